@@ -1,0 +1,78 @@
+#include "calculator.h"
+
+#include "../finance/tvm_brain.h"
+#include "global_methods.h"
+#include "global_variables.h"
+
+namespace Calculator {
+
+namespace {
+TvmBrain theTvmBrain;
+} // namespace
+
+TvmBrain* Fin = &theTvmBrain;
+
+void InitMemory() {
+    bEdit = false;
+    bLift = true;
+    bUndo = false;
+    dspLine = "+0.00";
+    editNum.clear();
+    Fin->ClearTvmData();
+    Fin->ClearTvmMode();
+    parVal.clear();
+    prgLine = 0;
+    UndoStack.clear();
+    for (auto& line : PrgLst) {
+        line.clear();
+    }
+    Stk.fill(0.0);
+    StoReg.fill(0.0);
+    Nj.fill(1);
+}
+
+void LiftStack() {
+    Stk[4] = Stk[3];
+    Stk[3] = Stk[2];
+    Stk[2] = Stk[1];
+    bLift = false;
+}
+
+void DropStack() {
+    Stk[1] = Stk[2];
+    Stk[2] = Stk[3];
+    Stk[3] = Stk[4];
+}
+
+void EndOfEditing() {
+    bEdit = false;
+    bUndo = false;
+    parVal.clear();
+    bLift = true;
+    LastFn.clear();
+    if (bPrgMode) {
+        DisplayPrg();
+    } else {
+        DisplayX();
+    }
+}
+
+void PrintTypedNumber() {
+    if (Global_Variables::bPrint && bEdit) {
+        Global_Variables::objTape->PrintKey("", Global_Methods::Display(Stk[1]));
+    }
+}
+
+void PrintLine(const std::string& keys, double value) {
+    if (Global_Variables::bPrint) {
+        Global_Variables::objTape->PrintKey(keys, Global_Methods::Display(value));
+    }
+}
+
+void PrintText(const std::string& keys, const std::string& display) {
+    if (Global_Variables::bPrint) {
+        Global_Variables::objTape->PrintKey(keys, display);
+    }
+}
+
+} // namespace Calculator

@@ -1,0 +1,61 @@
+// The engine's only door to the front end. The Qt panels implement these
+// interfaces and install themselves in Global_Variables at start-up; until
+// then (and in tests that install nothing) calls land on silent defaults.
+#pragma once
+
+#include <string>
+
+// What Global_Variables::objTape points to: the paper tape.
+class TapeContainer {
+  public:
+    virtual ~TapeContainer() = default;
+    // One tape row: keystroke text (right-aligned column) and display text.
+    virtual void PrintKey(const std::string& keys, const std::string& display) = 0;
+};
+
+// What Global_Variables::objCalc points to: the front panel's display and
+// its two timers.
+class CalcContainer {
+  public:
+    virtual ~CalcContainer() = default;
+    // Draws a text on the display at once without storing it in dspLine.
+    virtual void DspNumber(const std::string& text) = 0;
+    virtual void SetDisplayVisible(bool visible) = 0;
+    // Redraws dspLine and the annunciators.
+    virtual void UpdateDisplay() = 0;
+    // Program-run timer: 100 ms, repeating; start restarts the period.
+    virtual void StartRunTimer() = 0;
+    virtual void StopRunTimer() = 0;
+    // Pause timer: 2000 ms, single shot.
+    virtual void StartPauseTimer() = 0;
+    virtual void StopPauseTimer() = 0;
+};
+
+// What Global_Variables::objMem points to: the memory panel.
+class MemoryContainer {
+  public:
+    virtual ~MemoryContainer() = default;
+    virtual void UpdValues() = 0;
+};
+
+// Sound, speech and the modal alert.
+class SystemServices {
+  public:
+    virtual ~SystemServices() = default;
+    // Plays a sound resource ("Click.wav") at volume 0..100 without waiting.
+    // A sound that cannot be loaded or played is silently skipped.
+    virtual void PlaySound(const std::string& resource, int volume) = 0;
+    // Queued behind speech in progress, never interrupting it.
+    virtual void Speak(const std::string& text) = 0;
+    // Modal alert with the stop icon, an empty window title and one "Ok"
+    // button; returns when the user closes it.
+    virtual void ShowStopAlert(const std::string& text) = 0;
+};
+
+namespace Frontend {
+// Silent stand-ins used until a front end installs itself.
+TapeContainer& NullTape();
+CalcContainer& NullCalc();
+MemoryContainer& NullMem();
+SystemServices& NullSystem();
+} // namespace Frontend

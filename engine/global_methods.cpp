@@ -1,0 +1,50 @@
+#include "global_methods.h"
+
+#include <array>
+
+#include "global_variables.h"
+#include "settings_vars.h"
+
+namespace Global_Methods {
+
+namespace {
+
+constexpr std::array<const char*, 7> kSounds{
+    "Click.wav", "ClickUp.wav", "Glass.wav", "RunStop.wav", "StaplerDown.wav", "Swift.wav", "TypeReturn.wav",
+};
+
+} // namespace
+
+void PlaySound(int id) {
+    if (id < 0 || id >= static_cast<int>(kSounds.size())) {
+        // The error sound has no switch of its own.
+        Global_Variables::objSystem->PlaySound("Error.wav", static_cast<int>(Settings_Vars::iEffVol));
+        return;
+    }
+    const bool click = id <= 1;
+    if (!(click ? Settings_Vars::bClickSnd : Settings_Vars::bEffSnd)) {
+        return;
+    }
+    const int64_t volume = click ? Settings_Vars::iClickVol : Settings_Vars::iEffVol;
+    Global_Variables::objSystem->PlaySound(kSounds[static_cast<size_t>(id)], static_cast<int>(volume));
+}
+
+void RaiseError(const std::string& title, const std::string& message) {
+    Global_Variables::bError = true;
+    Global_Variables::errTitle = title;
+    Global_Variables::errMsg = message;
+}
+
+void ShowErrorMessage() {
+    const std::string text = Global_Variables::errTitle + "\n" + Global_Variables::errMsg;
+    if (Global_Variables::bPrint) {
+        Global_Variables::objTape->PrintKey("*" + Global_Variables::errTitle + "*", "");
+    }
+    if (Settings_Vars::bSpeak) {
+        Global_Variables::objSystem->Speak(text);
+    }
+    Global_Variables::objSystem->ShowStopAlert(text);
+    Global_Variables::bError = false;
+}
+
+} // namespace Global_Methods

@@ -1,0 +1,29 @@
+// Feedback services every key uses: sounds, the error protocol and the
+// number display texts.
+#pragma once
+
+#include <string>
+
+namespace Global_Methods {
+
+// Ids 0/1 are clicks (bClickSnd, iClickVol), 2..6 effects (bEffSnd,
+// iEffVol); any other id plays the error sound at iEffVol whatever the
+// switches say. A sound that cannot be played is silent.
+void PlaySound(int id);
+
+// Raising an error: sets bError, errTitle and errMsg.
+void RaiseError(const std::string& title, const std::string& message);
+
+// Reports the pending error (tape row "*title*", speech, modal alert) and
+// clears bError; the texts stay.
+void ShowErrorMessage();
+
+// The display and tape text of x in the current number format: a sign
+// column ("-" or a blank) and the number.
+std::string Display(double x);
+std::string FormatFIX(double x);
+std::string FormatSCI(double x);
+std::string FormatENG(double x);
+std::string FormatALL(double x);
+
+} // namespace Global_Methods

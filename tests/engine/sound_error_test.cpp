@@ -1,0 +1,54 @@
+#include "support/engine_fixture.h"
+
+using SoundsAndErrors = EngineTest;
+using Sound = std::pair<std::string, int>;
+
+TEST_F(SoundsAndErrors, SwitchesAndVolumesFollowTheSoundKind) {
+    Settings_Vars::iClickVol = 30;
+    Settings_Vars::iEffVol = 70;
+    Global_Methods::PlaySound(0);
+    Global_Methods::PlaySound(1);
+    Global_Methods::PlaySound(2);
+    Global_Methods::PlaySound(6);
+    Settings_Vars::bClickSnd = false;
+    Settings_Vars::bEffSnd = false;
+    Global_Methods::PlaySound(0);
+    Global_Methods::PlaySound(2);
+    // The error sound has no switch: -1, 7 and -5 all play it.
+    Global_Methods::PlaySound(-1);
+    Global_Methods::PlaySound(7);
+    Settings_Vars::iEffVol = 0;
+    Global_Methods::PlaySound(-5);
+    EXPECT_EQ(sys.sounds, (std::vector<Sound>{{"Click.wav", 30},
+                                              {"ClickUp.wav", 30},
+                                              {"Glass.wav", 70},
+                                              {"TypeReturn.wav", 70},
+                                              {"Error.wav", 70},
+                                              {"Error.wav", 70},
+                                              {"Error.wav", 0}}));
+}
+
+TEST_F(SoundsAndErrors, ReportShowsTheLastOfTwoFailuresOnceAndKeepsTheTexts) {
+    Global_Variables::bPrint = true;
+    Settings_Vars::bSpeak = true;
+    Settings_Vars::bEffSnd = false;
+    Global_Methods::RaiseError("ERROR: '÷' operation", "Division by 0.0");
+    Global_Methods::RaiseError("ERROR: 'LN' calculation", "Invalid argument");
+
+    Global_Methods::ShowErrorMessage();
+
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"*ERROR: 'LN' calculation*", ""}}));
+    EXPECT_EQ(sys.spoken, (std::vector<std::string>{"ERROR: 'LN' calculation\nInvalid argument"}));
+    EXPECT_EQ(sys.alerts, sys.spoken);
+    EXPECT_FALSE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'LN' calculation");
+    EXPECT_EQ(Global_Variables::errMsg, "Invalid argument");
+}
+
+TEST_F(SoundsAndErrors, QuietReportOnlyShowsTheAlert) {
+    Global_Methods::RaiseError("", "");
+    Global_Methods::ShowErrorMessage();
+    EXPECT_TRUE(tape.rows.empty());
+    EXPECT_TRUE(sys.spoken.empty());
+    EXPECT_EQ(sys.alerts, (std::vector<std::string>{"\n"}));
+}

@@ -1,0 +1,98 @@
+// Recording stand-ins for the front end and a fixture that puts the engine
+// into its start-up state before each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+
+struct TapeRow {
+    std::string keys;
+    std::string display;
+    friend bool operator==(const TapeRow&, const TapeRow&) = default;
+};
+
+inline void PrintTo(const TapeRow& row, std::ostream* os) {
+    *os << "{\"" << row.keys << "\", \"" << row.display << "\"}";
+}
+
+class RecordingTape final : public TapeContainer {
+  public:
+    std::vector<TapeRow> rows;
+    void PrintKey(const std::string& keys, const std::string& display) override {
+        rows.push_back({keys, display});
+    }
+};
+
+class RecordingCalc final : public CalcContainer {
+  public:
+    std::vector<std::string> drawn;
+    std::vector<std::string> events; // "run-start", "pause-stop", "visible:0", ...
+    void DspNumber(const std::string& text) override { drawn.push_back(text); }
+    void SetDisplayVisible(bool visible) override { events.push_back(visible ? "visible:1" : "visible:0"); }
+    void UpdateDisplay() override { events.push_back("update"); }
+    void StartRunTimer() override { events.push_back("run-start"); }
+    void StopRunTimer() override { events.push_back("run-stop"); }
+    void StartPauseTimer() override { events.push_back("pause-start"); }
+    void StopPauseTimer() override { events.push_back("pause-stop"); }
+};
+
+class RecordingSystem final : public SystemServices {
+  public:
+    std::vector<std::pair<std::string, int>> sounds; // resource, volume
+    std::vector<std::string> spoken;
+    std::vector<std::string> alerts;
+    void PlaySound(const std::string& resource, int volume) override {
+        sounds.emplace_back(resource, volume);
+    }
+    void Speak(const std::string& text) override { spoken.push_back(text); }
+    void ShowStopAlert(const std::string& text) override { alerts.push_back(text); }
+};
+
+class EngineTest : public ::testing::Test {
+  protected:
+    RecordingTape tape;
+    RecordingCalc calc;
+    RecordingSystem sys;
+
+    void SetUp() override {
+        Global_Variables::objTape = &tape;
+        Global_Variables::objCalc = &calc;
+        Global_Variables::objSystem = &sys;
+        Settings_Vars::InitSettings();
+        Settings_Vars::bTrace = false;
+        Global_Variables::bPrint = false;
+        Global_Variables::bOFF = false;
+        Global_Variables::buUpEvent = false;
+        Calculator::bPrgMode = false;
+        Calculator::bPrgRun = false;
+        Calculator::bPause = false;
+        Calculator::lblSeq.clear();
+        Calculator::InitMemory();
+        Calculator::EndOfEditing();
+        Global_Variables::bError = false;
+        Global_Variables::errTitle.clear();
+        Global_Variables::errMsg.clear();
+    }
+
+    void TearDown() override {
+        Global_Variables::objTape = &Frontend::NullTape();
+        Global_Variables::objCalc = &Frontend::NullCalc();
+        Global_Variables::objSystem = &Frontend::NullSystem();
+    }
+
+    // Sets X, Y, Z, T (in that order) without touching LAST X.
+    static void SetStack(double x, double y = 0, double z = 0, double t = 0) {
+        Calculator::Stk[1] = x;
+        Calculator::Stk[2] = y;
+        Calculator::Stk[3] = z;
+        Calculator::Stk[4] = t;
+    }
+};
