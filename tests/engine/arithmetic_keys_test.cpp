@@ -237,7 +237,7 @@ TEST_F(ArithmeticKeys, StackEffectsTapeRowsAndRefusals) {
             EXPECT_FALSE(Calculator::bEdit);
             EXPECT_TRUE(Calculator::bLift);
             EXPECT_EQ(Calculator::LastFn, "");
-            EXPECT_EQ(Calculator::dspLine, Global_Methods::Display(c.after[1]));
+            KeyCase::ExpectXShown();
         }
     }
 }

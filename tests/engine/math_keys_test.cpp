@@ -102,7 +102,7 @@ TEST_F(MathKeys, OneNumberKeysReplaceXOrRefuseAndAlwaysCloseEntry) {
         EXPECT_FALSE(Calculator::bEdit);
         EXPECT_TRUE(Calculator::bLift);
         EXPECT_EQ(Calculator::LastFn, "");
-        EXPECT_EQ(Calculator::dspLine, Global_Methods::Display(Calculator::Stk[1]));
+        KeyCase::ExpectXShown();
     }
 }
 

@@ -49,4 +49,11 @@ inline void ExpectStack(const Stack& expected, double relative = 1e-14) {
     }
 }
 
+// dspLine holds X as the display shows it (rebuilt after the key).
+inline void ExpectXShown() {
+    const std::string shown = Calculator::dspLine;
+    Calculator::DisplayX();
+    EXPECT_EQ(shown, Calculator::dspLine);
+}
+
 } // namespace KeyCase
