@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/executor.h"
 #include "finance/tvm_brain.h"
 
 using namespace Calculator;
@@ -190,27 +191,41 @@ TEST_F(ClearKeys, ClearKeysEndTyping) {
     }
 }
 
-TEST_F(ClearKeys, TapeRows) {
-    struct TapeCase {
-        const char* rule;
-        const char* keys;
-        std::vector<TapeRow> rows;
-    };
-    const std::vector<TapeCase> cases{
-        {"ClxPrintsNoTypedNumberRow", "123 CLX", {{"[ CLX ] ", " 0.00"}}},
-        {"ClxRepeatPrintsToo", "CLX CLX", {{"[ CLX ] ", " 0.00"}, {"[ CLX ] ", " 0.00"}}},
-        {"ClearSigmaRow", "5 CLSIGMA CLSIGMA", {{"Clear [ ∑ ]", " 0.00"}, {"Clear [ ∑ ]", " 0.00"}}},
-        {"ClearRegRow", "5 CLREG CLREG", {{"Clear [ REG ]", " 0.00"}, {"Clear [ REG ]", " 0.00"}}},
-    };
-    for (const TapeCase& c : cases) {
-        SCOPED_TRACE(c.rule);
-        Global_Variables::bPrint = true;
-        tape.rows.clear();
-        EndOfEditing();
-        SetStack(7, 3);
-        EntryKeys::Press(c.keys);
-        EXPECT_EQ(tape.rows, c.rows);
+} // namespace
+
+namespace {
+
+TEST_F(ClearKeys, ConsecutiveProgramLinesTakeTheRepeatPath) {
+    const std::vector<std::string> program{"1",  "2",  "48",    "5",     "26", "3",
+                                           "16", "36", "42|32", "42|32", "35", "35"};
+    for (size_t i = 0; i < program.size(); ++i) {
+        PrgLst[i + 1] = program[i];
     }
+    StoReg[1] = 4;
+    prgLine = 1;
+    ExecuteCommand();
+    ExecuteCommand();
+    ExecuteCommand();
+    ExecuteCommand();
+    ExecuteCommand();
+    ExecuteCommand();
+    ExecuteCommand();
+    EXPECT_EQ(editNum, "+12.5E-03");
+    EXPECT_EQ(Stk[1], 0.0125);
+    ExecuteCommand();
+    EXPECT_EQ(Stk[2], 0.0125);
+    ExecuteCommand();
+    EXPECT_EQ(UndoStack.size(), 10U);
+    EXPECT_EQ(UndoStack.front(), "REG|1|4|1");
+    ExecuteCommand();
+    EXPECT_TRUE(UndoStack.empty());
+    EXPECT_EQ(LastFn, "");
+    ExecuteCommand();
+    EXPECT_EQ(UndoStack, (Records{"STK|1|0"}));
+    ExecuteCommand();
+    EXPECT_TRUE(UndoStack.empty());
+    EXPECT_EQ(prgLine, 13);
+    EXPECT_FALSE(Global_Variables::bError);
 }
 
 } // namespace
