@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/arithmetic_keys.h"
+#include "engine/executor.h"
 #include "support/engine_fixture.h"
 #include "support/key_case.h"
 
@@ -260,4 +261,52 @@ TEST_F(ArithmeticKeys, NothingIsPrintedWhilePrintingIsOff) {
     Calculator::Key22();
     EXPECT_TRUE(tape.rows.empty());
     EXPECT_EQ(Calculator::Stk[1], 5);
+}
+
+using MathProgramLines = EngineTest;
+
+TEST_F(MathProgramLines, RunTheSameKeysAsTheKeyboard) {
+    struct Case {
+        const char* line;
+        double x, y;
+        double result; // X afterwards
+        int64_t decimals;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"10", 4, 10, 2.5, 2, "FIX"},       {"20", 4, 10, 40, 2, "FIX"},
+        {"21", 3, 2, 8, 2, "FIX"},          {"22", 4, 10, 0.25, 2, "FIX"},
+        {"23", 5, 20, 25, 2, "FIX"},        {"24", 15, 10, 50, 2, "FIX"},
+        {"25", 5, 20, 1, 2, "FIX"},         {"30", 4, 10, 6, 2, "FIX"},
+        {"40", 4, 10, 14, 2, "FIX"},        {"42|7", 4, 10, 4, 7, "FIX"},
+        {"42|48", 4, 10, 4, 6, "SCI"},      {"42|14", 2.345, 0, 2.35, 2, "FIX"},
+        {"43|3", 3, 0, 6, 2, "FIX"},        {"43|21", 9, 0, 3, 2, "FIX"},
+        {"43|22", 0, 0, 1, 2, "FIX"},       {"43|23", 1, 0, 0, 2, "FIX"},
+        {"43|24", 2.25, 0, 0.25, 2, "FIX"}, {"43|25", 2.25, 0, 2, 2, "FIX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetUp();
+        SetStack(c.x, c.y);
+        Calculator::PrgLst[1] = c.line;
+        Calculator::prgLine = 1;
+
+        Calculator::ExecuteCommand();
+
+        KeyCase::ExpectClose(Calculator::Stk[1], c.result);
+        EXPECT_EQ(Settings_Vars::nDecs, c.decimals);
+        EXPECT_EQ(Settings_Vars::fixMode, c.mode);
+        EXPECT_FALSE(Global_Variables::bError);
+        EXPECT_EQ(Calculator::prgLine, 2);
+    }
+}
+
+TEST_F(MathProgramLines, SetTheDateFormat) {
+    Calculator::PrgLst[1] = "43|4";
+    Calculator::PrgLst[2] = "43|5";
+    Calculator::prgLine = 1;
+    Calculator::ExecuteCommand();
+    EXPECT_EQ(Settings_Vars::fDate, "D.MY");
+    Calculator::ExecuteCommand();
+    EXPECT_EQ(Settings_Vars::fDate, "M.DY");
 }
