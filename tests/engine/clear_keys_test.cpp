@@ -191,6 +191,29 @@ TEST_F(ClearKeys, ClearKeysEndTyping) {
     }
 }
 
+TEST_F(ClearKeys, TapeRows) {
+    struct TapeCase {
+        const char* rule;
+        const char* keys;
+        std::vector<TapeRow> rows;
+    };
+    const std::vector<TapeCase> cases{
+        {"ClxPrintsNoTypedNumberRow", "123 CLX", {{"[ CLX ] ", " 0.00"}}},
+        {"ClxRepeatPrintsToo", "CLX CLX", {{"[ CLX ] ", " 0.00"}, {"[ CLX ] ", " 0.00"}}},
+        {"ClearSigmaRow", "5 CLSIGMA CLSIGMA", {{"Clear [ ∑ ]", " 0.00"}, {"Clear [ ∑ ]", " 0.00"}}},
+        {"ClearRegRow", "5 CLREG CLREG", {{"Clear [ REG ]", " 0.00"}, {"Clear [ REG ]", " 0.00"}}},
+    };
+    for (const TapeCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Global_Variables::bPrint = true;
+        tape.rows.clear();
+        EndOfEditing();
+        SetStack(7, 3);
+        EntryKeys::Press(c.keys);
+        EXPECT_EQ(tape.rows, c.rows);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -254,6 +254,13 @@ TEST_F(NumberEntry, ChsWithoutEntryNegatesXAndEndsEntry) {
     EXPECT_EQ(tape.rows[0].keys, "[ CHS ]");
 }
 
+TEST_F(NumberEntry, ChsRowShowsTheNegatedX) {
+    Global_Variables::bPrint = true;
+    SetStack(5);
+    EntryKeys::Press("CHS CHS");
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ CHS ]", "-5.00"}, {"[ CHS ]", " 5.00"}}));
+}
+
 TEST_F(NumberEntry, ChsOnZeroWithoutEntryDoesNothing) {
     Global_Variables::bPrint = true;
     SetStack(0, 2);

@@ -121,6 +121,30 @@ TEST_F(StackKeys, PrefixKeysLeaveTypingAlone) {
     EXPECT_EQ(editNum, "+12.5E+34") << "typing goes on after the prefixes";
 }
 
+TEST_F(StackKeys, TapeRows) {
+    struct TapeCase {
+        const char* rule;
+        const char* keys;
+        std::vector<TapeRow> rows;
+    };
+    const std::vector<TapeCase> cases{
+        {"EnterPrintsNoTypedNumberRow", "12 ENTER", {{"[ ENTER ]", " 12.00"}}},
+        {"RollDownPrintsTypedNumberFirst", "5 RDN", {{"", " 5.00"}, {"[ R↓ ]", " 1.00"}}},
+        {"SwapPrintsNewX", "XY", {{"[ X⇄Y ]", " 2.00"}}},
+        {"LastXRowHasTrailingBlank", "7 LSTX", {{"", " 7.00"}, {"[ LSTX ] ", " 9.00"}}},
+        {"IdleKeysPrintNoTypedNumberRow", "ENTER RDN", {{"[ ENTER ]", " 1.00"}, {"[ R↓ ]", " 1.00"}}},
+    };
+    for (const TapeCase& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Global_Variables::bPrint = true;
+        tape.rows.clear();
+        EndOfEditing();
+        Stk = {9, 1, 2, 3, 4};
+        EntryKeys::Press(c.keys);
+        EXPECT_EQ(tape.rows, c.rows);
+    }
+}
+
 TEST_F(StackKeys, NothingPrintedWhilePrintingIsOff) {
     Stk = {9, 1, 2, 3, 4};
     EntryKeys::Press("5 ENTER RDN XY LSTX 6 RDN");
@@ -138,6 +162,12 @@ TEST_F(StackKeys, EndOfEditingShowsTheProgramLineInProgramMode) {
     EndOfEditing();
     EXPECT_EQ(dspLine, "+007,");
     EXPECT_FALSE(bEdit);
+}
+
+TEST_F(StackKeys, EndOfEditingShowsXInTheNumberFormat) {
+    EntryKeys::Press("1234 . 5");
+    EndOfEditing();
+    EXPECT_EQ(dspLine, " 1,234.50   ");
 }
 
 } // namespace
