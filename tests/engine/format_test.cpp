@@ -70,7 +70,7 @@ struct FormatCase {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const FormatCase kFormatCases[] = {
+constexpr FormatCase kFormatCases[] = {
     // FIX
     {.rule = "FIX: zero", .x = 0, .display = " 0.00", .line = " 0.00      "},
     {.rule = "FIX: grouping, blanks make up for sign and point",
