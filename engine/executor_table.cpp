@@ -7,13 +7,15 @@
 // Keep each module's rows in its own block.
 #include "executor.h"
 
+#include "program_keys.h"
+
 namespace Executor {
 
 namespace {
 
-#define KEY(name) #name, Call < Calculator::name>
-
 // clang-format off
+#define KEY(name) #name, Call<Calculator::name>
+
 constexpr Row kRows[] = {
     // Number entry, stack and clear keys
     {"", 0, 9, "Key0_9", nullptr}, // digit keys, given the digit
@@ -147,11 +149,11 @@ constexpr Row kRows[] = {
     {"45|40", 15, 15, "Key454015", nullptr}, // RCL plus FV
 
     // Program-control keys
-    {"", 31, 31, "Key31", nullptr}, // R/S
-    {"43", 31, 31, "Key4331", nullptr}, // PSE
-    {"43|33", 0, 999, "Key4333", nullptr, Pointer::ByKey}, // GTO, line in parVal
-    {"43", 34, 34, "Key4334", nullptr, Pointer::ByKey}, // x<=y
-    {"43", 35, 35, "Key4335", nullptr, Pointer::ByKey}, // x=0
+    {"", 31, 31, KEY(Key31)}, // R/S
+    {"43", 31, 31, KEY(Key4331)}, // PSE
+    {"43|33", 0, 999, KEY(Key4333), Pointer::ByKey}, // GTO, line in parVal
+    {"43", 34, 34, KEY(Key4334), Pointer::ByKey}, // x<=y
+    {"43", 35, 35, KEY(Key4335), Pointer::ByKey}, // x=0
 
     // Financial registers, amortization, cash flows
     {"", 11, 11, "Key11", nullptr}, // n
@@ -187,9 +189,8 @@ constexpr Row kRows[] = {
     {"43", 16, 16, "Key4316", nullptr}, // DATE
     {"43", 26, 26, "Key4326", nullptr}, // delta DYS
 };
-// clang-format on
-
 #undef KEY
+// clang-format on
 
 } // namespace
 
