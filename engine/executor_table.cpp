@@ -7,6 +7,8 @@
 // Keep each module's rows in its own block.
 #include "executor.h"
 
+#include "arithmetic_keys.h"
+#include "math_keys.h"
 #include "program_keys.h"
 
 namespace Executor {
@@ -31,26 +33,26 @@ constexpr Row kRows[] = {
     {"42", 35, 35, "Key4235", nullptr}, // CLEAR REG
 
     // Arithmetic, maths and mode keys
-    {"", 10, 10, "Key10", nullptr}, // divide
-    {"", 20, 20, "Key20", nullptr}, // times
-    {"", 21, 21, "Key21", nullptr}, // y^x
-    {"", 22, 22, "Key22", nullptr}, // 1/x
-    {"", 23, 23, "Key23", nullptr}, // %T
-    {"", 24, 24, "Key24", nullptr}, // delta %
-    {"", 25, 25, "Key25", nullptr}, // %
-    {"", 30, 30, "Key30", nullptr}, // minus
-    {"", 40, 40, "Key40", nullptr}, // plus
-    {"42", 0, 9, "Key4209", nullptr}, // FIX with the digit
-    {"42", 14, 14, "Key4214", nullptr}, // RND
-    {"42", 48, 48, "Key4248", nullptr}, // SCI, as f . runs live
-    {"43", 3, 3, "Key433", nullptr}, // n!
-    {"43", 4, 4, "Key434", nullptr}, // D.MY
-    {"43", 5, 5, "Key435", nullptr}, // M.DY
-    {"43", 21, 21, "Key4321", nullptr}, // square root
-    {"43", 22, 22, "Key4322", nullptr}, // e^x
-    {"43", 23, 23, "Key4323", nullptr}, // LN
-    {"43", 24, 24, "Key4324", nullptr}, // FRAC
-    {"43", 25, 25, "Key4325", nullptr}, // INTG
+    {"", 10, 10, KEY(Key10)}, // divide
+    {"", 20, 20, KEY(Key20)}, // times
+    {"", 21, 21, KEY(Key21)}, // y^x
+    {"", 22, 22, KEY(Key22)}, // 1/x
+    {"", 23, 23, KEY(Key23)}, // %T
+    {"", 24, 24, KEY(Key24)}, // delta %
+    {"", 25, 25, KEY(Key25)}, // %
+    {"", 30, 30, KEY(Key30)}, // minus
+    {"", 40, 40, KEY(Key40)}, // plus
+    {"42", 0, 9, KEY(Key4209)}, // FIX with the digit
+    {"42", 14, 14, KEY(Key4214)}, // RND
+    {"42", 48, 48, KEY(Key4248)}, // SCI, as f . runs live
+    {"43", 3, 3, KEY(Key433)}, // n!
+    {"43", 4, 4, KEY(Key434)}, // D.MY
+    {"43", 5, 5, KEY(Key435)}, // M.DY
+    {"43", 21, 21, KEY(Key4321)}, // square root
+    {"43", 22, 22, KEY(Key4322)}, // e^x
+    {"43", 23, 23, KEY(Key4323)}, // LN
+    {"43", 24, 24, KEY(Key4324)}, // FRAC
+    {"43", 25, 25, KEY(Key4325)}, // INTG
 
     // Storage registers, register arithmetic and statistics
     {"", 49, 49, "Key49", nullptr}, // SIGMA+
