@@ -8,29 +8,37 @@
 #include "executor.h"
 
 #include "arithmetic_keys.h"
+#include "clear_keys.h"
+#include "entry.h"
 #include "math_keys.h"
 #include "program_keys.h"
+#include "stack_keys.h"
 
 namespace Executor {
 
 namespace {
+
+// The digit rows span 0..9; anything else reaches the key as a refused digit.
+void RunDigit(int64_t digit) {
+    Calculator::Key0_9(digit >= 0 && digit <= 9 ? static_cast<int>(digit) : -1);
+}
 
 // clang-format off
 #define KEY(name) #name, Call<Calculator::name>
 
 constexpr Row kRows[] = {
     // Number entry, stack and clear keys
-    {"", 0, 9, "Key0_9", nullptr}, // digit keys, given the digit
-    {"", 16, 16, "Key16", nullptr}, // CHS
-    {"", 26, 26, "Key26", nullptr}, // EEX
-    {"", 48, 48, "Key48", nullptr}, // decimal point
-    {"", 33, 33, "Key33", nullptr}, // R down
-    {"", 34, 34, "Key34", nullptr}, // x<>y
-    {"", 36, 36, "Key36", nullptr}, // ENTER
-    {"43", 36, 36, "Key4336", nullptr}, // LST X
-    {"", 35, 35, "Key35", nullptr}, // CLX
-    {"42", 32, 32, "Key4232", nullptr}, // CLEAR SIGMA
-    {"42", 35, 35, "Key4235", nullptr}, // CLEAR REG
+    {"", 0, 9, "Key0_9", RunDigit}, // digit keys, given the digit
+    {"", 16, 16, KEY(Key16)}, // CHS
+    {"", 26, 26, KEY(Key26)}, // EEX
+    {"", 48, 48, KEY(Key48)}, // decimal point
+    {"", 33, 33, KEY(Key33)}, // R down
+    {"", 34, 34, KEY(Key34)}, // x<>y
+    {"", 36, 36, KEY(Key36)}, // ENTER
+    {"43", 36, 36, KEY(Key4336)}, // LST X
+    {"", 35, 35, KEY(Key35)}, // CLX
+    {"42", 32, 32, KEY(Key4232)}, // CLEAR SIGMA
+    {"42", 35, 35, KEY(Key4235)}, // CLEAR REG
 
     // Arithmetic, maths and mode keys
     {"", 10, 10, KEY(Key10)}, // divide
