@@ -11,13 +11,12 @@
 #include "clear_keys.h"
 #include "entry.h"
 #include "math_keys.h"
+#include "program_keys.h"
 #include "stack_keys.h"
 
 namespace Executor {
 
 namespace {
-
-#define KEY(name) #name, Call < Calculator::name>
 
 // The digit rows span 0..9; anything else reaches the key as a refused digit.
 void RunDigit(int64_t digit) {
@@ -25,6 +24,8 @@ void RunDigit(int64_t digit) {
 }
 
 // clang-format off
+#define KEY(name) #name, Call<Calculator::name>
+
 constexpr Row kRows[] = {
     // Number entry, stack and clear keys
     {"", 0, 9, "Key0_9", RunDigit}, // digit keys, given the digit
@@ -158,11 +159,11 @@ constexpr Row kRows[] = {
     {"45|40", 15, 15, "Key454015", nullptr}, // RCL plus FV
 
     // Program-control keys
-    {"", 31, 31, "Key31", nullptr}, // R/S
-    {"43", 31, 31, "Key4331", nullptr}, // PSE
-    {"43|33", 0, 999, "Key4333", nullptr, Pointer::ByKey}, // GTO, line in parVal
-    {"43", 34, 34, "Key4334", nullptr, Pointer::ByKey}, // x<=y
-    {"43", 35, 35, "Key4335", nullptr, Pointer::ByKey}, // x=0
+    {"", 31, 31, KEY(Key31)}, // R/S
+    {"43", 31, 31, KEY(Key4331)}, // PSE
+    {"43|33", 0, 999, KEY(Key4333), Pointer::ByKey}, // GTO, line in parVal
+    {"43", 34, 34, KEY(Key4334), Pointer::ByKey}, // x<=y
+    {"43", 35, 35, KEY(Key4335), Pointer::ByKey}, // x=0
 
     // Financial registers, amortization, cash flows
     {"", 11, 11, "Key11", nullptr}, // n
@@ -198,9 +199,8 @@ constexpr Row kRows[] = {
     {"43", 16, 16, "Key4316", nullptr}, // DATE
     {"43", 26, 26, "Key4326", nullptr}, // delta DYS
 };
-// clang-format on
-
 #undef KEY
+// clang-format on
 
 } // namespace
 
