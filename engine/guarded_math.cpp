@@ -1,0 +1,153 @@
+#include "guarded_math.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "global_variables.h"
+#include "mask_format.h"
+#include "numtext.h"
+
+namespace Global_Methods {
+
+namespace {
+
+void Refuse(const char* message) {
+    Global_Variables::bError = true;
+    Global_Variables::errMsg = message;
+}
+
+void Refuse(const char* title, const char* message) {
+    Global_Variables::errTitle = title;
+    Refuse(message);
+}
+
+struct NamedFunction {
+    std::string_view name;
+    double (*apply)(double);
+    // Logarithms: the argument must stay above -shift.
+    bool logarithm;
+    double shift;
+};
+
+constexpr std::array<NamedFunction, 8> kFunctions{{
+    {"LN", [](double x) { return std::log(x); }, true, 0.0},
+    {"LNP1", [](double x) { return std::log1p(x); }, true, 1.0},
+    {"LOG", [](double x) { return std::log(x) / std::log(10.0); }, true, 0.0},
+    {"LOG2", [](double x) { return std::log(x) / std::log(2.0); }, true, 0.0},
+    {"EXP", [](double x) { return std::exp(x); }, false, 0.0},
+    {"EXPM1", [](double x) { return std::expm1(x); }, false, 0.0},
+    {"ALOG", [](double x) { return std::pow(10.0, x); }, false, 0.0},
+    {"ALOG2", [](double x) { return std::pow(2.0, x); }, false, 0.0},
+}};
+
+// Lanczos, gamma 5, six terms: Gamma(b) for b >= 1.
+double Gamma(double b) {
+    constexpr double c0 = 1.000000000190015;
+    constexpr std::array<double, 6> c{76.18009172947146,  -86.50532032941678,   24.01409824083091,
+                                      -1.231739572450155, 1.208650973866179E-3, -5.395239384953E-6};
+    double s = 0.0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        s = c[i] / (static_cast<double>(i + 1) + b) + s;
+    }
+    double g = (c0 + s) * std::sqrt(2.0 * Global_Variables::pi);
+    g = g * std::pow(b + 5.5, b + 0.5);
+    g = g / b;
+    g = g * std::exp(-(b + 5.5));
+    return g;
+}
+
+} // namespace
+
+double divideBy(double a, double b) {
+    if (b == 0.0) {
+        Refuse("Division by 0.0");
+        return a;
+    }
+    return a / b;
+}
+
+double raiseTo(double a, double b) {
+    if (a < 0.0 && b != std::floor(b)) {
+        Refuse("Negative Number Raised to a Non-integer Exponent");
+    } else if (a == 0.0 && b < 0.0) {
+        Refuse("0.0 Raised to a Negative Exponent");
+    } else if (a == 0.0 && b == 0.0) {
+        Refuse("0.0 Raised to 0.0");
+    }
+    return Global_Variables::bError ? a : std::pow(a, b);
+}
+
+double intPart(double x) {
+    if (!std::isfinite(x)) {
+        return x;
+    }
+    const double rounded = NumText::TextToNumber(MaskFormat::Format(x, "#.##########E+00"));
+    const double whole = std::floor(rounded);
+    return x < 0.0 ? -whole : (x > 0.0 ? whole : 0.0);
+}
+
+double fracPart(double x) {
+    if (std::isinf(x)) {
+        return 0.0;
+    }
+    return x - intPart(x);
+}
+
+double logFn(double x, const std::string& name) {
+    Global_Variables::errTitle = "ERROR: Illegal argument";
+    Global_Variables::errMsg = "'" + name + "' of a x ≤ 0";
+    for (const NamedFunction& function : kFunctions) {
+        if (function.name != name) {
+            continue;
+        }
+        if (function.logarithm && !(x + function.shift > 0.0)) {
+            Global_Variables::bError = true;
+            return 0.0;
+        }
+        return function.apply(x);
+    }
+    Global_Variables::bError = true;
+    Global_Variables::errTitle = "ERROR: Illegal function";
+    Global_Variables::errMsg = "'" + name + "' " + "doesn't exist";
+    return x;
+}
+
+double roundTo(double x, int64_t n) {
+    if (!std::isfinite(x)) {
+        return x;
+    }
+    const size_t decimals = static_cast<size_t>(n < 0 ? 0 : (n > 12 ? 12 : n));
+    std::string text = MaskFormat::Format(x, "0." + std::string("000000000000").substr(0, decimals));
+    if (x < 0.0) {
+        text.insert(0, "-");
+    }
+    return NumText::TextToNumber(text);
+}
+
+double factorial(double x, bool wholeOnly) {
+    if (wholeOnly && (x < 0.0 || x != std::floor(x))) {
+        Refuse("ERROR: Illegal argument", "Argument should be an integer > 0");
+        return x;
+    }
+    if (x > 141.0) {
+        Refuse("ERROR: Overflow", "Factorial with X ≤ 141");
+        return x;
+    }
+    if (x == 0.0) {
+        return 1.0;
+    }
+    const double g = Gamma(std::fabs(x) + 1.0);
+    if (!(x < 0.0)) {
+        return g;
+    }
+    // Below zero (only without wholeOnly): the negative whole numbers are
+    // poles; elsewhere the reflection x! (-x)! = pi x / sin(pi x).
+    if (x == std::floor(x)) {
+        Refuse("ERROR: Illegal argument", "Argument should be an integer > 0");
+        return x;
+    }
+    return Global_Variables::pi * x / (std::sin(Global_Variables::pi * x) * g);
+}
+
+} // namespace Global_Methods
