@@ -7,6 +7,9 @@
 // Keep each module's rows in its own block.
 #include "executor.h"
 
+#include "../finance/amortization.h"
+#include "../finance/cash_flows.h"
+#include "../finance/tvm_keys.h"
 #include "arithmetic_keys.h"
 #include "clear_keys.h"
 #include "entry.h"
@@ -166,29 +169,29 @@ constexpr Row kRows[] = {
     {"43", 35, 35, KEY(Key4335), Pointer::ByKey}, // x=0
 
     // Financial registers, amortization, cash flows
-    {"", 11, 11, "Key11", nullptr}, // n
-    {"", 12, 12, "Key12", nullptr}, // i
-    {"", 13, 13, "Key13", nullptr}, // PV
-    {"", 14, 14, "Key14", nullptr}, // PMT
-    {"", 15, 15, "Key15", nullptr}, // FV
-    {"42", 11, 11, "Key4211", nullptr}, // AMORT
-    {"42", 12, 12, "Key4212", nullptr}, // INT
-    {"42", 13, 13, "Key4213", nullptr}, // NPV
-    {"42", 15, 15, "Key4215", nullptr}, // IRR
-    {"42", 34, 34, "Key4234", nullptr}, // CLEAR FIN
-    {"43", 7, 7, "Key437", nullptr}, // BEG
-    {"43", 8, 8, "Key438", nullptr}, // END
-    {"43", 11, 11, "Key4311", nullptr}, // 12x
-    {"43", 12, 12, "Key4312", nullptr}, // 12/
-    {"43", 13, 13, "Key4313", nullptr}, // CFo
-    {"43", 14, 14, "Key4314", nullptr}, // CFj
-    {"43", 15, 15, "Key4315", nullptr}, // Nj
-    {"45|43", 11, 11, "Key454311", nullptr}, // RCL 12x
-    {"45|43", 12, 12, "Key454312", nullptr}, // RCL 12/
-    {"45|43", 13, 13, "Key454313", nullptr}, // RCL CFo
-    {"45|43", 14, 14, "Key454314", nullptr}, // RCL CFj
-    {"45|43", 15, 15, "Key454315", nullptr}, // RCL Nj
-    {"45|43", 31, 31, "Key454331", nullptr}, // IRR from the guess in X
+    {"", 11, 11, KEY(Key11)}, // n
+    {"", 12, 12, KEY(Key12)}, // i
+    {"", 13, 13, KEY(Key13)}, // PV
+    {"", 14, 14, KEY(Key14)}, // PMT
+    {"", 15, 15, KEY(Key15)}, // FV
+    {"42", 11, 11, KEY(Key4211)}, // AMORT
+    {"42", 12, 12, KEY(Key4212)}, // INT
+    {"42", 13, 13, KEY(Key4213)}, // NPV
+    {"42", 15, 15, KEY(Key4215)}, // IRR
+    {"42", 34, 34, KEY(Key4234)}, // CLEAR FIN
+    {"43", 7, 7, KEY(Key437)}, // BEG
+    {"43", 8, 8, KEY(Key438)}, // END
+    {"43", 11, 11, KEY(Key4311)}, // 12x
+    {"43", 12, 12, KEY(Key4312)}, // 12/
+    {"43", 13, 13, KEY(Key4313)}, // CFo
+    {"43", 14, 14, KEY(Key4314)}, // CFj
+    {"43", 15, 15, KEY(Key4315)}, // Nj
+    {"45|43", 11, 11, KEY(Key454311)}, // RCL 12x
+    {"45|43", 12, 12, KEY(Key454312)}, // RCL 12/
+    {"45|43", 13, 13, KEY(Key454313)}, // RCL CFo
+    {"45|43", 14, 14, KEY(Key454314)}, // RCL CFj
+    {"45|43", 15, 15, KEY(Key454315)}, // RCL Nj
+    {"45|43", 31, 31, KEY(Key454331)}, // IRR from the guess in X
 
     // Bonds, depreciation and dates
     {"42", 21, 21, "Key4221", nullptr}, // PRICE

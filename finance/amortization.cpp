@@ -7,6 +7,7 @@
 #include "../engine/calculator.h"
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
+#include "../engine/guarded_math.h"
 #include "../engine/settings_vars.h"
 #include "fin_math.h"
 #include "tvm_brain.h"
@@ -19,7 +20,7 @@ void Fail(const char* message) {
 }
 
 double Rounded(double x) {
-    return FinMath::roundTo(x, Settings_Vars::DecsInRange());
+    return Global_Methods::roundTo(x, Settings_Vars::DecsInRange());
 }
 
 } // namespace
@@ -101,8 +102,11 @@ void TvmBrain::Schedule() {
             principalSum = principalSum + principal;
             interestSum = interestSum + interest;
         }
-        const std::string label =
-            first == last ? std::to_string(first) : std::to_string(first) + "To" + std::to_string(last);
+        std::string label = std::to_string(first);
+        if (first != last) {
+            label += "To";
+            label += std::to_string(last);
+        }
         AmrtTable.push_back(label + "\t" + Global_Methods::Display(FinMath::Sign(PMT) * interestSum) + "\t" +
                             Global_Methods::Display(FinMath::Sign(PMT) * principalSum) + "\t" +
                             Global_Methods::Display(FinMath::Sign(PV) * balance));
@@ -121,19 +125,12 @@ void TvmBrain::Schedule() {
 
 namespace {
 
-// (1 + xI/100)^N with the factor operation's title set first; nullopt-like
-// failure is signalled through the error flag.
+// (1 + xI/100)^N with the factor operation's title set first; a refused
+// power raises the error flag and gives 0.
 double GrowthFactor(const TvmBrain& tvm, const char* title) {
     Global_Variables::errTitle = title;
-    const double base = 1 + tvm.xI / 100;
-    if (base < 0 && !FinMath::IsWhole(tvm.N)) {
-        Fail("Negative Number Raised to a Non-integer Exponent");
-    } else if (base == 0 && tvm.N < 0) {
-        Fail("0.0 Raised to a Negative Exponent");
-    } else if (base == 0 && tvm.N == 0) {
-        Fail("0.0 Raised to 0.0");
-    }
-    return Global_Variables::bError ? 0.0 : std::pow(base, tvm.N);
+    const double f = Global_Methods::raiseTo(1 + tvm.xI / 100, tvm.N);
+    return Global_Variables::bError ? 0.0 : f;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "../engine/calculator.h"
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
+#include "../engine/guarded_math.h"
 #include "fin_math.h"
 #include "tvm_brain.h"
 
@@ -93,9 +94,9 @@ RateSearch cfloRateSearch(double target, double guess) {
     if (Global_Variables::bError) {
         return {guess, false};
     }
-    auto valueAt = [target](double rate) { return FinMath::roundTo(target - cfloNPV(rate), 10); };
-    double a = FinMath::roundTo(guess, 10);
-    double b = FinMath::roundTo(guess + 1, 10);
+    auto valueAt = [target](double rate) { return Global_Methods::roundTo(target - cfloNPV(rate), 10); };
+    double a = Global_Methods::roundTo(guess, 10);
+    double b = Global_Methods::roundTo(guess + 1, 10);
     double fa = valueAt(guess);
     double fb = valueAt(guess + 1);
     double r = a;
@@ -119,7 +120,7 @@ RateSearch cfloRateSearch(double target, double guess) {
             nonFinite = true;
             break;
         }
-        r = FinMath::roundTo(r, 10);
+        r = Global_Methods::roundTo(r, 10);
         fr = valueAt(r);
         if (Global_Variables::bError) {
             break;
@@ -216,8 +217,16 @@ bool FlowIndexOk(double n, double highest) {
     return ok;
 }
 
-std::string TwoDigits(int64_t j) {
-    return (j < 10 ? "0" : "") + std::to_string(j);
+// prefix, then j (two digits at least when `twoDigits`), then suffix. Built by
+// appending only.
+std::string IndexText(const char* prefix, int64_t j, bool twoDigits, const char* suffix) {
+    std::string text = prefix;
+    if (twoDigits && j < 10) {
+        text += '0';
+    }
+    text += std::to_string(j);
+    text += suffix;
+    return text;
 }
 
 void Recall(double value) {
@@ -268,7 +277,7 @@ void Key4314() {
     Nj[static_cast<size_t>(j)] = 1;
     Fin->N = static_cast<double>(j);
     EndOfEditing();
-    PrintLine("CF[" + std::to_string(j) + " ] =", Stk[1]);
+    PrintLine(IndexText("CF[", j, false, " ] ="), Stk[1]);
 }
 
 void Key4315() {
@@ -300,7 +309,7 @@ void Key4315() {
     const auto stored = static_cast<int64_t>(count);
     Nj[static_cast<size_t>(n)] = stored;
     EndOfEditing();
-    PrintText("Nj[" + std::to_string(n) + " ] =", std::to_string(stored));
+    PrintText(IndexText("Nj[", n, false, " ] ="), std::to_string(stored));
 }
 
 void Key4213() {
@@ -342,11 +351,11 @@ void Key454314() {
         EndOfEditing();
         return;
     }
-    const auto j = static_cast<int64_t>(FinMath::intPart(Fin->N));
+    const auto j = static_cast<int64_t>(Global_Methods::intPart(Fin->N));
     Recall(StoReg[static_cast<size_t>(j)]);
     Fin->N = static_cast<double>(j - 1);
     EndOfEditing();
-    PrintLine("[ RCL ] CFj[ " + TwoDigits(j) + " ] =", Stk[1]);
+    PrintLine(IndexText("[ RCL ] CFj[ ", j, true, " ] ="), Stk[1]);
 }
 
 void Key454315() {
@@ -356,10 +365,10 @@ void Key454315() {
         EndOfEditing();
         return;
     }
-    const auto j = static_cast<int64_t>(FinMath::intPart(Fin->N));
+    const auto j = static_cast<int64_t>(Global_Methods::intPart(Fin->N));
     Recall(static_cast<double>(Nj[static_cast<size_t>(j)]));
     EndOfEditing();
-    PrintLine("[ RCL ] Nj[ " + TwoDigits(j) + " ] =", Stk[1]);
+    PrintLine(IndexText("[ RCL ] Nj[ ", j, true, " ] ="), Stk[1]);
 }
 
 } // namespace Calculator

@@ -5,6 +5,7 @@
 
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
+#include "../engine/guarded_math.h"
 #include "../engine/settings_vars.h"
 #include "fin_math.h"
 
@@ -76,8 +77,8 @@ TvmBrain::Periods TvmBrain::PeriodsAt(double i) const {
     if (Settings_Vars::bDecPer) {
         return {N, 1.0};
     }
-    const double fraction = FinMath::fracPart(N);
-    return {FinMath::intPart(N), Odd ? std::pow(1 + i, fraction) : 1 + i * fraction};
+    const double fraction = Global_Methods::fracPart(N);
+    return {Global_Methods::intPart(N), Odd ? std::pow(1 + i, fraction) : 1 + i * fraction};
 }
 
 double TvmBrain::PVforRate(double r) {
@@ -132,7 +133,7 @@ void TvmBrain::CalcPMT() {
     Global_Variables::errTitle = "ERROR: 'PMT' calculation";
     const double i = xI / 100;
     const bool rateOk = i > -1;
-    const double whole = Settings_Vars::bDecPer ? N : FinMath::intPart(N);
+    const double whole = Settings_Vars::bDecPer ? N : Global_Methods::intPart(N);
     const double v = rateOk && i != 0 ? std::pow(1 + i, -whole) : 1.0;
     // No whole payment period (0 < |n| < 1 in whole-periods mode, or a
     // period count too small to move the discount factor) is refused like
@@ -175,20 +176,20 @@ void TvmBrain::CalcN() {
     if (Begin) {
         b = (1 + i) * b;
     }
-    const double q = FinMath::divideBy(b - FV, b + PV);
+    const double q = Global_Methods::divideBy(b - FV, b + PV);
     if (Global_Variables::bError) {
         return;
     }
     // Each logarithm leaves its own title and message in place.
-    const double d = FinMath::logLN(q);
+    const double d = Global_Methods::logFn(q, "LN");
     if (Global_Variables::bError) {
         return;
     }
-    const double e = FinMath::logLN(1 + i);
+    const double e = Global_Methods::logFn(1 + i, "LN");
     if (Global_Variables::bError) {
         return;
     }
-    const double n = FinMath::divideBy(d, e);
+    const double n = Global_Methods::divideBy(d, e);
     if (Global_Variables::bError) {
         return;
     }
