@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/executor.h"
 #include "engine/register_arith.h"
 #include "finance/tvm_brain.h"
 #include "support/engine_fixture.h"
@@ -286,10 +287,10 @@ TEST_F(RegisterArithmetic, WorkedExamples) {
     EXPECT_EQ(StoReg[8], std::numeric_limits<double>::infinity());
 
     EXPECT_EQ(tape.rows, (std::vector<TapeRow>{
-                             {"[ STO ][ ÷ ] 05", Display(4)},
-                             {"[ RCL ][ + ] 1 =", Display(15)},
-                             {"[ STO ][ + ] [ i ]", Display(1.5)},
-                             {"[ STO ][ x ] 7", Display(2)},
+                             {"[ STO ][ ÷ ] 05", " 4.00"},
+                             {"[ RCL ][ + ] 1 =", " 15.00"},
+                             {"[ STO ][ + ] [ i ]", " 1.50"},
+                             {"[ STO ][ x ] 7", " 2.00"},
                              {"[ STO ][ x ] 8", Display(1e300)},
                          }));
     EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'STOx' operation");
@@ -312,4 +313,21 @@ TEST_F(RegisterArithmetic, PendingErrorKeepsTheGuardedResultsOut) {
     parVal = "2";
     Key4540();
     EXPECT_EQ(Stk[1], 5);
+}
+
+TEST_F(RegisterArithmetic, ProgramLinesReachTheForms) {
+    // 44|20|7 is STO × 7 and 45|21|13 is RCL yˣ PV.
+    Global_Variables::bPrint = true;
+    StoReg[7] = 3;
+    Fin->PV = 3;
+    SetStack(2);
+    PrgLst[1] = "44|20|7";
+    PrgLst[2] = "45|21|13";
+    prgLine = 1;
+    ExecuteCommand();
+    ExecuteCommand();
+    EXPECT_EQ(StoReg[7], 6);
+    EXPECT_EQ(Stk[1], 8);
+    EXPECT_EQ(tape.rows,
+              (std::vector<TapeRow>{{"[ STO ][ x ] 7", " 2.00"}, {"[ RCL ][ ^ ] [ PV ] =", " 8.00"}}));
 }

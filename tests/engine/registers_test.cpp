@@ -204,11 +204,11 @@ TEST_F(StorageRegisters, TapeRowsOfTheRegisterForms) {
     parVal = "7";
     Key44();
     EXPECT_EQ(tape.rows, (std::vector<TapeRow>{
-                             {"", Display(12)},
-                             {"[ RCL ] 4 =", Display(3.25)},
+                             {"", " 12.00"},
+                             {"[ RCL ] 4 =", " 3.25"},
                              {"[ STO ] 15", ""},
-                             {"[ RCL ] 15", Display(3.25)},
-                             {"[ STO ] 7", Display(3.25)},
+                             {"[ RCL ] 15", " 3.25"},
+                             {"[ STO ] 7", " 3.25"},
                          }));
     EXPECT_EQ(Stk[3], 12);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/executor.h"
 #include "engine/statistics.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
@@ -58,8 +59,8 @@ TEST_F(Statistics, PairsAccumulateIntoCellsOneToSix) {
     EXPECT_FALSE(bLift);
     EXPECT_EQ(LastFn, "49");
     ASSERT_EQ(tape.rows.size(), 6u); // each Σ+ prints the typed x, then n
-    EXPECT_EQ(tape.rows[4], (TapeRow{"", Display(3)}));
-    EXPECT_EQ(tape.rows[5], (TapeRow{"[ ∑+ ]", Display(3)}));
+    EXPECT_EQ(tape.rows[4], (TapeRow{"", " 3.00"}));
+    EXPECT_EQ(tape.rows[5], (TapeRow{"[ ∑+ ]", " 3.00"}));
 }
 
 namespace {
@@ -419,4 +420,35 @@ TEST_F(Statistics, TitlesStayAfterSuccess) {
     Key436();
     EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'Y,r' calculation");
     EXPECT_FALSE(Global_Variables::bError);
+}
+
+namespace {
+
+Sums RunSteps(const std::vector<std::string>& lines) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+        PrgLst[k + 1] = lines[k];
+    }
+    prgLine = 1;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        ExecuteCommand();
+    }
+    return CurrentSums();
+}
+
+} // namespace
+
+TEST_F(Statistics, ProgramAndKeyboardGiveTheSameSums) {
+    // (5, 3) added; then n = 1 added as x only; then Σ− removes x = n = 2
+    // only, because the Σ+ before it skipped the y sums.
+    const Sums expected{1, 4, 22, 3, 9, 15};
+
+    SetStack(5, 3);
+    EXPECT_EQ(RunSteps({"49", "49", "43|49"}), expected);
+
+    SetUp();
+    SetStack(5, 3);
+    Key49();
+    Key49();
+    KeyboardSigmaMinus();
+    EXPECT_EQ(CurrentSums(), expected);
 }
