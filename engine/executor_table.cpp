@@ -8,31 +8,40 @@
 #include "executor.h"
 
 #include "arithmetic_keys.h"
+#include "clear_keys.h"
+#include "entry.h"
 #include "math_keys.h"
+#include "program_keys.h"
 #include "register_arith.h"
 #include "registers.h"
+#include "stack_keys.h"
 #include "statistics.h"
 
 namespace Executor {
 
 namespace {
 
-#define KEY(name) #name, Call < Calculator::name>
+// The digit rows span 0..9; anything else reaches the key as a refused digit.
+void RunDigit(int64_t digit) {
+    Calculator::Key0_9(digit >= 0 && digit <= 9 ? static_cast<int>(digit) : -1);
+}
 
 // clang-format off
+#define KEY(name) #name, Call<Calculator::name>
+
 constexpr Row kRows[] = {
     // Number entry, stack and clear keys
-    {"", 0, 9, "Key0_9", nullptr}, // digit keys, given the digit
-    {"", 16, 16, "Key16", nullptr}, // CHS
-    {"", 26, 26, "Key26", nullptr}, // EEX
-    {"", 48, 48, "Key48", nullptr}, // decimal point
-    {"", 33, 33, "Key33", nullptr}, // R down
-    {"", 34, 34, "Key34", nullptr}, // x<>y
-    {"", 36, 36, "Key36", nullptr}, // ENTER
-    {"43", 36, 36, "Key4336", nullptr}, // LST X
-    {"", 35, 35, "Key35", nullptr}, // CLX
-    {"42", 32, 32, "Key4232", nullptr}, // CLEAR SIGMA
-    {"42", 35, 35, "Key4235", nullptr}, // CLEAR REG
+    {"", 0, 9, "Key0_9", RunDigit}, // digit keys, given the digit
+    {"", 16, 16, KEY(Key16)}, // CHS
+    {"", 26, 26, KEY(Key26)}, // EEX
+    {"", 48, 48, KEY(Key48)}, // decimal point
+    {"", 33, 33, KEY(Key33)}, // R down
+    {"", 34, 34, KEY(Key34)}, // x<>y
+    {"", 36, 36, KEY(Key36)}, // ENTER
+    {"43", 36, 36, KEY(Key4336)}, // LST X
+    {"", 35, 35, KEY(Key35)}, // CLX
+    {"42", 32, 32, KEY(Key4232)}, // CLEAR SIGMA
+    {"42", 35, 35, KEY(Key4235)}, // CLEAR REG
 
     // Arithmetic, maths and mode keys
     {"", 10, 10, KEY(Key10)}, // divide
@@ -153,11 +162,11 @@ constexpr Row kRows[] = {
     {"45|40", 15, 15, KEY(Key454015)}, // RCL plus FV
 
     // Program-control keys
-    {"", 31, 31, "Key31", nullptr}, // R/S
-    {"43", 31, 31, "Key4331", nullptr}, // PSE
-    {"43|33", 0, 999, "Key4333", nullptr, Pointer::ByKey}, // GTO, line in parVal
-    {"43", 34, 34, "Key4334", nullptr, Pointer::ByKey}, // x<=y
-    {"43", 35, 35, "Key4335", nullptr, Pointer::ByKey}, // x=0
+    {"", 31, 31, KEY(Key31)}, // R/S
+    {"43", 31, 31, KEY(Key4331)}, // PSE
+    {"43|33", 0, 999, KEY(Key4333), Pointer::ByKey}, // GTO, line in parVal
+    {"43", 34, 34, KEY(Key4334), Pointer::ByKey}, // x<=y
+    {"43", 35, 35, KEY(Key4335), Pointer::ByKey}, // x=0
 
     // Financial registers, amortization, cash flows
     {"", 11, 11, "Key11", nullptr}, // n
@@ -193,9 +202,8 @@ constexpr Row kRows[] = {
     {"43", 16, 16, "Key4316", nullptr}, // DATE
     {"43", 26, 26, "Key4326", nullptr}, // delta DYS
 };
-// clang-format on
-
 #undef KEY
+// clang-format on
 
 } // namespace
 

@@ -310,3 +310,34 @@ TEST_F(MathProgramLines, SetTheDateFormat) {
     Calculator::ExecuteCommand();
     EXPECT_EQ(Settings_Vars::fDate, "M.DY");
 }
+
+TEST_F(ArithmeticKeys, TapeRowsShowTheResultInTheCurrentFormat) {
+    struct Case {
+        const char* rule;
+        void (*key)();
+        double x, y;
+        std::vector<TapeRow> rows; // with a number being typed
+    };
+    const Case cases[] = {
+        {"+ after typing 12", Calculator::Key40, 12, 30, {{"", " 12.00"}, {"[ + ] =", " 42.00"}}},
+        {"÷", Calculator::Key10, 2, 7, {{"", " 2.00"}, {"[ ÷ ] =", " 3.50"}}},
+        {"yˣ groups thousands", Calculator::Key21, 10, 2, {{"", " 10.00"}, {"[ x^y ] =", " 1,024.00"}}},
+        {"−", Calculator::Key30, 4, 10, {{"", " 4.00"}, {"[ - ] =", " 6.00"}}},
+        {"1/x", Calculator::Key22, 4, 0, {{"", " 4.00"}, {"[ 1/X ]  =", " 0.25"}}},
+        {"%", Calculator::Key25, 15, 200, {{"", " 15.00"}, {"[ % ]  =", " 30.00"}}},
+        {"∆% of a fall", Calculator::Key24, 25, 50, {{"", " 25.00"}, {"[ ∆% ]  =", "-50.00"}}},
+        {"÷ by zero prints only the typed number", Calculator::Key10, 0, 7, {{"", " 0.00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        tape.rows.clear();
+        Global_Variables::bPrint = true;
+        SetStack(c.x, c.y);
+        Calculator::bEdit = true;
+
+        c.key();
+
+        EXPECT_EQ(tape.rows, c.rows);
+    }
+}

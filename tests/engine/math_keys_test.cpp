@@ -219,3 +219,68 @@ TEST_F(MathKeys, NothingIsPrintedWhilePrintingIsOff) {
     Calculator::Key434();
     EXPECT_TRUE(tape.rows.empty());
 }
+
+TEST_F(MathKeys, TapeRowsShowTheResultInTheCurrentFormat) {
+    struct Case {
+        const char* rule;
+        void (*key)();
+        double x;
+        const char* parVal;
+        std::vector<TapeRow> rows; // with a number being typed
+        const char* shown;         // dspLine afterwards; null: not checked
+    };
+    const Case cases[] = {
+        {"n! of 5 shows as 120",
+         Calculator::Key433,
+         5,
+         "",
+         {{"", " 5.00"}, {"[ n! ] =", " 120.00"}},
+         " 120.00    "},
+        {"n! of 70 rounds up to 1E+100 on show",
+         Calculator::Key433,
+         70,
+         "",
+         {{"", " 70.00"}, {"[ n! ] =", " 1.000000E+100"}},
+         nullptr},
+        {"RND keeps 2.67 where the display nudges to 2.68",
+         Calculator::Key4214,
+         2.675,
+         "",
+         {{"", " 2.68"}, {"[ RND ] =", " 2.67"}},
+         " 2.67      "},
+        {"INTG of fifteen digits",
+         Calculator::Key4325,
+         123456789012345.0,
+         "",
+         {{"", " 1.234568E+14"}, {"[ INTG ] =", " 1.234568E+14"}},
+         " 1.234568+14"},
+        {"FIX prints the typed number once, in the new format",
+         Calculator::Key4209,
+         12.345,
+         "4",
+         {{" [ FIX ] 4", " 12.3450"}},
+         " 12.3450   "},
+        {"D.MY prints the pattern",
+         Calculator::Key434,
+         7,
+         "",
+         {{"", " 7.00"}, {"Set [ DMY ] ", "DD.MMYYYY"}},
+         " 7.00      "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        tape.rows.clear();
+        Global_Variables::bPrint = true;
+        SetStack(c.x);
+        Calculator::bEdit = true;
+        Calculator::parVal = c.parVal;
+
+        c.key();
+
+        EXPECT_EQ(tape.rows, c.rows);
+        if (c.shown != nullptr) {
+            EXPECT_EQ(Calculator::dspLine, c.shown);
+        }
+    }
+}

@@ -227,6 +227,7 @@ TEST_F(RegisterArithmetic, RefusalsChangeNothingButCloseEntry) {
         Stk[0] = 20;
         bLift = false;
         Type(c.x);
+        Stk[1] = c.x; // keeps the sign of a zero
         parVal = c.field;
 
         c.key();

@@ -58,9 +58,10 @@ TEST_F(Statistics, PairsAccumulateIntoCellsOneToSix) {
     EXPECT_EQ(Stk[0], 3); // LAST X is the last x
     EXPECT_FALSE(bLift);
     EXPECT_EQ(LastFn, "49");
-    ASSERT_EQ(tape.rows.size(), 6u); // each Σ+ prints the typed x, then n
-    EXPECT_EQ(tape.rows[4], (TapeRow{"", " 3.00"}));
-    EXPECT_EQ(tape.rows[5], (TapeRow{"[ ∑+ ]", " 3.00"}));
+    ASSERT_EQ(tape.rows.size(), 9u); // per pair: ENTER, the typed x, then n
+    EXPECT_EQ(tape.rows[6], (TapeRow{"[ ENTER ]", " 7.00"}));
+    EXPECT_EQ(tape.rows[7], (TapeRow{"", " 3.00"}));
+    EXPECT_EQ(tape.rows[8], (TapeRow{"[ ∑+ ]", " 3.00"}));
 }
 
 namespace {

@@ -1,46 +1,44 @@
-// Small stand-ins for keys owned by other modules, doing exactly what those
-// keys do to the state the register and statistics keys read.
+// Key sequences for the register and statistics tests, pressed through the
+// real entry, stack and prefix keys.
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "engine/calculator.h"
+#include "engine/entry.h"
+#include "engine/numtext.h"
+#include "engine/stack_keys.h"
 
 namespace KeyHelpers {
 
-// A number typed in full: the first digit lifts when lift is enabled, X
-// takes the value, entry is open with lift set, and LastFn keeps "49".
-inline void Type(double value) {
-    using namespace Calculator;
-    if (!bEdit) {
-        if (bLift) {
-            LiftStack();
+// Types a number as its digits, point and, for a negative one, CHS last.
+inline void Type(std::string_view text) {
+    bool negative = false;
+    for (const char c : text) {
+        if (c == '-') {
+            negative = true;
+        } else if (c == '.') {
+            Calculator::Key48();
+        } else {
+            Calculator::Key0_9(c - '0');
         }
-        editNum = "+";
     }
-    Stk[1] = value;
-    bEdit = true;
-    bLift = true;
-    if (LastFn != "49") {
-        LastFn.clear();
+    if (negative) {
+        Calculator::Key16();
     }
 }
 
-// The g prefix: "45" becomes "45|43", "43" is emptied, anything else
-// (a marker included) becomes "43".
+// Plain decimal values only (no exponent).
+inline void Type(double value) {
+    Type(NumText::NumberToText(value));
+}
+
 inline void PressG() {
-    using Calculator::LastFn;
-    LastFn = LastFn == "45" ? "45|43" : LastFn == "43" ? "" : "43";
+    Calculator::Key43();
 }
 
-// ENTER: lift whatever the flag says, close entry, lift disabled, "36".
 inline void Enter() {
-    using namespace Calculator;
-    LastFn.clear();
-    LiftStack();
-    EndOfEditing();
-    bLift = false;
-    LastFn = "36";
+    Calculator::Key36();
 }
 
 } // namespace KeyHelpers
