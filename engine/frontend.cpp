@@ -32,6 +32,8 @@ class SilentSystem final : public SystemServices {
 
 } // namespace
 
+void CalcContainer::YieldToEvents() {}
+
 namespace Frontend {
 
 TapeContainer& NullTape() {

@@ -29,6 +29,9 @@ class CalcContainer {
     // Pause timer: 2000 ms, single shot.
     virtual void StartPauseTimer() = 0;
     virtual void StopPauseTimer() = 0;
+    // Called after every line of a fast-mode burst: lets pending input
+    // through (a key press there ends the run) without starting a nested tick.
+    virtual void YieldToEvents();
 };
 
 // What Global_Variables::objMem points to: the memory panel.

@@ -1,21 +1,16 @@
 #include "guarded_math.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string_view>
-#include <system_error>
 
 #include "global_variables.h"
+#include "mask_format.h"
 #include "numtext.h"
 
 namespace Global_Methods {
 
 namespace {
-
-// Every double at or above 2^53 is a whole number.
-constexpr double kAllWhole = 9007199254740992.0;
 
 void Refuse(const char* message) {
     Global_Variables::bError = true;
@@ -25,55 +20,6 @@ void Refuse(const char* message) {
 void Refuse(const char* title, const char* message) {
     Global_Variables::errTitle = title;
     Refuse(message);
-}
-
-// True when a (finite, positive) lies exactly halfway between two
-// neighbouring multiples of 10^-decimals; decimals below 0 address the
-// tens, hundreds, ... With a = m * 2^e, m odd, such a tie is (2k+1) /
-// (2 * 10^decimals), which pins e and, for the tens and up, a factor 5^q
-// of m.
-bool IsDecimalTie(double a, int decimals) {
-    if (!(a > 0.0) || !std::isfinite(a)) {
-        return false;
-    }
-    int exponent = 0;
-    const double fraction = std::frexp(a, &exponent);
-    auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
-    int e = exponent - 53;
-    while ((mantissa & 1U) == 0U) {
-        mantissa >>= 1U;
-        ++e;
-    }
-    if (decimals >= 0) {
-        return e == -(decimals + 1);
-    }
-    const int q = -decimals;
-    if (q > 22 || e != q - 1) { // 5^23 exceeds any 53-bit mantissa
-        return false;
-    }
-    uint64_t power = 1;
-    for (int i = 0; i < q; ++i) {
-        power *= 5U;
-    }
-    return mantissa % power == 0U;
-}
-
-// The next double up, so that a tie is written rounded away from zero; the
-// step is far smaller than the distance to the next rounding boundary.
-double AwayFromTie(double a, int decimals) {
-    return IsDecimalTie(a, decimals) ? std::nextafter(a, std::numeric_limits<double>::infinity()) : a;
-}
-
-// a (finite, non-negative) written with `format` and `precision`.
-std::string Write(double a, std::chars_format format, int precision) {
-    std::array<char, 128> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), a, format, precision);
-    return std::string(buffer.data(), result.ptr);
-}
-
-int DecimalExponent(std::string_view scientific) {
-    const size_t mark = scientific.find('e');
-    return static_cast<int>(NumText::TextToNumber(scientific.substr(mark + 1)));
 }
 
 struct NamedFunction {
@@ -133,19 +79,12 @@ double raiseTo(double a, double b) {
 }
 
 double intPart(double x) {
-    if (!std::isfinite(x) || x == 0.0) {
-        return x == 0.0 ? 0.0 : x;
+    if (!std::isfinite(x)) {
+        return x;
     }
-    constexpr int kDecimals = 10; // one digit before the point: 11 significant
-    double a = std::fabs(x);
-    const int exponent = DecimalExponent(Write(a, std::chars_format::scientific, kDecimals));
-    // A rounding that carried into a new leading digit has raised the
-    // exponent by one; a tie one place further down is then the real one.
-    const int place = kDecimals - exponent;
-    a = AwayFromTie(AwayFromTie(a, place), place + 1);
-    const double rounded = NumText::TextToNumber(Write(a, std::chars_format::scientific, kDecimals));
+    const double rounded = NumText::TextToNumber(MaskFormat::Format(x, "#.##########E+00"));
     const double whole = std::floor(rounded);
-    return x < 0.0 ? -whole : whole;
+    return x < 0.0 ? -whole : (x > 0.0 ? whole : 0.0);
 }
 
 double fracPart(double x) {
@@ -175,12 +114,11 @@ double logFn(double x, const std::string& name) {
 }
 
 double roundTo(double x, int64_t n) {
-    const int decimals = static_cast<int>(n < 0 ? 0 : (n > 12 ? 12 : n));
-    const double a = std::fabs(x);
-    if (!std::isfinite(x) || a >= kAllWhole) {
+    if (!std::isfinite(x)) {
         return x;
     }
-    std::string text = Write(AwayFromTie(a, decimals), std::chars_format::fixed, decimals);
+    const size_t decimals = static_cast<size_t>(n < 0 ? 0 : (n > 12 ? 12 : n));
+    std::string text = MaskFormat::Format(x, "0." + std::string("000000000000").substr(0, decimals));
     if (x < 0.0) {
         text.insert(0, "-");
     }

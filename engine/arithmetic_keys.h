@@ -1,0 +1,19 @@
+// The keys that combine X and Y: the four arithmetic keys and the power
+// consume both and drop the stack; the reciprocal and the three percentage
+// keys replace X and keep the base in Y. LAST X receives the old X on
+// success only. Overflow is stored as the infinite value.
+#pragma once
+
+namespace Calculator {
+
+void Key10(); // Y / X; X = 0 refused, number entry closed
+void Key20(); // X * Y
+void Key21(); // Y to the power X; a refusal leaves number entry open
+void Key22(); // 1 / X; X = 0 refused, number entry left open
+void Key23(); // %T: (100 X) / Y; Y = 0 refused
+void Key24(); // delta %: (100 (X - Y)) / Y; Y = 0 refused
+void Key25(); // %: (X Y) / 100
+void Key30(); // Y - X
+void Key40(); // Y + X
+
+} // namespace Calculator

@@ -1,0 +1,20 @@
+// A program run as the front panel's two timers drive it. The run timer
+// (100 ms, repeating) calls RunTick; the pause timer (2000 ms, single shot)
+// calls PauseEnd. Both reach the panel only through Global_Variables::objCalc
+// and never throw.
+#pragma once
+
+namespace Calculator {
+
+// One tick of the run timer: inert during a pause; otherwise blinks the
+// display, ends the run when it was stopped (an error, the pointer outside
+// the memory, R/S, GTO 000, an empty line, a key press) and else executes one
+// line, or in fast mode every line up to the program's stop or next pause.
+// A tick that meets a PSE step starts the pause timer with X on the display.
+// A tick entered from inside another one (through YieldToEvents) does nothing.
+void RunTick();
+
+// The end of a PSE pause: the run goes on at the next tick.
+void PauseEnd();
+
+} // namespace Calculator

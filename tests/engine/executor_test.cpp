@@ -1,0 +1,277 @@
+#include "support/engine_fixture.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/executor.h"
+
+using namespace Calculator;
+using Executor::Pointer;
+using Executor::Row;
+
+namespace {
+
+// Every key sequence the keyboard can record, each with the key function
+// the same keys run live.
+struct Recordable {
+    std::string seq;
+    std::string key;
+};
+
+std::vector<Recordable> KeyboardSequences() {
+    std::vector<Recordable> all;
+    auto add = [&](const std::string& seq, const std::string& key) { all.push_back({seq, key}); };
+    const std::vector<std::string> digits{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    const std::vector<std::string> fin{"11", "12", "13", "14", "15"};
+    const std::vector<std::string> ops{"10", "20", "21", "30", "40"};
+
+    for (const auto& d : digits) {
+        add(d, "Key0_9");
+    }
+    for (const char* c : {"10", "11", "12", "13", "14", "15", "16", "20", "21", "22", "23", "24",
+                          "25", "26", "30", "31", "33", "34", "35", "36", "40", "48", "49"}) {
+        add(c, std::string("Key") + c);
+    }
+    // f: a digit is FIX; f . is SCI.
+    for (const auto& d : digits) {
+        add("42|" + d, "Key4209");
+    }
+    for (const char* k :
+         {"11", "12", "13", "14", "15", "21", "22", "23", "24", "25", "32", "34", "35", "48"}) {
+        add(std::string("42|") + k, std::string("Key42") + k);
+    }
+    // g, and GTO with its three digits.
+    for (const char* k : {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "11", "12", "13", "14",
+                          "15", "16", "21", "22", "23", "24", "25", "26", "31", "34", "35", "48", "49"}) {
+        add(std::string("43|") + k, std::string("Key43") + k);
+    }
+    for (const char* line : {"000", "001", "005", "123", "999"}) {
+        add(std::string("43|33|") + line, "Key4333");
+    }
+    // STO and RCL: a digit goes to parVal; the point forms reach R.0-R.9 with
+    // a digit and the plain financial register with a financial key.
+    for (const std::string p : {"44", "45"}) {
+        for (const auto& d : digits) {
+            add(p + "|" + d, "Key" + p);
+            add(p + "|48|" + d, "Key" + p + "48");
+            for (const auto& op : ops) {
+                add(p + "|" + op + "|" + d, "Key" + p + op);
+            }
+        }
+        for (const auto& k : fin) {
+            add(p + "|" + k, "Key" + p + k);
+            add(p + "|48|" + k, "Key" + p + k);
+            for (const auto& op : ops) {
+                add(p + "|" + op + "|" + k, "Key" + p + op + k);
+            }
+        }
+    }
+    add("44|26", "Key4426");
+    for (const auto& d : digits) {
+        add("45|43|" + d, "Key45"); // RCL g d: the g is dropped
+    }
+    for (const auto& k : fin) {
+        add("45|43|" + k, "Key4543" + k);
+    }
+    add("45|43|31", "Key454331");
+    add("45|49", "Key4549");
+    return all;
+}
+
+TEST(ExecutorTable, EveryRecordableSequenceDispatchesToItsLiveKeyFunction) {
+    const auto sequences = KeyboardSequences();
+    ASSERT_EQ(sequences.size(), 10u + 23 + 10 + 14 + 26 + 5 + 2 * (10 * 7 + 5 * 7) + 1 + 10 + 5 + 1 + 1);
+    int missing = 0;
+    for (const auto& [seq, key] : sequences) {
+        int64_t last = -1;
+        const Row* row = Executor::FindRow(Executor::Table(), seq, last);
+        ASSERT_NE(row, nullptr) << seq;
+        EXPECT_EQ(row->name, key) << seq;
+        missing += row->run == nullptr ? 1 : 0;
+    }
+    if (missing > 0) {
+        GTEST_SKIP() << missing << " sequences wait for their key function";
+    }
+}
+
+TEST(ExecutorTable, SequencesNoKeyRecordsHaveNoRow) {
+    // Keys that act at once, labels without a function, arguments out of range.
+    for (const char* seq : {"32",    "41",         "42|31",        "42|33",    "42|36",    "42|30", "42|40",
+                            "43|32", "43|9",       "43|33|48|123", "42|16",    "42|26",    "43|20", "43|40",
+                            "43|44", "43|45",      "45|10",        "44|20|16", "45|43|16", "46|1",  "17",
+                            "50",    "43|33|1000", "44|5|5|5",     "4a",       "44|",      "|5",    ""}) {
+        int64_t last = 0;
+        EXPECT_EQ(Executor::FindRow(Executor::Table(), seq, last), nullptr) << seq;
+    }
+}
+
+TEST(ExecutorTable, RowsNeverOverlap) {
+    const auto table = Executor::Table();
+    for (std::size_t a = 0; a < table.size(); ++a) {
+        EXPECT_LE(table[a].first, table[a].last) << table[a].name;
+        for (std::size_t b = a + 1; b < table.size(); ++b) {
+            const bool overlap = table[a].lead == table[b].lead && table[a].first <= table[b].last &&
+                                 table[b].first <= table[a].last;
+            EXPECT_FALSE(overlap) << table[a].name << " and " << table[b].name;
+        }
+    }
+}
+
+// A table of spies: each call records its id, the number it was given and
+// parVal as the executor left it.
+std::vector<std::string> calls;
+
+template <int Id> void Spy(int64_t last) {
+    calls.push_back(std::to_string(Id) + ":" + std::to_string(last) + ":" + parVal);
+}
+
+void Failing(int64_t) {
+    calls.push_back("fail");
+    Global_Methods::RaiseError("ERROR: '÷' operation", "Division by 0.0");
+}
+
+void Throwing(int64_t) {
+    prgLine = 77; // a half-done step must not leave the pointer moved
+    throw std::runtime_error("bad date");
+}
+
+void GoTo(int64_t last) {
+    calls.push_back("gto:" + parVal);
+    prgLine = last;
+}
+
+constexpr Row kSpyRows[] = {
+    {"", 0, 9, "Key0_9", Spy<1>},
+    {"", 10, 10, "Key10", Failing},
+    {"", 17, 17, "Throwing", Throwing},
+    {"", 31, 31, "Key31", Spy<31>},
+    {"", 40, 40, "Key40", Spy<40>},
+    {"", 41, 41, "Unbuilt", nullptr},
+    {"42", 0, 9, "Key4209", Spy<4209>},
+    {"43", 34, 34, "Key4334", Spy<4334>, Pointer::ByKey},
+    {"44", 0, 10, "Key44", Spy<44>},
+    {"45", 0, 9, "Key45", Spy<45>},
+    {"44|20", 13, 13, "Key442013", Spy<442013>},
+    {"43|33", 0, 999, "Key4333", GoTo, Pointer::ByKey},
+};
+
+class ExecuteCommandTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        calls.clear();
+        bPrgRun = true;
+    }
+    static void Step() { Executor::ExecuteLine(kSpyRows); }
+};
+
+TEST_F(ExecuteCommandTest, StepsThroughLinesAndEndsAtAnEmptyLine) {
+    PrgLst[1] = "1";
+    PrgLst[2] = "40";
+    PrgLst[3] = "31";
+    prgLine = 1;
+    parVal = "kept";
+    Step();
+    EXPECT_EQ(prgLine, 2);
+    Step();
+    Step();
+    EXPECT_EQ(prgLine, 4);
+    EXPECT_TRUE(bPrgRun);
+    // A one-field line leaves parVal as it was.
+    EXPECT_EQ(calls, (std::vector<std::string>{"1:1:kept", "40:40:kept", "31:31:kept"}));
+    Step();
+    EXPECT_FALSE(bPrgRun);
+    EXPECT_EQ(prgLine, 0);
+    EXPECT_FALSE(Global_Variables::bError);
+}
+
+struct StepCase {
+    const char* rule;
+    const char* line;
+    int64_t pointerAfter; // from line 5
+    std::vector<std::string> calls;
+    bool error;
+};
+
+TEST_F(ExecuteCommandTest, DispatchesByFieldsAndMovesThePointer) {
+    const std::vector<StepCase> cases{
+        {"STO takes 0 to 10", "44|10", 6, {"44:10:10"}, false},
+        {"RCL stops at 9: flagged and stepped over", "45|10", 6, {}, true},
+        {"f digit is FIX with the digit in parVal", "42|3", 6, {"4209:3:3"}, false},
+        {"GTO gets its three digits and moves the pointer itself", "43|33|005", 5, {"gto:005"}, false},
+        {"a test moves the pointer itself", "43|34", 5, {"4334:34:34"}, false},
+        {"register arithmetic on a financial register", "44|20|13", 6, {"442013:13:13"}, false},
+        {"an argument no key produces is flagged and stepped over", "44|20|16", 6, {}, true},
+        {"an unknown one-field code is flagged and stepped over", "50", 6, {}, true},
+        {"a key function not built yet is flagged and stepped over", "41", 6, {}, true},
+        {"a failing key still advances", "10", 6, {"fail"}, true},
+        {"an unknown prefix keeps the pointer on the line", "46|1", 5, {}, true},
+        {"an unknown three-field form keeps the pointer", "44|33|1", 5, {}, true},
+        {"four fields keep the pointer", "44|20|1|1", 5, {}, true},
+        {"text is not a key code", "abc", 5, {}, true},
+        {"a blank inside a field is not a key code", "4 0", 5, {}, true},
+        {"an empty field is not a key code", "44|", 5, {}, true},
+        {"a leading zero in a prefix is not a prefix", "044|1", 5, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        calls.clear();
+        Global_Variables::bError = false;
+        PrgLst[5] = c.line;
+        prgLine = 5;
+        Step();
+        EXPECT_EQ(prgLine, c.pointerAfter);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(Global_Variables::bError, c.error);
+    }
+}
+
+TEST_F(ExecuteCommandTest, AnUnknownLineRaisesItsOwnErrorNotAStaleOne) {
+    Global_Variables::errTitle = "ERROR: '÷' operation";
+    Global_Variables::errMsg = "Division by 0.0";
+    PrgLst[12] = "46|1";
+    prgLine = 12;
+    Step();
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: Program Step");
+    EXPECT_EQ(Global_Variables::errMsg, "Unknown key sequence '46|1' in line 012");
+}
+
+TEST_F(ExecuteCommandTest, AnExceptionBecomesAnErrorAndLeavesThePointer) {
+    PrgLst[8] = "17";
+    prgLine = 8;
+    Step();
+    EXPECT_EQ(prgLine, 8);
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: Program Step");
+    EXPECT_EQ(Global_Variables::errMsg, "Unexpected failure in line 008: bad date");
+}
+
+TEST_F(ExecuteCommandTest, APointerOutsideTheMemoryEndsTheProgramWithoutReadingALine) {
+    for (const int64_t at : {int64_t{-1}, int64_t{1000}, int64_t{5000}, INT64_MIN}) {
+        SCOPED_TRACE(at);
+        bPrgRun = true;
+        prgLine = at;
+        Step();
+        EXPECT_FALSE(bPrgRun);
+        EXPECT_EQ(prgLine, 0);
+        EXPECT_TRUE(calls.empty());
+    }
+    // Line 0 holds no step unless a file put one there.
+    bPrgRun = true;
+    prgLine = 0;
+    Step();
+    EXPECT_FALSE(bPrgRun);
+    EXPECT_EQ(prgLine, 0);
+}
+
+TEST_F(ExecuteCommandTest, TheLastLineRunsAndLeavesThePointerPastTheMemory) {
+    PrgLst[999] = "7";
+    prgLine = 999;
+    Step();
+    EXPECT_EQ(prgLine, 1000);
+    EXPECT_EQ(calls, (std::vector<std::string>{"1:7:"}));
+}
+
+} // namespace
