@@ -44,6 +44,19 @@ void PutTwoResults(double y, double x) {
     Stk[1] = x;
 }
 
+// n·Σx² − (Σx)², with a difference that only rounding made negative taken
+// as 0: six entries of 0.3 give about -9E-16, and their spread is 0, not an
+// error. Sums that really contradict each other (after STO into the cells)
+// stay negative.
+double Spread(double nSquares, double sumSquared) {
+    constexpr double kRoundOff = 1e-12;
+    const double spread = nSquares - sumSquared;
+    if (spread < 0 && -spread <= kRoundOff * std::fabs(nSquares)) {
+        return 0.0;
+    }
+    return spread;
+}
+
 void Fail(const char* message) {
     Global_Variables::bError = true;
     Global_Variables::errMsg = message;
@@ -90,8 +103,8 @@ void Key4348() {
     PrintTypedNumber();
     Global_Variables::errTitle = "ERROR: 's' calculation";
     const double n = R(1);
-    const double sx = R(3) * n - R(2) * R(2);
-    const double sy = R(5) * n - R(4) * R(4);
+    const double sx = Spread(R(3) * n, R(2) * R(2));
+    const double sy = Spread(R(5) * n, R(4) * R(4));
     const double d = (n - 1) * n;
     // Each failing test overwrites the message: the last one stands.
     if (n < 2) {

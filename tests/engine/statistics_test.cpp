@@ -409,6 +409,19 @@ TEST_F(Statistics, StackMovesOfTheTwoResultKeys) {
     EXPECT_EQ((std::array<double, 3>{Stk[2], Stk[3], Stk[4]}), (std::array<double, 3>{8, 7, 6}));
 }
 
+TEST_F(Statistics, EqualValuesHaveNoSpreadDespiteRounding) {
+    // Six entries of 0.3: the sums give n·Σx² − (Σx)² a little below 0
+    // in doubles; the deviation of equal values is 0, not an error.
+    for (int k = 0; k < 6; ++k) {
+        Type("0.3");
+        Key49();
+    }
+    Key4348();
+    EXPECT_FALSE(Global_Variables::bError);
+    EXPECT_EQ(Stk[1], 0);
+    EXPECT_EQ(Stk[2], 0);
+}
+
 TEST_F(Statistics, TitlesStayAfterSuccess) {
     SetSums(kThreePoints);
     Key4348();
