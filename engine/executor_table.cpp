@@ -20,6 +20,9 @@
 #include "stack_keys.h"
 #include "statistics.h"
 
+#include "../finance/date_bond_keys.h"
+#include "../finance/dprc_keys.h"
+
 namespace Executor {
 
 namespace {
@@ -197,13 +200,13 @@ constexpr Row kRows[] = {
     {"45|43", 31, 31, KEY(Key454331)}, // IRR from the guess in X
 
     // Bonds, depreciation and dates
-    {"42", 21, 21, "Key4221", nullptr}, // PRICE
-    {"42", 22, 22, "Key4222", nullptr}, // YTM
-    {"42", 23, 23, "Key4223", nullptr}, // SL
-    {"42", 24, 24, "Key4224", nullptr}, // SOYD
-    {"42", 25, 25, "Key4225", nullptr}, // DB
-    {"43", 16, 16, "Key4316", nullptr}, // DATE
-    {"43", 26, 26, "Key4326", nullptr}, // delta DYS
+    {"42", 21, 21, KEY(Key4221)}, // PRICE
+    {"42", 22, 22, KEY(Key4222)}, // YTM
+    {"42", 23, 23, KEY(Key4223)}, // SL
+    {"42", 24, 24, KEY(Key4224)}, // SOYD
+    {"42", 25, 25, KEY(Key4225)}, // DB
+    {"43", 16, 16, KEY(Key4316)}, // DATE
+    {"43", 26, 26, KEY(Key4326)}, // delta DYS
 };
 #undef KEY
 // clang-format on

@@ -1,5 +1,7 @@
 #include "register_arith.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "../finance/tvm_brain.h"

@@ -12,8 +12,6 @@
 // stays after a success.
 #pragma once
 
-#include <array>
-
 namespace Calculator {
 
 void Key4410();
