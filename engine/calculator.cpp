@@ -50,6 +50,7 @@ void EndOfEditing() {
     parVal.clear();
     bLift = true;
     LastFn.clear();
+    sigmaMark = SigmaMark::None;
     if (bPrgMode) {
         DisplayPrg();
     } else {

@@ -37,6 +37,12 @@ inline bool bPause = false;
 inline bool bPrgMode = false;
 inline bool bPrgRun = false;
 
+// What the Σ+ or RCL Σ+ that left the marker "49" in LastFn did to the y
+// sums. It outlives a g prefix written over the marker, so Σ− pressed as
+// g Σ+ sees the marker a program step sees; EndOfEditing drops it.
+enum class SigmaMark { None, AddedY, SkippedY, Recalled };
+inline SigmaMark sigmaMark = SigmaMark::None;
+
 // Resets the machine state; leaves LastFn, lblSeq, bPause, bPrgMode and
 // bPrgRun alone and does not rebuild the display.
 void InitMemory();

@@ -7,12 +7,21 @@
 // Keep each module's rows in its own block.
 #include "executor.h"
 
+#include "../finance/amortization.h"
+#include "../finance/cash_flows.h"
+#include "../finance/tvm_keys.h"
 #include "arithmetic_keys.h"
 #include "clear_keys.h"
 #include "entry.h"
 #include "math_keys.h"
 #include "program_keys.h"
+#include "register_arith.h"
+#include "registers.h"
 #include "stack_keys.h"
+#include "statistics.h"
+
+#include "../finance/date_bond_keys.h"
+#include "../finance/dprc_keys.h"
 
 namespace Executor {
 
@@ -63,100 +72,100 @@ constexpr Row kRows[] = {
     {"43", 25, 25, KEY(Key4325)}, // INTG
 
     // Storage registers, register arithmetic and statistics
-    {"", 49, 49, "Key49", nullptr}, // SIGMA+
-    {"43", 49, 49, "Key4349", nullptr}, // SIGMA-
-    {"45", 49, 49, "Key4549", nullptr}, // RCL SIGMA+
-    {"43", 0, 0, "Key430", nullptr}, // mean
-    {"43", 1, 1, "Key431", nullptr}, // x estimate, r
-    {"43", 2, 2, "Key432", nullptr}, // y estimate, r
-    {"43", 6, 6, "Key436", nullptr}, // weighted mean
-    {"43", 48, 48, "Key4348", nullptr}, // standard deviation
-    {"44", 0, 10, "Key44", nullptr}, // STO, register in parVal
-    {"45", 0, 9, "Key45", nullptr}, // RCL, register in parVal
-    {"45|43", 0, 9, "Key45", nullptr}, // RCL g d runs RCL d, as live
-    {"44|48", 0, 9, "Key4448", nullptr}, // STO . d
-    {"45|48", 0, 9, "Key4548", nullptr}, // RCL . d
-    {"44", 26, 26, "Key4426", nullptr}, // STO EEX
-    {"44", 11, 11, "Key4411", nullptr}, // STO n
-    {"44", 12, 12, "Key4412", nullptr}, // STO i
-    {"44", 13, 13, "Key4413", nullptr}, // STO PV
-    {"44", 14, 14, "Key4414", nullptr}, // STO PMT
-    {"44", 15, 15, "Key4415", nullptr}, // STO FV
-    {"45", 11, 11, "Key4511", nullptr}, // RCL n
-    {"45", 12, 12, "Key4512", nullptr}, // RCL i
-    {"45", 13, 13, "Key4513", nullptr}, // RCL PV
-    {"45", 14, 14, "Key4514", nullptr}, // RCL PMT
-    {"45", 15, 15, "Key4515", nullptr}, // RCL FV
-    {"44|48", 11, 11, "Key4411", nullptr}, // STO . n stores as live
-    {"44|48", 12, 12, "Key4412", nullptr}, // STO . i stores as live
-    {"44|48", 13, 13, "Key4413", nullptr}, // STO . PV stores as live
-    {"44|48", 14, 14, "Key4414", nullptr}, // STO . PMT stores as live
-    {"44|48", 15, 15, "Key4415", nullptr}, // STO . FV stores as live
-    {"45|48", 11, 11, "Key4511", nullptr}, // RCL . n recalls as live
-    {"45|48", 12, 12, "Key4512", nullptr}, // RCL . i recalls as live
-    {"45|48", 13, 13, "Key4513", nullptr}, // RCL . PV recalls as live
-    {"45|48", 14, 14, "Key4514", nullptr}, // RCL . PMT recalls as live
-    {"45|48", 15, 15, "Key4515", nullptr}, // RCL . FV recalls as live
-    {"44|10", 0, 9, "Key4410", nullptr}, // STO divide register
-    {"44|10", 11, 11, "Key441011", nullptr}, // STO divide n
-    {"44|10", 12, 12, "Key441012", nullptr}, // STO divide i
-    {"44|10", 13, 13, "Key441013", nullptr}, // STO divide PV
-    {"44|10", 14, 14, "Key441014", nullptr}, // STO divide PMT
-    {"44|10", 15, 15, "Key441015", nullptr}, // STO divide FV
-    {"44|20", 0, 9, "Key4420", nullptr}, // STO times register
-    {"44|20", 11, 11, "Key442011", nullptr}, // STO times n
-    {"44|20", 12, 12, "Key442012", nullptr}, // STO times i
-    {"44|20", 13, 13, "Key442013", nullptr}, // STO times PV
-    {"44|20", 14, 14, "Key442014", nullptr}, // STO times PMT
-    {"44|20", 15, 15, "Key442015", nullptr}, // STO times FV
-    {"44|21", 0, 9, "Key4421", nullptr}, // STO y^x register
-    {"44|21", 11, 11, "Key442111", nullptr}, // STO y^x n
-    {"44|21", 12, 12, "Key442112", nullptr}, // STO y^x i
-    {"44|21", 13, 13, "Key442113", nullptr}, // STO y^x PV
-    {"44|21", 14, 14, "Key442114", nullptr}, // STO y^x PMT
-    {"44|21", 15, 15, "Key442115", nullptr}, // STO y^x FV
-    {"44|30", 0, 9, "Key4430", nullptr}, // STO minus register
-    {"44|30", 11, 11, "Key443011", nullptr}, // STO minus n
-    {"44|30", 12, 12, "Key443012", nullptr}, // STO minus i
-    {"44|30", 13, 13, "Key443013", nullptr}, // STO minus PV
-    {"44|30", 14, 14, "Key443014", nullptr}, // STO minus PMT
-    {"44|30", 15, 15, "Key443015", nullptr}, // STO minus FV
-    {"44|40", 0, 9, "Key4440", nullptr}, // STO plus register
-    {"44|40", 11, 11, "Key444011", nullptr}, // STO plus n
-    {"44|40", 12, 12, "Key444012", nullptr}, // STO plus i
-    {"44|40", 13, 13, "Key444013", nullptr}, // STO plus PV
-    {"44|40", 14, 14, "Key444014", nullptr}, // STO plus PMT
-    {"44|40", 15, 15, "Key444015", nullptr}, // STO plus FV
-    {"45|10", 0, 9, "Key4510", nullptr}, // RCL divide register
-    {"45|10", 11, 11, "Key451011", nullptr}, // RCL divide n
-    {"45|10", 12, 12, "Key451012", nullptr}, // RCL divide i
-    {"45|10", 13, 13, "Key451013", nullptr}, // RCL divide PV
-    {"45|10", 14, 14, "Key451014", nullptr}, // RCL divide PMT
-    {"45|10", 15, 15, "Key451015", nullptr}, // RCL divide FV
-    {"45|20", 0, 9, "Key4520", nullptr}, // RCL times register
-    {"45|20", 11, 11, "Key452011", nullptr}, // RCL times n
-    {"45|20", 12, 12, "Key452012", nullptr}, // RCL times i
-    {"45|20", 13, 13, "Key452013", nullptr}, // RCL times PV
-    {"45|20", 14, 14, "Key452014", nullptr}, // RCL times PMT
-    {"45|20", 15, 15, "Key452015", nullptr}, // RCL times FV
-    {"45|21", 0, 9, "Key4521", nullptr}, // RCL y^x register
-    {"45|21", 11, 11, "Key452111", nullptr}, // RCL y^x n
-    {"45|21", 12, 12, "Key452112", nullptr}, // RCL y^x i
-    {"45|21", 13, 13, "Key452113", nullptr}, // RCL y^x PV
-    {"45|21", 14, 14, "Key452114", nullptr}, // RCL y^x PMT
-    {"45|21", 15, 15, "Key452115", nullptr}, // RCL y^x FV
-    {"45|30", 0, 9, "Key4530", nullptr}, // RCL minus register
-    {"45|30", 11, 11, "Key453011", nullptr}, // RCL minus n
-    {"45|30", 12, 12, "Key453012", nullptr}, // RCL minus i
-    {"45|30", 13, 13, "Key453013", nullptr}, // RCL minus PV
-    {"45|30", 14, 14, "Key453014", nullptr}, // RCL minus PMT
-    {"45|30", 15, 15, "Key453015", nullptr}, // RCL minus FV
-    {"45|40", 0, 9, "Key4540", nullptr}, // RCL plus register
-    {"45|40", 11, 11, "Key454011", nullptr}, // RCL plus n
-    {"45|40", 12, 12, "Key454012", nullptr}, // RCL plus i
-    {"45|40", 13, 13, "Key454013", nullptr}, // RCL plus PV
-    {"45|40", 14, 14, "Key454014", nullptr}, // RCL plus PMT
-    {"45|40", 15, 15, "Key454015", nullptr}, // RCL plus FV
+    {"", 49, 49, KEY(Key49)}, // SIGMA+
+    {"43", 49, 49, KEY(Key4349)}, // SIGMA-
+    {"45", 49, 49, KEY(Key4549)}, // RCL SIGMA+
+    {"43", 0, 0, KEY(Key430)}, // mean
+    {"43", 1, 1, KEY(Key431)}, // x estimate, r
+    {"43", 2, 2, KEY(Key432)}, // y estimate, r
+    {"43", 6, 6, KEY(Key436)}, // weighted mean
+    {"43", 48, 48, KEY(Key4348)}, // standard deviation
+    {"44", 0, 10, KEY(Key44)}, // STO, register in parVal
+    {"45", 0, 9, KEY(Key45)}, // RCL, register in parVal
+    {"45|43", 0, 9, KEY(Key45)}, // RCL g d runs RCL d, as live
+    {"44|48", 0, 9, KEY(Key4448)}, // STO . d
+    {"45|48", 0, 9, KEY(Key4548)}, // RCL . d
+    {"44", 26, 26, KEY(Key4426)}, // STO EEX
+    {"44", 11, 11, KEY(Key4411)}, // STO n
+    {"44", 12, 12, KEY(Key4412)}, // STO i
+    {"44", 13, 13, KEY(Key4413)}, // STO PV
+    {"44", 14, 14, KEY(Key4414)}, // STO PMT
+    {"44", 15, 15, KEY(Key4415)}, // STO FV
+    {"45", 11, 11, KEY(Key4511)}, // RCL n
+    {"45", 12, 12, KEY(Key4512)}, // RCL i
+    {"45", 13, 13, KEY(Key4513)}, // RCL PV
+    {"45", 14, 14, KEY(Key4514)}, // RCL PMT
+    {"45", 15, 15, KEY(Key4515)}, // RCL FV
+    {"44|48", 11, 11, KEY(Key4411)}, // STO . n stores as live
+    {"44|48", 12, 12, KEY(Key4412)}, // STO . i stores as live
+    {"44|48", 13, 13, KEY(Key4413)}, // STO . PV stores as live
+    {"44|48", 14, 14, KEY(Key4414)}, // STO . PMT stores as live
+    {"44|48", 15, 15, KEY(Key4415)}, // STO . FV stores as live
+    {"45|48", 11, 11, KEY(Key4511)}, // RCL . n recalls as live
+    {"45|48", 12, 12, KEY(Key4512)}, // RCL . i recalls as live
+    {"45|48", 13, 13, KEY(Key4513)}, // RCL . PV recalls as live
+    {"45|48", 14, 14, KEY(Key4514)}, // RCL . PMT recalls as live
+    {"45|48", 15, 15, KEY(Key4515)}, // RCL . FV recalls as live
+    {"44|10", 0, 9, KEY(Key4410)}, // STO divide register
+    {"44|10", 11, 11, KEY(Key441011)}, // STO divide n
+    {"44|10", 12, 12, KEY(Key441012)}, // STO divide i
+    {"44|10", 13, 13, KEY(Key441013)}, // STO divide PV
+    {"44|10", 14, 14, KEY(Key441014)}, // STO divide PMT
+    {"44|10", 15, 15, KEY(Key441015)}, // STO divide FV
+    {"44|20", 0, 9, KEY(Key4420)}, // STO times register
+    {"44|20", 11, 11, KEY(Key442011)}, // STO times n
+    {"44|20", 12, 12, KEY(Key442012)}, // STO times i
+    {"44|20", 13, 13, KEY(Key442013)}, // STO times PV
+    {"44|20", 14, 14, KEY(Key442014)}, // STO times PMT
+    {"44|20", 15, 15, KEY(Key442015)}, // STO times FV
+    {"44|21", 0, 9, KEY(Key4421)}, // STO y^x register
+    {"44|21", 11, 11, KEY(Key442111)}, // STO y^x n
+    {"44|21", 12, 12, KEY(Key442112)}, // STO y^x i
+    {"44|21", 13, 13, KEY(Key442113)}, // STO y^x PV
+    {"44|21", 14, 14, KEY(Key442114)}, // STO y^x PMT
+    {"44|21", 15, 15, KEY(Key442115)}, // STO y^x FV
+    {"44|30", 0, 9, KEY(Key4430)}, // STO minus register
+    {"44|30", 11, 11, KEY(Key443011)}, // STO minus n
+    {"44|30", 12, 12, KEY(Key443012)}, // STO minus i
+    {"44|30", 13, 13, KEY(Key443013)}, // STO minus PV
+    {"44|30", 14, 14, KEY(Key443014)}, // STO minus PMT
+    {"44|30", 15, 15, KEY(Key443015)}, // STO minus FV
+    {"44|40", 0, 9, KEY(Key4440)}, // STO plus register
+    {"44|40", 11, 11, KEY(Key444011)}, // STO plus n
+    {"44|40", 12, 12, KEY(Key444012)}, // STO plus i
+    {"44|40", 13, 13, KEY(Key444013)}, // STO plus PV
+    {"44|40", 14, 14, KEY(Key444014)}, // STO plus PMT
+    {"44|40", 15, 15, KEY(Key444015)}, // STO plus FV
+    {"45|10", 0, 9, KEY(Key4510)}, // RCL divide register
+    {"45|10", 11, 11, KEY(Key451011)}, // RCL divide n
+    {"45|10", 12, 12, KEY(Key451012)}, // RCL divide i
+    {"45|10", 13, 13, KEY(Key451013)}, // RCL divide PV
+    {"45|10", 14, 14, KEY(Key451014)}, // RCL divide PMT
+    {"45|10", 15, 15, KEY(Key451015)}, // RCL divide FV
+    {"45|20", 0, 9, KEY(Key4520)}, // RCL times register
+    {"45|20", 11, 11, KEY(Key452011)}, // RCL times n
+    {"45|20", 12, 12, KEY(Key452012)}, // RCL times i
+    {"45|20", 13, 13, KEY(Key452013)}, // RCL times PV
+    {"45|20", 14, 14, KEY(Key452014)}, // RCL times PMT
+    {"45|20", 15, 15, KEY(Key452015)}, // RCL times FV
+    {"45|21", 0, 9, KEY(Key4521)}, // RCL y^x register
+    {"45|21", 11, 11, KEY(Key452111)}, // RCL y^x n
+    {"45|21", 12, 12, KEY(Key452112)}, // RCL y^x i
+    {"45|21", 13, 13, KEY(Key452113)}, // RCL y^x PV
+    {"45|21", 14, 14, KEY(Key452114)}, // RCL y^x PMT
+    {"45|21", 15, 15, KEY(Key452115)}, // RCL y^x FV
+    {"45|30", 0, 9, KEY(Key4530)}, // RCL minus register
+    {"45|30", 11, 11, KEY(Key453011)}, // RCL minus n
+    {"45|30", 12, 12, KEY(Key453012)}, // RCL minus i
+    {"45|30", 13, 13, KEY(Key453013)}, // RCL minus PV
+    {"45|30", 14, 14, KEY(Key453014)}, // RCL minus PMT
+    {"45|30", 15, 15, KEY(Key453015)}, // RCL minus FV
+    {"45|40", 0, 9, KEY(Key4540)}, // RCL plus register
+    {"45|40", 11, 11, KEY(Key454011)}, // RCL plus n
+    {"45|40", 12, 12, KEY(Key454012)}, // RCL plus i
+    {"45|40", 13, 13, KEY(Key454013)}, // RCL plus PV
+    {"45|40", 14, 14, KEY(Key454014)}, // RCL plus PMT
+    {"45|40", 15, 15, KEY(Key454015)}, // RCL plus FV
 
     // Program-control keys
     {"", 31, 31, KEY(Key31)}, // R/S
@@ -166,38 +175,38 @@ constexpr Row kRows[] = {
     {"43", 35, 35, KEY(Key4335), Pointer::ByKey}, // x=0
 
     // Financial registers, amortization, cash flows
-    {"", 11, 11, "Key11", nullptr}, // n
-    {"", 12, 12, "Key12", nullptr}, // i
-    {"", 13, 13, "Key13", nullptr}, // PV
-    {"", 14, 14, "Key14", nullptr}, // PMT
-    {"", 15, 15, "Key15", nullptr}, // FV
-    {"42", 11, 11, "Key4211", nullptr}, // AMORT
-    {"42", 12, 12, "Key4212", nullptr}, // INT
-    {"42", 13, 13, "Key4213", nullptr}, // NPV
-    {"42", 15, 15, "Key4215", nullptr}, // IRR
-    {"42", 34, 34, "Key4234", nullptr}, // CLEAR FIN
-    {"43", 7, 7, "Key437", nullptr}, // BEG
-    {"43", 8, 8, "Key438", nullptr}, // END
-    {"43", 11, 11, "Key4311", nullptr}, // 12x
-    {"43", 12, 12, "Key4312", nullptr}, // 12/
-    {"43", 13, 13, "Key4313", nullptr}, // CFo
-    {"43", 14, 14, "Key4314", nullptr}, // CFj
-    {"43", 15, 15, "Key4315", nullptr}, // Nj
-    {"45|43", 11, 11, "Key454311", nullptr}, // RCL 12x
-    {"45|43", 12, 12, "Key454312", nullptr}, // RCL 12/
-    {"45|43", 13, 13, "Key454313", nullptr}, // RCL CFo
-    {"45|43", 14, 14, "Key454314", nullptr}, // RCL CFj
-    {"45|43", 15, 15, "Key454315", nullptr}, // RCL Nj
-    {"45|43", 31, 31, "Key454331", nullptr}, // IRR from the guess in X
+    {"", 11, 11, KEY(Key11)}, // n
+    {"", 12, 12, KEY(Key12)}, // i
+    {"", 13, 13, KEY(Key13)}, // PV
+    {"", 14, 14, KEY(Key14)}, // PMT
+    {"", 15, 15, KEY(Key15)}, // FV
+    {"42", 11, 11, KEY(Key4211)}, // AMORT
+    {"42", 12, 12, KEY(Key4212)}, // INT
+    {"42", 13, 13, KEY(Key4213)}, // NPV
+    {"42", 15, 15, KEY(Key4215)}, // IRR
+    {"42", 34, 34, KEY(Key4234)}, // CLEAR FIN
+    {"43", 7, 7, KEY(Key437)}, // BEG
+    {"43", 8, 8, KEY(Key438)}, // END
+    {"43", 11, 11, KEY(Key4311)}, // 12x
+    {"43", 12, 12, KEY(Key4312)}, // 12/
+    {"43", 13, 13, KEY(Key4313)}, // CFo
+    {"43", 14, 14, KEY(Key4314)}, // CFj
+    {"43", 15, 15, KEY(Key4315)}, // Nj
+    {"45|43", 11, 11, KEY(Key454311)}, // RCL 12x
+    {"45|43", 12, 12, KEY(Key454312)}, // RCL 12/
+    {"45|43", 13, 13, KEY(Key454313)}, // RCL CFo
+    {"45|43", 14, 14, KEY(Key454314)}, // RCL CFj
+    {"45|43", 15, 15, KEY(Key454315)}, // RCL Nj
+    {"45|43", 31, 31, KEY(Key454331)}, // IRR from the guess in X
 
     // Bonds, depreciation and dates
-    {"42", 21, 21, "Key4221", nullptr}, // PRICE
-    {"42", 22, 22, "Key4222", nullptr}, // YTM
-    {"42", 23, 23, "Key4223", nullptr}, // SL
-    {"42", 24, 24, "Key4224", nullptr}, // SOYD
-    {"42", 25, 25, "Key4225", nullptr}, // DB
-    {"43", 16, 16, "Key4316", nullptr}, // DATE
-    {"43", 26, 26, "Key4326", nullptr}, // delta DYS
+    {"42", 21, 21, KEY(Key4221)}, // PRICE
+    {"42", 22, 22, KEY(Key4222)}, // YTM
+    {"42", 23, 23, KEY(Key4223)}, // SL
+    {"42", 24, 24, KEY(Key4224)}, // SOYD
+    {"42", 25, 25, KEY(Key4225)}, // DB
+    {"43", 16, 16, KEY(Key4316)}, // DATE
+    {"43", 26, 26, KEY(Key4326)}, // delta DYS
 };
 #undef KEY
 // clang-format on

@@ -1,6 +1,61 @@
 #include "tvm_brain.h"
 
+#include <array>
+#include <cmath>
+
+#include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
+#include "../engine/guarded_math.h"
+#include "../engine/settings_vars.h"
+#include "fin_math.h"
+
+namespace {
+
+// Lowest and highest rate (percent) of the rate search's range.
+constexpr double kLowRate = -99;
+constexpr double kHighRate = 999;
+
+bool SameSign(double a, double b) {
+    return (a > 0 && b > 0) || (a < 0 && b < 0);
+}
+
+struct RateInputs {
+    double n;
+    double pv;
+    double pmt;
+    double fv;
+};
+
+struct RateCheck {
+    bool (*fails)(const RateInputs&);
+    const char* message;
+};
+
+// Every check runs; the last failing one's message is the one reported.
+constexpr std::array<RateCheck, 8> kRateChecks{{
+    {[](const RateInputs& v) { return v.n == 0; }, "Can't calculate. 'N' = 0"},
+    {[](const RateInputs& v) { return SameSign(v.pv, v.pmt) && SameSign(v.pmt, v.fv); },
+     "Can't calculate. 'PV', 'PMT' & 'FV' of same sign"},
+    {[](const RateInputs& v) { return v.pmt == 0 && SameSign(v.pv, v.fv); },
+     "Can't calculate. 'PMT' = 0 and 'PV','FV' of same sign"},
+    {[](const RateInputs& v) { return v.pv == 0 && SameSign(v.pmt, v.fv); },
+     "Can't calculate. 'PV' = 0 and 'PMT', 'FV' of same sign"},
+    {[](const RateInputs& v) { return v.fv == 0 && SameSign(v.pv, v.pmt); },
+     "Can't calculate. 'FV' = 0 and 'PV', 'PMT' of same sign"},
+    {[](const RateInputs& v) { return v.pv == 0 && (v.pmt == 0 || v.fv == 0); },
+     "Can't calculate. 'PV' = 0 and 'PMT' or 'FV' equal 0"},
+    {[](const RateInputs& v) { return v.pmt == 0 && (v.pv == 0 || v.fv == 0); },
+     "Can't calculate. 'PMT' = 0 and 'PV' or 'FV' equal 0"},
+    {[](const RateInputs& v) { return v.fv == 0 && (v.pv == 0 || v.pmt == 0); },
+     "Can't calculate. 'FV' = 0 and 'PV' or 'PMT' equal 0"},
+}};
+
+void Fail(const char* message) {
+    Global_Variables::bError = true;
+    Global_Variables::errMsg = message;
+}
+
+} // namespace
 
 void TvmBrain::ClearTvmData() {
     Global_Variables::bError = false;
@@ -16,4 +71,216 @@ void TvmBrain::ClearTvmData() {
 void TvmBrain::ClearTvmMode() {
     Begin = false;
     Odd = false;
+}
+
+TvmBrain::Periods TvmBrain::PeriodsAt(double i) const {
+    if (Settings_Vars::bDecPer) {
+        return {N, 1.0};
+    }
+    const double fraction = Global_Methods::fracPart(N);
+    return {Global_Methods::intPart(N), Odd ? std::pow(1 + i, fraction) : 1 + i * fraction};
+}
+
+double TvmBrain::PVforRate(double r) {
+    const double i = r / 100;
+    if (r == 0) {
+        // The same whole periods as at any other rate, so that solving PV
+        // and then FV or PMT gives back the values entered.
+        return -(PMT * PeriodsAt(0).whole + FV);
+    }
+    if (i <= -1) {
+        Fail("Can't calculate 'PV' with 'i' ≤ -100%.");
+        return 0;
+    }
+    const Periods periods = PeriodsAt(i);
+    const double s = Begin ? 1.0 : 0.0;
+    const double a = -(1 + s * i);
+    // 1 + i > 0 here, so the power cannot fail.
+    const double b = std::pow(1 + i, periods.whole);
+    double value = a * PMT * (1 - 1 / b) / i - FV / b;
+    if (!Settings_Vars::bDecPer) {
+        value = value / periods.oddFactor;
+    }
+    return value;
+}
+
+void TvmBrain::CalcPV() {
+    const double value = PVforRate(xI);
+    if (!Global_Variables::bError) {
+        PV = value;
+    }
+}
+
+void TvmBrain::CalcFV() {
+    Global_Variables::errTitle = "ERROR: 'FV' calculation";
+    const double i = xI / 100;
+    if (i <= -1) {
+        Fail("Can't calculate 'FV' with 'i' ≤ -100%.");
+        return;
+    }
+    const Periods periods = PeriodsAt(i);
+    const double c = 1 + i * (Begin ? 1.0 : 0.0);
+    const double a = PV * periods.oddFactor;
+    if (i == 0) {
+        FV = -(PMT * periods.whole + a);
+        return;
+    }
+    const double v = std::pow(1 + i, -periods.whole);
+    FV = -(c * PMT * (1 - v) / i + a) / v;
+}
+
+void TvmBrain::CalcPMT() {
+    Global_Variables::errTitle = "ERROR: 'PMT' calculation";
+    const double i = xI / 100;
+    const bool rateOk = i > -1;
+    const double whole = Settings_Vars::bDecPer ? N : Global_Methods::intPart(N);
+    const double v = rateOk && i != 0 ? std::pow(1 + i, -whole) : 1.0;
+    // No whole payment period (0 < |n| < 1 in whole-periods mode, or a
+    // period count too small to move the discount factor) is refused like
+    // n = 0 rather than dividing by zero.
+    const bool noPeriods = N == 0 || whole == 0 || (rateOk && i != 0 && 1 - v == 0);
+    if (noPeriods) {
+        Fail("Can't calculate 'PMT' with 'N' = 0");
+    }
+    if (!rateOk) {
+        Fail("Can't calculate 'PMT' with 'i' ≤ -100%");
+    }
+    if (noPeriods || !rateOk) {
+        return;
+    }
+    const double c = 1 + i * (Begin ? 1.0 : 0.0);
+    const double a = PV * PeriodsAt(i).oddFactor;
+    if (i == 0) {
+        PMT = -(a + FV) / whole;
+        return;
+    }
+    PMT = -(FV * v + a) * i / (1 - v) / c;
+}
+
+void TvmBrain::CalcN() {
+    Global_Variables::errTitle = "ERROR: 'N' calculation";
+    const double i = xI / 100;
+    if (i == 0 && PMT == 0) {
+        Fail("Can't calculate 'N' with 'i' = 0% & 'PMT' = 0.0");
+        return;
+    }
+    if (i <= -1) {
+        Fail("Can't calculate 'N' with 'i' ≤ -100%");
+        return;
+    }
+    if (i == 0) {
+        N = -(PV + FV) / PMT;
+        return;
+    }
+    double b = PMT / i;
+    if (Begin) {
+        b = (1 + i) * b;
+    }
+    const double q = Global_Methods::divideBy(b - FV, b + PV);
+    if (Global_Variables::bError) {
+        return;
+    }
+    // Each logarithm leaves its own title and message in place.
+    const double d = Global_Methods::logFn(q, "LN");
+    if (Global_Variables::bError) {
+        return;
+    }
+    const double e = Global_Methods::logFn(1 + i, "LN");
+    if (Global_Variables::bError) {
+        return;
+    }
+    const double n = Global_Methods::divideBy(d, e);
+    if (Global_Variables::bError) {
+        return;
+    }
+    N = n;
+}
+
+void TvmBrain::CalcI() {
+    Global_Variables::errTitle = "ERROR: 'I%YR' calculation";
+    const RateInputs inputs{N, PV, PMT, FV};
+    bool failed = false;
+    for (const RateCheck& check : kRateChecks) {
+        if (check.fails(inputs)) {
+            Fail(check.message);
+            failed = true;
+        }
+    }
+    if (failed) {
+        return;
+    }
+    if (xI <= -100) {
+        xI = kLowRate;
+    }
+    const double guess = xI;
+    auto f = [this](double rate) { return PV - PVforRate(rate); };
+    const double fLow = f(kLowRate);
+    const double fZero = f(0);
+    const double fGuess = f(guess);
+    const double fHigh = f(kHighRate);
+
+    struct Point {
+        double rate;
+        double value;
+    };
+    const std::array<std::array<Point, 2>, 6> pairs{{
+        {{{guess, fGuess}, {kHighRate, fHigh}}},
+        {{{guess, fGuess}, {0, fZero}}},
+        {{{guess, fGuess}, {kLowRate, fLow}}},
+        {{{0, fZero}, {kHighRate, fHigh}}},
+        {{{kLowRate, fLow}, {0, fZero}}},
+        {{{kLowRate, fLow}, {kHighRate, fHigh}}},
+    }};
+    bool bracketed = false;
+    Point lo{};
+    Point hi{};
+    for (const auto& pair : pairs) {
+        if (pair[0].value * pair[1].value < 0) {
+            const bool ordered = pair[0].rate < pair[1].rate;
+            lo = ordered ? pair[0] : pair[1];
+            hi = ordered ? pair[1] : pair[0];
+            bracketed = true;
+            break;
+        }
+    }
+    if (!bracketed) {
+        // Upward scan in steps of 1 % from -98.99 %: finds the lowest sign
+        // change when the fixed points miss it.
+        Point previous{kLowRate, fLow};
+        for (double p = kLowRate + 0.01; p < kHighRate; p = p + 1) {
+            const Point current{p, f(p)};
+            if (previous.value * current.value < 0) {
+                lo = previous;
+                hi = current;
+                bracketed = true;
+                break;
+            }
+            previous = current;
+        }
+    }
+    if (!bracketed) {
+        Fail("No Solution in the range -99% to 999%. Review the values.");
+        return;
+    }
+    double mid = lo.rate;
+    for (int64_t iteration = 0; iteration < Global_Variables::maxIteration; ++iteration) {
+        mid = (lo.rate + hi.rate) / 2;
+        const double fMid = f(mid);
+        if (std::fabs(fMid) < 1e-99 || std::fabs(hi.rate - lo.rate) < 1e-99) {
+            break;
+        }
+        if (mid == lo.rate || mid == hi.rate) {
+            // Neighbouring doubles: the midpoint can no longer move, so the
+            // remaining iterations would all end here.
+            break;
+        }
+        // A sign change against lo keeps lo; otherwise (against hi, or
+        // neither) the midpoint replaces lo.
+        if (lo.value * fMid < 0) {
+            hi = {mid, fMid};
+        } else {
+            lo = {mid, fMid};
+        }
+    }
+    xI = mid;
 }

@@ -1,8 +1,13 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/arithmetic_keys.h"
+#include "engine/entry.h"
 #include "engine/executor.h"
+#include "engine/math_keys.h"
+#include "engine/stack_keys.h"
 #include "support/engine_fixture.h"
 #include "support/key_case.h"
 
@@ -339,5 +344,79 @@ TEST_F(ArithmeticKeys, TapeRowsShowTheResultInTheCurrentFormat) {
         c.key();
 
         EXPECT_EQ(tape.rows, c.rows);
+    }
+}
+
+namespace {
+
+// Runs a key script: digits, "." and the keys named below, blank-separated.
+void Press(std::string_view script) {
+    struct Named {
+        std::string_view name;
+        void (*key)();
+    };
+    static constexpr Named kKeys[] = {
+        {".", Calculator::Key48},   {"CHS", Calculator::Key16},  {"ENTER", Calculator::Key36},
+        {"÷", Calculator::Key10},   {"×", Calculator::Key20},    {"yˣ", Calculator::Key21},
+        {"1/x", Calculator::Key22}, {"%T", Calculator::Key23},   {"∆%", Calculator::Key24},
+        {"%", Calculator::Key25},   {"−", Calculator::Key30},    {"+", Calculator::Key40},
+        {"n!", Calculator::Key433}, {"√x", Calculator::Key4321}, {"LN", Calculator::Key4323},
+    };
+    size_t pos = 0;
+    while (pos < script.size()) {
+        const size_t end = std::min(script.find(' ', pos), script.size());
+        const std::string_view token = script.substr(pos, end - pos);
+        pos = end + 1;
+        if (token.size() == 1 && token[0] >= '0' && token[0] <= '9') {
+            Calculator::Key0_9(token[0] - '0');
+            continue;
+        }
+        bool found = false;
+        for (const Named& named : kKeys) {
+            if (named.name == token) {
+                named.key();
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << token;
+    }
+}
+
+} // namespace
+
+TEST_F(ArithmeticKeys, WhatTheNextDigitDoesAfterEachKey) {
+    struct Case {
+        const char* rule;
+        const char* keys;
+        double x, y, z;
+        bool error; // raised by the last key but one
+    };
+    const Case cases[] = {
+        {"a result is lifted by the next number", "7 ENTER 2 ÷ 5", 5, 3.5, 0, false},
+        {"÷ by a typed 0 closes entry: the 0 is lifted", "7 ENTER 0 ÷ 5", 5, 0, 7, true},
+        {"1/x of a typed 0 leaves entry open", "7 ENTER 0 1/x 5", 5, 7, 0, true},
+        {"a refused yˣ leaves entry open", "8 CHS ENTER . 5 yˣ 2", 0.52, -8, 0, true},
+        {"%T refused on a zero base closes entry", "0 ENTER 5 %T 3", 3, 5, 0, true},
+        {"a refused √x closes entry", "4 CHS √x 2", 2, -4, 0, true},
+        {"a refused n! closes entry", "2 . 5 n! 1", 1, 2.5, 0, true},
+        {"a percentage keeps its base for the next key", "200 ENTER 15 % −", 170, 0, 0, false},
+        {"chained arithmetic", "3 ENTER 4 + 5 × 1 −", 34, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        // Multi-digit numbers in the table are typed digit by digit.
+        std::string keys;
+        for (const char* p = c.keys; *p != '\0'; ++p) {
+            keys += *p;
+            if (*p >= '0' && *p <= '9' && p[1] >= '0' && p[1] <= '9') {
+                keys += ' ';
+            }
+        }
+        Press(keys);
+        EXPECT_EQ(Calculator::Stk[1], c.x);
+        EXPECT_EQ(Calculator::Stk[2], c.y);
+        EXPECT_EQ(Calculator::Stk[3], c.z);
+        EXPECT_EQ(Global_Variables::bError, c.error);
     }
 }

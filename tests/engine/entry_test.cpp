@@ -2,6 +2,10 @@
 #include "support/entry_keys.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,10 @@ struct EntryCase {
     const char* display;
     int refused; // error sounds
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 // With "." and ",", 10 digits unless the row says otherwise.
 constexpr EntryCase kEntryCases[] = {
@@ -152,6 +160,10 @@ struct MarkerCase {
     const char* keys;
     const char* after;
 };
+
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 constexpr MarkerCase kMarkerCases[] = {
     {"SumMarkerSurvivesTyping", "49", "1 . 5 EEX 2 CHS BS", "49"},
@@ -278,6 +290,55 @@ TEST_F(NumberEntry, EntryKeysPrintNothing) {
     Global_Variables::bPrint = true;
     EntryKeys::Press("12 . 5 EEX 3 CHS BS . 1234567890");
     EXPECT_TRUE(tape.rows.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Cells the display needs for a text: one per character after the sign
+// column, the separators excepted.
+size_t CellsAfterSign(const std::string& text) {
+    if (text.empty()) {
+        return 0;
+    }
+    return static_cast<size_t>(
+        std::count_if(text.begin() + 1, text.end(), [](char c) { return c != '.' && c != ','; }));
+}
+
+TEST_F(NumberEntry, LongKeySequencesKeepTheEntryInvariants) {
+    // Seeded, so every run presses the same keys.
+    std::mt19937 random(20261212);
+    const std::vector<std::string> keys{"0",  "1",     "7",   "9",   ".",  "CHS",  "EEX", "EEX", "BS",
+                                        "BS", "ENTER", "CLX", "RDN", "XY", "LSTX", "f",   "g",   "CLSIGMA"};
+    const std::regex wellFormed(R"([+-]\d*(\.\d*)?(E[+-]\d\d)?)");
+    for (int run = 0; run < 400; ++run) {
+        InitMemory();
+        EndOfEditing();
+        LastFn.clear();
+        Settings_Vars::nDigits = run % 2 == 0 ? 10 : 16;
+        Settings_Vars::decSep = run % 3 == 0 ? "," : ".";
+        Settings_Vars::thSep = run % 3 == 0 ? "." : ",";
+        std::string pressed;
+        for (int step = 0; step < 60; ++step) {
+            const std::string& key = keys[random() % keys.size()];
+            pressed += key + " ";
+            EntryKeys::Press(key);
+            if (!bEdit) {
+                continue;
+            }
+            SCOPED_TRACE(pressed);
+            ASSERT_TRUE(std::regex_match(editNum, wellFormed)) << editNum;
+            const std::string mantissa = editNum.substr(0, editNum.find('E'));
+            ASSERT_LE(std::count_if(mantissa.begin(), mantissa.end(), ::isdigit), Settings_Vars::nDigits);
+            ASSERT_EQ(Stk[1], std::strtod(editNum.c_str(), nullptr)) << editNum;
+            ASSERT_EQ(dspLine[0] == '-', editNum[0] == '-') << dspLine;
+            if (editNum.find('E') != std::string::npos) {
+                ASSERT_EQ(dspLine.substr(dspLine.size() - 3), editNum.substr(editNum.size() - 3)) << dspLine;
+                ASSERT_LE(CellsAfterSign(dspLine), static_cast<size_t>(Settings_Vars::nDigits)) << dspLine;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -24,6 +24,10 @@ struct StackCase {
     const char* lastFn;
 };
 
+void PrintTo(const StackCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
 constexpr StackCase kStackCases[] = {
     {"EnterCopiesXAndDisablesLift", {9, 3, 2, 1, 0}, true, "ENTER", {9, 3, 3, 2, 1}, false, "36"},
     {"EnterIgnoresDisabledLift", {9, 3, 2, 1, 0}, false, "ENTER", {9, 3, 3, 2, 1}, false, "36"},
@@ -79,6 +83,10 @@ struct PrefixCase {
     const char* keys;
     const char* after;
 };
+
+void PrintTo(const PrefixCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 constexpr PrefixCase kPrefixCases[] = {
     {"FPends", "", "f", "42"},

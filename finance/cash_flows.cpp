@@ -1,0 +1,374 @@
+#include "cash_flows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "../engine/calculator.h"
+#include "../engine/global_methods.h"
+#include "../engine/global_variables.h"
+#include "../engine/guarded_math.h"
+#include "fin_math.h"
+#include "tvm_brain.h"
+
+namespace {
+
+constexpr const char* kNpvTitle = "ERROR: 'NPV' calculation";
+constexpr const char* kIllegalN = "Illegal 'n'. Must be an integer in range 1...99";
+constexpr const char* kRateTooLow = "Interest rate ≤ -100%";
+// The two-character sequence \n stands in these texts as typed, not as a
+// line break.
+constexpr const char* kDiscontinuity = "Can't Calculate the IRR%.\\nThe solution is a discontinuity.";
+constexpr const char* kBestEstimate = "The best estimate is shown.\\nPlease review the Cash Flow Data.";
+constexpr int64_t kMaxRepeat = 99;
+
+void Fail(const char* message) {
+    Global_Variables::bError = true;
+    Global_Variables::errMsg = message;
+}
+
+bool FlowCountOk(double n) {
+    return n >= 1 && n <= 99 && FinMath::IsWhole(n);
+}
+
+// A count from a loaded file may lie anywhere; the sum never repeats a flow
+// more than 99 times nor less than once.
+int64_t Occurrences(int64_t count) {
+    return std::clamp<int64_t>(count, 1, kMaxRepeat);
+}
+
+} // namespace
+
+namespace Global_Methods {
+
+double cfloNPV(double rate) {
+    Global_Variables::errTitle = kNpvTitle;
+    const double n = Calculator::Fin->N;
+    if (!FlowCountOk(n)) {
+        Fail(kIllegalN);
+        return 0;
+    }
+    if (!(rate / 100 > -1)) {
+        Fail(kRateTooLow);
+        return 0;
+    }
+    const double base = 1 + rate / 100;
+    const auto last = static_cast<int64_t>(n);
+    double sum = 0;
+    int64_t period = 0;
+    for (int64_t j = 0; j <= last; ++j) {
+        const int64_t occurrences = Occurrences(Calculator::Nj[static_cast<size_t>(j)]);
+        const double amount = Calculator::StoReg[static_cast<size_t>(j)];
+        if (amount != 0) {
+            // A fresh power per flow and a running product over its repeats
+            // (at most 99 steps) keep every discount factor within a few
+            // units in the last place.
+            double discount = std::pow(base, static_cast<double>(period));
+            for (int64_t m = 0; m < occurrences; ++m) {
+                sum = amount / discount + sum;
+                discount = discount * base;
+            }
+        }
+        period = period + occurrences;
+    }
+    return sum;
+}
+
+RateSearch cfloRateSearch(double target, double guess) {
+    if (!FlowCountOk(Calculator::Fin->N)) {
+        Global_Variables::errTitle = kNpvTitle;
+        Fail(kIllegalN);
+        return {};
+    }
+    if (!(guess / 100 > -1)) {
+        Global_Variables::errTitle = kNpvTitle;
+        Fail(kRateTooLow);
+        return {};
+    }
+    if (!std::isfinite(guess)) {
+        Global_Variables::errTitle = kNpvTitle;
+        Fail("Interest rate guess is not a number");
+        return {};
+    }
+    if (Global_Variables::bError) {
+        return {guess, false};
+    }
+    auto valueAt = [target](double rate) { return Global_Methods::roundTo(target - cfloNPV(rate), 10); };
+    double a = Global_Methods::roundTo(guess, 10);
+    double b = Global_Methods::roundTo(guess + 1, 10);
+    double fa = valueAt(guess);
+    double fb = valueAt(guess + 1);
+    double r = a;
+    double fr = fa;
+    bool nonFinite = !std::isfinite(fa) || !std::isfinite(fb);
+    int64_t k = 0;
+    while (!nonFinite && k < Global_Variables::maxIteration) {
+        if (fa * fb < 0) {
+            r = (a + b) / 2;
+        } else if (fa != fb) {
+            double step = fa * (b - a) / (fb - fa);
+            const double span = std::fabs(b - a);
+            if (std::fabs(step) > 100 * span) {
+                step = 100 * step * span / std::fabs(step);
+            }
+            r = a - step;
+        } else {
+            r = a + 100 * std::fabs(b - a);
+        }
+        if (!std::isfinite(r)) {
+            nonFinite = true;
+            break;
+        }
+        r = Global_Methods::roundTo(r, 10);
+        fr = valueAt(r);
+        if (Global_Variables::bError) {
+            break;
+        }
+        if (!std::isfinite(fr)) {
+            nonFinite = true;
+            break;
+        }
+        if (a == b) {
+            if (std::fabs(fr) > 1e-10) {
+                Fail(kDiscontinuity);
+                return {r, false};
+            }
+            break;
+        }
+        if (fr == 0) {
+            break;
+        }
+        const double absR = std::fabs(fr);
+        const double absA = std::fabs(fa);
+        const double absB = std::fabs(fb);
+        const bool distinct = absR != absA && absR != absB && absA != absB;
+        if (distinct && !(absR > absA && absR > absB)) {
+            // The point farthest from a root goes.
+            if (absA > absB) {
+                a = r;
+                fa = fr;
+            } else {
+                b = r;
+                fb = fr;
+            }
+        } else {
+            if (r == a || r == b) {
+                break;
+            }
+            a = r;
+            fa = fr;
+        }
+        if (a > b) {
+            // The latest point doubles as the exchange's spare slot.
+            r = a;
+            fr = fa;
+            a = b;
+            fa = fb;
+            b = r;
+            fb = fr;
+        }
+        k = k + 1;
+    }
+    if (nonFinite) {
+        // Never hand back an infinite or undefined rate: the point of the
+        // pair whose value is finite and smallest is the best estimate.
+        const bool aUsable = std::isfinite(fa) && (!std::isfinite(fb) || std::fabs(fa) <= std::fabs(fb));
+        const double best = aUsable || !std::isfinite(fb) ? a : b;
+        Fail(kBestEstimate);
+        return {best, true};
+    }
+    if ((k >= Global_Variables::maxIteration && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
+        Fail(kBestEstimate);
+        return {r, true};
+    }
+    return {r, false};
+}
+
+double cfloRateFor(double target, double guess) {
+    return cfloRateSearch(target, guess).rate;
+}
+
+} // namespace Global_Methods
+
+namespace Calculator {
+
+namespace {
+
+constexpr const char* kCfjTitle = "ERROR:'CFj' invalid argument";
+constexpr const char* kNjTitle = "ERROR:'Nj' invalid argument";
+
+// The three checks on the flow index n; all run, the last failure's message
+// stays.
+bool FlowIndexOk(double n, double highest) {
+    bool ok = true;
+    if (n < 0) {
+        Fail("Negative Cash Flow Index. 'n' < 0");
+        ok = false;
+    }
+    if (!FinMath::IsWhole(n)) {
+        Fail("Non-integer Cash Flow Index 'n'");
+        ok = false;
+    }
+    if (n > highest) {
+        Fail("Cash Flow Index Overflow. 'n' > 99.");
+        ok = false;
+    }
+    return ok;
+}
+
+// prefix, then j (two digits at least when `twoDigits`), then suffix. Built by
+// appending only.
+std::string IndexText(const char* prefix, int64_t j, bool twoDigits, const char* suffix) {
+    std::string text = prefix;
+    if (twoDigits && j < 10) {
+        text += '0';
+    }
+    text += std::to_string(j);
+    text += suffix;
+    return text;
+}
+
+void Recall(double value) {
+    if (bLift) {
+        LiftStack();
+    }
+    Stk[1] = value;
+}
+
+void IrrKey(double guess, bool seeded) {
+    PrintTypedNumber();
+    const Global_Methods::RateSearch result = Global_Methods::cfloRateSearch(0, guess);
+    if (Global_Variables::bError && !result.bestEstimate) {
+        return;
+    }
+    // After the best-estimate report the error stays pending and is shown
+    // once the estimate is in X and i.
+    Recall(result.rate);
+    Fin->xI = result.rate;
+    EndOfEditing();
+    if (seeded) {
+        PrintText("[ IRR seed ]", "");
+    } else {
+        PrintLine("[ IRR ] =", Stk[1]);
+    }
+}
+
+} // namespace
+
+void Key4313() {
+    PrintTypedNumber();
+    StoReg[0] = Stk[1];
+    Nj[0] = 1;
+    Fin->N = 0;
+    EndOfEditing();
+    PrintLine("[ CFo ] =", Stk[1]);
+}
+
+void Key4314() {
+    PrintTypedNumber();
+    Global_Variables::errTitle = kCfjTitle;
+    if (!FlowIndexOk(Fin->N, 98)) {
+        EndOfEditing();
+        return;
+    }
+    const int64_t j = static_cast<int64_t>(Fin->N) + 1;
+    StoReg[static_cast<size_t>(j)] = Stk[1];
+    Nj[static_cast<size_t>(j)] = 1;
+    Fin->N = static_cast<double>(j);
+    EndOfEditing();
+    PrintLine(IndexText("CF[", j, false, " ] ="), Stk[1]);
+}
+
+void Key4315() {
+    PrintTypedNumber();
+    Global_Variables::errTitle = kNjTitle;
+    if (!FlowIndexOk(Fin->N, 99)) {
+        EndOfEditing();
+        return;
+    }
+    const double count = Stk[1];
+    bool ok = true;
+    if (count > 99) {
+        Fail("Cash Flow Index: stack-X > 99");
+        ok = false;
+    }
+    if (count < 0) {
+        Fail("Cash Flow Index: stack-X < 0");
+        ok = false;
+    }
+    if (!FinMath::IsWhole(count)) {
+        Fail("Cash Flow Index: stack-X Non-integer");
+        ok = false;
+    }
+    if (!ok) {
+        EndOfEditing();
+        return;
+    }
+    const auto n = static_cast<int64_t>(Fin->N);
+    const auto stored = static_cast<int64_t>(count);
+    Nj[static_cast<size_t>(n)] = stored;
+    EndOfEditing();
+    PrintText(IndexText("Nj[", n, false, " ] ="), std::to_string(stored));
+}
+
+void Key4213() {
+    PrintTypedNumber();
+    const double value = Global_Methods::cfloNPV(Fin->xI);
+    if (Global_Variables::bError) {
+        return;
+    }
+    if (!std::isfinite(value)) {
+        // Only a rate a hair above -100 % over many periods gets here.
+        Fail("Overflow. Review the rate and the Cash Flow Data.");
+        return;
+    }
+    Recall(value);
+    Fin->PV = value;
+    EndOfEditing();
+    PrintLine("[ NPV ] =", Stk[1]);
+}
+
+void Key4215() {
+    IrrKey(0, false);
+}
+
+void Key454331() {
+    IrrKey(Stk[1], true);
+}
+
+void Key454313() {
+    PrintTypedNumber();
+    Recall(StoReg[0]);
+    EndOfEditing();
+    PrintLine("[ RCL ] [ CFo ] =", Stk[1]);
+}
+
+void Key454314() {
+    PrintTypedNumber();
+    Global_Variables::errTitle = kCfjTitle;
+    if (!FlowIndexOk(Fin->N, 99)) {
+        EndOfEditing();
+        return;
+    }
+    const auto j = static_cast<int64_t>(Global_Methods::intPart(Fin->N));
+    Recall(StoReg[static_cast<size_t>(j)]);
+    Fin->N = static_cast<double>(j - 1);
+    EndOfEditing();
+    PrintLine(IndexText("[ RCL ] CFj[ ", j, true, " ] ="), Stk[1]);
+}
+
+void Key454315() {
+    PrintTypedNumber();
+    Global_Variables::errTitle = kNjTitle;
+    if (!FlowIndexOk(Fin->N, 99)) {
+        EndOfEditing();
+        return;
+    }
+    const auto j = static_cast<int64_t>(Global_Methods::intPart(Fin->N));
+    Recall(static_cast<double>(Nj[static_cast<size_t>(j)]));
+    EndOfEditing();
+    PrintLine(IndexText("[ RCL ] Nj[ ", j, true, " ] ="), Stk[1]);
+}
+
+} // namespace Calculator

@@ -1,0 +1,40 @@
+// Cash flows CF0..CF99 with their repeat counts, their net present value and
+// internal rate of return, and the keys that enter, recall and evaluate them.
+// Flow j's amount is StoReg[j], its repeat count Nj[j], and the n register
+// holds the index of the last flow.
+#pragma once
+
+namespace Global_Methods {
+
+// NPV of flows 0..n at `rate` percent per period, each flow repeated
+// max(1, Nj) times (a count beyond 99 counts as 99). Sets the title
+// "ERROR: 'NPV' calculation" on every call; a refusal (n not whole in 1..99,
+// rate ≤ -100 %) raises the error and returns 0.
+double cfloNPV(double rate);
+
+struct RateSearch {
+    double rate = 0;           // percent, rounded to 10 decimals
+    bool bestEstimate = false; // ended with the best-estimate report
+};
+// The rate (percent) where target - NPV is zero, searched from `guess`.
+// Failures raise the error flag; after the best-estimate report the rate is
+// still the search's best finite point.
+RateSearch cfloRateSearch(double target, double guess);
+// The rate alone.
+double cfloRateFor(double target, double guess);
+
+} // namespace Global_Methods
+
+namespace Calculator {
+
+void Key4313();   // g CFo: CF0 = X, its count 1, n = 0
+void Key4314();   // g CFj: next flow n + 1 = X, n advances
+void Key4315();   // g Nj: count of flow n = X (whole, 0..99)
+void Key4213();   // f NPV at rate i, into X and PV
+void Key4215();   // f IRR from the guess 0, into X and i
+void Key454313(); // RCL g CFo
+void Key454314(); // RCL g CFj: recalls flow n and steps n back
+void Key454315(); // RCL g Nj: recalls the count of flow n
+void Key454331(); // RCL g R/S: IRR from the guess in X, into X and i
+
+} // namespace Calculator

@@ -1,0 +1,165 @@
+#include "tvm_keys.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "../engine/calculator.h"
+#include "../engine/global_variables.h"
+#include "../engine/numtext.h"
+#include "../engine/settings_vars.h"
+#include "tvm_brain.h"
+
+namespace Calculator {
+
+namespace {
+
+const std::string kTvmMarker = "TVM";
+const std::string kClearFinMarker = "42|34";
+
+struct RegisterKey {
+    double TvmBrain::*reg;
+    void (TvmBrain::*solve)();
+    const char* title;
+    const char* storeRow;
+    const char* solveRow;
+};
+
+enum RegisterKeyIndex { kKeyN, kKeyI, kKeyPV, kKeyPMT, kKeyFV };
+
+constexpr std::array<RegisterKey, 5> kRegisterKeys{{
+    {&TvmBrain::N, &TvmBrain::CalcN, "ERROR: 'n' calculation", "[ n ] =", "[ n ]* ="},
+    {&TvmBrain::xI, &TvmBrain::CalcI, "ERROR: 'i' calculation", "[ i ] =", "[ i ]* ="},
+    {&TvmBrain::PV, &TvmBrain::CalcPV, "ERROR: 'PV' calculation", "[ PV ] =", "[ PV ]* ="},
+    {&TvmBrain::PMT, &TvmBrain::CalcPMT, "ERROR: 'PMT' calculation", "[ PMT ] =", "[ PMT ]* ="},
+    {&TvmBrain::FV, &TvmBrain::CalcFV, "ERROR: 'FV' calculation", "[ FV ] =", "[ FV ]* ="},
+}};
+
+void RegisterKeyPress(RegisterKeyIndex index) {
+    const RegisterKey& key = kRegisterKeys[index];
+    Global_Variables::errTitle = key.title;
+    if (LastFn != kTvmMarker) {
+        // Store: the row shows the typed number, so no typed-number row.
+        Fin->*key.reg = Stk[1];
+        PrintLine(key.storeRow, Stk[1]);
+        EndOfEditing();
+        LastFn = kTvmMarker;
+        return;
+    }
+    (Fin->*key.solve)();
+    if (Global_Variables::bError) {
+        // LastFn stays "TVM", so the next press tries the solve again.
+        return;
+    }
+    if (index == kKeyN && !Settings_Vars::bDecPer) {
+        // Up to 0.005 over a whole number is rounding noise; more is a
+        // further (partial) period.
+        Fin->N = std::ceil(Fin->N - 0.005);
+    }
+    if (bLift) {
+        LiftStack();
+    }
+    Stk[1] = Fin->*key.reg;
+    PrintLine(key.solveRow, Stk[1]);
+    EndOfEditing();
+    LastFn = kTvmMarker;
+}
+
+void SetTiming(bool begin, const char* row) {
+    PrintTypedNumber();
+    Fin->Begin = begin;
+    EndOfEditing();
+    LastFn = kTvmMarker;
+    PrintText(row, "");
+}
+
+} // namespace
+
+void Key11() {
+    RegisterKeyPress(kKeyN);
+}
+void Key12() {
+    RegisterKeyPress(kKeyI);
+}
+void Key13() {
+    RegisterKeyPress(kKeyPV);
+}
+void Key14() {
+    RegisterKeyPress(kKeyPMT);
+}
+void Key15() {
+    RegisterKeyPress(kKeyFV);
+}
+
+void Key437() {
+    SetTiming(true, "[ BEG ] Mode");
+}
+
+void Key438() {
+    SetTiming(false, "[ END ] Mode");
+}
+
+void Key4311() {
+    PrintTypedNumber();
+    Stk[1] = 12 * Stk[1];
+    Fin->N = Stk[1];
+    EndOfEditing();
+    LastFn = kTvmMarker;
+    PrintLine("[12x] -> [ n ] =", Stk[1]);
+}
+
+void Key4312() {
+    PrintTypedNumber();
+    Stk[1] = Stk[1] / 12;
+    Fin->xI = Stk[1];
+    EndOfEditing();
+    LastFn = kTvmMarker;
+    PrintLine("[12÷] -> [ i ] =", Stk[1]);
+}
+
+void Key454311() {
+    PrintTypedNumber();
+    if (bLift) {
+        LiftStack();
+    }
+    Stk[1] = Fin->N / 12;
+    EndOfEditing();
+    PrintLine("[ RCL ] [ 12x ] =", Stk[1]);
+}
+
+void Key454312() {
+    PrintTypedNumber();
+    if (bLift) {
+        LiftStack();
+    }
+    Stk[1] = Fin->xI * 12;
+    EndOfEditing();
+    PrintLine("[ RCL ] [ 12÷ ] =", Stk[1]);
+}
+
+void Key4234() {
+    PrintTypedNumber();
+    UndoStack.clear();
+    if (LastFn == kClearFinMarker) {
+        EndOfEditing();
+    } else {
+        const std::array<std::pair<const char*, double>, 5> records{{
+            {"FIN|N|", Fin->N},
+            {"FIN|I|", Fin->xI},
+            {"FIN|PV|", Fin->PV},
+            {"FIN|PMT|", Fin->PMT},
+            {"FIN|FV|", Fin->FV},
+        }};
+        for (const auto& [prefix, value] : records) {
+            UndoStack.push_back(prefix + NumText::NumberToText(value));
+        }
+        Fin->ClearTvmData();
+        EndOfEditing();
+        LastFn = kClearFinMarker;
+        bUndo = true;
+    }
+    PrintText("Clear [ FIN ]", "");
+}
+
+} // namespace Calculator

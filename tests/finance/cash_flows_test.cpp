@@ -1,0 +1,260 @@
+// Cash-flow entry and recall, NPV and IRR. Expected NPVs and roots come
+// from 50-digit decimal sums and bisection of the discounted flows.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "finance/cash_flows.h"
+#include "finance/tvm_brain.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using Calculator::Stk;
+
+// Amount and repeat count of each flow, CF0 first.
+using Flows = std::vector<std::pair<double, int64_t>>;
+
+class CashFlowsTest : public EngineTest {
+  protected:
+    static void Enter(const Flows& flows) {
+        for (size_t j = 0; j < flows.size(); ++j) {
+            Calculator::StoReg[j] = flows[j].first;
+            Calculator::Nj[j] = flows[j].second;
+        }
+        Calculator::Fin->N = static_cast<double>(flows.size() - 1);
+    }
+    static std::vector<double> Stack() { return {Stk[1], Stk[2], Stk[3], Stk[4]}; }
+};
+
+const Flows kLoan{{-1000, 1}, {500, 3}};
+const Flows kProject{{-50000, 1}, {8000, 5}, {12000, 3}, {-2000, 1}, {15000, 2}};
+const Flows kTwoRoots{{-100, 1}, {230, 1}, {-132, 1}};
+
+TEST_F(CashFlowsTest, NpvDiscountsEveryOccurrenceIntoXAndPv) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        double rate;
+        double expected;
+    };
+    const Case cases[] = {
+        {"CF1 repeated three times", kLoan, 10, 243.4259954921112},
+        {"mixed flows and counts", kProject, 8, 15369.47445346367},
+        {"a count of 0 counts once", {{-1000, 1}, {10, 0}}, 1, -990.0990099009901},
+        {"a negative count from a file counts once", {{-1000, 1}, {10, -5}}, 1, -990.0990099009901},
+        {"a count beyond 99 from a file counts 99 times", {{-1000, 1}, {10, 1000000}}, 1, -373.4083244524105},
+        {"a huge count from a file counts 99 times", {{-1000, 1}, {10, INT64_MAX}}, 1, -373.4083244524105},
+    };
+    for (const Case& c : cases) {
+        Enter(c.flows);
+        Calculator::Fin->xI = c.rate;
+        SetStack(1, 2, 3, 4);
+        Calculator::Key4213();
+        ASSERT_FALSE(Global_Variables::bError) << c.rule;
+        EXPECT_NEAR(Stk[1], c.expected, std::fabs(c.expected) * 1e-11) << c.rule;
+        EXPECT_EQ(Calculator::Fin->PV, Stk[1]) << c.rule;
+        EXPECT_EQ(Stk[2], 1) << c.rule << ": lifted";
+        EXPECT_EQ(Stk[4], 3) << c.rule;
+    }
+}
+
+TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        bool seeded;
+        double guess;
+        double expected;
+    };
+    const Case cases[] = {
+        {"IRR of a repeated flow", kLoan, false, 0, 23.3751928528},
+        {"IRR of mixed flows", kProject, false, 0, 13.5119647963},
+        {"two roots: from 0 the lower", kTwoRoots, false, 0, 10},
+        {"two roots: from a guess of 15 the upper", kTwoRoots, true, 15, 20},
+    };
+    for (const Case& c : cases) {
+        Enter(c.flows);
+        Global_Variables::bError = false;
+        SetStack(c.guess, 2, 3, 4);
+        c.seeded ? Calculator::Key454331() : Calculator::Key4215();
+        ASSERT_FALSE(Global_Variables::bError) << c.rule << ": " << Global_Variables::errMsg;
+        EXPECT_NEAR(Stk[1], c.expected, 1.5e-10) << c.rule;
+        EXPECT_EQ(Calculator::Fin->xI, Stk[1]) << c.rule;
+        EXPECT_EQ(Stk[2], c.guess) << c.rule << ": lifted";
+    }
+}
+
+TEST_F(CashFlowsTest, IrrTapeRows) {
+    Global_Variables::bPrint = true;
+    Enter(kLoan);
+    Calculator::Key4215();
+    Stk[1] = 20;
+    Calculator::bEdit = true;
+    Calculator::Key454331();
+    ASSERT_EQ(tape.rows.size(), 3U);
+    EXPECT_EQ(tape.rows[0].keys, "[ IRR ] =");
+    EXPECT_EQ(tape.rows[1], (TapeRow{"", Global_Methods::Display(20)}));
+    EXPECT_EQ(tape.rows[2], (TapeRow{"[ IRR seed ]", ""}));
+}
+
+TEST_F(CashFlowsTest, NpvAndIrrRefusalsLeaveEntryOpen) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        double rate;
+        void (*key)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NPV of CF0 alone", {{-1000, 1}}, 10, Calculator::Key4213, "Illegal 'n'. Must be an integer in range 1...99"},
+        {"IRR of CF0 alone", {{-1000, 1}}, 10, Calculator::Key4215, "Illegal 'n'. Must be an integer in range 1...99"},
+        {"NPV at -100 %", kLoan, -100, Calculator::Key4213, "Interest rate ≤ -100%"},
+        {"IRR from a guess of -100 %", kLoan, 0, Calculator::Key454331, "Interest rate ≤ -100%"},
+    };
+    for (const Case& c : cases) {
+        Enter(c.flows);
+        Calculator::Fin->xI = c.rate;
+        Global_Variables::bError = false;
+        SetStack(-100, 2, 3, 4);
+        Calculator::bEdit = true;
+        c.key();
+        EXPECT_TRUE(Global_Variables::bError) << c.rule;
+        EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation") << c.rule;
+        EXPECT_EQ(Global_Variables::errMsg, c.message) << c.rule;
+        EXPECT_EQ(Stack(), (std::vector<double>{-100, 2, 3, 4})) << c.rule;
+        EXPECT_EQ(Calculator::Fin->xI, c.rate) << c.rule;
+        EXPECT_TRUE(Calculator::bEdit) << c.rule;
+    }
+}
+
+TEST_F(CashFlowsTest, IrrEndsWithTheBestEstimateWhenTheSearchFails) {
+    // Root at -90 %: the second trial rate is -100 %, refused by the sum.
+    Enter({{-1000, 1}, {100, 1}});
+    Calculator::Key4215();
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation");
+    EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.");
+    EXPECT_EQ(Stk[1], -100);
+    EXPECT_EQ(Calculator::Fin->xI, -100);
+}
+
+TEST_F(CashFlowsTest, IrrNeverStoresANonFiniteRate) {
+    // Flows of one sign have no root: the trial rates grow without bound.
+    const Flows cases[] = {
+        {{100, 1}, {100, 1}},
+        {{-5, 1}, {-7, 99}, {-1, 3}},
+        {{1e300, 1}, {1e300, 1}},
+    };
+    for (const Flows& flows : cases) {
+        Enter(flows);
+        Global_Variables::bError = false;
+        SetStack(0);
+        Calculator::Key4215();
+        EXPECT_TRUE(Global_Variables::bError);
+        EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.");
+        EXPECT_TRUE(std::isfinite(Stk[1])) << Stk[1];
+        EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
+    }
+}
+
+TEST_F(CashFlowsTest, EnteringFlows) {
+    Global_Variables::bPrint = true;
+    SetStack(-1000, 2, 3, 4);
+    Calculator::Key4313();
+    Stk[1] = 500;
+    Calculator::Key4314();
+    Stk[1] = 3;
+    Calculator::Key4315();
+    EXPECT_EQ(Calculator::StoReg[0], -1000);
+    EXPECT_EQ(Calculator::StoReg[1], 500);
+    EXPECT_EQ(Calculator::Nj[0], 1);
+    EXPECT_EQ(Calculator::Nj[1], 3);
+    EXPECT_EQ(Calculator::Fin->N, 1);
+    EXPECT_EQ(Stack(), (std::vector<double>{3, 2, 3, 4}));
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ CFo ] =", Global_Methods::Display(-1000)},
+                                               {"CF[1 ] =", Global_Methods::Display(500)},
+                                               {"Nj[1 ] =", "3"}}));
+}
+
+TEST_F(CashFlowsTest, FlowIndexAndCountRefusals) {
+    struct Case {
+        const char* rule;
+        void (*key)();
+        double n;
+        double x;
+        const char* title;
+        const char* message;
+    };
+    constexpr const char* kCfj = "ERROR:'CFj' invalid argument";
+    constexpr const char* kNj = "ERROR:'Nj' invalid argument";
+    const Case cases[] = {
+        {"CFj after CF99", Calculator::Key4314, 99, 1, kCfj, "Cash Flow Index Overflow. 'n' > 99."},
+        {"CFj with n = 99.5: the bound's message is last", Calculator::Key4314, 99.5, 1, kCfj,
+         "Cash Flow Index Overflow. 'n' > 99."},
+        {"CFj with a negative n", Calculator::Key4314, -1, 1, kCfj, "Negative Cash Flow Index. 'n' < 0"},
+        {"CFj with a fractional n", Calculator::Key4314, 2.5, 1, kCfj, "Non-integer Cash Flow Index 'n'"},
+        {"CFj with a huge n", Calculator::Key4314, 1e300, 1, kCfj, "Cash Flow Index Overflow. 'n' > 99."},
+        {"RCL CFj with n = 100", Calculator::Key454314, 100, 1, kCfj, "Cash Flow Index Overflow. 'n' > 99."},
+        {"RCL CFj with n = -1", Calculator::Key454314, -1, 1, kCfj, "Negative Cash Flow Index. 'n' < 0"},
+        {"Nj with n = 100", Calculator::Key4315, 100, 1, kNj, "Cash Flow Index Overflow. 'n' > 99."},
+        {"Nj with a count above 99", Calculator::Key4315, 1, 100, kNj, "Cash Flow Index: stack-X > 99"},
+        {"Nj with a negative count", Calculator::Key4315, 1, -1, kNj, "Cash Flow Index: stack-X < 0"},
+        {"Nj with a fractional count", Calculator::Key4315, 1, 2.5, kNj, "Cash Flow Index: stack-X Non-integer"},
+        {"Nj with a count a hair above whole", Calculator::Key4315, 1, 3.0000000000001, kNj,
+         "Cash Flow Index: stack-X Non-integer"},
+        {"RCL Nj with a fractional n", Calculator::Key454315, 0.5, 1, kNj, "Non-integer Cash Flow Index 'n'"},
+    };
+    for (const Case& c : cases) {
+        Global_Variables::bError = false;
+        Calculator::Fin->N = c.n;
+        SetStack(c.x, 2, 3, 4);
+        Calculator::bEdit = true;
+        c.key();
+        EXPECT_TRUE(Global_Variables::bError) << c.rule;
+        EXPECT_EQ(Global_Variables::errTitle, c.title) << c.rule;
+        EXPECT_EQ(Global_Variables::errMsg, c.message) << c.rule;
+        EXPECT_EQ(Calculator::Fin->N, c.n) << c.rule;
+        EXPECT_EQ(Stack(), (std::vector<double>{c.x, 2, 3, 4})) << c.rule;
+        EXPECT_FALSE(Calculator::bEdit) << c.rule << ": number entry ends";
+        EXPECT_EQ(Calculator::Nj[1], 1) << c.rule;
+    }
+}
+
+TEST_F(CashFlowsTest, CfjFillsTheLastCellAndNjAcceptsZero) {
+    Calculator::Fin->N = 98;
+    Stk[1] = 77;
+    Calculator::Key4314();
+    EXPECT_FALSE(Global_Variables::bError);
+    EXPECT_EQ(Calculator::StoReg[99], 77);
+    EXPECT_EQ(Calculator::Fin->N, 99);
+    Stk[1] = 0;
+    Calculator::Key4315();
+    EXPECT_FALSE(Global_Variables::bError);
+    EXPECT_EQ(Calculator::Nj[99], 0);
+}
+
+TEST_F(CashFlowsTest, RecallWalksTheListBackwards) {
+    Global_Variables::bPrint = true;
+    Enter({{-1000, 1}, {300, 4}, {700, 1}});
+    SetStack(9, 8, 7, 6);
+    Calculator::Key454315(); // count of CF2
+    Calculator::Key454314(); // CF2
+    Calculator::Key454314(); // CF1
+    Calculator::Key454314(); // CF0
+    EXPECT_EQ(Calculator::Fin->N, -1);
+    EXPECT_EQ(Stack(), (std::vector<double>{-1000, 300, 700, 1}));
+    Calculator::Key454314();
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errMsg, "Negative Cash Flow Index. 'n' < 0");
+    Global_Variables::bError = false;
+    Calculator::Key454313();
+    EXPECT_EQ(Stk[1], -1000);
+    const auto row = [](const char* keys, double v) { return TapeRow{keys, Global_Methods::Display(v)}; };
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{row("[ RCL ] Nj[ 02 ] =", 1), row("[ RCL ] CFj[ 02 ] =", 700),
+                                               row("[ RCL ] CFj[ 01 ] =", 300), row("[ RCL ] CFj[ 00 ] =", -1000),
+                                               row("[ RCL ] [ CFo ] =", -1000)}));
+}
+
+} // namespace
