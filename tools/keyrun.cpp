@@ -1,0 +1,205 @@
+// keyrun: drives the engine with a key script and prints the machine state
+// after every script line.
+//
+//   keyrun [--tape] [--set NAME=VALUE]... [FILE]
+//
+// The script (FILE or standard input) holds key sequences written as
+// program lines are stored ("7", "36", "44|10|5", "43|33|005", "42|11"),
+// separated by blanks; "#" starts a comment. Each sequence is pressed and
+// released as on the keyboard. A run that a sequence starts is driven tick
+// by tick to its stop, pauses lasting no time, before the next sequence.
+// NAME is a member name of "Settings.txt" (NDIG, DECS, FIXM, FAST, ...).
+// Exit status 2 for a bad option, setting or script line.
+
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/calculator.h"
+#include "engine/frontend.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/keyboard.h"
+#include "engine/run.h"
+#include "engine/settings_apply.h"
+#include "engine/settings_vars.h"
+#include "finance/tvm_brain.h"
+
+namespace {
+
+// A run that goes on this long is taken for an endless loop and stopped as
+// a key press would stop it.
+constexpr long kMaxTicks = 10'000'000;
+
+class PrintingTape final : public TapeContainer {
+  public:
+    void PrintKey(const std::string& keys, const std::string& display) override {
+        std::cout << "TAPE \"" << keys << "\" \"" << display << "\"\n";
+    }
+};
+
+class TimedPanel final : public CalcContainer {
+  public:
+    bool runTimer = false;
+    bool pauseTimer = false;
+    void DspNumber(const std::string&) override {}
+    void SetDisplayVisible(bool) override {}
+    void UpdateDisplay() override {}
+    void StartRunTimer() override { runTimer = true; }
+    void StopRunTimer() override { runTimer = false; }
+    void StartPauseTimer() override { pauseTimer = true; }
+    void StopPauseTimer() override { pauseTimer = false; }
+};
+
+// Keeps the first error reported during a script line.
+class ErrorCatcher final : public SystemServices {
+  public:
+    std::optional<std::string> error;
+    void PlaySound(const std::string&, int) override {}
+    void Speak(const std::string&) override {}
+    void ShowStopAlert(const std::string&) override {
+        if (!error) {
+            error = Global_Variables::errTitle + "|" + Global_Variables::errMsg;
+        }
+    }
+};
+
+std::string Number(double x) {
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::general, 17);
+    return std::string(buffer.data(), result.ptr);
+}
+
+void PrintState(const std::optional<std::string>& error) {
+    using namespace Calculator;
+    std::cout << '"' << dspLine << "\" X=" << Number(Stk[1]) << " Y=" << Number(Stk[2])
+              << " Z=" << Number(Stk[3]) << " T=" << Number(Stk[4]) << " LX=" << Number(Stk[0])
+              << " n=" << Number(Fin->N) << " i=" << Number(Fin->xI) << " PV=" << Number(Fin->PV)
+              << " PMT=" << Number(Fin->PMT) << " FV=" << Number(Fin->FV);
+    if (error) {
+        std::cout << " ERR=\"" << *error << '"';
+    }
+    std::cout << '\n';
+}
+
+void DriveRun(TimedPanel& panel) {
+    long ticks = 0;
+    while (panel.runTimer) {
+        if (panel.pauseTimer) {
+            Calculator::PauseEnd();
+        }
+        if (++ticks == kMaxTicks) {
+            std::cerr << "keyrun: run stopped after " << kMaxTicks << " ticks\n";
+            Calculator::bPrgRun = false;
+        }
+        Calculator::RunTick();
+    }
+    // The error dialog of a run comes with the next key release.
+    if (Global_Variables::bError) {
+        Global_Methods::ShowErrorMessage();
+    }
+}
+
+std::vector<std::string> Sequences(const std::string& line) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::vector<std::string> sequences;
+    for (std::string word; words >> word;) {
+        sequences.push_back(word);
+    }
+    return sequences;
+}
+
+int Usage(const std::string& problem) {
+    std::cerr << "keyrun: " << problem << "\nusage: keyrun [--tape] [--set NAME=VALUE]... [FILE]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool tape = false;
+    std::vector<std::string> settings;
+    std::optional<std::string> file;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--tape") {
+            tape = true;
+        } else if (arg == "--set" && a + 1 < argc) {
+            settings.emplace_back(argv[++a]);
+        } else if (arg.starts_with("--set=")) {
+            settings.push_back(arg.substr(6));
+        } else if (arg.starts_with("-") && arg != "-") {
+            return Usage("unknown option " + arg);
+        } else if (!file) {
+            file = arg;
+        } else {
+            return Usage("more than one script file");
+        }
+    }
+
+    PrintingTape printer;
+    TimedPanel panel;
+    ErrorCatcher catcher;
+    Global_Variables::objTape = &printer;
+    Global_Variables::objCalc = &panel;
+    Global_Variables::objSystem = &catcher;
+
+    Settings_Vars::InitSettings();
+    Calculator::InitMemory();
+    for (const std::string& setting : settings) {
+        const auto equals = setting.find('=');
+        if (equals == std::string::npos ||
+            !Settings_Apply::SetFromText(setting.substr(0, equals), setting.substr(equals + 1))) {
+            return Usage("bad setting " + setting);
+        }
+    }
+    Settings_Apply::CheckSettings();
+    Calculator::DisplayX();
+    Global_Variables::bPrint = tape;
+
+    std::ifstream opened;
+    if (file && *file != "-") {
+        opened.open(*file);
+        if (!opened) {
+            std::cerr << "keyrun: cannot read " << *file << '\n';
+            return 2;
+        }
+    }
+    std::istream& script = opened.is_open() ? opened : std::cin;
+
+    int lineNumber = 0;
+    for (std::string line; std::getline(script, line);) {
+        ++lineNumber;
+        const auto sequences = Sequences(line);
+        if (sequences.empty()) {
+            continue;
+        }
+        for (const std::string& seq : sequences) {
+            if (!Calculator::IsKeySequence(seq)) {
+                std::cerr << "keyrun: line " << lineNumber << ": not a key sequence: " << seq << '\n';
+                return 2;
+            }
+        }
+        catcher.error.reset();
+        bool quit = false;
+        for (const std::string& seq : sequences) {
+            quit = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
+            Calculator::ReleaseKey();
+            DriveRun(panel);
+            if (quit) {
+                break;
+            }
+        }
+        PrintState(catcher.error);
+        if (quit) {
+            break;
+        }
+    }
+    return 0;
+}
