@@ -11,11 +11,6 @@ using ProgramKeys = EngineTest;
 
 namespace {
 
-// Tape rows that carry X show it as the number display shows it.
-std::string Shown(double x) {
-    return Global_Methods::Display(x);
-}
-
 void StoreSteps(int64_t first, int64_t last) {
     for (int64_t line = first; line <= last; ++line) {
         PrgLst[static_cast<std::size_t>(line)] = "40";
@@ -24,6 +19,7 @@ void StoreSteps(int64_t first, int64_t last) {
 
 } // namespace
 
+// Tape rows that carry X show it in the default format, FIX 2.
 TEST_F(ProgramKeys, RunStartsFromLineOneAtTheEarliest) {
     struct Case {
         const char* rule;
@@ -206,7 +202,7 @@ TEST_F(ProgramKeys, GotoDotMovesThePointerInEitherModeAndLeavesARunAlone) {
             EXPECT_EQ(dspLine, row.display);
         }
         ASSERT_FALSE(tape.rows.empty());
-        EXPECT_EQ(tape.rows.back(), (TapeRow{row.tapeKeys, Shown(2.5)}));
+        EXPECT_EQ(tape.rows.back(), (TapeRow{row.tapeKeys, " 2.50"}));
     }
 }
 
@@ -216,7 +212,7 @@ TEST_F(ProgramKeys, GotoDotPrintsNoTypedNumber) {
     bEdit = true;
     parVal = "010";
     Key433348();
-    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ GTO ] 010", Shown(4)}}));
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ GTO ] 010", " 4.00"}}));
 }
 
 TEST_F(ProgramKeys, TestsStepOnceWhenTrueAndSkipWhenFalse) {
@@ -265,7 +261,7 @@ TEST_F(ProgramKeys, PauseHoldsOnlyARunningProgram) {
     bPrgRun = true;
     Key4331();
     EXPECT_TRUE(bPause);
-    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ PSE ] ", Shown(8)}}));
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ PSE ] ", " 8.00"}}));
     EXPECT_TRUE(calc.events.empty()) << "the run timer starts the pause";
 }
 
@@ -290,8 +286,8 @@ TEST_F(ProgramKeys, ProgramModeEntersAtThePointerAndLeavesToLineZero) {
     EXPECT_FALSE(bPrgMode);
     EXPECT_FALSE(bEdit);
     EXPECT_EQ(prgLine, 0);
-    EXPECT_EQ(dspLine.substr(0, 2), " 6") << "the X display comes back";
-    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ P/R ] -> PRGM OFF", Shown(6)}}));
+    EXPECT_EQ(dspLine, " 6.00      ") << "the X display comes back";
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ P/R ] -> PRGM OFF", " 6.00"}}));
 }
 
 TEST_F(ProgramKeys, ClearProgramEmptiesMemoryOnlyInProgramMode) {
@@ -399,7 +395,7 @@ TEST_F(ProgramKeys, TypedNumberRowComesFirstForTheKeysThatPrintIt) {
         parVal = "005";
         tape.rows.clear();
         row.key();
-        const bool typedRowFirst = !tape.rows.empty() && tape.rows[0] == TapeRow{"", Shown(12)};
+        const bool typedRowFirst = !tape.rows.empty() && tape.rows[0] == TapeRow{"", " 12.00"};
         EXPECT_EQ(typedRowFirst, row.printsTypedNumber);
     }
 }
