@@ -50,14 +50,19 @@ void BM_SolveIByScan(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveIByScan)->Unit(benchmark::kMillisecond);
 
-void BM_Irr99x99(benchmark::State& state) {
+// CF0 once, then CF1..CF99 each repeated 99 times (9,802 periods).
+void LoadFlows(double cf0) {
     Reset();
-    Calculator::StoReg[0] = -2000000;
-    Calculator::Nj[0] = 99;
+    Calculator::StoReg[0] = cf0;
+    Calculator::Nj[0] = 1;
     for (size_t j = 1; j <= 99; ++j) {
         Calculator::StoReg[j] = 300.0 + static_cast<double>(j % 7) * 25;
         Calculator::Nj[j] = 99;
     }
+}
+
+void RunIrr(benchmark::State& state, double cf0) {
+    LoadFlows(cf0);
     for (auto _ : state) {
         Calculator::Fin->N = 99;
         Global_Variables::bError = false;
@@ -65,7 +70,19 @@ void BM_Irr99x99(benchmark::State& state) {
         benchmark::DoNotOptimize(rate);
     }
 }
+
+// Converges in a few dozen evaluations.
+void BM_Irr99x99(benchmark::State& state) {
+    RunIrr(state, -50000);
+}
 BENCHMARK(BM_Irr99x99)->Unit(benchmark::kMillisecond);
+
+// The secant search keeps oscillating on this curve and runs to the
+// iteration limit: the longest an IRR over 99 x 99 flows can take.
+void BM_Irr99x99IterationLimit(benchmark::State& state) {
+    RunIrr(state, -2000000);
+}
+BENCHMARK(BM_Irr99x99IterationLimit)->Unit(benchmark::kMillisecond);
 
 void BM_Amort360(benchmark::State& state) {
     Reset();

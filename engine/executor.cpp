@@ -1,5 +1,6 @@
 #include "executor.h"
 
+#include <array>
 #include <exception>
 #include <string>
 
@@ -49,7 +50,7 @@ struct Lookup {
     const Row* row = nullptr;
     bool leadKnown = false; // some row has the line's lead
     bool hasArgument = false;
-    std::string_view lastField;
+    std::size_t lastAt = 0; // where the last field begins
     int64_t last = 0;
 };
 
@@ -59,9 +60,10 @@ Lookup Find(std::span<const Row> table, std::string_view line) {
     Lookup result;
     const auto bar = line.rfind('|');
     const std::string_view lead = bar == std::string_view::npos ? std::string_view{} : line.substr(0, bar);
-    result.lastField = bar == std::string_view::npos ? line : line.substr(bar + 1);
+    result.lastAt = bar == std::string_view::npos ? 0 : bar + 1;
     result.hasArgument = bar != std::string_view::npos;
-    if (!AllDigits(result.lastField)) {
+    const std::string_view lastField = line.substr(result.lastAt);
+    if (!AllDigits(lastField)) {
         return result;
     }
     if (result.hasArgument) {
@@ -74,7 +76,7 @@ Lookup Find(std::span<const Row> table, std::string_view line) {
             return result;
         }
     }
-    result.last = FieldValue(result.lastField);
+    result.last = FieldValue(lastField);
     for (const Row& row : table) {
         if (row.lead != lead) {
             continue;
@@ -86,6 +88,28 @@ Lookup Find(std::span<const Row> table, std::string_view line) {
         }
     }
     return result;
+}
+
+// The lookup of each program line, kept while the line's text and the table
+// stay the same: a running loop looks its lines up once.
+struct CachedLookup {
+    std::string text;
+    const Row* table = nullptr;
+    std::size_t rows = 0;
+    Lookup found;
+};
+
+std::array<CachedLookup, Calculator::kProgramLines> lookups;
+
+Lookup CachedFind(std::span<const Row> table, std::size_t at, const std::string& line) {
+    CachedLookup& entry = lookups[at];
+    if (entry.table != table.data() || entry.rows != table.size() || entry.text != line) {
+        entry.found = Find(table, line);
+        entry.text = line;
+        entry.table = table.data();
+        entry.rows = table.size();
+    }
+    return entry.found;
 }
 
 std::string LineNumber(int64_t line) {
@@ -113,8 +137,9 @@ void ExecuteLine(std::span<const Row> table) {
         prgLine = 0;
         return;
     }
-    const std::string& line = PrgLst[static_cast<std::size_t>(prgLine)];
-    const Lookup found = Find(table, line);
+    const auto index = static_cast<std::size_t>(prgLine);
+    const std::string& line = PrgLst[index];
+    const Lookup found = CachedFind(table, index, line);
     if (found.row == nullptr || found.row->run == nullptr) {
         // A known prefix with an argument no key produces is stepped over like
         // a failing key; a line of unknown shape keeps the pointer on itself.
@@ -126,7 +151,7 @@ void ExecuteLine(std::span<const Row> table) {
         return;
     }
     if (found.hasArgument) {
-        parVal.assign(found.lastField);
+        parVal.assign(line, found.lastAt);
     }
     const Row& row = *found.row;
     const int64_t at = prgLine;

@@ -94,9 +94,9 @@ bool SetFromText(std::string_view name, std::string_view value) {
 
 void CheckSettings() {
     if (!OneOf(decSep, {".", ","})) {
-        decSep = ".";
+        decSep.assign(1, '.');
     }
-    thSep = decSep == "." ? "," : ".";
+    thSep.assign(1, decSep == "." ? ',' : '.');
     if (!OneOf(fDate, {"D.MY", "Y.MD"})) {
         fDate = "M.DY";
     }

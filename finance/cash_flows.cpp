@@ -1,6 +1,7 @@
 #include "cash_flows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -55,20 +56,25 @@ double cfloNPV(double rate) {
     }
     const double base = 1 + rate / 100;
     const auto last = static_cast<int64_t>(n);
+    // A flow repeated c times from period k is worth amount / base^k times
+    // the sum of base^-m for m < c; those sums are shared by every flow with
+    // the same count, so one evaluation costs a power per flow, not one per
+    // occurrence.
+    std::array<double, kMaxRepeat + 1> repeatFactor{};
+    const double step = 1 / base;
+    double power = 1;
+    for (size_t c = 1; c < repeatFactor.size(); ++c) {
+        repeatFactor[c] = repeatFactor[c - 1] + power;
+        power = power * step;
+    }
     double sum = 0;
     int64_t period = 0;
     for (int64_t j = 0; j <= last; ++j) {
         const int64_t occurrences = Occurrences(Calculator::Nj[static_cast<size_t>(j)]);
         const double amount = Calculator::StoReg[static_cast<size_t>(j)];
         if (amount != 0) {
-            // A fresh power per flow and a running product over its repeats
-            // (at most 99 steps) keep every discount factor within a few
-            // units in the last place.
-            double discount = std::pow(base, static_cast<double>(period));
-            for (int64_t m = 0; m < occurrences; ++m) {
-                sum = amount / discount + sum;
-                discount = discount * base;
-            }
+            const double first = amount / std::pow(base, static_cast<double>(period));
+            sum = first * repeatFactor[static_cast<size_t>(occurrences)] + sum;
         }
         period = period + occurrences;
     }

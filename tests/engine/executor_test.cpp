@@ -16,16 +16,12 @@ namespace {
 TEST(ExecutorTable, EveryRecordableSequenceDispatchesToItsLiveKeyFunction) {
     const auto sequences = KeyboardSequences();
     ASSERT_EQ(sequences.size(), 10u + 23 + 10 + 14 + 26 + 5 + 2 * (10 * 7 + 5 * 7) + 1 + 10 + 5 + 1 + 1);
-    int missing = 0;
     for (const auto& [seq, key] : sequences) {
         int64_t last = -1;
         const Row* row = Executor::FindRow(Executor::Table(), seq, last);
         ASSERT_NE(row, nullptr) << seq;
         EXPECT_EQ(row->name, key) << seq;
-        missing += row->run == nullptr ? 1 : 0;
-    }
-    if (missing > 0) {
-        GTEST_SKIP() << missing << " sequences wait for their key function";
+        EXPECT_NE(row->run, nullptr) << seq;
     }
 }
 

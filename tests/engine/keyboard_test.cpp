@@ -116,9 +116,6 @@ TEST_F(KeyboardTest, EveryRecordedSequenceRunsFromAProgramAsItDoesLive) {
         int64_t last = 0;
         const Executor::Row* row = Executor::FindRow(Executor::Table(), seq, last);
         ASSERT_NE(row, nullptr) << seq;
-        if (row->run == nullptr) {
-            continue; // its key function is not built yet
-        }
         SCOPED_TRACE(seq);
         Prepare();
         PressSequence(seq);

@@ -129,6 +129,20 @@ TEST_F(CashFlowsTest, NpvAndIrrRefusalsLeaveEntryOpen) {
     }
 }
 
+TEST_F(CashFlowsTest, NpvNeverStoresANonFiniteSum) {
+    // At -99.9999 % the discount factor of period 60 and later underflows.
+    Enter({{1, 1}, {1, 99}});
+    Calculator::Fin->xI = -99.9999;
+    Calculator::Fin->PV = 5;
+    SetStack(1, 2, 3, 4);
+    Calculator::Key4213();
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation");
+    EXPECT_EQ(Global_Variables::errMsg, "Overflow. Review the rate and the Cash Flow Data.");
+    EXPECT_EQ(Stack(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(Calculator::Fin->PV, 5);
+}
+
 TEST_F(CashFlowsTest, IrrEndsWithTheBestEstimateWhenTheSearchFails) {
     // Root at -90 %: the second trial rate is -100 %, refused by the sum.
     Enter({{-1000, 1}, {100, 1}});

@@ -1,0 +1,72 @@
+// A running program in fast mode: a loop of a digit, +, STO + 1, the x<=y
+// test and GTO, executed by the run tick as the front panel's timer runs it.
+// Every step ends number entry and rebuilds the display text, as it does
+// live.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/calculator.h"
+#include "engine/frontend.h"
+#include "engine/global_variables.h"
+#include "engine/program_keys.h"
+#include "engine/run.h"
+#include "engine/settings_vars.h"
+
+namespace {
+
+// A panel whose event loop delivers a key press after a given number of
+// steps, which ends the endless loop.
+class StoppingPanel final : public CalcContainer {
+  public:
+    int64_t steps = 0;
+    int64_t stopAfter = 0;
+    void DspNumber(const std::string&) override {}
+    void SetDisplayVisible(bool) override {}
+    void UpdateDisplay() override {}
+    void StartRunTimer() override {}
+    void StopRunTimer() override {}
+    void StartPauseTimer() override {}
+    void StopPauseTimer() override {}
+    void YieldToEvents() override {
+        if (++steps == stopAfter) {
+            Calculator::bPrgRun = false;
+        }
+    }
+};
+
+void BM_FastRun(benchmark::State& state) {
+    using namespace Calculator;
+    StoppingPanel panel;
+    CalcContainer* const previous = Global_Variables::objCalc;
+    Global_Variables::objCalc = &panel;
+    Settings_Vars::InitSettings();
+    Settings_Vars::bFast = true;
+    InitMemory();
+    PrgLst[1] = "1";
+    PrgLst[2] = "40";
+    PrgLst[3] = "44|40|1";
+    PrgLst[4] = "43|34";
+    PrgLst[5] = "43|33|001";
+    const int64_t steps = state.range(0);
+    for (auto _ : state) {
+        Stk = {0, 0, 1e9, 1e9, 1e9}; // X <= Y holds all the way
+        StoReg[1] = 0;
+        prgLine = 1;
+        panel.steps = 0;
+        panel.stopAfter = steps;
+        Key31();
+        RunTick(); // the burst, ended by the key press
+        RunTick(); // the stop
+        benchmark::DoNotOptimize(StoReg[1]);
+    }
+    if (Global_Variables::bError || panel.steps != steps) {
+        state.SkipWithError("the loop did not run through");
+    }
+    state.SetItemsProcessed(state.iterations() * steps);
+    Settings_Vars::InitSettings();
+    Global_Variables::objCalc = previous;
+}
+BENCHMARK(BM_FastRun)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
