@@ -4,6 +4,8 @@
 // live.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/calculator.h"
@@ -43,11 +45,8 @@ void BM_FastRun(benchmark::State& state) {
     Settings_Vars::InitSettings();
     Settings_Vars::bFast = true;
     InitMemory();
-    PrgLst[1] = "1";
-    PrgLst[2] = "40";
-    PrgLst[3] = "44|40|1";
-    PrgLst[4] = "43|34";
-    PrgLst[5] = "43|33|001";
+    const std::string program[] = {"1", "40", "44|40|1", "43|34", "43|33|001"};
+    std::copy(std::begin(program), std::end(program), PrgLst.begin() + 1);
     const int64_t steps = state.range(0);
     for (auto _ : state) {
         Stk = {0, 0, 1e9, 1e9, 1e9}; // X <= Y holds all the way

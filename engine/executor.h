@@ -43,7 +43,7 @@ struct Row {
     int64_t first;
     int64_t last;
     std::string_view name; // the key function's name, "Key4411"
-    KeyRun run;            // nullptr: the key function has not been built yet
+    KeyRun run;            // nullptr: taken as a line the table does not hold
     Pointer pointer = Pointer::Next;
 };
 

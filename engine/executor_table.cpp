@@ -2,9 +2,8 @@
 // program line can run. Every sequence the keyboard can record has a row,
 // and runs the function the same keys run live.
 //
-// To add a key function: include its header and replace `"KeyNN", nullptr`
-// in its row by KEY(KeyNN), which keeps the name and the function together.
-// Keep each module's rows in its own block.
+// A row names its function through KEY(KeyNN), which keeps the name and the
+// function together; each module's rows stay in a block of their own.
 #include "executor.h"
 
 #include "../finance/amortization.h"

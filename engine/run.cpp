@@ -1,5 +1,8 @@
 #include "run.h"
 
+#include <exception>
+#include <string>
+
 #include "calculator.h"
 #include "executor.h"
 #include "global_methods.h"
@@ -12,6 +15,7 @@ namespace Calculator {
 namespace {
 
 const std::string kRunning = "  RUNNIN9  ";
+const std::string kRunTitle = "ERROR: Program Step";
 constexpr int kStopSound = 2;
 
 // The panel offers no way to ask, so the blink phase is kept here; every
@@ -47,13 +51,7 @@ void FastBurst() {
     }
 }
 
-} // namespace
-
-void RunTick() {
-    if (bPause || inTick) {
-        return;
-    }
-    inTick = true;
+void Tick() {
     displayShown = !displayShown;
     Global_Variables::objCalc->SetDisplayVisible(displayShown);
 
@@ -65,7 +63,6 @@ void RunTick() {
     }
     if (!bPrgRun) {
         StopRun();
-        inTick = false;
         return;
     }
 
@@ -81,7 +78,34 @@ void RunTick() {
         ShowDisplay();
         Global_Variables::objCalc->StartPauseTimer();
     }
-    inTick = false;
+}
+
+// Clears the nesting mark however the tick ends.
+struct TickMark {
+    TickMark() { inTick = true; }
+    ~TickMark() { inTick = false; }
+    TickMark(const TickMark&) = delete;
+    TickMark& operator=(const TickMark&) = delete;
+};
+
+} // namespace
+
+void RunTick() {
+    if (bPause || inTick) {
+        return;
+    }
+    const TickMark mark;
+    try {
+        Tick();
+    } catch (const std::exception& e) {
+        // The key functions' own failures never get here (ExecuteCommand
+        // turns them into errors); this is the panel or the allocator.
+        bPrgRun = false;
+        Global_Methods::RaiseError(kRunTitle, std::string("Unexpected failure: ") + e.what());
+    } catch (...) {
+        bPrgRun = false;
+        Global_Methods::RaiseError(kRunTitle, "Unexpected failure");
+    }
 }
 
 void PauseEnd() {

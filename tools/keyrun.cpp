@@ -13,6 +13,7 @@
 
 #include <array>
 #include <charconv>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -189,9 +190,16 @@ int main(int argc, char** argv) {
         catcher.error.reset();
         bool quit = false;
         for (const std::string& seq : sequences) {
-            quit = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
-            Calculator::ReleaseKey();
-            DriveRun(panel);
+            try {
+                quit = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
+                Calculator::ReleaseKey();
+                DriveRun(panel);
+            } catch (const std::exception& e) {
+                // What the application's handler of unhandled exceptions shows.
+                if (!catcher.error) {
+                    catcher.error = std::string("Unhandled exception|") + e.what();
+                }
+            }
             if (quit) {
                 break;
             }

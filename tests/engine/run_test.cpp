@@ -1,6 +1,7 @@
 #include "support/engine_fixture.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,35 @@ TEST_F(RunTickTest, AnEndlessFastLoopStaysStoppableByAKeyPress) {
     EXPECT_EQ(panel.yields, 500);
     EXPECT_EQ(panel.blinks, 1);
     EXPECT_EQ(prgLine, 1);
+}
+
+// A panel whose event loop fails while a burst yields to it.
+class FailingCalc final : public CalcContainer {
+  public:
+    bool runTimer = false;
+    void DspNumber(const std::string&) override {}
+    void SetDisplayVisible(bool) override {}
+    void UpdateDisplay() override {}
+    void StartRunTimer() override { runTimer = true; }
+    void StopRunTimer() override { runTimer = false; }
+    void StartPauseTimer() override {}
+    void StopPauseTimer() override {}
+    void YieldToEvents() override { throw std::runtime_error("event loop gone"); }
+};
+
+TEST_F(RunTickTest, AFailureInsideATickBecomesAnErrorAndTheRunStops) {
+    FailingCalc panel;
+    Global_Variables::objCalc = &panel;
+    Settings_Vars::bFast = true;
+    Load({{1, "43|33|001"}});
+    Key31();
+    EXPECT_NO_THROW(RunTick());
+    EXPECT_FALSE(bPrgRun);
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: Program Step");
+    EXPECT_EQ(Global_Variables::errMsg, "Unexpected failure: event loop gone");
+    RunTick(); // the stop, as for any other error
+    EXPECT_FALSE(panel.runTimer);
 }
 
 } // namespace
