@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/keyboard.h"
 #include "engine/keystroke_texts.h"
 #include "support/engine_fixture.h"
 
@@ -234,4 +235,32 @@ TEST(KeystrokeTexts, EveryRecordableSequenceHasAText) {
         EXPECT_FALSE(text.empty()) << sequence;
         EXPECT_EQ(text.rfind("[ ", 0), 0U) << sequence << " gives " << text;
     }
+}
+
+// The keyboard's own list of what it stores agrees: every key sequence it
+// accepts as a program step is listed with a text.
+TEST(KeystrokeTexts, EverySequenceTheKeyboardStoresHasAText) {
+    std::vector<std::string> candidates;
+    for (int code = 0; code <= 49; ++code) {
+        const std::string c = std::to_string(code);
+        candidates.push_back(c);
+        for (const char* lead : {"42|", "43|", "44|", "45|"}) {
+            candidates.push_back(lead + c);
+        }
+        for (const char* lead : {"44|10|", "44|20|", "44|21|", "44|30|", "44|40|", "44|48|", "45|10|",
+                                 "45|20|", "45|21|", "45|30|", "45|40|", "45|48|", "45|43|"}) {
+            candidates.push_back(lead + c);
+        }
+    }
+    for (const char* gto : {"43|33|000", "43|33|123", "43|33|999"}) {
+        candidates.push_back(gto);
+    }
+    int recordable = 0;
+    for (const auto& sequence : candidates) {
+        if (Calculator::IsRecordable(sequence)) {
+            ++recordable;
+            EXPECT_FALSE(CodeToKeySeq(sequence).empty()) << sequence;
+        }
+    }
+    EXPECT_GT(recordable, 200);
 }
