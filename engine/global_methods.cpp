@@ -1,6 +1,8 @@
 #include "global_methods.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "global_variables.h"
 #include "settings_vars.h"
@@ -13,12 +15,17 @@ constexpr std::array<const char*, 7> kSounds{
     "Click.wav", "ClickUp.wav", "Glass.wav", "RunStop.wav", "StaplerDown.wav", "Swift.wav", "TypeReturn.wav",
 };
 
+// A volume assigned from outside the settings window may lie anywhere.
+int Volume(int64_t setting) {
+    return static_cast<int>(std::clamp<int64_t>(setting, 0, 100));
+}
+
 } // namespace
 
 void PlaySound(int id) {
     if (id < 0 || id >= static_cast<int>(kSounds.size())) {
         // The error sound has no switch of its own.
-        Global_Variables::objSystem->PlaySound("Error.wav", static_cast<int>(Settings_Vars::iEffVol));
+        Global_Variables::objSystem->PlaySound("Error.wav", Volume(Settings_Vars::iEffVol));
         return;
     }
     const bool click = id <= 1;
@@ -26,7 +33,7 @@ void PlaySound(int id) {
         return;
     }
     const int64_t volume = click ? Settings_Vars::iClickVol : Settings_Vars::iEffVol;
-    Global_Variables::objSystem->PlaySound(kSounds[static_cast<size_t>(id)], static_cast<int>(volume));
+    Global_Variables::objSystem->PlaySound(kSounds[static_cast<size_t>(id)], Volume(volume));
 }
 
 void RaiseError(const std::string& title, const std::string& message) {

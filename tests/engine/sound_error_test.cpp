@@ -19,13 +19,17 @@ TEST_F(SoundsAndErrors, SwitchesAndVolumesFollowTheSoundKind) {
     Global_Methods::PlaySound(7);
     Settings_Vars::iEffVol = 0;
     Global_Methods::PlaySound(-5);
+    // A volume from a hand-edited file is held to 0..100.
+    Settings_Vars::iEffVol = 5000;
+    Global_Methods::PlaySound(-1);
     EXPECT_EQ(sys.sounds, (std::vector<Sound>{{"Click.wav", 30},
                                               {"ClickUp.wav", 30},
                                               {"Glass.wav", 70},
                                               {"TypeReturn.wav", 70},
                                               {"Error.wav", 70},
                                               {"Error.wav", 70},
-                                              {"Error.wav", 0}}));
+                                              {"Error.wav", 0},
+                                              {"Error.wav", 100}}));
 }
 
 TEST_F(SoundsAndErrors, ReportShowsTheLastOfTwoFailuresOnceAndKeepsTheTexts) {
