@@ -1,6 +1,8 @@
 // Date numbers, day counts and the g DATE and g ∆DYS keys. Expected dates,
 // weekdays and day counts were worked out with Python's datetime.
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -267,6 +269,31 @@ TEST_F(DateTest, DayNumbersOnEachBasis) {
     EXPECT_EQ(DateBrain(1.01197).DaysTotal("ACT"), 0);
     EXPECT_EQ(DateBrain(12.311969).DaysTotal("ACT"), -1);
     EXPECT_EQ(DateBrain(3.01202).DaysTotal("any other text"), 18322);
+    EXPECT_FALSE(Global_Variables::bError);
+}
+
+// Fourteen hours either side of UTC are 28 hours apart: the local dates
+// differ by one or two days whatever the time of day.
+TEST_F(DateTest, CurrentDateIsTheLocalDate) {
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved != nullptr ? saved : "";
+    const auto today = [](const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+        DateBrain date;
+        date.CurrentDate();
+        return date.DaysTotal("ACT");
+    };
+    const double ahead = today("AHEAD-14");
+    const double behind = today("BEHIND+14");
+    if (saved != nullptr) {
+        setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_GE(ahead - behind, 1);
+    EXPECT_LE(ahead - behind, 2);
     EXPECT_FALSE(Global_Variables::bError);
 }
 
