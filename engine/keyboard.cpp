@@ -182,6 +182,9 @@ KeyOutcome PressSequence(std::string_view seq) {
     }
     const auto bar = seq.rfind('|');
     if (bar != std::string_view::npos) {
+        // The prefix keys pressed before the last key have left their value
+        // in LastFn, displacing any marker of the key before them.
+        LastFn.assign(seq.substr(0, bar));
         parVal.assign(seq.substr(bar + 1));
     }
     row->run(last);

@@ -23,10 +23,11 @@ enum class KeyOutcome {
 // while the calculator is off only ON acts. In program mode a recordable
 // sequence is stored through PrgCodeEntry; otherwise it runs the key
 // function the executor would run for the same line (CLX deleting a digit
-// when bDelDigit is set). SST, BST, P/R, CLEAR PRGM, GTO ., MEM, PREFIX, ON
-// and f −, f + act at once in either mode; the held ones (SST, BST, MEM,
-// PREFIX) draw their view and leave Global_Variables::buUpEvent for the
-// release.
+// when bDelDigit is set), with LastFn holding what the prefix keys leave
+// there (the sequence without its last field). SST, BST, P/R, CLEAR PRGM,
+// GTO ., MEM, PREFIX, ON and f −, f + act at once in either mode; the held
+// ones (SST, BST, MEM, PREFIX) draw their view and leave
+// Global_Variables::buUpEvent for the release.
 KeyOutcome PressSequence(std::string_view seq);
 
 // The release of a key: finishes a held key (SST makes its step here),

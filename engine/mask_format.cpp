@@ -111,14 +111,64 @@ int ExponentOf(std::string_view text) {
     return negative ? -value : value;
 }
 
-// to_chars rounds halfway cases to even; the next double up is past the
-// halfway point and so rounds away from zero.
+// Adds one unit at the last digit of a run of digits (a point is skipped).
+// Returns false when the carry runs out of the front ("99" becomes "00").
+bool Increment(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it == '.') {
+            continue;
+        }
+        if (*it != '9') {
+            ++*it;
+            return true;
+        }
+        *it = '0';
+    }
+    return false;
+}
+
+// A halfway value has exactly one digit more than the precision, a 5: it is
+// cut there and the rest rounded up. (The next double up may lie past the
+// next rounding step when doubles are far apart, so it cannot stand in.)
+std::string RoundedAway(double mag, std::chars_format format, int precision) {
+    const std::string exact = ToChars(mag, format, precision + 1);
+    if (format == std::chars_format::fixed) {
+        std::string digits = exact.substr(0, exact.size() - 1);
+        if (precision == 0) {
+            digits.pop_back(); // the point
+        }
+        if (!Increment(digits)) {
+            digits.insert(0, 1, '1');
+        }
+        return digits;
+    }
+    const size_t mark = exact.find('e');
+    std::string digits = exact.substr(0, 1) + exact.substr(2, mark - 3); // without point and the 5
+    int exponent = ExponentOf(exact);
+    if (!Increment(digits)) {
+        digits.insert(0, 1, '1');
+        digits.pop_back();
+        ++exponent;
+    }
+    std::string out = digits.substr(0, 1);
+    if (precision > 0) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    const std::string power = std::to_string(std::abs(exponent));
+    out.append(power.size() < 2 ? 1 : 0, '0');
+    out += power;
+    return out;
+}
+
+// to_chars rounds halfway cases to even; they are rounded away from zero.
 std::string Rounded(double mag, std::chars_format format, int precision) {
     std::string text = ToChars(mag, format, precision);
     if (mag > 0) {
         const int q = format == std::chars_format::fixed ? -precision : ExponentOf(text) - precision;
         if (IsHalfway(mag, q)) {
-            text = ToChars(std::nextafter(mag, HUGE_VAL), format, precision);
+            text = RoundedAway(mag, format, precision);
         }
     }
     return text;

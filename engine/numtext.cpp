@@ -1,10 +1,49 @@
 #include "numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 namespace NumText {
+
+namespace {
+
+// The decimal exponent of the leading digit of a number text of the form
+// [-] digits [. digits] [e [sign] digits] that is not 0 ("0.05e3" gives 1).
+// Only its sign matters to the caller, so huge exponents are held at 10^9.
+int64_t DecimalExponent(std::string_view number) {
+    const size_t mark = std::min(number.find('e'), number.size());
+    const std::string_view mantissa = number.substr(0, mark);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) {
+        return 0;
+    }
+    auto lead = static_cast<int64_t>(point) - static_cast<int64_t>(first);
+    if (first < point) {
+        --lead;
+    }
+    int64_t exponent = 0;
+    if (mark < number.size()) {
+        std::string_view digits = number.substr(mark + 1);
+        const bool negative = digits.front() == '-';
+        if (digits.front() == '-' || digits.front() == '+') {
+            digits.remove_prefix(1);
+        }
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        if (error == std::errc::result_out_of_range) {
+            exponent = 1'000'000'000;
+        }
+        exponent = std::min<int64_t>(exponent, 1'000'000'000);
+        if (negative) {
+            exponent = -exponent;
+        }
+    }
+    return lead + exponent;
+}
+
+} // namespace
 
 double TextToNumber(std::string_view text) {
     size_t pos = 0;
@@ -56,9 +95,9 @@ double TextToNumber(std::string_view text) {
     }
     const auto result = std::from_chars(first, number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone on overflow; match strtod.
-        const bool tiny = number.find("e-") != std::string::npos;
-        value = tiny ? 0.0 : HUGE_VAL;
+        // from_chars leaves the value alone out of range; as strtod, give
+        // infinity above the range and 0 below it.
+        value = DecimalExponent(number) > 0 ? HUGE_VAL : 0.0;
     }
     return number[0] == '-' ? -value : value;
 }

@@ -1,7 +1,6 @@
 #include "program_keys.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "calculator.h"
 #include "global_methods.h"
 #include "global_variables.h"
+#include "mask_format.h"
 #include "numtext.h"
 #include "program.h"
 #include "settings_vars.h"
@@ -46,20 +46,21 @@ void TestAndSkip(bool holds, const char* keys) {
     EndOfEditing();
 }
 
-// The nDigits digits of |x| rounded to nDigits significant digits; nDigits
-// zeros for 0 and for a value that has no digits (infinite or not a number).
+// The nDigits digits of |x| rounded to nDigits significant digits as the
+// display's masks round them (a value halfway rounds away from zero);
+// nDigits zeros for 0 and for a value that has no digits (infinite or not a
+// number).
 std::string MantissaDigits(double x, int64_t digits) {
     const double magnitude = std::fabs(x);
     if (!std::isfinite(magnitude)) {
         return std::string(static_cast<std::size_t>(digits), '0');
     }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, static_cast<int>(digits - 1));
+    const std::string mask = "0." + std::string(static_cast<std::size_t>(digits - 1), '0') + "E+00";
+    const std::string text = MaskFormat::Format(magnitude, mask);
     std::string mantissa;
-    for (const char* p = buffer; p != result.ptr && *p != 'e'; ++p) {
-        if (*p != '.') {
-            mantissa += *p;
+    for (const char ch : text.substr(0, text.find('E'))) {
+        if (ch != MaskFormat::kDecimal) {
+            mantissa += ch;
         }
     }
     return mantissa;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "global_variables.h"
+#include "numtext.h"
 #include "settings_vars.h"
 
 namespace Settings_Apply {
@@ -15,17 +17,45 @@ struct Member {
     bool* boolean = nullptr;
     int64_t* integer = nullptr;
     std::string* text = nullptr;
+    double* number = nullptr;
 };
 
 using namespace Settings_Vars;
 
+// clang-format off
 const Member kMembers[] = {
     {"BCLK", &bClickSnd},       {"N.XX", &bDecPer},       {"CLXM", &bDelDigit},      {"BEFX", &bEffSnd},
     {"FAST", &bFast},           {"HIGH", &bHilight},      {"ONKEY", &bOnKeyQuit},    {"PRGIN", &bPrgIns},
     {"SPEAK", &bSpeak},         {"TRACE", &bTrace},       {"DSEP", {}, {}, &decSep}, {"DATE", {}, {}, &fDate},
     {"FIXM", {}, {}, &fixMode}, {"VCLK", {}, &iClickVol}, {"BRGH", {}, &iDspBrth},   {"VEFX", {}, &iEffVol},
     {"DECS", {}, &nDecs},       {"NDIG", {}, &nDigits},
+    {"WScale", {}, {}, {}, &Global_Variables::scrScale},
+    {"WTape", &Global_Variables::bWinTape}, {"WStkFin", &Global_Variables::bWinMem},
 };
+// clang-format on
+
+// "KEQU": pieces "code=index" joined by "//". The new table replaces the
+// old one whole; a later piece for the same code wins. A piece whose
+// numbers do not fit an integer is skipped.
+void SetKeyEquivalents(std::string_view text) {
+    auto table = std::make_shared<KeyEquivMap>();
+    std::size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        const std::size_t end = std::min(text.find("//", start), text.size());
+        const std::string_view piece = text.substr(start, end - start);
+        const std::size_t equals = piece.find('=');
+        const std::string_view codeText = piece.substr(0, equals);
+        const std::string_view indexText =
+            equals == std::string_view::npos ? std::string_view{} : piece.substr(equals + 1);
+        const auto code = NumText::TextToInteger(codeText);
+        const auto index = NumText::TextToInteger(indexText.substr(0, indexText.find('=')));
+        if (code && index) {
+            (*table)[*code] = *index;
+        }
+        start = end + 2;
+    }
+    keyAsciiEquiv = std::move(table);
+}
 
 const Member* Find(std::string_view name) {
     for (const Member& member : kMembers) {
@@ -70,9 +100,22 @@ bool SetText(std::string_view name, std::string_view value) {
 }
 
 bool SetFromText(std::string_view name, std::string_view value) {
+    if (name == "KEQU") {
+        SetKeyEquivalents(value);
+        return true;
+    }
     const Member* member = Find(name);
     if (member == nullptr) {
         return false;
+    }
+    if (member->number != nullptr) {
+        double number = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || error != std::errc{} || end != value.data() + value.size()) {
+            return false;
+        }
+        *member->number = number;
+        return true;
     }
     if (member->boolean != nullptr) {
         if (value != "true" && value != "false") {

@@ -15,8 +15,10 @@ bool SetInteger(std::string_view name, int64_t value);
 bool SetText(std::string_view name, std::string_view value);
 
 // The same from a text: "true" or "false", a whole decimal number, or any
-// text, by the setting's type. False for an unknown name or a value that is
-// not of the setting's type.
+// text, by the setting's type; "WScale" takes a decimal number and "KEQU"
+// its "code=index//code=index" text, which replaces the keyboard table
+// whole. False for an unknown name or a value that is not of the setting's
+// type.
 bool SetFromText(std::string_view name, std::string_view value);
 
 // Start-up's corrections after reading: an unknown decimal separator, date

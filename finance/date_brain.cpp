@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 
 #include "../engine/global_variables.h"
 #include "../engine/settings_vars.h"
@@ -212,6 +213,13 @@ std::string DateBrain::AddDays(double days) {
 }
 
 void DateBrain::CurrentDate() {
+    // The date on the user's own calendar, in the local time zone.
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* local = std::localtime(&now); local != nullptr) {
+        dateObj = year{local->tm_year + 1900} / month{static_cast<unsigned>(local->tm_mon + 1)} /
+                  day{static_cast<unsigned>(local->tm_mday)};
+        return;
+    }
     dateObj = year_month_day{floor<std::chrono::days>(system_clock::now())};
 }
 

@@ -28,7 +28,7 @@ class DateBrain {
     // text ("12,25,2019 3" in M.DY, weekday 1 Monday .. 7 Sunday), or "" and
     // an error when the result leaves the years 1..9999 (the date stays).
     std::string AddDays(double days);
-    // Today's date (UTC).
+    // Today's date in the local time zone.
     void CurrentDate();
     // As AddDays by whole months; a day the target month lacks becomes the
     // month's last day (31 August - 6 months is 28 or 29 February).

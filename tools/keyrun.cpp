@@ -7,7 +7,8 @@
 // program lines are stored ("7", "36", "44|10|5", "43|33|005", "42|11"),
 // separated by blanks; "#" starts a comment. Each sequence is pressed and
 // released as on the keyboard. A run that a sequence starts is driven tick
-// by tick to its stop, pauses lasting no time, before the next sequence.
+// by tick to its stop, as fast mode drives it whatever FAST says, pauses
+// lasting no time, before the next sequence.
 // NAME is a member name of "Settings.txt" (NDIG, DECS, FIXM, FAST, ...).
 // Exit status 2 for a bad option, setting or script line.
 
@@ -35,7 +36,8 @@ namespace {
 
 // A run that goes on this long is taken for an endless loop and stopped as
 // a key press would stop it.
-constexpr long kMaxTicks = 10'000'000;
+constexpr long kMaxTicks = 100'000;
+constexpr long kMaxLines = 100'000;
 
 class PrintingTape final : public TapeContainer {
   public:
@@ -55,6 +57,14 @@ class TimedPanel final : public CalcContainer {
     void StopRunTimer() override { runTimer = false; }
     void StartPauseTimer() override { pauseTimer = true; }
     void StopPauseTimer() override { pauseTimer = false; }
+    // Called after every line of a fast-mode burst.
+    long lines = 0;
+    void YieldToEvents() override {
+        if (++lines == kMaxLines) {
+            std::cerr << "keyrun: run stopped after " << kMaxLines << " lines\n";
+            Calculator::bPrgRun = false;
+        }
+    }
 };
 
 // Keeps the first error reported during a script line.
@@ -89,7 +99,13 @@ void PrintState(const std::optional<std::string>& error) {
     std::cout << '\n';
 }
 
+// Fast and normal runs differ on the tape (a burst ends a failing run
+// through R/S, which prints a stop row of its own), so every run is driven
+// the one way the output can be relied on.
 void DriveRun(TimedPanel& panel) {
+    const bool fast = Settings_Vars::bFast;
+    Settings_Vars::bFast = true;
+    panel.lines = 0;
     long ticks = 0;
     while (panel.runTimer) {
         if (panel.pauseTimer) {
@@ -101,6 +117,7 @@ void DriveRun(TimedPanel& panel) {
         }
         Calculator::RunTick();
     }
+    Settings_Vars::bFast = fast;
     // The error dialog of a run comes with the next key release.
     if (Global_Variables::bError) {
         Global_Methods::ShowErrorMessage();

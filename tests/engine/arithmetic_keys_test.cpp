@@ -204,6 +204,14 @@ const ArithmeticCase kCases[] = {
      {kOldLastX, 75, 0, 3, 4},
      nullptr,
      kChangeFromZero},
+    {"∆%: minus zero counts as zero",
+     Calculator::Key24,
+     75,
+     -0.0,
+     false,
+     {kOldLastX, 75, -0.0, 3, 4},
+     nullptr,
+     kChangeFromZero},
 };
 
 } // namespace

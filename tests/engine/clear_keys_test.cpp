@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/executor.h"
+#include "engine/keyboard.h"
 #include "finance/tvm_brain.h"
 
 using namespace Calculator;
@@ -249,6 +250,41 @@ TEST_F(ClearKeys, ConsecutiveProgramLinesTakeTheRepeatPath) {
     EXPECT_TRUE(UndoStack.empty());
     EXPECT_EQ(prgLine, 13);
     EXPECT_FALSE(Global_Variables::bError);
+}
+
+} // namespace
+
+namespace {
+
+// From the keyboard CLEAR Σ and CLEAR REG follow the f prefix, which
+// displaces their marker, so every press clears; CLX has no prefix and
+// repeats.
+TEST_F(ClearKeys, KeyboardPressesOfPrefixedClearsNeverRepeat) {
+    struct KeyboardCase {
+        const char* rule;
+        const char* seq;
+        size_t records; // after the second press
+        const char* marker;
+    };
+    constexpr KeyboardCase kCases[] = {
+        {"ClearSigmaTwiceClearsTwice", "42|32", 10, "42|32"},
+        {"ClearRegTwiceClearsTwice", "42|35", 110, "42|35"},
+        {"ClxTwiceRepeats", "35", 0, ""},
+    };
+    for (const KeyboardCase& c : kCases) {
+        SCOPED_TRACE(c.rule);
+        InitMemory();
+        EndOfEditing();
+        FillRegisters();
+        SetStack(1, 2, 3, 4);
+        EXPECT_EQ(PressSequence(c.seq), KeyOutcome::Done);
+        ReleaseKey();
+        EXPECT_EQ(PressSequence(c.seq), KeyOutcome::Done);
+        ReleaseKey();
+        EXPECT_EQ(UndoStack.size(), c.records);
+        EXPECT_EQ(LastFn, c.marker);
+        EXPECT_EQ(bUndo, c.records > 0);
+    }
 }
 
 } // namespace

@@ -89,6 +89,11 @@ constexpr EntryCase kEntryCases[] = {
     {"LoneSignAllowsTenDecimals", 10, "5 BS . 12345678912", "+.1234567891", 0.1234567891, "_0.1234567891", 1},
     {"SixteenTypedDigitsShowExactly", 16, "9999999999999999", "+9999999999999999", 9999999999999999.0,
      "_9,999,999,999,999,999.", 0},
+    {"SixteenDigitsAcceptedSeventeenthRefused", 16, "12345678901234567", "+1234567890123456",
+     1234567890123456, "_1,234,567,890,123,456.", 1},
+    {"SixteenDigitsPointFirstLeavesFifteenDecimals", 16, ". 1234567890123456", "+0.123456789012345",
+     0.123456789012345, "_0.123456789012345", 1},
+    {"ChsOnTypedZeroDigitDoesNothing", 10, "0 CHS", "+0", 0, "_0.________", 0},
 };
 
 class EntryTable : public EngineTest, public ::testing::WithParamInterface<EntryCase> {};
@@ -220,6 +225,19 @@ TEST_F(NumberEntry, BackspaceRecordsEachBufferThenFallsBackToClx) {
     EXPECT_EQ(UndoStack.back(), "STK|1|0");
 }
 
+TEST_F(NumberEntry, BackspaceFallingBackToClxPrintsOnlyTheClxRow) {
+    Global_Variables::bPrint = true;
+    SetStack(4, 3);
+    EntryKeys::Press("12 BS BS");
+    EXPECT_TRUE(tape.rows.empty());
+    EntryKeys::Press("BS");
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ CLX ] ", " 0.00"}}));
+    EXPECT_EQ(Stk[2], 4) << "the typed 12 had lifted 4; CLX drops nothing";
+    EntryKeys::Press("BS");
+    EXPECT_TRUE(UndoStack.empty()) << "a second fallback is a repeated CLX";
+    EXPECT_EQ(tape.rows.size(), 2U);
+}
+
 TEST_F(NumberEntry, BackspaceWithoutEntryIsClx) {
     SetStack(7, 3);
     LastFn = "36";
@@ -248,6 +266,38 @@ TEST_F(NumberEntry, EditDisplayUsesCommaAsDecimalSeparator) {
     EntryKeys::Press("1234 . 5");
     EXPECT_EQ(editNum, "+1234.5");
     EXPECT_EQ(dspLine, Blanks("_1.234,5____"));
+}
+
+TEST_F(NumberEntry, CommaSeparatorKeepsTheExponentLayout) {
+    struct CommaCase {
+        const char* rule;
+        int digits;
+        const char* keys;
+        const char* buffer;
+        double x;
+        const char* display;
+    };
+    constexpr CommaCase kCases[] = {
+        {"PositiveExponentStandsOneCellLeft", 10, "1 . 5 EEX 5", "+1.5E+05", 150000, "_1,5____+05"},
+        {"NegativeExponentFillsLastCells", 10, "1 . 5 CHS EEX 5", "-1.5E+05", -150000, "-1,5_____+05"},
+        {"GroupedIntegerWithNegativeExponent", 10, "1234567 EEX 16 CHS", "+1234567E-16", 1.234567e-10,
+         "_1.234.567,-16"},
+        {"SixteenDigitsGroupedWithDecimals", 16, "1234567 . 25 EEX 12", "+1234567.25E+12", 1.23456725e18,
+         "_1.234.567,25___+12"},
+        {"SixteenDigitsDecimalsYieldToExponent", 16, ". 123456789012345 EEX 3 CHS", "+0.123456789012345E-03",
+         1.23456789012345e-4, "_0,123456789012-03"},
+    };
+    for (const CommaCase& c : kCases) {
+        SCOPED_TRACE(c.rule);
+        EndOfEditing();
+        Settings_Vars::nDigits = c.digits;
+        Settings_Vars::decSep = ",";
+        Settings_Vars::thSep = ".";
+        EntryKeys::Press(c.keys);
+        EXPECT_EQ(editNum, c.buffer);
+        EXPECT_EQ(dspLine, Blanks(c.display));
+        EXPECT_EQ(Stk[1], c.x);
+    }
 }
 
 TEST_F(NumberEntry, ChsWithoutEntryNegatesXAndEndsEntry) {

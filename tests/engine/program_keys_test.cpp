@@ -359,6 +359,8 @@ TEST_F(ProgramKeys, PrefixShowsTheRoundedMantissaDigits) {
         {"a rounding that carries moves the exponent", 10, 9.99999999999, "1000000000"},
         {"small values", 12, -0.000123456789012345, "123456789012"},
         {"an infinite value shows zeros", 10, HUGE_VAL, "0000000000"},
+        {"halfway rounds away from zero", 10, 1234567890.5, "1234567891"},
+        {"halfway at sixteen digits", 16, 1234567890123456.5, "1234567890123457"},
     };
     Global_Variables::bPrint = true;
     for (const auto& row : cases) {

@@ -35,6 +35,8 @@ const IndexCase kIndexCases[] = {
      "Invalid register index 1e+30"},
     {"STO . r adds ten to the digit", Key4448, "5", 15, "", ""},
     {"STO . r adds ten before truncating", Key4448, "-3.5", 6, "", ""},
+    {"STO . r with a negative field reaches a plain register", Key4448, "-3", 7, "", ""},
+    {"RCL r reaches a dot register a program line names", Key45, "10", 10, "", ""},
     {"STO . r reaches down to cell 0", Key4448, "-10", 0, "", ""},
     {"STO . r takes an empty field as cell 10", Key4448, "", 10, "", ""},
     {"STO . r names the cell, not the digit, when refusing", Key4448, "12", std::nullopt,

@@ -175,4 +175,38 @@ TEST_F(SettingsApply, EverySwitchIsReachedByItsName) {
     Settings_Vars::bTrace = false;
 }
 
+TEST_F(SettingsApply, WindowPanelAndKeyboardMembersAreTakenAsTheyStand) {
+    // The scale and the panel switches are taken without a check.
+    EXPECT_TRUE(Settings_Apply::SetFromText("WScale", "0.1"));
+    EXPECT_EQ(Global_Variables::scrScale, 0.1);
+    EXPECT_TRUE(Settings_Apply::SetFromText("WTape", "true"));
+    EXPECT_TRUE(Global_Variables::bWinTape);
+    EXPECT_TRUE(Settings_Apply::SetFromText("WStkFin", "true"));
+    EXPECT_TRUE(Global_Variables::bWinMem);
+    EXPECT_FALSE(Settings_Apply::SetFromText("WScale", "wide"));
+    EXPECT_FALSE(Settings_Apply::SetFromText("WTape", "1"));
+    EXPECT_EQ(Global_Variables::scrScale, 0.1);
+
+    struct KeyCase {
+        const char* rule;
+        const char* text;
+        Settings_Vars::KeyEquivMap table;
+    };
+    const std::vector<KeyCase> cases{
+        {"two pieces replace the whole table", "48=0//42=17", {{48, 0}, {42, 17}}},
+        {"a later piece for the same code wins", "120=19//120=20", {{120, 20}}},
+        {"a second equals sign ends the index", "48=3=9", {{48, 3}}},
+        {"numbers are truncated", "49.7=1.9", {{49, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Settings_Vars::InitSettings();
+        EXPECT_TRUE(Settings_Apply::SetFromText("KEQU", c.text));
+        ASSERT_NE(Settings_Vars::keyAsciiEquiv, nullptr);
+        EXPECT_EQ(*Settings_Vars::keyAsciiEquiv, c.table);
+    }
+    Settings_Vars::InitSettings();
+    Global_Variables::scrScale = 0.3;
+}
+
 } // namespace

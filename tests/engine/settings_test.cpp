@@ -1,5 +1,11 @@
 #include "support/engine_fixture.h"
 
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
 using SettingsDefaults = EngineTest;
 
 TEST_F(SettingsDefaults, KeyTableHasOneEntryPerKey) {
@@ -45,4 +51,91 @@ TEST_F(SettingsDefaults, InitSettingsReplacesTheTableAndKeepsTrace) {
     EXPECT_EQ(Settings_Vars::thSep, ",");
     EXPECT_EQ(Settings_Vars::iEffVol, 50);
     Global_Variables::scrScale = 0.3;
+}
+
+namespace {
+
+// The settings and application globals as the program finds them before
+// anything runs; taken during static initialisation, after the globals' own.
+struct AtLoad {
+    bool clickSnd = Settings_Vars::bClickSnd, decPer = Settings_Vars::bDecPer,
+         delDigit = Settings_Vars::bDelDigit, effSnd = Settings_Vars::bEffSnd, fast = Settings_Vars::bFast,
+         hilight = Settings_Vars::bHilight, onKeyQuit = Settings_Vars::bOnKeyQuit,
+         prgIns = Settings_Vars::bPrgIns, speak = Settings_Vars::bSpeak, trace = Settings_Vars::bTrace;
+    std::string decSep = Settings_Vars::decSep, fDate = Settings_Vars::fDate,
+                fixMode = Settings_Vars::fixMode, thSep = Settings_Vars::thSep;
+    int64_t clickVol = Settings_Vars::iClickVol, brightness = Settings_Vars::iDspBrth,
+            effVol = Settings_Vars::iEffVol, decs = Settings_Vars::nDecs, digits = Settings_Vars::nDigits;
+    bool hasKeyTable = Settings_Vars::keyAsciiEquiv != nullptr;
+
+    bool error = Global_Variables::bError, print = Global_Variables::bPrint,
+         upEvent = Global_Variables::buUpEvent, off = Global_Variables::bOFF,
+         winTape = Global_Variables::bWinTape, winMem = Global_Variables::bWinMem;
+    std::string errTitle = Global_Variables::errTitle, errMsg = Global_Variables::errMsg,
+                appFolder = Global_Variables::AppFolder;
+    double scale = Global_Variables::scrScale;
+    Rgb dsp = Global_Variables::colorDsp, bkgnd = Global_Variables::colorBkgnd,
+        frm = Global_Variables::colorFrm;
+};
+const AtLoad kAtLoad;
+
+} // namespace
+
+TEST(SettingsAtLoad, EffectVolumeIsNineAndThereIsNoKeyTable) {
+    EXPECT_EQ(kAtLoad.effVol, 9);
+    EXPECT_FALSE(kAtLoad.hasKeyTable);
+    EXPECT_FALSE(kAtLoad.trace);
+}
+
+TEST_F(SettingsDefaults, FirstResetChangesOnlyTheEffectVolumeAndTheKeyTable) {
+    // The fixture has run InitSettings.
+    EXPECT_EQ(Settings_Vars::iEffVol, 50);
+    EXPECT_EQ(Settings_Vars::keyAsciiEquiv->size(), 39u);
+    const std::vector<std::pair<bool, bool>> switches{
+        {kAtLoad.clickSnd, Settings_Vars::bClickSnd},   {kAtLoad.decPer, Settings_Vars::bDecPer},
+        {kAtLoad.delDigit, Settings_Vars::bDelDigit},   {kAtLoad.effSnd, Settings_Vars::bEffSnd},
+        {kAtLoad.fast, Settings_Vars::bFast},           {kAtLoad.hilight, Settings_Vars::bHilight},
+        {kAtLoad.onKeyQuit, Settings_Vars::bOnKeyQuit}, {kAtLoad.prgIns, Settings_Vars::bPrgIns},
+        {kAtLoad.speak, Settings_Vars::bSpeak},
+    };
+    for (size_t i = 0; i < switches.size(); ++i) {
+        EXPECT_EQ(switches[i].first, switches[i].second) << "switch " << i;
+    }
+    EXPECT_EQ((std::vector<std::string>{kAtLoad.decSep, kAtLoad.fDate, kAtLoad.fixMode, kAtLoad.thSep}),
+              (std::vector<std::string>{Settings_Vars::decSep, Settings_Vars::fDate, Settings_Vars::fixMode,
+                                        Settings_Vars::thSep}));
+    EXPECT_EQ((std::vector<int64_t>{kAtLoad.clickVol, kAtLoad.brightness, kAtLoad.decs, kAtLoad.digits}),
+              (std::vector<int64_t>{Settings_Vars::iClickVol, Settings_Vars::iDspBrth, Settings_Vars::nDecs,
+                                    Settings_Vars::nDigits}));
+    // And the defaults themselves.
+    EXPECT_EQ((std::vector<bool>{Settings_Vars::bClickSnd, Settings_Vars::bEffSnd, Settings_Vars::bHilight}),
+              (std::vector<bool>{true, true, true}));
+    EXPECT_EQ((std::vector<std::string>{Settings_Vars::decSep, Settings_Vars::fDate, Settings_Vars::fixMode,
+                                        Settings_Vars::thSep}),
+              (std::vector<std::string>{".", "M.DY", "FIX", ","}));
+    EXPECT_EQ((std::vector<int64_t>{Settings_Vars::iClickVol, Settings_Vars::iDspBrth, Settings_Vars::nDecs,
+                                    Settings_Vars::nDigits}),
+              (std::vector<int64_t>{100, 9, 2, 10}));
+}
+
+TEST(GlobalsAtLoad, StartQuietOnAndBlack) {
+    EXPECT_FALSE(kAtLoad.error);
+    EXPECT_TRUE(kAtLoad.errTitle.empty());
+    EXPECT_TRUE(kAtLoad.errMsg.empty());
+    EXPECT_FALSE(kAtLoad.print);
+    EXPECT_FALSE(kAtLoad.upEvent);
+    EXPECT_FALSE(kAtLoad.off);
+    EXPECT_FALSE(kAtLoad.winTape);
+    EXPECT_FALSE(kAtLoad.winMem);
+    EXPECT_EQ(kAtLoad.scale, 0.3);
+    EXPECT_EQ(kAtLoad.dsp, (Rgb{0, 0, 0}));
+    EXPECT_EQ(kAtLoad.bkgnd, (Rgb{0, 0, 0}));
+    EXPECT_EQ(kAtLoad.frm, (Rgb{0, 0, 0}));
+    EXPECT_TRUE(kAtLoad.appFolder.empty());
+    EXPECT_EQ(Global_Variables::maxIteration, 2000);
+    EXPECT_EQ(Global_Variables::maxlistsize, 999);
+    EXPECT_EQ(Global_Variables::pi, std::numbers::pi);
+    EXPECT_EQ(Global_Variables::appName, "Orvane-Q7N Classic");
+    EXPECT_TRUE(Global_Variables::appWebPage.ends_with("/Desktop/Q7N/main.html"));
+    EXPECT_TRUE(Global_Variables::appWebHelp.ends_with("/Desktop/Q7N/help.html"));
 }

@@ -56,3 +56,49 @@ TEST_F(SoundsAndErrors, QuietReportOnlyShowsTheAlert) {
     EXPECT_TRUE(sys.spoken.empty());
     EXPECT_EQ(sys.alerts, (std::vector<std::string>{"\n"}));
 }
+
+namespace {
+
+// Records tape rows, speech and the alert in one list, with the error flag
+// as each saw it.
+class OrderedReport final : public TapeContainer, public SystemServices {
+  public:
+    std::vector<std::string> log;
+    void PrintKey(const std::string& keys, const std::string&) override {
+        log.push_back("tape " + keys + Flag());
+    }
+    void PlaySound(const std::string&, int) override {}
+    void Speak(const std::string& text) override { log.push_back("speak " + text + Flag()); }
+    void ShowStopAlert(const std::string& text) override { log.push_back("alert " + text + Flag()); }
+
+  private:
+    static std::string Flag() { return Global_Variables::bError ? " (pending)" : " (cleared)"; }
+};
+
+} // namespace
+
+TEST_F(SoundsAndErrors, ReportPrintsThenSpeaksThenShowsTheAlertAndClearsTheFlagLast) {
+    OrderedReport report;
+    Global_Variables::objTape = &report;
+    Global_Variables::objSystem = &report;
+    Global_Variables::bPrint = true;
+    Settings_Vars::bSpeak = true;
+    Global_Methods::RaiseError("ERROR: '÷' operation", "Division by 0.0");
+
+    Global_Methods::ShowErrorMessage();
+
+    EXPECT_EQ(report.log, (std::vector<std::string>{
+                              "tape *ERROR: '÷' operation* (pending)",
+                              "speak ERROR: '÷' operation\nDivision by 0.0 (pending)",
+                              "alert ERROR: '÷' operation\nDivision by 0.0 (pending)",
+                          }));
+    EXPECT_FALSE(Global_Variables::bError);
+}
+
+TEST_F(SoundsAndErrors, EmptyTitlePrintsTwoStars) {
+    Global_Variables::bPrint = true;
+    Global_Methods::RaiseError("", "Division by 0.0");
+    Global_Methods::ShowErrorMessage();
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"**", ""}}));
+    EXPECT_EQ(sys.alerts, (std::vector<std::string>{"\nDivision by 0.0"}));
+}

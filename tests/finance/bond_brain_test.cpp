@@ -168,6 +168,24 @@ TEST_F(BondTest, OneCouponLeftOnACouponDate) {
     EXPECT_EQ(Calculator::Fin->N, 1);
 }
 
+TEST_F(BondTest, AnnualCouponsOn30360Days) {
+    // 15 January 2020 to 31 July 2025, coupons each 31 July: day numbers
+    // 360 Y + 30 M + D, so the period is 360 days, 164 of them gone.
+    BondBrain bond(5, 0, 1.15202, 7.312025, 4, 100, false, true);
+    ASSERT_FALSE(Global_Variables::bError);
+    EXPECT_EQ(bond.xN, 6);
+    EXPECT_EQ(bond.xA, 164);
+    EXPECT_EQ(bond.xDSC, 196);
+    ExpectClose(bond.Price(5), 95.23555530234631);
+    bond.Acrrued();
+    ExpectClose(bond.xAccr, 4.0 * 164 / 360);
+    ExpectClose(bond.xFpfr, 196.0 / 360);
+    // In the last period the redemption is discounted by simple interest.
+    BondBrain last(5, 0, 1.152025, 7.312025, 4, 100, false, true);
+    EXPECT_EQ(last.xN, 1);
+    ExpectClose(last.Price(5), 104 / (1 + 196 * 0.05 / 360) - 164 * 4.0 / 360);
+}
+
 struct RefusedBond {
     const char* rule;
     bool yieldKey;

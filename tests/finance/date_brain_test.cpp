@@ -1,6 +1,8 @@
 // Date numbers, day counts and the g DATE and g ∆DYS keys. Expected dates,
 // weekdays and day counts were worked out with Python's datetime.
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +45,12 @@ constexpr DateMove kDateMoves[] = {
     {"0 days keeps the date and shows it", "M.DY", 12.252019, 0, 12.252019, "12,25,2019 3"},
     {"the seventh decimal rounds: 12.2520196 is 25 December 2020", "M.DY", 12.2520196, 0, 12.25202,
      "12,25,2020 5"},
+    {"M.DY: digits past the sixth decimal round down", "M.DY", 12.25201949, 0, 12.252019, "12,25,2019 3"},
+    {"D.MY: the seventh decimal rounds: 25.1220196 is 25 December 2020", "D.MY", 25.1220196, 0, 25.12202,
+     "25,12,2020 5"},
+    {"Y.MD: the fifth decimal rounds: 2019.12256 is the 26th", "Y.MD", 2019.12256, 0, 2019.1226,
+     "2019,12,26 4"},
+    {"Y.MD: digits past the fourth decimal round down", "Y.MD", 2019.122549, 0, 2019.1225, "2019,12,25 3"},
     {"a year's trailing zero need not be typed", "M.DY", 1.01202, 0, 1.01202, "01,01,2020 3"},
     {"Y.MD: a day's trailing zero need not be typed", "Y.MD", 2020.101, 0, 2020.101, "2020,10,10 6"},
     {"a leap year has 29 February", "M.DY", 2.282020, 1, 2.29202, "02,29,2020 6"},
@@ -112,6 +120,10 @@ constexpr RefusedDate kRefusedDates[] = {
     {"D.MY: month 13", "D.MY", 1.13202, 7, "Not a calendar date in the D.MY format"},
     {"Y.MD: 31 April", "Y.MD", 2020.0431, 7, "Not a calendar date in the Y.MD format"},
     {"Y.MD: year 10000", "Y.MD", 10000.0101, 7, "Not a calendar date in the Y.MD format"},
+    {"Y.MD: rounding the day up gives 31 April", "Y.MD", 2019.043051, 7,
+     "Not a calendar date in the Y.MD format"},
+    {"D.MY: rounding carries into month 13", "D.MY", 31.1299999999, 7,
+     "Not a calendar date in the D.MY format"},
     {"a move past year 9999", "M.DY", 12.252019, 2914642, kOutOfRange},
     {"a move before year 1", "M.DY", 1.01202, -737425, kOutOfRange},
     {"days too large for any date", "M.DY", 12.252019, 1.0e300, kOutOfRange},
@@ -160,6 +172,9 @@ constexpr DayCount kDayCounts[] = {
     {"an end day 31 stays after a start below 30", 2.282019, 3.312019, 31, 33},
     {"an end day 31 stays after a start of 29", 4.292019, 5.312019, 32, 32},
     {"no rule for the end of February", 2.28202, 3.01202, 2, 3},
+    {"a start on the 31st counts as the 30th", 1.312019, 2.282019, 28, 28},
+    {"the 31st to the 31st counts both as the 30th", 1.312019, 3.312019, 59, 60},
+    {"after the end of a leap February the 31st stays", 2.29202, 3.31202, 31, 32},
     {"across the year end", 12.312019, 1.01202, 1, 1},
     {"half a year is 181 days wherever the program runs", 1.012019, 7.012019, 181, 180},
     {"two centuries", 1.0119, 1.0121, 73049, 72000},
@@ -184,6 +199,18 @@ TEST_F(DateTest, DaysKeyCountsActualAnd360Days) {
                                                    {"[ ∆DYS ]₃₆₅ =", Global_Methods::Display(c.actual)}}));
         EXPECT_EQ(Global_Variables::errTitle, "ERROR: '∆DYS' calculation");
     }
+}
+
+TEST_F(DateTest, DaysKeyPrintsTheTypedEndDateFirst) {
+    Global_Variables::bPrint = true;
+    SetStack(3.01202, 1.01202);
+    Calculator::bEdit = true;
+    Calculator::Key4326();
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"", Global_Methods::Display(3.01202)},
+                                               {"[ ∆DYS ]₃₆₀ =", Global_Methods::Display(60)},
+                                               {"[ ∆DYS ]₃₆₅ =", Global_Methods::Display(60)}}));
+    EXPECT_FALSE(Calculator::bEdit);
+    EXPECT_TRUE(Calculator::bLift);
 }
 
 TEST_F(DateTest, DaysKeyRefusesEitherDateAndKeepsLastX) {
@@ -242,6 +269,31 @@ TEST_F(DateTest, DayNumbersOnEachBasis) {
     EXPECT_EQ(DateBrain(1.01197).DaysTotal("ACT"), 0);
     EXPECT_EQ(DateBrain(12.311969).DaysTotal("ACT"), -1);
     EXPECT_EQ(DateBrain(3.01202).DaysTotal("any other text"), 18322);
+    EXPECT_FALSE(Global_Variables::bError);
+}
+
+// Fourteen hours either side of UTC are 28 hours apart: the local dates
+// differ by one or two days whatever the time of day.
+TEST_F(DateTest, CurrentDateIsTheLocalDate) {
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved != nullptr ? saved : "";
+    const auto today = [](const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+        DateBrain date;
+        date.CurrentDate();
+        return date.DaysTotal("ACT");
+    };
+    const double ahead = today("AHEAD-14");
+    const double behind = today("BEHIND+14");
+    if (saved != nullptr) {
+        setenv("TZ", savedZone.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_GE(ahead - behind, 1);
+    EXPECT_LE(ahead - behind, 2);
     EXPECT_FALSE(Global_Variables::bError);
 }
 
