@@ -107,7 +107,10 @@ RateSearch cfloRateSearch(double target, double guess) {
     double fb = valueAt(guess + 1);
     double r = a;
     double fr = fa;
-    bool nonFinite = !std::isfinite(fa) || !std::isfinite(fb);
+    // An infinite value (the sum overflows at a rate far below the root)
+    // still orders the points and brackets the root; only an undefined
+    // value or rate ends the search early.
+    bool nonFinite = std::isnan(fa) || std::isnan(fb);
     int64_t k = 0;
     while (!nonFinite && k < Global_Variables::maxIteration) {
         if (fa * fb < 0) {
@@ -131,7 +134,7 @@ RateSearch cfloRateSearch(double target, double guess) {
         if (Global_Variables::bError) {
             break;
         }
-        if (!std::isfinite(fr)) {
+        if (std::isnan(fr)) {
             nonFinite = true;
             break;
         }

@@ -17,8 +17,9 @@ struct RateSearch {
     bool bestEstimate = false; // ended with the best-estimate report
 };
 // The rate (percent) where target - NPV is zero, searched from `guess`.
-// Failures raise the error flag; after the best-estimate report the rate is
-// still the search's best finite point.
+// Failures raise the error flag. After the best-estimate report the rate is
+// the latest trial rate, or, when a trial rate or value became undefined,
+// the point of the last pair with the smaller finite value.
 RateSearch cfloRateSearch(double target, double guess);
 // The rate alone.
 double cfloRateFor(double target, double guess);

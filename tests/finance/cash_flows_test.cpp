@@ -32,6 +32,17 @@ const Flows kLoan{{-1000, 1}, {500, 3}};
 const Flows kProject{{-50000, 1}, {8000, 5}, {12000, 3}, {-2000, 1}, {15000, 2}};
 const Flows kTwoRoots{{-100, 1}, {230, 1}, {-132, 1}};
 
+// CF0 = -2,000,000, then CF1..CF99 each repeated 99 times (9,802 periods).
+// The sum overflows at trial rates below about -7 %; the root is
+// 0.01394956885 %.
+Flows LongList() {
+    Flows flows{{-2000000, 1}};
+    for (int64_t j = 1; j <= 99; ++j) {
+        flows.emplace_back(300.0 + static_cast<double>(j % 7) * 25, 99);
+    }
+    return flows;
+}
+
 TEST_F(CashFlowsTest, NpvDiscountsEveryOccurrenceIntoXAndPv) {
     struct Case {
         const char* rule;
@@ -73,6 +84,8 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         {"IRR of mixed flows", kProject, false, 0, 13.5119647963},
         {"two roots: from 0 the lower", kTwoRoots, false, 0, 10},
         {"two roots: from a guess of 15 the upper", kTwoRoots, true, 15, 20},
+        {"an overflowing sum at a trial rate still orders the points", LongList(), true, 0.02, 0.0139495689},
+        {"an overflowing sum on a long search", LongList(), true, 0.05, 0.0139495689},
     };
     for (const Case& c : cases) {
         Enter(c.flows);
@@ -108,8 +121,16 @@ TEST_F(CashFlowsTest, NpvAndIrrRefusalsLeaveEntryOpen) {
         const char* message;
     };
     const Case cases[] = {
-        {"NPV of CF0 alone", {{-1000, 1}}, 10, Calculator::Key4213, "Illegal 'n'. Must be an integer in range 1...99"},
-        {"IRR of CF0 alone", {{-1000, 1}}, 10, Calculator::Key4215, "Illegal 'n'. Must be an integer in range 1...99"},
+        {"NPV of CF0 alone",
+         {{-1000, 1}},
+         10,
+         Calculator::Key4213,
+         "Illegal 'n'. Must be an integer in range 1...99"},
+        {"IRR of CF0 alone",
+         {{-1000, 1}},
+         10,
+         Calculator::Key4215,
+         "Illegal 'n'. Must be an integer in range 1...99"},
         {"NPV at -100 %", kLoan, -100, Calculator::Key4213, "Interest rate ≤ -100%"},
         {"IRR from a guess of -100 %", kLoan, 0, Calculator::Key454331, "Interest rate ≤ -100%"},
     };
@@ -154,6 +175,19 @@ TEST_F(CashFlowsTest, IrrEndsWithTheBestEstimateWhenTheSearchFails) {
     EXPECT_EQ(Calculator::Fin->xI, -100);
 }
 
+TEST_F(CashFlowsTest, IrrThatLosesItsBracketEndsAtTheIterationLimit) {
+    // From the guess 0 the fifth trial point replaces the only point below
+    // the root; the secant steps then circle it until the limit, and the
+    // latest trial rate is the one reported.
+    Enter(LongList());
+    SetStack(7);
+    Calculator::Key4215();
+    EXPECT_TRUE(Global_Variables::bError);
+    EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.");
+    EXPECT_NEAR(Stk[1], -0.0090399339, 1e-12);
+    EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
+}
+
 TEST_F(CashFlowsTest, IrrNeverStoresANonFiniteRate) {
     // Flows of one sign have no root: the trial rates grow without bound.
     const Flows cases[] = {
@@ -167,7 +201,8 @@ TEST_F(CashFlowsTest, IrrNeverStoresANonFiniteRate) {
         SetStack(0);
         Calculator::Key4215();
         EXPECT_TRUE(Global_Variables::bError);
-        EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.");
+        EXPECT_EQ(Global_Variables::errMsg,
+                  "The best estimate is shown.\\nPlease review the Cash Flow Data.");
         EXPECT_TRUE(std::isfinite(Stk[1])) << Stk[1];
         EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
     }
@@ -215,7 +250,8 @@ TEST_F(CashFlowsTest, FlowIndexAndCountRefusals) {
         {"Nj with n = 100", Calculator::Key4315, 100, 1, kNj, "Cash Flow Index Overflow. 'n' > 99."},
         {"Nj with a count above 99", Calculator::Key4315, 1, 100, kNj, "Cash Flow Index: stack-X > 99"},
         {"Nj with a negative count", Calculator::Key4315, 1, -1, kNj, "Cash Flow Index: stack-X < 0"},
-        {"Nj with a fractional count", Calculator::Key4315, 1, 2.5, kNj, "Cash Flow Index: stack-X Non-integer"},
+        {"Nj with a fractional count", Calculator::Key4315, 1, 2.5, kNj,
+         "Cash Flow Index: stack-X Non-integer"},
         {"Nj with a count a hair above whole", Calculator::Key4315, 1, 3.0000000000001, kNj,
          "Cash Flow Index: stack-X Non-integer"},
         {"RCL Nj with a fractional n", Calculator::Key454315, 0.5, 1, kNj, "Non-integer Cash Flow Index 'n'"},
@@ -266,9 +302,10 @@ TEST_F(CashFlowsTest, RecallWalksTheListBackwards) {
     Calculator::Key454313();
     EXPECT_EQ(Stk[1], -1000);
     const auto row = [](const char* keys, double v) { return TapeRow{keys, Global_Methods::Display(v)}; };
-    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{row("[ RCL ] Nj[ 02 ] =", 1), row("[ RCL ] CFj[ 02 ] =", 700),
-                                               row("[ RCL ] CFj[ 01 ] =", 300), row("[ RCL ] CFj[ 00 ] =", -1000),
-                                               row("[ RCL ] [ CFo ] =", -1000)}));
+    EXPECT_EQ(tape.rows,
+              (std::vector<TapeRow>{row("[ RCL ] Nj[ 02 ] =", 1), row("[ RCL ] CFj[ 02 ] =", 700),
+                                    row("[ RCL ] CFj[ 01 ] =", 300), row("[ RCL ] CFj[ 00 ] =", -1000),
+                                    row("[ RCL ] [ CFo ] =", -1000)}));
 }
 
 } // namespace

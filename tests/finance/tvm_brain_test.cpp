@@ -360,6 +360,8 @@ TEST_F(TvmSolveTest, ZeroRateNSolveHitsTheLogarithmDivisionByZero) {
     Load({5, 1e-17, 100, -1, 0});
     Calculator::Fin->CalcN();
     EXPECT_TRUE(Global_Variables::bError);
+    // The logarithms replaced the solver's title before the division failed.
+    EXPECT_EQ(Global_Variables::errTitle, "ERROR: Illegal argument");
     EXPECT_EQ(Global_Variables::errMsg, "Division by 0.0");
     EXPECT_EQ(Calculator::Fin->N, 5);
 }
