@@ -211,6 +211,10 @@ void ReleaseKey() {
     }
     Global_Variables::objCalc->UpdateDisplay();
     if (Global_Variables::bError) {
+        // The report clears the flag the run tick stops on, so a run the
+        // error belongs to (a step that failed before the key that started
+        // the run was let go) is stopped here; the next tick ends it.
+        bPrgRun = false;
         Global_Methods::ShowErrorMessage();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/executor.h"
 #include "engine/keyboard.h"
+#include "engine/run.h"
 #include "finance/tvm_brain.h"
 #include "support/keyboard_sequences.h"
 
@@ -218,6 +219,24 @@ TEST_F(KeyboardTest, TheReleaseReportsAPendingError) {
     EXPECT_FALSE(Global_Variables::bError);
     EXPECT_EQ(sys.alerts.size(), 1u);
     EXPECT_EQ(calc.events.back(), "update");
+}
+
+TEST_F(KeyboardTest, AnErrorReportedDuringARunStillStopsTheRun) {
+    PrgLst[1] = "10"; // ÷ by 0 fails
+    PrgLst[2] = "1";
+    PrgLst[3] = "2";
+    SetStack(0, 5);
+    PressSequence("31");
+    RunTick();
+    EXPECT_TRUE(Global_Variables::bError);
+    ReleaseKey(); // R/S let go after the first step
+    EXPECT_EQ(sys.alerts.size(), 1u);
+    RunTick();
+    EXPECT_FALSE(bPrgRun);
+    EXPECT_EQ(calc.events.back(), "visible:1"); // the stop tick shows the display steadily
+    EXPECT_EQ(prgLine, 2);                      // line 2 never ran
+    EXPECT_EQ(Stk[1], 0);
+    EXPECT_EQ(Stk[2], 5);
 }
 
 } // namespace

@@ -254,23 +254,36 @@ class RobustnessTest : public EngineTest {
         }
     }
 
-    // Drives a started run tick by tick; past the budget a key press stops
-    // it, after which it must end within two ticks. Returns the ticks used.
+    // Drives a started run tick by tick, the key that started it now and
+    // then let go between two ticks. A step that fails ends the run at the
+    // next tick; past the budget a key press stops it, after which it must
+    // end within two ticks. Returns the ticks used.
     long DriveRun(bool checkDisplay, long budget = kTickBudget) {
         panel.lines = 0;
         long ticks = 0;
         bool stopped = false;
+        long failedAt = -1;
         while (panel.runTimer) {
             if (panel.pauseTimer) {
                 PauseEnd();
             }
             RunTick();
             ++ticks;
+            if (failedAt >= 0 && panel.runTimer) {
+                ADD_FAILURE() << "the run goes on after an error, " << context;
+                failedAt = -1;
+            }
+            if (Global_Variables::bError && failedAt < 0) {
+                failedAt = ticks;
+            }
             if (checkDisplay) {
                 CheckState("run tick");
             } else if (Global_Variables::bError) {
                 EXPECT_FALSE(Global_Variables::errTitle.empty());
                 EXPECT_FALSE(Global_Variables::errMsg.empty());
+            }
+            if (rng.OneIn(4)) {
+                ReleaseKey(); // the key that started the run, let go late
             }
             if (ticks == budget && panel.runTimer) {
                 PressSequence("36");
@@ -400,9 +413,8 @@ TEST_F(RobustnessTest, AProgramOfMalformedLinesStopsAtItsFirstLine) {
         ReleaseKey();
         const long ticks = DriveRun(false);
         EXPECT_LE(ticks, 3) << context;
-        EXPECT_EQ(sys.alerts.size(), 0U) << context; // reported on the next release
         ReleaseKey();
-        EXPECT_EQ(sys.alerts.size(), 1U) << context;
+        EXPECT_EQ(sys.alerts.size(), 1U) << context; // one error, reported once
         EXPECT_FALSE(Global_Variables::errTitle.empty()) << context;
         EXPECT_FALSE(Global_Variables::errMsg.empty()) << context;
         EXPECT_TRUE(prgLine == 1 || prgLine == 2) << context << ": " << prgLine;
