@@ -256,15 +256,20 @@ class RobustnessTest : public EngineTest {
 
     // Drives a started run tick by tick, the key that started it now and
     // then let go between two ticks. A step that fails ends the run at the
-    // next tick; past the budget a key press stops it, after which it must
-    // end within two ticks. Returns the ticks used.
+    // next tick; a key pressed during a pause, or past the budget, stops it,
+    // after which it must end within two ticks. Returns the ticks used.
     long DriveRun(bool checkDisplay, long budget = kTickBudget) {
         panel.lines = 0;
         long ticks = 0;
-        bool stopped = false;
+        long stoppedAt = -1;
         long failedAt = -1;
         while (panel.runTimer) {
             if (panel.pauseTimer) {
+                if (stoppedAt < 0 && rng.OneIn(3)) {
+                    PressSequence(RandomSequence()); // a key pressed during the pause
+                    ReleaseKey();
+                    stoppedAt = ticks;
+                }
                 PauseEnd();
             }
             RunTick();
@@ -285,11 +290,11 @@ class RobustnessTest : public EngineTest {
             if (rng.OneIn(4)) {
                 ReleaseKey(); // the key that started the run, let go late
             }
-            if (ticks == budget && panel.runTimer) {
+            if (ticks == budget && panel.runTimer && stoppedAt < 0) {
                 PressSequence("36");
-                stopped = true;
+                stoppedAt = ticks;
             }
-            if (stopped && ticks > budget + 2) {
+            if (stoppedAt >= 0 && ticks > stoppedAt + 2) {
                 ADD_FAILURE() << "a stopped run goes on, " << context;
                 bPrgRun = false;
                 panel.runTimer = false;
