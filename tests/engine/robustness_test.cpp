@@ -117,6 +117,13 @@ bool SameStack(const std::array<double, kStackSize>& a, const std::array<double,
     return true;
 }
 
+// A text showing the C library's words for an infinite or undefined value.
+bool ShowsNonNumber(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
+
 bool SameRegisters(const std::array<double, kRegisters>& a, const std::array<double, kRegisters>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), SameNumber);
 }
@@ -144,6 +151,8 @@ class RobustnessTest : public EngineTest {
     TimerPanel panel;
     Random rng{0x51A7E5EEDULL};
     std::vector<std::string> recordable;
+    std::size_t tapeChecked = 0; // tape rows and spoken texts already looked at
+    std::size_t spokenChecked = 0;
     std::string context; // what the last failure report says about where it happened
 
     void SetUp() override {
@@ -231,11 +240,12 @@ class RobustnessTest : public EngineTest {
     void CheckState(const std::string& where) {
         SCOPED_TRACE(where + " after " + context);
         EXPECT_LE(dspLine.size(), kMaxDisplay) << dspLine;
-        std::string lower = dspLine;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        EXPECT_EQ(lower.find("nan"), std::string::npos) << dspLine;
-        EXPECT_EQ(lower.find("inf"), std::string::npos) << dspLine;
+        EXPECT_FALSE(ShowsNonNumber(dspLine)) << dspLine;
+        for (; tapeChecked < tape.rows.size(); ++tapeChecked) {
+            const TapeRow& row = tape.rows[tapeChecked];
+            EXPECT_FALSE(ShowsNonNumber(row.keys) || ShowsNonNumber(row.display))
+                << row.keys << " " << row.display;
+        }
         if (Global_Variables::bError) {
             EXPECT_FALSE(Global_Variables::errTitle.empty()) << Global_Variables::errMsg;
             EXPECT_FALSE(Global_Variables::errMsg.empty()) << Global_Variables::errTitle;
@@ -371,9 +381,11 @@ TEST_F(RobustnessTest, RandomKeySequencesKeepTheMachineSound) {
         }
         Global_Variables::bOFF = false;
         tape.rows.clear();
+        tapeChecked = 0;
         sys.alerts.clear();
         sys.sounds.clear();
         sys.spoken.clear();
+        spokenChecked = 0;
     }
 }
 
