@@ -11,6 +11,7 @@
 #include "global_variables.h"
 #include "program.h"
 #include "program_keys.h"
+#include "run.h"
 #include "settings_vars.h"
 
 namespace Calculator {
@@ -158,6 +159,9 @@ KeyOutcome PressSequence(std::string_view seq) {
     }
     if (bPrgRun) {
         bPrgRun = false;
+        if (bPause) {
+            StopPausedRun();
+        }
         return KeyOutcome::Done;
     }
     lblSeq.clear();

@@ -108,6 +108,13 @@ void RunTick() {
     }
 }
 
+void StopPausedRun() {
+    bPause = false;
+    bPrgRun = false;
+    Global_Variables::objCalc->StopPauseTimer();
+    StopRun();
+}
+
 void PauseEnd() {
     bPause = false;
     Global_Variables::objCalc->StopPauseTimer();

@@ -17,4 +17,9 @@ void RunTick();
 // The end of a PSE pause: the run goes on at the next tick.
 void PauseEnd();
 
+// A key pressed during a PSE pause: the pause ends and the run stops at
+// once, so keys typed while the pause would still have run are not cut off
+// by a stop that comes later.
+void StopPausedRun();
+
 } // namespace Calculator

@@ -239,4 +239,27 @@ TEST_F(KeyboardTest, AnErrorReportedDuringARunStillStopsTheRun) {
     EXPECT_EQ(Stk[2], 5);
 }
 
+TEST_F(KeyboardTest, AKeyDuringAPauseStopsTheRunAtOnceAndTypingIsKept) {
+    PrgLst[1] = "43|31"; // PSE
+    PrgLst[2] = "40";
+    Global_Variables::bPrint = true;
+    PressSequence("31");
+    RunTick();
+    ASSERT_TRUE(bPause);
+    calc.events.clear();
+    tape.rows.clear();
+
+    PressSequence("1"); // only stops the run
+    EXPECT_FALSE(bPrgRun);
+    EXPECT_FALSE(bPause);
+    EXPECT_EQ(calc.events, (std::vector<std::string>{"pause-stop", "run-stop", "update", "visible:1"}));
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"[ R/S ]->STOP", ""}}));
+
+    // Typing after the stop makes one number: no late stop closes the entry.
+    PressSequence("5");
+    PressSequence("6");
+    EXPECT_EQ(Stk[1], 56);
+    EXPECT_EQ(prgLine, 2);
+}
+
 } // namespace
