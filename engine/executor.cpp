@@ -7,6 +7,7 @@
 #include "calculator.h"
 #include "global_methods.h"
 #include "global_variables.h"
+#include "program.h"
 
 namespace Executor {
 
@@ -112,14 +113,6 @@ Lookup CachedFind(std::span<const Row> table, std::size_t at, const std::string&
     return entry.found;
 }
 
-std::string LineNumber(int64_t line) {
-    std::string digits = std::to_string(line);
-    if (digits.size() < 3) {
-        digits.insert(0, 3 - digits.size(), '0');
-    }
-    return digits;
-}
-
 } // namespace
 
 const Row* FindRow(std::span<const Row> table, std::string_view line, int64_t& last) {
@@ -143,8 +136,8 @@ void ExecuteLine(std::span<const Row> table) {
     if (found.row == nullptr || found.row->run == nullptr) {
         // A known prefix with an argument no key produces is stepped over like
         // a failing key; a line of unknown shape keeps the pointer on itself.
-        Global_Methods::RaiseError(kStepTitle,
-                                   "Unknown key sequence '" + line + "' in line " + LineNumber(prgLine));
+        Global_Methods::RaiseError(kStepTitle, "Unknown key sequence '" + line + "' in line " +
+                                                   ProgramLine::ThreeDigits(prgLine));
         if (found.leadKnown) {
             ++prgLine;
         }
@@ -160,12 +153,12 @@ void ExecuteLine(std::span<const Row> table) {
     } catch (const std::exception& e) {
         // The pointer stays on the line that failed.
         prgLine = at;
-        Global_Methods::RaiseError(kStepTitle,
-                                   "Unexpected failure in line " + LineNumber(at) + ": " + e.what());
+        Global_Methods::RaiseError(kStepTitle, "Unexpected failure in line " + ProgramLine::ThreeDigits(at) +
+                                                   ": " + e.what());
         return;
     } catch (...) {
         prgLine = at;
-        Global_Methods::RaiseError(kStepTitle, "Unexpected failure in line " + LineNumber(at));
+        Global_Methods::RaiseError(kStepTitle, "Unexpected failure in line " + ProgramLine::ThreeDigits(at));
         return;
     }
     if (row.pointer == Pointer::Next) {
