@@ -32,6 +32,15 @@ void ClearRegister(size_t index) {
     Nj[index] = 1;
 }
 
+// Ends entry after a first press and leaves the key's marker behind.
+void FinishFirstPress(std::string_view marker) {
+    EndOfEditing();
+    LastFn = marker;
+    bUndo = true;
+}
+
+} // namespace
+
 void SaveFinancialRegisters() {
     const std::array<std::pair<const char*, double>, 5> registers{{
         {"N", Fin->N},
@@ -44,15 +53,6 @@ void SaveFinancialRegisters() {
         UndoStack.push_back(std::string("FIN|") + name + "|" + NumText::NumberToText(value));
     }
 }
-
-// Ends entry after a first press and leaves the key's marker behind.
-void FinishFirstPress(std::string_view marker) {
-    EndOfEditing();
-    LastFn = marker;
-    bUndo = true;
-}
-
-} // namespace
 
 void Key35() {
     if (LastFn == kClxMarker) {

@@ -14,4 +14,8 @@ void Key4232();
 // n, i, PV, PMT, FV; BEGIN and the odd-period mode stay.
 void Key4235();
 
+// Saves n, i, PV, PMT and FV as the undo records "FIN|N|" + value, "FIN|I|",
+// "FIN|PV|", "FIN|PMT|", "FIN|FV|", in that order.
+void SaveFinancialRegisters();
+
 } // namespace Calculator

@@ -3,11 +3,10 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "../engine/calculator.h"
+#include "../engine/clear_keys.h"
 #include "../engine/global_variables.h"
-#include "../engine/numtext.h"
 #include "../engine/settings_vars.h"
 #include "tvm_brain.h"
 
@@ -144,16 +143,7 @@ void Key4234() {
     if (LastFn == kClearFinMarker) {
         EndOfEditing();
     } else {
-        const std::array<std::pair<const char*, double>, 5> records{{
-            {"FIN|N|", Fin->N},
-            {"FIN|I|", Fin->xI},
-            {"FIN|PV|", Fin->PV},
-            {"FIN|PMT|", Fin->PMT},
-            {"FIN|FV|", Fin->FV},
-        }};
-        for (const auto& [prefix, value] : records) {
-            UndoStack.push_back(prefix + NumText::NumberToText(value));
-        }
+        SaveFinancialRegisters();
         Fin->ClearTvmData();
         EndOfEditing();
         LastFn = kClearFinMarker;
