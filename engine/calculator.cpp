@@ -44,6 +44,13 @@ void DropStack() {
     Stk[3] = Stk[4];
 }
 
+void Recall(double value) {
+    if (bLift) {
+        LiftStack();
+    }
+    Stk[1] = value;
+}
+
 void EndOfEditing() {
     bEdit = false;
     bUndo = false;

@@ -50,6 +50,9 @@ void InitMemory();
 void LiftStack();
 // X = Y, Y = Z, Z = T; T stays; lift untouched.
 void DropStack();
+// X = value, lifting the stack first when lift is enabled; entry stays as
+// it is.
+void Recall(double value);
 // Closes number entry and any pending prefix, rebuilds dspLine.
 void EndOfEditing();
 

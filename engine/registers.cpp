@@ -92,17 +92,10 @@ void StoreFinancial(const FinancialRegister& reg) {
     PrintLine(reg.stoText, Stk[1]);
 }
 
-void Recall(double value) {
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = value;
-    EndOfEditing();
-}
-
 void RecallFinancial(const FinancialRegister& reg) {
     PrintTypedNumber();
     Recall(Fin->*reg.field);
+    EndOfEditing();
     PrintLine(reg.rclText, Stk[1]);
 }
 
@@ -162,6 +155,7 @@ void Key45() {
         return;
     }
     Recall(StoReg[*cell]);
+    EndOfEditing();
     PrintLine("[ RCL ] " + Registers::PaddedIndex(static_cast<int64_t>(*cell), 1) + " =", Stk[1]);
 }
 
@@ -191,6 +185,7 @@ void Key4548() {
         return;
     }
     Recall(StoReg[*cell]);
+    EndOfEditing();
     PrintLine("[ RCL ] " + Registers::PaddedIndex(static_cast<int64_t>(*cell), 2), Stk[1]);
 }
 

@@ -36,10 +36,7 @@ void Key34() {
 
 void Key4336() {
     PrintTypedNumber();
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = Stk[0];
+    Recall(Stk[0]);
     EndOfEditing();
     PrintLine("[ LSTX ] ", Stk[1]);
 }

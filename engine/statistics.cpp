@@ -177,10 +177,7 @@ void Key436() {
         EndOfEditing();
         return;
     }
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = R(6) / R(2);
+    Recall(R(6) / R(2));
     EndOfEditing();
     PrintLine("[ X,w ] =", Stk[1]);
 }

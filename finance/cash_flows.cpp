@@ -238,13 +238,6 @@ std::string IndexText(const char* prefix, int64_t j, bool twoDigits, const char*
     return text;
 }
 
-void Recall(double value) {
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = value;
-}
-
 void IrrKey(double guess, bool seeded) {
     PrintTypedNumber();
     const Global_Methods::RateSearch result = Global_Methods::cfloRateSearch(0, guess);

@@ -56,10 +56,7 @@ void RegisterKeyPress(RegisterKeyIndex index) {
         // further (partial) period.
         Fin->N = std::ceil(Fin->N - 0.005);
     }
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = Fin->*key.reg;
+    Recall(Fin->*key.reg);
     PrintLine(key.solveRow, Stk[1]);
     EndOfEditing();
     LastFn = kTvmMarker;
@@ -119,20 +116,14 @@ void Key4312() {
 
 void Key454311() {
     PrintTypedNumber();
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = Fin->N / 12;
+    Recall(Fin->N / 12);
     EndOfEditing();
     PrintLine("[ RCL ] [ 12x ] =", Stk[1]);
 }
 
 void Key454312() {
     PrintTypedNumber();
-    if (bLift) {
-        LiftStack();
-    }
-    Stk[1] = Fin->xI * 12;
+    Recall(Fin->xI * 12);
     EndOfEditing();
     PrintLine("[ RCL ] [ 12÷ ] =", Stk[1]);
 }
