@@ -7,6 +7,7 @@
 
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
+#include "fin_math.h"
 
 namespace {
 
@@ -117,18 +118,7 @@ double BondBrain::Yield() {
     double f = f0;
     bool found = false;
     for (int64_t iteration = 0; iteration < Global_Variables::maxIteration; ++iteration) {
-        if (f0 * f1 < 0) {
-            x = (x0 + x1) / 2;
-        } else if (f0 != f1) {
-            const double span = std::fabs(x1 - x0);
-            double g = f0 * (x1 - x0) / (f1 - f0);
-            if (std::fabs(g) > 100 * span) {
-                g = 100 * g * span / std::fabs(g);
-            }
-            x = x0 - g;
-        } else {
-            x = x0 + 100 * std::fabs(x1 - x0);
-        }
+        x = FinMath::NextGuess(x0, f0, x1, f1);
         if (!std::isfinite(x)) {
             break;
         }

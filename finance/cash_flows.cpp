@@ -113,18 +113,7 @@ RateSearch cfloRateSearch(double target, double guess) {
     bool nonFinite = std::isnan(fa) || std::isnan(fb);
     int64_t k = 0;
     while (!nonFinite && k < Global_Variables::maxIteration) {
-        if (fa * fb < 0) {
-            r = (a + b) / 2;
-        } else if (fa != fb) {
-            double step = fa * (b - a) / (fb - fa);
-            const double span = std::fabs(b - a);
-            if (std::fabs(step) > 100 * span) {
-                step = 100 * step * span / std::fabs(step);
-            }
-            r = a - step;
-        } else {
-            r = a + 100 * std::fabs(b - a);
-        }
+        r = FinMath::NextGuess(a, fa, b, fb);
         if (!std::isfinite(r)) {
             nonFinite = true;
             break;
