@@ -42,6 +42,11 @@ void RaiseError(const std::string& title, const std::string& message) {
     Global_Variables::errMsg = message;
 }
 
+void RaiseErrorMessage(const std::string& message) {
+    Global_Variables::bError = true;
+    Global_Variables::errMsg = message;
+}
+
 void ShowErrorMessage() {
     const std::string text = Global_Variables::errTitle + "\n" + Global_Variables::errMsg;
     if (Global_Variables::bPrint) {

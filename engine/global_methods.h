@@ -13,6 +13,9 @@ void PlaySound(int id);
 
 // Raising an error: sets bError, errTitle and errMsg.
 void RaiseError(const std::string& title, const std::string& message);
+// The same for an operation whose title the caller has written (or keeps):
+// sets bError and errMsg, leaves errTitle alone.
+void RaiseErrorMessage(const std::string& message);
 
 // Reports the pending error (tape row "*title*", speech, modal alert) and
 // clears bError; the texts stay.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "global_methods.h"
 #include "global_variables.h"
 #include "mask_format.h"
 #include "numtext.h"
@@ -11,16 +12,6 @@
 namespace Global_Methods {
 
 namespace {
-
-void Refuse(const char* message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
-void Refuse(const char* title, const char* message) {
-    Global_Variables::errTitle = title;
-    Refuse(message);
-}
 
 struct NamedFunction {
     std::string_view name;
@@ -61,7 +52,7 @@ double Gamma(double b) {
 
 double divideBy(double a, double b) {
     if (b == 0.0) {
-        Refuse("Division by 0.0");
+        RaiseErrorMessage("Division by 0.0");
         return a;
     }
     return a / b;
@@ -69,11 +60,11 @@ double divideBy(double a, double b) {
 
 double raiseTo(double a, double b) {
     if (a < 0.0 && b != std::floor(b)) {
-        Refuse("Negative Number Raised to a Non-integer Exponent");
+        RaiseErrorMessage("Negative Number Raised to a Non-integer Exponent");
     } else if (a == 0.0 && b < 0.0) {
-        Refuse("0.0 Raised to a Negative Exponent");
+        RaiseErrorMessage("0.0 Raised to a Negative Exponent");
     } else if (a == 0.0 && b == 0.0) {
-        Refuse("0.0 Raised to 0.0");
+        RaiseErrorMessage("0.0 Raised to 0.0");
     }
     return Global_Variables::bError ? a : std::pow(a, b);
 }
@@ -127,11 +118,11 @@ double roundTo(double x, int64_t n) {
 
 double factorial(double x, bool wholeOnly) {
     if (wholeOnly && (x < 0.0 || x != std::floor(x))) {
-        Refuse("ERROR: Illegal argument", "Argument should be an integer > 0");
+        RaiseError("ERROR: Illegal argument", "Argument should be an integer > 0");
         return x;
     }
     if (x > 141.0) {
-        Refuse("ERROR: Overflow", "Factorial with X ≤ 141");
+        RaiseError("ERROR: Overflow", "Factorial with X ≤ 141");
         return x;
     }
     if (x == 0.0) {
@@ -144,7 +135,7 @@ double factorial(double x, bool wholeOnly) {
     // Below zero (only without wholeOnly): the negative whole numbers are
     // poles; elsewhere the reflection x! (-x)! = pi x / sin(pi x).
     if (x == std::floor(x)) {
-        Refuse("ERROR: Illegal argument", "Argument should be an integer > 0");
+        RaiseError("ERROR: Illegal argument", "Argument should be an integer > 0");
         return x;
     }
     return Global_Variables::pi * x / (std::sin(Global_Variables::pi * x) * g);

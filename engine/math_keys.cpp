@@ -85,12 +85,10 @@ void Key433() {
     Global_Variables::errTitle = "ERROR: 'n!' calculation";
     const double x = Stk[1];
     if (x != std::floor(x)) {
-        Global_Variables::bError = true;
-        Global_Variables::errMsg = "stack-X is Non-integer";
+        Global_Methods::RaiseErrorMessage("stack-X is Non-integer");
     }
     if (x < 0.0) {
-        Global_Variables::bError = true;
-        Global_Variables::errMsg = "stack-X is < 0";
+        Global_Methods::RaiseErrorMessage("stack-X is < 0");
     }
     if (Global_Variables::bError) {
         EndOfEditing();

@@ -57,11 +57,6 @@ double Spread(double nSquares, double sumSquared) {
     return spread;
 }
 
-void Fail(const char* message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
 } // namespace
 
 void Key49() {
@@ -108,13 +103,13 @@ void Key4348() {
     const double d = (n - 1) * n;
     // Each failing test overwrites the message: the last one stands.
     if (n < 2) {
-        Fail("Insufficient number of data samples. 'R₁' < 2");
+        Global_Methods::RaiseErrorMessage("Insufficient number of data samples. 'R₁' < 2");
     }
     if (sx < 0) {
-        Fail("n•∑x^2 - (∑x)^2 < 0");
+        Global_Methods::RaiseErrorMessage("n•∑x^2 - (∑x)^2 < 0");
     }
     if (sy < 0) {
-        Fail("n•∑y^2 - (∑y)^2 < 0");
+        Global_Methods::RaiseErrorMessage("n•∑y^2 - (∑y)^2 < 0");
     }
     if (Global_Variables::bError) {
         return;
@@ -136,13 +131,13 @@ void Estimate(bool estimateX) {
     const double l = R(5) * n - R(4) * R(4);
     const double j = R(6) * n - R(4) * R(2);
     if (n == 0) {
-        Fail("Insufficient number of data samples. 'R₁' = 0");
+        Global_Methods::RaiseErrorMessage("Insufficient number of data samples. 'R₁' = 0");
     }
     if (j == 0) {
-        Fail("R₁•∑x•y - ∑x•∑y = 0");
+        Global_Methods::RaiseErrorMessage("R₁•∑x•y - ∑x•∑y = 0");
     }
     if (k * l <= 0) {
-        Fail("[R₁•∑x^2-(∑x)^2]•[R₁•∑y^2-(∑y)^2] ≤ 0");
+        Global_Methods::RaiseErrorMessage("[R₁•∑x^2-(∑x)^2]•[R₁•∑y^2-(∑y)^2] ≤ 0");
     }
     if (Global_Variables::bError) {
         return;

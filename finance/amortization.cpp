@@ -14,11 +14,6 @@
 
 namespace {
 
-void Fail(const char* message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
 double Rounded(double x) {
     return Global_Methods::roundTo(x, Settings_Vars::DecsInRange());
 }
@@ -29,16 +24,16 @@ bool TvmBrain::CheckData() {
     Global_Variables::bError = false;
     Global_Variables::errTitle = "ERROR: Amortization calculation";
     if (PV * PMT > 0) {
-        Fail("'PV' and 'PMT' equal sign");
+        Global_Methods::RaiseErrorMessage("'PV' and 'PMT' equal sign");
     }
     if (PV == 0) {
-        Fail("'PV' is equal 0");
+        Global_Methods::RaiseErrorMessage("'PV' is equal 0");
     }
     if (PMT == 0) {
-        Fail("'PMT' is equal 0");
+        Global_Methods::RaiseErrorMessage("'PMT' is equal 0");
     }
     if (Group > 99 || Group < 1) {
-        Fail("'Group' out range (1...99)");
+        Global_Methods::RaiseErrorMessage("'Group' out range (1...99)");
     }
     return Global_Variables::bError;
 }
@@ -71,9 +66,7 @@ void TvmBrain::Amort(int64_t first, int64_t last) {
 void TvmBrain::Schedule() {
     AmrtTable.clear();
     if (Group < 1 || Group > 99) {
-        Global_Variables::bError = true;
-        Global_Variables::errTitle = "ERROR: Amortization calculation";
-        Global_Variables::errMsg = "'Group' out range (1...99)";
+        Global_Methods::RaiseError("ERROR: Amortization calculation", "'Group' out range (1...99)");
         return;
     }
     const std::string savedMode = Settings_Vars::fixMode;
@@ -117,9 +110,7 @@ void TvmBrain::Schedule() {
     Settings_Vars::fixMode = savedMode;
     Settings_Vars::nDecs = savedDecs;
     if (balance > 0) {
-        Global_Variables::bError = true;
-        Global_Variables::errTitle = "ERROR: 'AMRT' calculation";
-        Global_Variables::errMsg = "To long calculation. Review data";
+        Global_Methods::RaiseError("ERROR: 'AMRT' calculation", "To long calculation. Review data");
     }
 }
 
@@ -141,7 +132,7 @@ double TvmBrain::Tvm_SPPV() {
         return 0;
     }
     if (f == 0) {
-        Fail("(1 + I÷100)^N = 0");
+        Global_Methods::RaiseErrorMessage("(1 + I÷100)^N = 0");
         return 0;
     }
     return 1 / f;
@@ -158,11 +149,11 @@ double TvmBrain::Tvm_USPV() {
         return 0;
     }
     if (f == 0) {
-        Fail("(1 + I÷100)^N = 0");
+        Global_Methods::RaiseErrorMessage("(1 + I÷100)^N = 0");
         return 0;
     }
     if (xI == 0) {
-        Fail("Interest = 0");
+        Global_Methods::RaiseErrorMessage("Interest = 0");
         return 0;
     }
     return (f - 1) * 100 / xI / f;
@@ -174,7 +165,7 @@ double TvmBrain::Tvm_USFV() {
         return 0;
     }
     if (xI == 0) {
-        Fail("Interest = 0");
+        Global_Methods::RaiseErrorMessage("Interest = 0");
         return 0;
     }
     return (f - 1) * 100 / xI;
@@ -189,15 +180,15 @@ void Key4211() {
     const double count = Stk[1];
     bool refused = false;
     if (count < 0) {
-        Fail("Amortization Period < 0");
+        Global_Methods::RaiseErrorMessage("Amortization Period < 0");
         refused = true;
     }
     if (!FinMath::IsWhole(count)) {
-        Fail("Non integer amortization period");
+        Global_Methods::RaiseErrorMessage("Non integer amortization period");
         refused = true;
     }
     if (count > static_cast<double>(kMaxAmortPayments)) {
-        Fail("Amortization Period > 99999");
+        Global_Methods::RaiseErrorMessage("Amortization Period > 99999");
         refused = true;
     }
     if (refused || Fin->CheckData()) {

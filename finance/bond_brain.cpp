@@ -14,11 +14,6 @@ namespace {
 const std::string kYieldTooLow = "Yield can't be ≤ -100%";
 const std::string kNoYield = "Yield not found. Review data";
 
-void RefuseMessage(const std::string& message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
 } // namespace
 
 BondBrain::BondBrain(double yield, double price, double settlement, double maturity, double coupon,
@@ -76,7 +71,7 @@ double BondBrain::Price(double yield) {
     const double c = CouponsPerYear();
     const double r = yield / 100 / c;
     if (!(r > -1)) {
-        RefuseMessage(kYieldTooLow);
+        Global_Methods::RaiseErrorMessage(kYieldTooLow);
         return 0;
     }
     const double e = xA + xDSC;
@@ -164,7 +159,7 @@ double BondBrain::Yield() {
         found = std::isfinite(x) && std::isfinite(f) && (nearRoot || bracketed);
     }
     if (!found) {
-        RefuseMessage(kNoYield);
+        Global_Methods::RaiseErrorMessage(kNoYield);
         return xYtm;
     }
     xYtm = x;

@@ -24,11 +24,6 @@ constexpr const char* kDiscontinuity = "Can't Calculate the IRR%.\\nThe solution
 constexpr const char* kBestEstimate = "The best estimate is shown.\\nPlease review the Cash Flow Data.";
 constexpr int64_t kMaxRepeat = 99;
 
-void Fail(const char* message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
 bool FlowCountOk(double n) {
     return n >= 1 && n <= 99 && FinMath::IsWhole(n);
 }
@@ -47,11 +42,11 @@ double cfloNPV(double rate) {
     Global_Variables::errTitle = kNpvTitle;
     const double n = Calculator::Fin->N;
     if (!FlowCountOk(n)) {
-        Fail(kIllegalN);
+        Global_Methods::RaiseErrorMessage(kIllegalN);
         return 0;
     }
     if (!(rate / 100 > -1)) {
-        Fail(kRateTooLow);
+        Global_Methods::RaiseErrorMessage(kRateTooLow);
         return 0;
     }
     const double base = 1 + rate / 100;
@@ -84,17 +79,17 @@ double cfloNPV(double rate) {
 RateSearch cfloRateSearch(double target, double guess) {
     if (!FlowCountOk(Calculator::Fin->N)) {
         Global_Variables::errTitle = kNpvTitle;
-        Fail(kIllegalN);
+        Global_Methods::RaiseErrorMessage(kIllegalN);
         return {};
     }
     if (!(guess / 100 > -1)) {
         Global_Variables::errTitle = kNpvTitle;
-        Fail(kRateTooLow);
+        Global_Methods::RaiseErrorMessage(kRateTooLow);
         return {};
     }
     if (!std::isfinite(guess)) {
         Global_Variables::errTitle = kNpvTitle;
-        Fail("Interest rate guess is not a number");
+        Global_Methods::RaiseErrorMessage("Interest rate guess is not a number");
         return {};
     }
     if (Global_Variables::bError) {
@@ -129,7 +124,7 @@ RateSearch cfloRateSearch(double target, double guess) {
         }
         if (a == b) {
             if (std::fabs(fr) > 1e-10) {
-                Fail(kDiscontinuity);
+                Global_Methods::RaiseErrorMessage(kDiscontinuity);
                 return {r, false};
             }
             break;
@@ -173,11 +168,11 @@ RateSearch cfloRateSearch(double target, double guess) {
         // pair whose value is finite and smallest is the best estimate.
         const bool aUsable = std::isfinite(fa) && (!std::isfinite(fb) || std::fabs(fa) <= std::fabs(fb));
         const double best = aUsable || !std::isfinite(fb) ? a : b;
-        Fail(kBestEstimate);
+        Global_Methods::RaiseErrorMessage(kBestEstimate);
         return {best, true};
     }
     if ((k >= Global_Variables::maxIteration && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
-        Fail(kBestEstimate);
+        Global_Methods::RaiseErrorMessage(kBestEstimate);
         return {r, true};
     }
     return {r, false};
@@ -201,15 +196,15 @@ constexpr const char* kNjTitle = "ERROR:'Nj' invalid argument";
 bool FlowIndexOk(double n, double highest) {
     bool ok = true;
     if (n < 0) {
-        Fail("Negative Cash Flow Index. 'n' < 0");
+        Global_Methods::RaiseErrorMessage("Negative Cash Flow Index. 'n' < 0");
         ok = false;
     }
     if (!FinMath::IsWhole(n)) {
-        Fail("Non-integer Cash Flow Index 'n'");
+        Global_Methods::RaiseErrorMessage("Non-integer Cash Flow Index 'n'");
         ok = false;
     }
     if (n > highest) {
-        Fail("Cash Flow Index Overflow. 'n' > 99.");
+        Global_Methods::RaiseErrorMessage("Cash Flow Index Overflow. 'n' > 99.");
         ok = false;
     }
     return ok;
@@ -281,15 +276,15 @@ void Key4315() {
     const double count = Stk[1];
     bool ok = true;
     if (count > 99) {
-        Fail("Cash Flow Index: stack-X > 99");
+        Global_Methods::RaiseErrorMessage("Cash Flow Index: stack-X > 99");
         ok = false;
     }
     if (count < 0) {
-        Fail("Cash Flow Index: stack-X < 0");
+        Global_Methods::RaiseErrorMessage("Cash Flow Index: stack-X < 0");
         ok = false;
     }
     if (!FinMath::IsWhole(count)) {
-        Fail("Cash Flow Index: stack-X Non-integer");
+        Global_Methods::RaiseErrorMessage("Cash Flow Index: stack-X Non-integer");
         ok = false;
     }
     if (!ok) {
@@ -311,7 +306,7 @@ void Key4213() {
     }
     if (!std::isfinite(value)) {
         // Only a rate a hair above -100 % over many periods gets here.
-        Fail("Overflow. Review the rate and the Cash Flow Data.");
+        Global_Methods::RaiseErrorMessage("Overflow. Review the rate and the Cash Flow Data.");
         return;
     }
     Recall(value);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
 #include "../engine/settings_vars.h"
 
@@ -51,12 +52,6 @@ std::string NotADate(Layout layout) {
     return std::string("Not a calendar date in the ") + LayoutName(layout) + " format";
 }
 
-// Only the message: the key or the bond names the operation in the title.
-void Refuse(const std::string& message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
 bool YearInRange(const year_month_day& date) {
     const int y = static_cast<int>(date.year());
     return date.ok() && y >= kFirstYear && y <= kLastYear;
@@ -84,13 +79,13 @@ std::string Padded(int value, size_t width) {
 
 DateBrain::DateBrain(double dateNumber) {
     if (dateNumber == 0) {
-        Refuse(kNoDate);
+        Global_Methods::RaiseErrorMessage(kNoDate);
         return;
     }
     const Layout layout = CurrentLayout();
     // No field before the point holds more than four digits.
     if (!std::isfinite(dateNumber) || std::fabs(dateNumber) >= 1.0e5) {
-        Refuse(NotADate(layout));
+        Global_Methods::RaiseErrorMessage(NotADate(layout));
         return;
     }
     // The typed digits, rounded to the decimals the format holds, so trailing
@@ -106,7 +101,7 @@ DateBrain::DateBrain(double dateNumber) {
     const auto second = Field(decimalsText.substr(0, 2));
     const auto third = Field(decimalsText.substr(2));
     if (!first || !second || !third) {
-        Refuse(NotADate(layout));
+        Global_Methods::RaiseErrorMessage(NotADate(layout));
         return;
     }
     int y = 0;
@@ -124,12 +119,12 @@ DateBrain::DateBrain(double dateNumber) {
         break;
     }
     if (m < 1 || m > 12 || d < 1 || d > 31 || y < kFirstYear || y > kLastYear) {
-        Refuse(NotADate(layout));
+        Global_Methods::RaiseErrorMessage(NotADate(layout));
         return;
     }
     const year_month_day date{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
     if (!date.ok()) {
-        Refuse(NotADate(layout));
+        Global_Methods::RaiseErrorMessage(NotADate(layout));
         return;
     }
     dateObj = date;
@@ -137,7 +132,7 @@ DateBrain::DateBrain(double dateNumber) {
 
 bool DateBrain::Usable() const {
     if (!dateObj) {
-        Refuse(kNoDate);
+        Global_Methods::RaiseErrorMessage(kNoDate);
         return false;
     }
     return true;
@@ -181,7 +176,7 @@ double DateBrain::DaysTotal(std::string_view basis) const {
 
 std::string DateBrain::MoveTo(year_month_day moved) {
     if (!YearInRange(moved)) {
-        Refuse(kOutOfRange);
+        Global_Methods::RaiseErrorMessage(kOutOfRange);
         return "";
     }
     dateObj = moved;
@@ -205,7 +200,7 @@ std::string DateBrain::AddDays(double days) {
         return "";
     }
     if (!std::isfinite(days) || std::fabs(days) > kMaxDays) {
-        Refuse(kOutOfRange);
+        Global_Methods::RaiseErrorMessage(kOutOfRange);
         return "";
     }
     const auto whole = static_cast<int64_t>(std::trunc(days));
@@ -228,7 +223,7 @@ std::string DateBrain::AddMonths(double months) {
         return "";
     }
     if (!std::isfinite(months) || std::fabs(months) > kMaxMonths) {
-        Refuse(kOutOfRange);
+        Global_Methods::RaiseErrorMessage(kOutOfRange);
         return "";
     }
     const auto whole = static_cast<int64_t>(std::trunc(months));

@@ -36,8 +36,7 @@ bool DprcBrain::CheckData() {
     Global_Variables::bError = false;
     for (const Check& check : kChecks) {
         if (check.refuses(*this)) {
-            Global_Variables::bError = true;
-            Global_Variables::errMsg = check.message;
+            Global_Methods::RaiseErrorMessage(check.message);
         }
     }
     return Global_Variables::bError;

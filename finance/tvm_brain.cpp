@@ -50,11 +50,6 @@ constexpr std::array<RateCheck, 8> kRateChecks{{
      "Can't calculate. 'FV' = 0 and 'PV' or 'PMT' equal 0"},
 }};
 
-void Fail(const char* message) {
-    Global_Variables::bError = true;
-    Global_Variables::errMsg = message;
-}
-
 } // namespace
 
 void TvmBrain::ClearTvmData() {
@@ -89,7 +84,7 @@ double TvmBrain::PVforRate(double r) {
         return -(PMT * PeriodsAt(0).whole + FV);
     }
     if (i <= -1) {
-        Fail("Can't calculate 'PV' with 'i' ≤ -100%.");
+        Global_Methods::RaiseErrorMessage("Can't calculate 'PV' with 'i' ≤ -100%.");
         return 0;
     }
     const Periods periods = PeriodsAt(i);
@@ -115,7 +110,7 @@ void TvmBrain::CalcFV() {
     Global_Variables::errTitle = "ERROR: 'FV' calculation";
     const double i = xI / 100;
     if (i <= -1) {
-        Fail("Can't calculate 'FV' with 'i' ≤ -100%.");
+        Global_Methods::RaiseErrorMessage("Can't calculate 'FV' with 'i' ≤ -100%.");
         return;
     }
     const Periods periods = PeriodsAt(i);
@@ -140,10 +135,10 @@ void TvmBrain::CalcPMT() {
     // n = 0 rather than dividing by zero.
     const bool noPeriods = N == 0 || whole == 0 || (rateOk && i != 0 && 1 - v == 0);
     if (noPeriods) {
-        Fail("Can't calculate 'PMT' with 'N' = 0");
+        Global_Methods::RaiseErrorMessage("Can't calculate 'PMT' with 'N' = 0");
     }
     if (!rateOk) {
-        Fail("Can't calculate 'PMT' with 'i' ≤ -100%");
+        Global_Methods::RaiseErrorMessage("Can't calculate 'PMT' with 'i' ≤ -100%");
     }
     if (noPeriods || !rateOk) {
         return;
@@ -161,11 +156,11 @@ void TvmBrain::CalcN() {
     Global_Variables::errTitle = "ERROR: 'N' calculation";
     const double i = xI / 100;
     if (i == 0 && PMT == 0) {
-        Fail("Can't calculate 'N' with 'i' = 0% & 'PMT' = 0.0");
+        Global_Methods::RaiseErrorMessage("Can't calculate 'N' with 'i' = 0% & 'PMT' = 0.0");
         return;
     }
     if (i <= -1) {
-        Fail("Can't calculate 'N' with 'i' ≤ -100%");
+        Global_Methods::RaiseErrorMessage("Can't calculate 'N' with 'i' ≤ -100%");
         return;
     }
     if (i == 0) {
@@ -202,7 +197,7 @@ void TvmBrain::CalcI() {
     bool failed = false;
     for (const RateCheck& check : kRateChecks) {
         if (check.fails(inputs)) {
-            Fail(check.message);
+            Global_Methods::RaiseErrorMessage(check.message);
             failed = true;
         }
     }
@@ -259,7 +254,7 @@ void TvmBrain::CalcI() {
         }
     }
     if (!bracketed) {
-        Fail("No Solution in the range -99% to 999%. Review the values.");
+        Global_Methods::RaiseErrorMessage("No Solution in the range -99% to 999%. Review the values.");
         return;
     }
     double mid = lo.rate;
