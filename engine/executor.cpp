@@ -15,37 +15,8 @@ namespace {
 
 const std::string kStepTitle = "ERROR: Program Step";
 
-// Larger than any range a row can hold; stands for a last field too long to
-// be read as a number.
-constexpr int64_t kOutOfRange = INT64_MAX;
-
-bool AllDigits(std::string_view field) {
-    if (field.empty()) {
-        return false;
-    }
-    for (const char c : field) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The number of an all-digit field; kOutOfRange past nine significant digits.
-int64_t FieldValue(std::string_view field) {
-    const auto start = field.find_first_not_of('0');
-    if (start == std::string_view::npos) {
-        return 0;
-    }
-    if (field.size() - start > 9) {
-        return kOutOfRange;
-    }
-    int64_t value = 0;
-    for (const char c : field.substr(start)) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
+using ProgramLine::AllDigits;
+using ProgramLine::FieldValue;
 
 struct Lookup {
     const Row* row = nullptr;

@@ -43,10 +43,8 @@ constexpr Form kRecordable[] = {
 };
 // clang-format on
 
-bool AllDigits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+using ProgramLine::AllDigits;
+using ProgramLine::FieldValue;
 
 // The keys write a key code or digit without leading zeros, and the GTO
 // line as exactly three digits.
@@ -55,14 +53,6 @@ bool IsStoredField(std::string_view lead, std::string_view field) {
         return field.size() == 3 && AllDigits(field);
     }
     return AllDigits(field) && field.size() <= 2 && (field.size() == 1 || field[0] != '0');
-}
-
-int64_t FieldValue(std::string_view field) {
-    int64_t value = 0;
-    for (const char c : field) {
-        value = value * 10 + (c - '0');
-    }
-    return value;
 }
 
 constexpr std::string_view kAtOnce[] = {"41",    "42|41", "43|41", "42|30", "42|40", "42|31",

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <algorithm>
+
 #include "calculator.h"
 #include "global_methods.h"
 #include "global_variables.h"
@@ -30,6 +32,26 @@ std::size_t Length(std::string_view field) {
         }
     }
     return count;
+}
+
+bool AllDigits(std::string_view field) {
+    return !field.empty() &&
+           std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int64_t FieldValue(std::string_view field) {
+    const auto start = field.find_first_not_of('0');
+    if (start == std::string_view::npos) {
+        return 0;
+    }
+    if (field.size() - start > 9) {
+        return INT64_MAX;
+    }
+    int64_t value = 0;
+    for (const char c : field.substr(start)) {
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 std::string ThreeDigits(int64_t n) {

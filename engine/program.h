@@ -20,6 +20,13 @@ std::vector<std::string_view> Split(std::string_view line);
 // The number of characters of a field (a UTF-8 sequence counts once).
 std::size_t Length(std::string_view field);
 
+// True for a field of one or more of the digits 0-9 and nothing else.
+bool AllDigits(std::string_view field);
+
+// The number of an all-digit field, leading zeros allowed; INT64_MAX, larger
+// than any key code, register or line number, past nine significant digits.
+int64_t FieldValue(std::string_view field);
+
 // n written with at least three digits and a leading "-" when negative
 // ("007", "250", "1000", "-001").
 std::string ThreeDigits(int64_t n);
