@@ -102,12 +102,11 @@ void StoreRegister(const Operation& op, const Target& target) {
         Global_Methods::RaiseError(title, "'STO÷' with stack-X = 0.0");
         return;
     }
-    const auto index = Registers::RegisterIndex(text, 0);
-    if (!index || *index < 0 || *index > kLastArithCell) {
-        Global_Methods::RaiseError(title, Registers::InvalidIndexMessage(text, 0));
+    const auto index = Registers::CheckedCell(text, 0, kLastArithCell, title);
+    if (!index) {
         return;
     }
-    double& cell = Calculator::StoReg[static_cast<size_t>(*index)];
+    double& cell = Calculator::StoReg[*index];
     // X is known not to be 0 here, so STO ÷ divides plainly.
     const double result = op.op == Op::Divide ? cell / x : Combine(op.op, cell, x);
     if (op.op == Op::Power && Global_Variables::bError) {
@@ -115,7 +114,8 @@ void StoreRegister(const Operation& op, const Target& target) {
     }
     cell = result;
     const int width = op.op == Op::Divide ? 2 : 1;
-    Calculator::PrintLine(KeysText(Direction::Sto, op) + Registers::PaddedIndex(*index, width), x);
+    Calculator::PrintLine(
+        KeysText(Direction::Sto, op) + Registers::PaddedIndex(static_cast<int64_t>(*index), width), x);
 }
 
 void StoreFinancial(const Operation& op, const Target& target) {
@@ -137,20 +137,21 @@ void RecallRegister(const Operation& op, const Target& target) {
     const std::string text = Calculator::parVal;
     const std::string title = Title(Direction::Rcl, op, target);
     Global_Variables::errTitle = title;
-    const auto index = Registers::RegisterIndex(text, 0);
-    if (!index || *index < 0 || *index > kLastArithCell) {
-        Global_Methods::RaiseError(title, Registers::InvalidIndexMessage(text, 0));
+    const auto index = Registers::CheckedCell(text, 0, kLastArithCell, title);
+    if (!index) {
         Calculator::EndOfEditing();
         return;
     }
-    const double result = Combine(op.op, Stk[1], Calculator::StoReg[static_cast<size_t>(*index)]);
+    const double result = Combine(op.op, Stk[1], Calculator::StoReg[*index]);
     if (Guarded(op) && Global_Variables::bError) {
         Calculator::EndOfEditing();
         return;
     }
     Stk[1] = result;
     Calculator::EndOfEditing();
-    Calculator::PrintLine(KeysText(Direction::Rcl, op) + Registers::PaddedIndex(*index, 1) + " =", Stk[1]);
+    Calculator::PrintLine(KeysText(Direction::Rcl, op) +
+                              Registers::PaddedIndex(static_cast<int64_t>(*index), 1) + " =",
+                          Stk[1]);
 }
 
 void RecallFinancial(const Operation& op, const Target& target) {

@@ -43,6 +43,15 @@ std::string InvalidIndexMessage(std::string_view text, int offset) {
     return "Invalid register index " + IndexText(text, offset);
 }
 
+std::optional<size_t> CheckedCell(std::string_view text, int offset, int64_t last, const std::string& title) {
+    const auto index = RegisterIndex(text, offset);
+    if (!index || *index < 0 || *index > last) {
+        Global_Methods::RaiseError(title, InvalidIndexMessage(text, offset));
+        return std::nullopt;
+    }
+    return static_cast<size_t>(*index);
+}
+
 std::string PaddedIndex(int64_t index, int width) {
     std::string digits = std::to_string(index);
     if (digits.size() < static_cast<size_t>(width)) {
@@ -60,17 +69,6 @@ namespace {
 constexpr int64_t kLastCell = kRegisters - 1;
 constexpr int64_t kLastDotCell = 19;
 constexpr int kDotOffset = 10;
-
-// The cell named by parVal when it lies within 0..last; otherwise raises
-// the error with title and returns nullopt, reading no cell.
-std::optional<size_t> CheckedCell(const std::string& text, int offset, int64_t last, const char* title) {
-    const auto index = Registers::RegisterIndex(text, offset);
-    if (!index || *index < 0 || *index > last) {
-        Global_Methods::RaiseError(title, Registers::InvalidIndexMessage(text, offset));
-        return std::nullopt;
-    }
-    return static_cast<size_t>(*index);
-}
 
 struct FinancialRegister {
     double TvmBrain::*field;
@@ -104,7 +102,7 @@ void RecallFinancial(const FinancialRegister& reg) {
 void Key44() {
     const std::string text = parVal;
     EndOfEditing();
-    const auto cell = CheckedCell(text, 0, kLastCell, "ERROR: 'STO' operation");
+    const auto cell = Registers::CheckedCell(text, 0, kLastCell, "ERROR: 'STO' operation");
     if (!cell) {
         return;
     }
@@ -139,7 +137,7 @@ void Key4448() {
     PrintTypedNumber();
     const std::string text = parVal;
     EndOfEditing();
-    const auto cell = CheckedCell(text, kDotOffset, kLastDotCell, "ERROR: 'STO.' operation");
+    const auto cell = Registers::CheckedCell(text, kDotOffset, kLastDotCell, "ERROR: 'STO.' operation");
     if (!cell) {
         return;
     }
@@ -150,7 +148,7 @@ void Key4448() {
 void Key45() {
     PrintTypedNumber();
     // A bad index leaves number entry, parVal and LastFn as they were.
-    const auto cell = CheckedCell(parVal, 0, kLastCell, "ERROR: 'RCL' operation");
+    const auto cell = Registers::CheckedCell(parVal, 0, kLastCell, "ERROR: 'RCL' operation");
     if (!cell) {
         return;
     }
@@ -179,7 +177,7 @@ void Key4548() {
     PrintTypedNumber();
     constexpr const char* title = "ERROR: 'RCL.' operation";
     Global_Variables::errTitle = title;
-    const auto cell = CheckedCell(parVal, kDotOffset, kLastDotCell, title);
+    const auto cell = Registers::CheckedCell(parVal, kDotOffset, kLastDotCell, title);
     if (!cell) {
         EndOfEditing();
         return;

@@ -52,6 +52,11 @@ std::string IndexText(std::string_view text, int offset);
 // "Invalid register index " + IndexText.
 std::string InvalidIndexMessage(std::string_view text, int offset);
 
+// The cell text names (see RegisterIndex) when it lies within 0..last;
+// otherwise raises the error with title and "Invalid register index ..." and
+// returns nullopt.
+std::optional<size_t> CheckedCell(std::string_view text, int offset, int64_t last, const std::string& title);
+
 // The index written with the mask "0" (width 1) or "00" (width 2); the
 // index is never negative here.
 std::string PaddedIndex(int64_t index, int width);
