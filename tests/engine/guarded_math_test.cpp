@@ -1,36 +1,14 @@
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/guarded_math.h"
 #include "support/engine_fixture.h"
+#include "support/key_case.h"
 
-namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct Outcome {
-    bool error;
-    std::string title;
-    std::string message;
-};
-
-// Equal infinities, or finite values within a relative tolerance.
-void ExpectClose(double actual, double expected, double relative) {
-    if (std::isinf(expected)) {
-        EXPECT_EQ(actual, expected);
-    } else {
-        EXPECT_NEAR(actual, expected, std::fabs(expected) * relative);
-    }
-}
-
-void ExpectOutcome(const Outcome& expected) {
-    EXPECT_EQ(Global_Variables::bError, expected.error);
-    EXPECT_EQ(Global_Variables::errTitle, expected.title);
-    EXPECT_EQ(Global_Variables::errMsg, expected.message);
-}
-
-} // namespace
+using KeyCase::ExpectClose;
+using KeyCase::ExpectOutcome;
+using KeyCase::kInf;
+using KeyCase::Outcome;
 
 using GuardedMath = EngineTest;
 
