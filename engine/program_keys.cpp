@@ -170,7 +170,6 @@ void Key4233() {
     }
     prgLine = 0;
     EndOfEditing();
-    LastFn.clear();
 }
 
 void Key439() {
