@@ -7,7 +7,6 @@
 namespace Calculator {
 
 void Key36() {
-    LastFn.clear();
     // A number being typed is completed here; its own row would repeat X.
     LiftStack();
     PrintLine("[ ENTER ]", Stk[1]);
@@ -18,7 +17,6 @@ void Key36() {
 
 void Key33() {
     PrintTypedNumber();
-    LastFn.clear();
     const double oldX = Stk[1];
     DropStack();
     Stk[4] = oldX;
@@ -28,7 +26,6 @@ void Key33() {
 
 void Key34() {
     PrintTypedNumber();
-    LastFn.clear();
     std::swap(Stk[1], Stk[2]);
     PrintLine("[ X⇄Y ]", Stk[1]);
     EndOfEditing();
