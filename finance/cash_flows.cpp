@@ -78,18 +78,15 @@ double cfloNPV(double rate) {
 
 RateSearch cfloRateSearch(double target, double guess) {
     if (!FlowCountOk(Calculator::Fin->N)) {
-        Global_Variables::errTitle = kNpvTitle;
-        Global_Methods::RaiseErrorMessage(kIllegalN);
+        Global_Methods::RaiseError(kNpvTitle, kIllegalN);
         return {};
     }
     if (!(guess / 100 > -1)) {
-        Global_Variables::errTitle = kNpvTitle;
-        Global_Methods::RaiseErrorMessage(kRateTooLow);
+        Global_Methods::RaiseError(kNpvTitle, kRateTooLow);
         return {};
     }
     if (!std::isfinite(guess)) {
-        Global_Variables::errTitle = kNpvTitle;
-        Global_Methods::RaiseErrorMessage("Interest rate guess is not a number");
+        Global_Methods::RaiseError(kNpvTitle, "Interest rate guess is not a number");
         return {};
     }
     if (Global_Variables::bError) {
