@@ -59,7 +59,7 @@ double divideBy(double a, double b) {
 }
 
 double raiseTo(double a, double b) {
-    if (a < 0.0 && b != std::floor(b)) {
+    if (a < 0.0 && !IsWhole(b)) {
         RaiseErrorMessage("Negative Number Raised to a Non-integer Exponent");
     } else if (a == 0.0 && b < 0.0) {
         RaiseErrorMessage("0.0 Raised to a Negative Exponent");
@@ -117,7 +117,7 @@ double roundTo(double x, int64_t n) {
 }
 
 double factorial(double x, bool wholeOnly) {
-    if (wholeOnly && (x < 0.0 || x != std::floor(x))) {
+    if (wholeOnly && (x < 0.0 || !IsWhole(x))) {
         RaiseError("ERROR: Illegal argument", "Argument should be an integer > 0");
         return x;
     }
@@ -134,7 +134,7 @@ double factorial(double x, bool wholeOnly) {
     }
     // Below zero (only without wholeOnly): the negative whole numbers are
     // poles; elsewhere the reflection x! (-x)! = pi x / sin(pi x).
-    if (x == std::floor(x)) {
+    if (IsWhole(x)) {
         RaiseError("ERROR: Illegal argument", "Argument should be an integer > 0");
         return x;
     }

@@ -5,10 +5,16 @@
 // clears a flag or a text set before the call.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 namespace Global_Methods {
+
+// Exact whole-number test: NaN is not whole, infinities are.
+inline bool IsWhole(double x) {
+    return std::trunc(x) == x;
+}
 
 // a / b. b = 0 (either sign): "Division by 0.0", returns a; the title is
 // the caller's.

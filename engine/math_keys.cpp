@@ -84,7 +84,7 @@ void Key433() {
     // The title is written whatever follows and stays after a success.
     Global_Variables::errTitle = "ERROR: 'n!' calculation";
     const double x = Stk[1];
-    if (x != std::floor(x)) {
+    if (!Global_Methods::IsWhole(x)) {
         Global_Methods::RaiseErrorMessage("stack-X is Non-integer");
     }
     if (x < 0.0) {

@@ -183,7 +183,7 @@ void Key4211() {
         Global_Methods::RaiseErrorMessage("Amortization Period < 0");
         refused = true;
     }
-    if (!FinMath::IsWhole(count)) {
+    if (!Global_Methods::IsWhole(count)) {
         Global_Methods::RaiseErrorMessage("Non integer amortization period");
         refused = true;
     }

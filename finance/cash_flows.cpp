@@ -25,7 +25,7 @@ constexpr const char* kBestEstimate = "The best estimate is shown.\\nPlease revi
 constexpr int64_t kMaxRepeat = 99;
 
 bool FlowCountOk(double n) {
-    return n >= 1 && n <= 99 && FinMath::IsWhole(n);
+    return n >= 1 && n <= 99 && Global_Methods::IsWhole(n);
 }
 
 // A count from a loaded file may lie anywhere; the sum never repeats a flow
@@ -196,7 +196,7 @@ bool FlowIndexOk(double n, double highest) {
         Global_Methods::RaiseErrorMessage("Negative Cash Flow Index. 'n' < 0");
         ok = false;
     }
-    if (!FinMath::IsWhole(n)) {
+    if (!Global_Methods::IsWhole(n)) {
         Global_Methods::RaiseErrorMessage("Non-integer Cash Flow Index 'n'");
         ok = false;
     }
@@ -280,7 +280,7 @@ void Key4315() {
         Global_Methods::RaiseErrorMessage("Cash Flow Index: stack-X < 0");
         ok = false;
     }
-    if (!FinMath::IsWhole(count)) {
+    if (!Global_Methods::IsWhole(count)) {
         Global_Methods::RaiseErrorMessage("Cash Flow Index: stack-X Non-integer");
         ok = false;
     }

@@ -23,7 +23,7 @@ constexpr std::array<Check, 6> kChecks{{
     {[](const DprcBrain& d) { return !(d.iLife > 0); }, "Useful 'Life' should > 0"},
     {[](const DprcBrain& d) { return d.iLife > static_cast<double>(Global_Variables::maxlistsize); },
      "Useful 'Life' Overflow. 'n' > allowed size (999)"},
-    {[](const DprcBrain& d) { return !(d.iYear > 0) || d.iYear != std::floor(d.iYear); },
+    {[](const DprcBrain& d) { return !(d.iYear > 0) || !Global_Methods::IsWhole(d.iYear); },
      "'Yr#' should be an Integer > 0"},
     {[](const DprcBrain& d) { return !(d.xBasis > 0); }, "'Basis' should be > 0.0"},
     {[](const DprcBrain& d) { return !(d.xSalv >= 0); }, "'Salv' should be ≥ 0.0"},
