@@ -32,21 +32,53 @@ struct AmortCase {
     double rate;
     double n;
     std::vector<double> presses;
-    double interest; // X after the last press
+    double interest;  // X after the last press
     double principal; // Y after the last press
     double balance;   // PV after the last press
     double nAfter;
 };
 
 const std::vector<AmortCase> kAmortCases = {
-    {"END: a payment is interest on the balance plus principal", false, 2, 1000, -100, 1, 0, {1}, -10, -90, 910, 1},
+    {"END: a payment is interest on the balance plus principal",
+     false,
+     2,
+     1000,
+     -100,
+     1,
+     0,
+     {1},
+     -10,
+     -90,
+     910,
+     1},
     {"BEGIN: the loan's first payment carries no interest", true, 2, 1000, -100, 1, 0, {1}, 0, -100, 900, 1},
     {"BEGIN: a later press charges interest", true, 2, 1000, -100, 1, 0, {1, 1}, -9, -91, 809, 2},
     {"BEGIN: one press of 2 equals two presses of 1", true, 2, 1000, -100, 1, 0, {2}, -9, -191, 809, 2},
-    {"BEGIN: a loan already under way charges interest at once", true, 2, 900, -100, 1, 1, {1}, -9, -91, 809, 2},
+    {"BEGIN: a loan already under way charges interest at once",
+     true,
+     2,
+     900,
+     -100,
+     1,
+     1,
+     {1},
+     -9,
+     -91,
+     809,
+     2},
     {"END: 24 payments in one press", false, 2, 10000, -300, 1.5, 0, {24}, -2905, -4295, 5705, 24},
-    {"END: two presses of 12 equal one of 24", false, 2, 10000, -300, 1.5, 0, {12, 12}, -1261.17, -2338.83,
-     5705, 24},
+    {"END: two presses of 12 equal one of 24",
+     false,
+     2,
+     10000,
+     -300,
+     1.5,
+     0,
+     {12, 12},
+     -1261.17,
+     -2338.83,
+     5705,
+     24},
     {"Lender's side: parts carry the payment's sign", false, 2, -1000, 100, 1, 0, {1}, 10, 90, -910, 1},
     {"Negative rate: interest is -balance x rate", false, 2, 1000, -100, -1, 0, {1}, 10, -110, 890, 1},
     {"No decimals: every interest is a whole amount", false, 0, 1000, -100, 1.234, 0, {1}, -12, -88, 912, 1},
@@ -83,8 +115,12 @@ TEST_F(AmortizationTest, AmortStackEffectAndTape) {
               (std::vector<double>{42, -10, -90, 1, 7}));
     EXPECT_TRUE(Calculator::bLift);
     const auto row = [](const char* keys, double v) { return TapeRow{keys, Global_Methods::Display(v)}; };
-    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{row("", 1), {"[ AMORT ]", ""}, row("N =", 1), row("PV =", 910),
-                                                row("Principal =", -90), row("Interest =", -10)}));
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{row("", 1),
+                                               {"[ AMORT ]", ""},
+                                               row("N =", 1),
+                                               row("PV =", 910),
+                                               row("Principal =", -90),
+                                               row("Interest =", -10)}));
 }
 
 TEST_F(AmortizationTest, AmortRefusalsChangeNothing) {
@@ -106,7 +142,8 @@ TEST_F(AmortizationTest, AmortRefusalsChangeNothing) {
         {"fraction", 2.5, 1000, -100, 1, kKeyTitle, "Non integer amortization period"},
         {"a hair above a whole number is no whole number", 1.0000000000001, 1000, -100, 1, kKeyTitle,
          "Non integer amortization period"},
-        {"a count that would freeze the walk", 100000, 1000, -100, 1, kKeyTitle, "Amortization Period > 99999"},
+        {"a count that would freeze the walk", 100000, 1000, -100, 1, kKeyTitle,
+         "Amortization Period > 99999"},
         {"a count beyond any integer", 1e300, 1000, -100, 1, kKeyTitle, "Amortization Period > 99999"},
         {"PV and PMT of one sign", 1, 1000, 100, 1, kDataTitle, "'PV' and 'PMT' equal sign"},
         {"PV = 0", 1, 0, -100, 1, kDataTitle, "'PV' is equal 0"},
@@ -126,7 +163,8 @@ TEST_F(AmortizationTest, AmortRefusalsChangeNothing) {
         EXPECT_TRUE(Global_Variables::bError) << c.rule;
         EXPECT_EQ(Global_Variables::errTitle, c.title) << c.rule;
         EXPECT_EQ(Global_Variables::errMsg, c.message) << c.rule;
-        EXPECT_EQ((std::vector<double>{Stk[1], Stk[2], Stk[3], Stk[4]}), (std::vector<double>{c.count, 7, 8, 9}))
+        EXPECT_EQ((std::vector<double>{Stk[1], Stk[2], Stk[3], Stk[4]}),
+                  (std::vector<double>{c.count, 7, 8, 9}))
             << c.rule;
         EXPECT_EQ(Calculator::Fin->PV, c.pv) << c.rule;
         EXPECT_EQ(Calculator::Fin->N, 3) << c.rule;
@@ -237,8 +275,10 @@ TEST_F(AmortizationTest, FactorOperations) {
         const char* message;
     };
     const Refusal refusals[] = {
-        {"SPPV of a zero factor", &TvmBrain::Tvm_SPPV, -100, "ERROR: 'SPPV' calculation", "(1 + I÷100)^N = 0"},
-        {"USPV of a zero factor", &TvmBrain::Tvm_USPV, -100, "ERROR: 'USPV' calculation", "(1 + I÷100)^N = 0"},
+        {"SPPV of a zero factor", &TvmBrain::Tvm_SPPV, -100, "ERROR: 'SPPV' calculation",
+         "(1 + I÷100)^N = 0"},
+        {"USPV of a zero factor", &TvmBrain::Tvm_USPV, -100, "ERROR: 'USPV' calculation",
+         "(1 + I÷100)^N = 0"},
         {"USPV at i = 0", &TvmBrain::Tvm_USPV, 0, "ERROR: 'USPV' calculation", "Interest = 0"},
         {"USFV at i = 0", &TvmBrain::Tvm_USFV, 0, "ERROR: 'USFV' calculation", "Interest = 0"},
     };

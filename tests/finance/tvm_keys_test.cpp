@@ -31,7 +31,9 @@ class TvmKeysTest : public EngineTest {
         Calculator::LastFn.clear();
     }
 
-    static TapeRow Row(const std::string& keys, double value) { return {keys, Global_Methods::Display(value)}; }
+    static TapeRow Row(const std::string& keys, double value) {
+        return {keys, Global_Methods::Display(value)};
+    }
 };
 
 TEST_F(TvmKeysTest, RegisterKeysStoreXAndLeaveTheMarker) {
@@ -171,11 +173,25 @@ TEST_F(TvmKeysTest, TimingAndTwelveKeys) {
         const char* lastFn;
     };
     const Case cases[] = {
-        {"BEG prints the typed number, then its mode row", Calculator::Key437, 4, {Row("", 4), {"[ BEG ] Mode", ""}},
-         4, "TVM"},
+        {"BEG prints the typed number, then its mode row",
+         Calculator::Key437,
+         4,
+         {Row("", 4), {"[ BEG ] Mode", ""}},
+         4,
+         "TVM"},
         {"END likewise", Calculator::Key438, 4, {Row("", 4), {"[ END ] Mode", ""}}, 4, "TVM"},
-        {"12x: X = 12 X into n", Calculator::Key4311, 30, {Row("", 30), Row("[12x] -> [ n ] =", 360)}, 360, "TVM"},
-        {"12÷: X = X / 12 into i", Calculator::Key4312, 6, {Row("", 6), Row("[12÷] -> [ i ] =", 0.5)}, 0.5, "TVM"},
+        {"12x: X = 12 X into n",
+         Calculator::Key4311,
+         30,
+         {Row("", 30), Row("[12x] -> [ n ] =", 360)},
+         360,
+         "TVM"},
+        {"12÷: X = X / 12 into i",
+         Calculator::Key4312,
+         6,
+         {Row("", 6), Row("[12÷] -> [ i ] =", 0.5)},
+         0.5,
+         "TVM"},
     };
     for (const Case& c : cases) {
         tape.rows.clear();
