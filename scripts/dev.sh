@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian's packages only), builds and tests.
+# Installs what is missing (Debian's packages only), builds and tests or runs.
 #   scripts/dev.sh test        build (debug preset) and run every test
 #   scripts/dev.sh asan-ubsan  the same under AddressSanitizer + UBSan
+#   scripts/dev.sh run         build the release preset and start q7n-classic
+# Q7N_WERROR=ON in the environment turns our own warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format
+          qt6-base-dev qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev
+          fonts-dejavu-core xvfb xauth xdotool)
+run_packages=(qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng)
 
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -19,15 +24,20 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
-build_and_test() {
+configure_and_build() {
     local preset=$1
-    cmake --preset "$preset" </dev/null
+    cmake --preset "$preset" -DQ7N_WERROR="${Q7N_WERROR:-OFF}" </dev/null
     cmake --build --preset "$preset" </dev/null
-    ctest --preset "$preset" </dev/null
 }
 
 case "${1:-test}" in
-    test) install_missing; build_and_test debug ;;
-    asan-ubsan) install_missing; build_and_test asan-ubsan ;;
-    *) echo "usage: $0 [test|asan-ubsan]" >&2; exit 2 ;;
+    deps) install_missing "${packages[@]}" ;;
+    test) install_missing "${packages[@]}"; configure_and_build debug; ctest --preset debug </dev/null ;;
+    asan-ubsan) install_missing "${packages[@]}"; configure_and_build asan-ubsan; ctest --preset asan-ubsan </dev/null ;;
+    run)
+        install_missing "${packages[@]}" "${run_packages[@]}"
+        configure_and_build release
+        exec build/release/q7n-classic
+        ;;
+    *) echo "usage: $0 [test|asan-ubsan|run|deps]" >&2; exit 2 ;;
 esac
