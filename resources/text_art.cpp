@@ -1,6 +1,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 
@@ -98,16 +99,16 @@ void DrawLegend(QPainter& painter, const QRectF& box, const QString& markup, Fac
     const qreal capHeight = metrics.capHeight();
     const qreal baseline = box.center().y() + capHeight / 2;
     qreal x = box.center().x() - RunsWidth(runs, font, small) / 2;
-    painter.save();
-    painter.setPen(color);
+    // Filled as outlines rather than through the glyph cache, so a legend is
+    // drawn the same way in every picture that shows it.
+    QPainterPath outlines;
     for (const Run& run : runs) {
         const QFont& runFont = run.shift == 0 ? font : small;
-        painter.setFont(runFont);
         const qreal y = baseline - (run.shift > 0 ? capHeight * 0.55 : run.shift < 0 ? -capHeight * 0.28 : 0);
-        painter.drawText(QPointF(x, y), run.text);
+        outlines.addText(QPointF(x, y), runFont, run.text);
         x += QFontMetricsF(runFont).horizontalAdvance(run.text);
     }
-    painter.restore();
+    painter.fillPath(outlines, color);
 }
 
 } // namespace Art
