@@ -1,5 +1,7 @@
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 
@@ -48,8 +50,9 @@ struct KeyLook {
     QString primary;
     QString g;
     Cap cap = Cap::Dark;
-    bool capLit = false;  // the prefix key of the picture's own prefix
-    bool faceLit = false; // the g legend lit
+    bool capLit = false;      // the prefix key of the picture's own prefix
+    bool faceLit = false;     // the g legend lit
+    bool deleteDigit = false; // CLX deleting digits: a backspace mark
 };
 
 QLinearGradient Vertical(const QRectF& r, const QColor& top, const QColor& bottom) {
@@ -73,6 +76,31 @@ void PaintGlow(QPainter& p, const QRectF& r, const QColor& colour) {
         p.setBrush(c);
         p.drawRoundedRect(r.adjusted(-spread, -spread, spread, spread), 16 + spread, 16 + spread);
     }
+}
+
+// The backspace mark of CLX while it deletes digits: a solid tag pointing
+// left with a cross cut out of it, bold enough to read at a quarter size.
+void PaintDeleteDigit(QPainter& p, QPointF centre, const QColor& ink) {
+    const qreal w = 86, h = 48, point = 24;
+    const qreal left = centre.x() - w / 2, top = centre.y() - h / 2;
+    QPainterPath tag;
+    tag.moveTo(left, centre.y());
+    tag.lineTo(left + point, top);
+    tag.lineTo(left + w, top);
+    tag.lineTo(left + w, top + h);
+    tag.lineTo(left + point, top + h);
+    tag.closeSubpath();
+    QPainterPath cross;
+    const QPointF c(left + point + (w - point) / 2 - 2, centre.y());
+    const qreal arm = 12;
+    cross.moveTo(c + QPointF(-arm, -arm));
+    cross.lineTo(c + QPointF(arm, arm));
+    cross.moveTo(c + QPointF(-arm, arm));
+    cross.lineTo(c + QPointF(arm, -arm));
+    QPainterPathStroker stroker;
+    stroker.setWidth(8);
+    stroker.setCapStyle(Qt::FlatCap);
+    p.fillPath(tag.subtracted(stroker.createStroke(cross)), ink);
 }
 
 void PaintKey(QPainter& p, const QRectF& r, const KeyLook& look) {
@@ -100,8 +128,11 @@ void PaintKey(QPainter& p, const QRectF& r, const KeyLook& look) {
 
     const bool darkCap = look.cap == Cap::Dark;
     const QColor primaryInk = !darkCap ? kDarkInk : look.faceLit ? kDimmedInk : kPrimaryInk;
-    DrawLegend(p, top.adjusted(8, 0, -8, 0), look.primary, Face::SansBold, PrimarySize(look.primary),
-               primaryInk);
+    if (look.deleteDigit)
+        PaintDeleteDigit(p, top.center(), primaryInk);
+    else
+        DrawLegend(p, top.adjusted(8, 0, -8, 0), look.primary, Face::SansBold, PrimarySize(look.primary),
+                   primaryInk);
     DrawLegend(p, face.adjusted(6, 0, -6, 0), look.g, Face::CondensedBold, 36,
                look.faceLit ? kLitInk : kGInk);
 }
@@ -196,8 +227,8 @@ QImage DrawKeyboard(Keyboard keyboard) {
             PaintFLegend(p, FLegendBox(key), QString::fromUtf8(legend.f), fLit);
 
         KeyLook look;
-        look.primary = QString::fromUtf8(deleteDigit && index == Legends::kClxKey ? Legends::kDeleteDigit
-                                                                                  : legend.primary);
+        look.primary = QString::fromUtf8(legend.primary);
+        look.deleteDigit = deleteDigit && index == Legends::kClxKey;
         look.g = QString::fromUtf8(legend.g);
         if (index == Legends::kFKey) {
             look.cap = Cap::Gold;

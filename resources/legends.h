@@ -17,9 +17,6 @@ struct KeyLegend {
 // band above them; their own f texts are the parts under that bracket.
 inline constexpr const char* kClearBracket = "CLEAR";
 
-// The delete-digit keyboard: CLX deletes the last typed digit.
-inline constexpr const char* kDeleteDigit = "⌫";
-
 inline constexpr std::array<KeyLegend, 39> kKeys{{
     {"0", "", "x̄"},          // 0
     {"1", "", "x̂,r"},        // 1
