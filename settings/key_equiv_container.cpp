@@ -1,0 +1,315 @@
+#include "key_equiv_container.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "panel/design_table.h"
+#include "panel/resources.h"
+#include "settings/settings_host.h"
+
+namespace Gui {
+
+namespace {
+
+constexpr QSize kPanelSize{600, 280};
+constexpr QRect kKeyboardRect{0, 0, 600, 240};
+constexpr QColor kPanelColour{70, 70, 70};
+constexpr int kFieldWidth = 45;
+constexpr int kFieldHeight = 20;
+
+// The keyboard with its normal faces, one pixel per design unit; read on
+// first use and kept. A picture that is missing is looked for again at the
+// next paint.
+const QImage& KxCxN() {
+    static QImage picture;
+    if (picture.isNull()) {
+        picture.load(Resources::Folder() + QStringLiteral("/KxCxN.png"));
+    }
+    return picture;
+}
+
+class KeyboardCanvas final : public QWidget {
+  public:
+    KeyboardCanvas(KeyEquivContainer& owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        owner_.keyboard_Paint(painter);
+    }
+
+  private:
+    KeyEquivContainer& owner_;
+};
+
+// A field's place over its key in the quarter-size keyboard: left edge and
+// width a quarter of the key's, top edge a quarter of the key's bottom edge
+// less 15, so the field covers the bottom of the key's face. Fractions are
+// dropped.
+QRect FieldPlace(int index) {
+    const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
+    const int bottom = key.oY - PanelDesign::kKeyboardTop + key.oH;
+    return {static_cast<int>(0.25 * key.oX), static_cast<int>(bottom * 240 / 960.0 - 15),
+            static_cast<int>(0.25 * key.oW), kFieldHeight};
+}
+
+// The design grid the fields stand on until the panel opens (key indexes by
+// row, then column; -1 where ENTER's lower half stands).
+constexpr int kGrid[4][10] = {
+    {11, 12, 13, 14, 15, 16, 7, 8, 9, 10},
+    {18, 19, 20, 21, 22, 23, 4, 5, 6, 17},
+    {25, 26, 27, 28, 29, -1, 1, 2, 3, 24},
+    {32, 33, 34, 35, 36, 30, 0, 37, 38, 31},
+};
+
+QPoint GridPlace(int index) {
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            if (kGrid[row][column] == index) {
+                return {10 + 60 * column, 50 + 55 * row};
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
+    : QLineEdit(parent), owner_(owner), index_(index) {
+    setObjectName(QStringLiteral("efT(%1)").arg(index));
+    setFixedSize(kFieldWidth, kFieldHeight);
+    setText(QStringLiteral("Del"));
+    setAlignment(Qt::AlignCenter);
+    setFrame(false);
+    QFont bold = font();
+    bold.setPixelSize(14);
+    bold.setBold(true);
+    setFont(bold);
+    setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
+                                 "border: none; padding: 0px; }"));
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setFocusPolicy(Qt::StrongFocus);
+    // The field's text is the editor's to write: no pasting, dropping or
+    // composing text into it.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+bool KeyField::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // A character typed here is the key's new equivalent, not a shortcut.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty()) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab) {
+            // Tab is a character a key can carry, not a move of the focus.
+            keyPressEvent(key);
+            return true;
+        }
+        if (key->key() == Qt::Key_Backtab) {
+            focusNextPrevChild(false);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void KeyField::keyPressEvent(QKeyEvent* event) {
+    owner_.efT_KeyDown(index_, event->text());
+    event->accept();
+}
+
+void KeyField::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    owner_.efT_MouseDown(index_);
+}
+
+void KeyField::enterEvent(QEnterEvent* event) {
+    setCursor(Qt::PointingHandCursor);
+    QLineEdit::enterEvent(event);
+}
+
+void KeyField::leaveEvent(QEvent* event) {
+    setCursor(Qt::ArrowCursor);
+    QLineEdit::leaveEvent(event);
+}
+
+KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("kbdEquiv"));
+    setFixedSize(kPanelSize);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kPanelColour);
+    setPalette(colours);
+    setFocusPolicy(Qt::NoFocus);
+    CreateControls();
+}
+
+void KeyEquivContainer::CreateControls() {
+    // Creation order is stacking order: the fields lie above the canvas and
+    // the marker, so a selected field leaves a red frame around itself.
+    keyboard_ = new KeyboardCanvas(*this, this);
+    keyboard_->setObjectName(QStringLiteral("keyboard"));
+    keyboard_->setGeometry(kKeyboardRect);
+    keyboard_->setFocusPolicy(Qt::NoFocus);
+
+    keySelect_ = new QFrame(keyboard_);
+    keySelect_->setObjectName(QStringLiteral("keySelect"));
+    keySelect_->setGeometry(8, 8, 49, 22);
+    keySelect_->setAutoFillBackground(true);
+    QPalette red = keySelect_->palette();
+    red.setColor(QPalette::Window, QColor(255, 0, 0));
+    keySelect_->setPalette(red);
+    keySelect_->setFocusPolicy(Qt::NoFocus);
+    keySelect_->hide();
+
+    efT_[30] = new KeyField(*this, 30, keyboard_);
+
+    ClrClear_ = new QPushButton(QStringLiteral("Clear Key"), this);
+    ClrClear_->setObjectName(QStringLiteral("ClrClear"));
+    ClrClear_->setGeometry(250, 250, 100, 20);
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPointSize(12);
+    ClrClear_->setFont(verdana);
+    ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
+    ClrClear_->setAutoDefault(false);
+    connect(ClrClear_, &QPushButton::clicked, this, &KeyEquivContainer::ClrClear_Action);
+
+    for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
+        if (index != 30) {
+            efT_[static_cast<size_t>(index)] = new KeyField(*this, index, this);
+        }
+        efT(index)->move(GridPlace(index));
+    }
+}
+
+KeyField* KeyEquivContainer::efT(int index) const {
+    return efT_.at(static_cast<size_t>(index));
+}
+
+QList<QWidget*> KeyEquivContainer::TabChain() const {
+    QList<QWidget*> chain{ClrClear_, efT(30), efT(28)};
+    for (int index = 0; index <= 27; ++index) {
+        chain.append(efT(index));
+    }
+    chain.append(efT(29));
+    for (int index = 31; index < KeyEquiv::kKeyCount; ++index) {
+        chain.append(efT(index));
+    }
+    return chain;
+}
+
+void KeyEquivContainer::Event_Open() {
+    for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
+        const QRect place = FieldPlace(index);
+        KeyField* field = efT(index);
+        field->setFixedWidth(place.width());
+        field->move(place.topLeft());
+        field->clear();
+    }
+    BuildCurrentEquiv();
+}
+
+void KeyEquivContainer::BuildCurrentEquiv() {
+    keyAscii_.Load(Settings_Vars::keyAsciiEquiv ? *Settings_Vars::keyAsciiEquiv
+                                                : Settings_Vars::KeyEquivMap{});
+    ShowLabels();
+}
+
+void KeyEquivContainer::ShowLabels() {
+    for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
+        efT(index)->setText(QString::fromStdString(keyAscii_.LabelOf(index)));
+    }
+}
+
+void KeyEquivContainer::UpdKeyEquiv() {
+    Settings_Vars::keyAsciiEquiv = std::make_shared<Settings_Vars::KeyEquivMap>(keyAscii_.ToMap());
+    ShowLabels();
+    for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
+        Host().SetKeyHelpTag(index, keyAscii_.LabelOf(index));
+    }
+}
+
+void KeyEquivContainer::keyboard_Paint(QPainter& painter) {
+    const QRect area = keyboard_->rect();
+    painter.eraseRect(area);
+    const QImage& picture = KxCxN();
+    if (picture.isNull()) {
+        painter.fillRect(area, kPanelColour);
+        painter.setPen(Qt::white);
+        painter.drawText(area, Qt::AlignCenter, QStringLiteral("KxCxN"));
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, picture, picture.rect());
+}
+
+bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
+    // Shift, the arrows and the function keys type nothing.
+    if (text.isEmpty()) {
+        return true;
+    }
+    const int64_t code = text.at(0).unicode();
+    switch (keyAscii_.Assign(index, code)) {
+    case KeyEquiv::Edit::Assigned:
+        UpdKeyEquiv();
+        break;
+    case KeyEquiv::Edit::SpaceRefused:
+        // The alert is modal: it waits for the event loop.
+        QTimer::singleShot(0, [] {
+            Global_Methods::RaiseError("The Space Key is not allowed.",
+                                       "It is used for spoken feedback, if it is enabled.");
+            Global_Methods::ShowErrorMessage();
+        });
+        break;
+    case KeyEquiv::Edit::NotAllowed:
+        Host().ShowMessage("Key not allowed ");
+        break;
+    case KeyEquiv::Edit::NoSuchKey:
+        break;
+    }
+    return true;
+}
+
+void KeyEquivContainer::efT_MouseDown(int index) {
+    keyIdx_ = index;
+    KeyField* field = efT(index);
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    // The marker lies in the canvas, whose origin is the panel's.
+    const QRect frame = field->geometry().adjusted(-2, -2, 2, 2);
+    keySelect_->setGeometry(frame);
+    keySelect_->show();
+}
+
+void KeyEquivContainer::ClrClear_Action() {
+    if (keyIdx_ < 0 || keyIdx_ >= KeyEquiv::kKeyCount) {
+        return;
+    }
+    const int64_t code = keyAscii_.Clear(keyIdx_);
+    efT(keyIdx_)->clear();
+    Host().SetKeyHelpTag(keyIdx_, std::string{});
+    if (code != KeyEquiv::kNone && Settings_Vars::keyAsciiEquiv &&
+        Settings_Vars::keyAsciiEquiv->contains(code)) {
+        // A new table without that one entry: whoever holds the old one keeps it.
+        auto table = std::make_shared<Settings_Vars::KeyEquivMap>(*Settings_Vars::keyAsciiEquiv);
+        table->erase(code);
+        Settings_Vars::keyAsciiEquiv = std::move(table);
+    }
+}
+
+} // namespace Gui

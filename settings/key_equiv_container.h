@@ -1,0 +1,92 @@
+// The keyboard-equivalents editor: the calculator keyboard at a quarter of
+// its design size with one field over each of the 39 keys, showing the
+// character that presses the key. Clicking a field selects its key; typing
+// into it gives the key that character at once; "Clear Key" takes the
+// selected key's character away. Every accepted edit rewrites
+// Settings_Vars::keyAsciiEquiv and the front-panel keys' help tags.
+#pragma once
+
+#include <array>
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include "settings/key_equiv_table.h"
+
+class QFrame;
+class QPainter;
+class QPushButton;
+
+namespace Gui {
+
+class KeyEquivContainer;
+
+// One key's field. Every key typed into it (Tab, Return and Escape
+// included) goes to the editor and never into the field's own text; only
+// Shift+Tab moves the focus on, backwards.
+class KeyField final : public QLineEdit {
+    Q_OBJECT
+  public:
+    KeyField(KeyEquivContainer& owner, int index, QWidget* parent);
+    int Index() const { return index_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    KeyEquivContainer& owner_;
+    int index_;
+};
+
+class KeyEquivContainer final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit KeyEquivContainer(QWidget* parent = nullptr);
+
+    // The controls, by their names.
+    QWidget* keyboard() const { return keyboard_; }
+    QFrame* keySelect() const { return keySelect_; }
+    KeyField* efT(int index) const;
+    QPushButton* ClrClear() const { return ClrClear_; }
+
+    // The fields in the order Tab visits them, "Clear Key" first.
+    QList<QWidget*> TabChain() const;
+
+    // Places each field over its key and shows the current equivalents.
+    void Event_Open();
+    // Table to fields: Settings_Vars::keyAsciiEquiv shown on the keys.
+    void BuildCurrentEquiv();
+    // Fields to table: a new keyboard table from the keys, and every
+    // front-panel key's help tag set to its character's label (or emptied).
+    void UpdKeyEquiv();
+
+    // Handlers.
+    void keyboard_Paint(QPainter& painter);
+    // A key typed into field `index`, as its text: assigns, refuses or
+    // ignores it. Always handled.
+    bool efT_KeyDown(int index, const QString& text);
+    void efT_MouseDown(int index);
+    void ClrClear_Action();
+
+    // The key "Clear Key" acts on: the field last clicked, or -1.
+    int keyIdx() const { return keyIdx_; }
+    const KeyEquiv::Table& keyAscii() const { return keyAscii_; }
+
+  private:
+    void CreateControls();
+    void ShowLabels();
+
+    QWidget* keyboard_ = nullptr;
+    QFrame* keySelect_ = nullptr;
+    QPushButton* ClrClear_ = nullptr;
+    std::array<KeyField*, KeyEquiv::kKeyCount> efT_{};
+
+    KeyEquiv::Table keyAscii_;
+    int keyIdx_ = -1;
+};
+
+} // namespace Gui

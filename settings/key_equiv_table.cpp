@@ -1,0 +1,115 @@
+#include "key_equiv_table.h"
+
+namespace KeyEquiv {
+
+namespace {
+
+const std::string kReturnMark = "\u2B90";
+const std::string kBackspaceMark = "\u2190";
+
+bool ValidIndex(int index) {
+    return index >= 0 && index < kKeyCount;
+}
+
+} // namespace
+
+std::optional<std::string> Label(int64_t code) {
+    if (code >= 33 && code <= 126) {
+        return std::string(1, static_cast<char>(code));
+    }
+    switch (code) {
+    case 1:
+    case 2:
+    case 3:
+    case 11:
+    case 13:
+        return kReturnMark;
+    case 8:
+        return kBackspaceMark;
+    case 9:
+        return "TAB";
+    case 10:
+        return "LF";
+    case 12:
+        return "FF";
+    case 27:
+        return "ESC";
+    case 32:
+        return "SPACE";
+    case 127:
+        return "DEL";
+    default:
+        return std::nullopt;
+    }
+}
+
+int64_t FoldTyped(int64_t code) {
+    if ((code >= 0 && code < 8) || (code >= 10 && code <= 12)) {
+        return 13;
+    }
+    return code;
+}
+
+Table::Table() {
+    keyAscii_.fill(kNone);
+}
+
+void Table::Load(const Settings_Vars::KeyEquivMap& map) {
+    keyAscii_.fill(kNone);
+    for (const auto& [code, index] : map) {
+        if (!Label(code) || index < 0 || index >= kKeyCount) {
+            continue;
+        }
+        keyAscii_[static_cast<size_t>(index)] = code;
+    }
+}
+
+Edit Table::Assign(int index, int64_t typedCode) {
+    if (!ValidIndex(index)) {
+        return Edit::NoSuchKey;
+    }
+    if (typedCode == 32) {
+        return Edit::SpaceRefused;
+    }
+    const int64_t code = FoldTyped(typedCode);
+    if (!Label(code)) {
+        return Edit::NotAllowed;
+    }
+    for (int64_t& held : keyAscii_) {
+        if (held == code) {
+            held = kNone;
+        }
+    }
+    keyAscii_[static_cast<size_t>(index)] = code;
+    return Edit::Assigned;
+}
+
+int64_t Table::Clear(int index) {
+    if (!ValidIndex(index)) {
+        return kNone;
+    }
+    const int64_t code = keyAscii_[static_cast<size_t>(index)];
+    keyAscii_[static_cast<size_t>(index)] = kNone;
+    return code;
+}
+
+Settings_Vars::KeyEquivMap Table::ToMap() const {
+    Settings_Vars::KeyEquivMap map;
+    for (int index = 0; index < kKeyCount; ++index) {
+        const int64_t code = keyAscii_[static_cast<size_t>(index)];
+        if (code != kNone) {
+            map[code] = index;
+        }
+    }
+    return map;
+}
+
+int64_t Table::Code(int index) const {
+    return ValidIndex(index) ? keyAscii_[static_cast<size_t>(index)] : kNone;
+}
+
+std::string Table::LabelOf(int index) const {
+    return Label(Code(index)).value_or(std::string{});
+}
+
+} // namespace KeyEquiv

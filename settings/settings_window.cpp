@@ -1,0 +1,266 @@
+#include "settings_window.h"
+
+#include <map>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "engine/calculator.h"
+#include "engine/global_variables.h"
+#include "settings/key_equiv_container.h"
+
+namespace Gui {
+
+namespace {
+
+using SettingsChoices::Popup;
+
+struct GroupDesign {
+    std::string_view name;
+    const char* caption;
+    QRect rect;
+};
+
+// In creation order; the Interface group, second from the top, is made last.
+constexpr GroupDesign kGroups[] = {
+    {"gKeyboard", "Keyboard Shortcuts", {10, 310, 620, 330}},
+    {"gNumbers", "Numbers", {20, 5, 290, 155}},
+    {"gSounds", "Sounds", {330, 5, 290, 155}},
+    {"gBehavior", "Behavior", {20, 225, 600, 80}},
+    {"gInterface", "Interface", {20, 165, 600, 55}},
+};
+
+// One row of a group: a label and its pop-up to the right, both 20 high,
+// placed in window coordinates.
+struct RowDesign {
+    Popup popup;
+    std::string_view group;
+    std::string_view label;
+    const char* caption;
+    int labelLeft, labelTop, labelWidth;
+    int popupLeft, popupTop, popupWidth;
+    int designItem; // what a pop-up shows before the window is filled
+    const char* helpTag;
+};
+
+constexpr RowDesign kRows[] = {
+    {Popup::NumFormat, "gNumbers", "lblNumFormat", "Number Format", 30, 30, 150, 190, 30, 80, 0,
+     "Select the display number format"},
+    {Popup::Ndecs, "gNumbers", "lblNdecs", "Number of Decimals", 30, 55, 150, 190, 55, 80, 2,
+     "Select the number of decimals to show"},
+    {Popup::DecSep, "gNumbers", "lblDecSep", "Decimal Separator", 30, 80, 150, 190, 80, 80, 0,
+     "Select comma or period for decimal separation"},
+    {Popup::Ndigits, "gNumbers", "lblNdigits", "Number of Digits", 30, 105, 150, 190, 105, 80, 0,
+     "Select the number of digits to show in the display"},
+    {Popup::Dates, "gNumbers", "lblDates", "Dates Format", 30, 130, 110, 190, 130, 80, 0,
+     "Select the date format"},
+    {Popup::ClkSound, "gSounds", "lblClkSound", "Click Sound", 340, 30, 150, 500, 30, 80, 0,
+     "Enable Key click feedback sound"},
+    {Popup::ClkVol, "gSounds", "lblClkVol", "Click Volume", 340, 55, 150, 500, 55, 80, 10,
+     "Set the Key click volume"},
+    {Popup::EffSound, "gSounds", "lblEffSound", "Sound Effects", 340, 80, 150, 500, 80, 80, 0,
+     "Enable other feedback sound"},
+    {Popup::EffVol, "gSounds", "lblEffVol", "Effects Volume", 340, 105, 150, 500, 105, 80, 10,
+     "Set other sound effects volume"},
+    {Popup::Spoken, "gSounds", "lblSpoken", "Spoken Feedback", 340, 130, 150, 500, 130, 80, 0,
+     "Enable key function spoken feedback"},
+    {Popup::Clx, "gBehavior", "lblClx", "CLX Key Function ", 310, 250, 130, 440, 250, 140, 0,
+     "Select CLX key behavior"},
+    {Popup::InsPrgm, "gBehavior", "lblInsPrgm", "Insert Program Line", 30, 250, 130, 160, 250, 110, 0,
+     "Behavior for entering new key codes In PRGM mode."},
+    {Popup::ExecPrgm, "gBehavior", "lblPrgmExec", "Program Execution", 30, 275, 130, 160, 275, 110, 0,
+     "Select Program execution speed."},
+    {Popup::OnKey, "gBehavior", "lblOPT", "ON Key Function ", 310, 275, 130, 440, 275, 140, 0,
+     "Select ON key behavior"},
+    {Popup::DspBrght, "gInterface", "lblDspBrght", "Display Brightness", 30, 190, 150, 190, 190, 80, 8,
+     "Set the display brightness"},
+    {Popup::HighLight, "gInterface", "lblHighLight", "Highlight 'f' and 'g'", 340, 190, 150, 500, 190, 80, 0,
+     "Enable \"f\" and \"g\" functions highlight"},
+};
+
+// The pop-ups in the order Tab visits them, the buttons and the editor
+// between the Behavior and the Interface groups.
+constexpr Popup kTabBeforeButtons[] = {
+    Popup::NumFormat, Popup::Ndecs,   Popup::DecSep,   Popup::Ndigits, Popup::Dates,
+    Popup::ClkSound,  Popup::ClkVol,  Popup::EffSound, Popup::EffVol,  Popup::Spoken,
+    Popup::Clx,       Popup::InsPrgm, Popup::ExecPrgm, Popup::OnKey,
+};
+constexpr Popup kTabAfterEditor[] = {Popup::DspBrght, Popup::HighLight};
+
+QString Name(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QPointer<SettingsWindow> openWindow;
+
+} // namespace
+
+SettingsWindow::SettingsWindow(QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("SettingsWindow"));
+    setWindowTitle(QStringLiteral("Calculator Settings"));
+    setFixedSize(640, 690);
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreateControls();
+    // The editor opens first: the window's filling shows its labels.
+    kbdEquiv_->Event_Open();
+    UpdItems();
+}
+
+void SettingsWindow::CreateControls() {
+    std::map<std::string_view, QGroupBox*> groups;
+    for (const GroupDesign& design : kGroups) {
+        auto* group = new QGroupBox(QString::fromUtf8(design.caption), this);
+        group->setObjectName(Name(design.name));
+        group->setGeometry(design.rect);
+        groups[design.name] = group;
+    }
+
+    QGroupBox* keyboardGroup = groups.at("gKeyboard");
+    kbdEquiv_ = new KeyEquivContainer(keyboardGroup);
+    kbdEquiv_->move(QPoint(20, 340) - keyboardGroup->pos());
+
+    for (const RowDesign& row : kRows) {
+        QGroupBox* group = groups.at(row.group);
+        const QPoint origin = group->pos();
+
+        auto* popup = new QComboBox(group);
+        const SettingsChoices::PopupItems& items = SettingsChoices::Items(row.popup);
+        popup->setObjectName(Name(items.name));
+        for (int i = 0; i < items.count; ++i) {
+            popup->addItem(Name(items.items[static_cast<size_t>(i)]));
+        }
+        popup->setGeometry(QRect(row.popupLeft, row.popupTop, row.popupWidth, 20).translated(-origin));
+        popup->setCurrentIndex(row.designItem);
+        popup->setToolTip(QString::fromUtf8(row.helpTag));
+        // Enabled once the window has been filled from the settings.
+        popup->setEnabled(false);
+        // Only a user's choice reaches the handler: filling the window sets
+        // the index without a word to it.
+        connect(popup, &QComboBox::activated, this,
+                [this, which = row.popup](int index) { pp_Change(which, index); });
+        popups_[static_cast<size_t>(row.popup)] = popup;
+
+        auto* label = new QLabel(QString::fromUtf8(row.caption), group);
+        label->setObjectName(Name(row.label));
+        label->setGeometry(QRect(row.labelLeft, row.labelTop, row.labelWidth, 20).translated(-origin));
+        label->setAutoFillBackground(true);
+        QPalette black = label->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(black);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        if (row.popup == Popup::ClkSound) {
+            label->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
+        }
+    }
+
+    buOk_ = new QPushButton(QStringLiteral("Close"), this);
+    buOk_->setObjectName(QStringLiteral("buOk"));
+    buOk_->setGeometry(470, 650, 80, 20);
+    buOk_->setToolTip(QStringLiteral("Close the settings window"));
+    connect(buOk_, &QPushButton::clicked, this, &SettingsWindow::buOk_Action);
+
+    buDefault_ = new QPushButton(QStringLiteral("Defaults"), this);
+    buDefault_->setObjectName(QStringLiteral("buDefault"));
+    buDefault_->setGeometry(90, 650, 80, 20);
+    buDefault_->setToolTip(QStringLiteral("Set default factory settings"));
+    connect(buDefault_, &QPushButton::clicked, this, &SettingsWindow::buDefault_Action);
+
+    const QList<QWidget*> chain = TabChain();
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+QComboBox* SettingsWindow::Popup(SettingsChoices::Popup popup) const {
+    return popups_.at(static_cast<size_t>(popup));
+}
+
+QList<QWidget*> SettingsWindow::TabChain() const {
+    QList<QWidget*> chain;
+    for (const auto popup : kTabBeforeButtons) {
+        chain.append(Popup(popup));
+    }
+    chain.append(buOk_);
+    chain.append(buDefault_);
+    chain.append(kbdEquiv_->TabChain());
+    for (const auto popup : kTabAfterEditor) {
+        chain.append(Popup(popup));
+    }
+    return chain;
+}
+
+void SettingsWindow::UpdItems() {
+    for (const SettingsChoices::PopupItems& items : SettingsChoices::kPopups) {
+        QComboBox* popup = Popup(items.popup);
+        const int index = SettingsChoices::IndexFor(items.popup);
+        // An index with no item (a brightness of 0) shows no item.
+        popup->setCurrentIndex(index < popup->count() ? index : -1);
+        popup->setEnabled(true);
+    }
+    kbdEquiv_->BuildCurrentEquiv();
+}
+
+void SettingsWindow::pp_Change(SettingsChoices::Popup popup, int index) {
+    SettingsChoices::ApplyChoice(popup, index);
+}
+
+void SettingsWindow::buOk_Action() {
+    close();
+}
+
+void SettingsWindow::buDefault_Action() {
+    SettingsChoices::RestoreDefaults();
+    UpdItems();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            buOk_->click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+SettingsWindow* GetSettingsWindow(QWidget* parent) {
+    if (openWindow == nullptr) {
+        openWindow = new SettingsWindow(parent);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = openWindow->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            openWindow->move(frame.topLeft());
+        }
+    }
+    return openWindow;
+}
+
+SettingsWindow* ShowSettingsWindow(QWidget* parent) {
+    Calculator::EndOfEditing();
+    Global_Variables::objCalc->UpdateDisplay();
+    const bool isNew = openWindow == nullptr;
+    SettingsWindow* window = GetSettingsWindow(parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (isNew) {
+        window->Popup(Popup::NumFormat)->setFocus(Qt::OtherFocusReason);
+    }
+    return window;
+}
+
+} // namespace Gui

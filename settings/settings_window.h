@@ -1,0 +1,71 @@
+// The settings window: sixteen pop-ups for the number, sound, display and
+// behaviour settings and the keyboard-equivalents editor. A choice takes
+// effect at once and nothing is saved before the application quits; closing
+// the window undoes nothing. One window at a time, built when asked for and
+// destroyed when closed.
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "settings/settings_choices.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace Gui {
+
+class KeyEquivContainer;
+
+class SettingsWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    // Built filled from the current settings, hidden; the caller shows it.
+    explicit SettingsWindow(QWidget* parent = nullptr);
+
+    // The controls, by their names.
+    QComboBox* Popup(SettingsChoices::Popup popup) const;
+    KeyEquivContainer* kbdEquiv() const { return kbdEquiv_; }
+    QPushButton* buOk() const { return buOk_; }
+    QPushButton* buDefault() const { return buDefault_; }
+
+    // The controls that take the focus, in the order Tab visits them.
+    QList<QWidget*> TabChain() const;
+
+    // Every pop-up shows its setting and the editor the keyboard table;
+    // nothing is written but an unknown number or date format, which
+    // becomes "FIX" or "M.DY".
+    void UpdItems();
+
+    // Handlers.
+    void pp_Change(SettingsChoices::Popup popup, int index);
+    void buOk_Action();
+    void buDefault_Action();
+
+  protected:
+    // Return and Escape press "Close" unless the control with the focus
+    // takes them (a key field takes every key).
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void CreateControls();
+
+    std::array<QComboBox*, SettingsChoices::kPopupCount> popups_{};
+    KeyEquivContainer* kbdEquiv_ = nullptr;
+    QPushButton* buOk_ = nullptr;
+    QPushButton* buDefault_ = nullptr;
+};
+
+// The open settings window, or a new one (centred on the main screen) when
+// there is none. A window already open is not filled again.
+SettingsWindow* GetSettingsWindow(QWidget* parent);
+
+// File > Settings... and g ON: number entry ends, the front panel is
+// refreshed, and the one settings window is shown and brought to the front;
+// a new one opens with the focus on its first pop-up.
+SettingsWindow* ShowSettingsWindow(QWidget* parent);
+
+} // namespace Gui

@@ -1,0 +1,64 @@
+// One log for everything the settings window makes the rest of the
+// application do: the front panel's refreshes, sounds, speech, help tags
+// and the main window's follow-up, in the order they happen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/calculator.h"
+#include "engine/frontend.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "settings/settings_host.h"
+
+class SettingsLog final : public CalcContainer, public SystemServices, public Gui::SettingsHost {
+  public:
+    std::vector<std::string> events;
+    std::vector<std::string> tags = std::vector<std::string>(39, "(untouched)");
+    std::vector<std::string> messages;
+
+    // CalcContainer
+    void DspNumber(const std::string& text) override { events.push_back("draw:" + text); }
+    void SetDisplayVisible(bool) override {}
+    void UpdateDisplay() override { events.push_back("display"); }
+    void StartRunTimer() override {}
+    void StopRunTimer() override {}
+    void StartPauseTimer() override {}
+    void StopPauseTimer() override {}
+    // SystemServices
+    void PlaySound(const std::string& resource, int volume) override {
+        events.push_back("play:" + resource + "@" + std::to_string(volume));
+    }
+    void Speak(const std::string& text) override { events.push_back("say:" + text); }
+    void ShowStopAlert(const std::string& text) override { events.push_back("alert:" + text); }
+    // SettingsHost
+    void RepaintFrame() override { events.push_back("frame"); }
+    void UpdKeyImgs() override { events.push_back("faces"); }
+    void SetKeyHelpTag(int index, const std::string& tag) override {
+        tags.at(static_cast<size_t>(index)) = tag;
+    }
+    void SettingsReset() override { events.push_back("reset"); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+    // Installs the log everywhere and puts the engine in its start-up state.
+    void Install() {
+        Global_Variables::objCalc = this;
+        Global_Variables::objSystem = this;
+        Gui::SetSettingsHost(this);
+        Settings_Vars::InitSettings();
+        Settings_Vars::bTrace = false;
+        Global_Variables::bPrint = false;
+        Global_Variables::bOFF = false;
+        Global_Variables::bError = false;
+        Calculator::bPrgMode = false;
+        Calculator::bPrgRun = false;
+        Calculator::InitMemory();
+        Calculator::EndOfEditing();
+    }
+    static void Uninstall() {
+        Global_Variables::objCalc = &Frontend::NullCalc();
+        Global_Variables::objSystem = &Frontend::NullSystem();
+        Gui::SetSettingsHost(nullptr);
+    }
+};
