@@ -148,6 +148,22 @@ void KeyField::leaveEvent(QEvent* event) {
     QLineEdit::leaveEvent(event);
 }
 
+void KeyField::paintEvent(QPaintEvent* event) {
+    // Few fonts carry the Return label's arrow: where the field's font and
+    // its fallbacks lack it, the common return arrow stands in on screen.
+    // The label itself, and the help tag, stay as they are.
+    static const QString returnMark(QChar(0x2B90));
+    if (text() != returnMark || QFontMetrics(font()).inFont(returnMark.at(0))) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(255, 255, 169));
+    painter.setPen(QColor(1, 1, 1));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, QString(QChar(0x21B5)));
+}
+
 KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("kbdEquiv"));
     setFixedSize(kPanelSize);

@@ -36,6 +36,7 @@ class KeyField final : public QLineEdit {
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     KeyEquivContainer& owner_;

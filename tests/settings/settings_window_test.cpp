@@ -1,0 +1,333 @@
+// The settings window and its keyboard-equivalents editor, offscreen: what
+// opening, choosing, Defaults, typing into key fields and closing do.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "settings/key_equiv_container.h"
+#include "settings/settings_window.h"
+#include "settings_log.h"
+
+namespace {
+
+using Gui::SettingsWindow;
+using SettingsChoices::Popup;
+using namespace Settings_Vars;
+
+const QString kReturn = QString::fromUtf8("\xE2\xAE\x90");
+
+class SettingsWindowTest : public ::testing::Test {
+  protected:
+    SettingsLog log;
+    QPointer<SettingsWindow> window;
+
+    void SetUp() override { log.Install(); }
+    void TearDown() override {
+        delete window.data();
+        SettingsLog::Uninstall();
+    }
+
+    SettingsWindow* Open() {
+        window = Gui::GetSettingsWindow(nullptr);
+        return window;
+    }
+    QComboBox* Pop(Popup popup) const { return window->Popup(popup); }
+    Gui::KeyField* Field(int index) const { return window->kbdEquiv()->efT(index); }
+    // The key's field, as a user clicks it.
+    Gui::KeyField* Click(int index) const {
+        QTest::mouseClick(Field(index), Qt::LeftButton);
+        return Field(index);
+    }
+    static int64_t KeyOf(int64_t code) {
+        return keyAsciiEquiv->contains(code) ? keyAsciiEquiv->at(code) : -1;
+    }
+};
+
+TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndChangesNothing) {
+    bSpeak = true;
+    iClickVol = 95;
+    iDspBrth = 0;
+    decSep = ",";
+    thSep = ".";
+    fixMode = "SCI";
+    nDigits = 13;
+    bDelDigit = true;
+    bFast = true;
+    keyAsciiEquiv = std::make_shared<KeyEquivMap>(KeyEquivMap{{'a', 5}, {200, 7}, {'b', 39}});
+    const KeyEquivMap keys = *keyAsciiEquiv;
+
+    Open();
+
+    const std::pair<Popup, const char*> shown[] = {
+        {Popup::Spoken, "ON"},
+        {Popup::ClkVol, "9"},
+        {Popup::DspBrght, ""},
+        {Popup::DecSep, "Comma"},
+        {Popup::NumFormat, "SCI"},
+        {Popup::Ndigits, "13"},
+        {Popup::Clx, "Delete Digit"},
+        {Popup::ExecPrgm, "Fast"},
+        {Popup::EffVol, "5"},
+        {Popup::InsPrgm, "Replace"},
+        {Popup::OnKey, "Calculator OFF"},
+    };
+    for (const auto& [popup, text] : shown) {
+        EXPECT_EQ(Pop(popup)->currentText().toStdString(), text) << SettingsChoices::Items(popup).name;
+    }
+    for (const auto& items : SettingsChoices::kPopups) {
+        EXPECT_TRUE(Pop(items.popup)->isEnabled()) << items.name;
+    }
+    // Nothing written, played, spoken or refreshed.
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(iClickVol, 95);
+    EXPECT_EQ(iDspBrth, 0);
+    EXPECT_EQ(*keyAsciiEquiv, keys);
+    // The editor shows what it can: "a" on key 5, nothing for code 200.
+    EXPECT_EQ(Field(5)->text(), "a");
+    EXPECT_EQ(Field(7)->text(), "");
+    for (const auto& tag : log.tags) {
+        EXPECT_EQ(tag, "(untouched)");
+    }
+}
+
+TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
+    Open();
+    // Key indexes by row and column of the keyboard; ENTER (30) is level
+    // with row 4.
+    const int grid[4][10] = {{11, 12, 13, 14, 15, 16, 7, 8, 9, 10},
+                             {18, 19, 20, 21, 22, 23, 4, 5, 6, 17},
+                             {25, 26, 27, 28, 29, -1, 1, 2, 3, 24},
+                             {32, 33, 34, 35, 36, 30, 0, 37, 38, 31}};
+    const int lefts[10] = {12, 71, 130, 188, 247, 306, 365, 423, 482, 541};
+    const int tops[4] = {37, 95, 152, 210};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const int index = grid[row][column];
+            if (index < 0) {
+                continue;
+            }
+            SCOPED_TRACE(index);
+            const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
+            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 20));
+            EXPECT_NE(Field(index)->text(), "Del");
+        }
+    }
+    EXPECT_EQ(Field(28)->text(), "TAB");
+    EXPECT_EQ(Field(29)->text(), QString::fromUtf8("\xE2\x86\x90"));
+    EXPECT_EQ(Field(30)->text(), kReturn);
+    EXPECT_FALSE(window->kbdEquiv()->keySelect()->isVisibleTo(window));
+}
+
+TEST_F(SettingsWindowTest, OnlyAUsersChoiceIsApplied) {
+    Open();
+    Pop(Popup::NumFormat)->setCurrentIndex(2); // code, not a user
+    EXPECT_EQ(fixMode, "FIX");
+    EXPECT_TRUE(log.events.empty());
+
+    bSpeak = true;
+    Pop(Popup::NumFormat)->setCurrentIndex(0);
+    QTest::keyClick(Pop(Popup::NumFormat), Qt::Key_Down);
+    EXPECT_EQ(fixMode, "SCI");
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.front(), "say:Display format set to SCI");
+}
+
+TEST_F(SettingsWindowTest, DefaultsRestoreEverySettingAndKeyAndAnswerNoEscape) {
+    Open();
+    bClickSnd = false, bDelDigit = true, bFast = true, bHilight = false, bOnKeyQuit = true, bPrgIns = true;
+    bEffSnd = false, bSpeak = true, bDecPer = true;
+    decSep = ",", thSep = ".", fDate = "D.MY", fixMode = "ENG";
+    iClickVol = 0, iDspBrth = 3, iEffVol = 20, nDecs = 7, nDigits = 16;
+    Global_Variables::bWinTape = Global_Variables::bWinMem = true;
+    QTest::keyClick(Click(5), 'a');
+    Click(35);
+    window->kbdEquiv()->ClrClear()->click();
+    ASSERT_EQ(KeyOf('a'), 5);
+    log.events.clear();
+
+    // The space bar presses the focused button, as a click does.
+    window->show();
+    window->buDefault()->setFocus();
+    QTest::keyClick(window->buDefault(), Qt::Key_Space);
+    ASSERT_FALSE(window.isNull());
+
+    const char* expected[] = {
+        "ON", "10", "ON",      "5",      "OFF",           "FIX",           "2", "Dot", "10", "M.DY",
+        "9",  "ON", "Replace", "Normal", "Clear Display", "Calculator OFF"};
+    for (int order = 0; order < SettingsChoices::kPopupCount; ++order) {
+        const auto& items = SettingsChoices::kPopups[static_cast<size_t>(order)];
+        EXPECT_EQ(Pop(items.popup)->currentText().toStdString(), expected[order]) << items.name;
+        EXPECT_TRUE(Pop(items.popup)->isEnabled());
+    }
+    Settings_Vars::KeyEquivMap restored = *keyAsciiEquiv;
+    InitSettings();
+    EXPECT_EQ(restored, *keyAsciiEquiv);
+    EXPECT_EQ(Field(5)->text(), "5");
+    EXPECT_EQ(Field(35)->text(), "s");
+    EXPECT_EQ(log.tags[5], "5");
+    EXPECT_EQ(log.tags[35], "s");
+    EXPECT_EQ(log.events, (std::vector<std::string>{"frame", "faces", "display", "reset"}));
+}
+
+TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
+    Open();
+    Click(12);
+    QTest::keyClick(Field(12), 'a');
+    ASSERT_EQ(KeyOf('a'), 12);
+
+    // "a" moves from key 12 to key 5; key 5's "5" leaves the table.
+    Gui::KeyField* five = Click(5);
+    EXPECT_EQ(window->kbdEquiv()->keyIdx(), 5);
+    EXPECT_EQ(window->kbdEquiv()->keySelect()->geometry(), five->geometry().adjusted(-2, -2, 2, 2));
+    QTest::keyClick(five, 'a');
+    EXPECT_EQ(KeyOf('a'), 5);
+    EXPECT_EQ(KeyOf('5'), -1);
+    EXPECT_EQ(five->text(), "a");
+    EXPECT_EQ(Field(12)->text(), "");
+    EXPECT_EQ(log.tags[5], "a");
+    EXPECT_EQ(log.tags[12], "");
+    EXPECT_EQ(log.tags[28], "TAB"); // every key's tag is written
+
+    // Tab, Return and Escape are characters here, not moves or closes.
+    struct Typed {
+        Qt::Key key;
+        QString label;
+        int64_t code;
+    };
+    const Typed typed[] = {
+        {Qt::Key_Tab, "TAB", 9}, {Qt::Key_Return, kReturn, 13}, {Qt::Key_Escape, "ESC", 27}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.code);
+        QTest::keyClick(five, t.key);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(five->text(), t.label);
+        EXPECT_EQ(KeyOf(t.code), 5);
+    }
+    EXPECT_EQ(KeyOf('a'), -1);
+    EXPECT_EQ(KeyOf(9), -1); // Tab left x<>y only while on key 5; now Escape holds it
+    EXPECT_EQ(log.tags[28], "");
+
+    // Keys that type nothing assign nothing.
+    const KeyEquivMap before = *keyAsciiEquiv;
+    for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Left, Qt::Key_Down, Qt::Key_F1, Qt::Key_Control}) {
+        QTest::keyClick(five, key);
+    }
+    EXPECT_EQ(*keyAsciiEquiv, before);
+    EXPECT_EQ(five->text(), "ESC");
+}
+
+TEST_F(SettingsWindowTest, RefusedKeysChangeNothing) {
+    Open();
+    Gui::KeyField* field = Click(17);
+    const KeyEquivMap before = *keyAsciiEquiv;
+
+    QTest::keyClick(field, Qt::Key_Space);
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Z, QString(QChar(26)), Qt::ControlModifier);
+    EXPECT_EQ(*keyAsciiEquiv, before);
+    EXPECT_EQ(field->text(), "*");
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Key not allowed ", "Key not allowed "}));
+    // The space bar's refusal is the calculator's error, reported after the
+    // key handler has returned.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !log.events.empty(); }));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{
+                  "alert:The Space Key is not allowed.\nIt is used for spoken feedback, if it is enabled."}));
+    EXPECT_FALSE(Global_Variables::bError);
+}
+
+TEST_F(SettingsWindowTest, ClearKeyTakesTheSelectedKeysCharacterAway) {
+    Open();
+    window->kbdEquiv()->ClrClear()->click(); // no key selected yet
+    EXPECT_EQ(keyAsciiEquiv->size(), 39u);
+
+    keyAsciiEquiv = std::make_shared<KeyEquivMap>(*keyAsciiEquiv);
+    (*keyAsciiEquiv)[200] = 7; // a character the editor cannot show stays
+    Click(35);
+    window->kbdEquiv()->ClrClear()->click();
+    EXPECT_EQ(Field(35)->text(), "");
+    EXPECT_EQ(log.tags[35], "");
+    EXPECT_EQ(KeyOf('s'), -1);
+    EXPECT_EQ(KeyOf(200), 7);
+    EXPECT_EQ(keyAsciiEquiv->size(), 39u);
+    window->kbdEquiv()->ClrClear()->click(); // twice: nothing more
+    EXPECT_EQ(keyAsciiEquiv->size(), 39u);
+    EXPECT_EQ(log.tags[34], "(untouched)"); // no other key is touched
+}
+
+TEST_F(SettingsWindowTest, EscapeAndReturnCloseTheWindowAndOnlyOneIsOpen) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        Open();
+        EXPECT_EQ(Gui::GetSettingsWindow(nullptr), window.data());
+        window->show();
+        fixMode = "ENG";
+        // A pop-up passes both keys on; Defaults' button too.
+        QTest::keyClick(key == Qt::Key_Escape ? static_cast<QWidget*>(window->buDefault())
+                                              : static_cast<QWidget*>(Pop(Popup::Spoken)),
+                        key);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }));
+        EXPECT_EQ(fixMode, "ENG");
+    }
+    // A new window after a close, filled afresh.
+    fixMode = "ALL";
+    Open();
+    EXPECT_EQ(Pop(Popup::NumFormat)->currentText(), "ALL");
+}
+
+TEST_F(SettingsWindowTest, TabVisitsTheEditorBetweenTheButtonsAndTheInterfaceGroup) {
+    Gui::ShowSettingsWindow(nullptr);
+    window = Gui::GetSettingsWindow(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Pop(Popup::NumFormat)->hasFocus(); }));
+
+    const QList<QWidget*> chain = window->TabChain();
+    ASSERT_EQ(chain.size(), 14 + 2 + 1 + 39 + 2);
+    EXPECT_EQ(chain[10], Pop(Popup::Clx));
+    EXPECT_EQ(chain[11], Pop(Popup::InsPrgm));
+    // From ppOnKey: Close, Defaults, Clear Key, then ENTER's field.
+    Pop(Popup::OnKey)->setFocus();
+    const QWidget* expected[] = {window->buOk(), window->buDefault(), window->kbdEquiv()->ClrClear(),
+                                 Field(30)};
+    for (const QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    // Inside the fields Tab is a character; Shift+Tab goes back.
+    Pop(Popup::DspBrght)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Field(38));
+    QTest::keyClick(Field(38), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Field(37));
+    QTest::keyClick(Field(37), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Field(37));
+    EXPECT_EQ(KeyOf(9), 37);
+    Pop(Popup::DspBrght)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Pop(Popup::HighLight));
+}
+
+TEST_F(SettingsWindowTest, TheWindowDrawsTheKeyboardPicture) {
+    Open();
+    window->resize(640, 690);
+    const QImage picture = window->grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(640, 690) * picture.devicePixelRatio());
+    QDir().mkpath(QCoreApplication::applicationDirPath() + "/renders");
+    picture.save(QCoreApplication::applicationDirPath() + "/renders/settings_window.png");
+    // Between the fields of the top row the canvas shows the keyboard, not
+    // the panel's plain grey.
+    const QImage canvas = window->kbdEquiv()->keyboard()->grab().toImage();
+    int differing = 0;
+    for (int x = 0; x < canvas.width(); x += 3) {
+        differing += canvas.pixelColor(x, 20) != QColor(70, 70, 70) ? 1 : 0;
+    }
+    EXPECT_GT(differing, canvas.width() / 6);
+}
+
+} // namespace
