@@ -54,10 +54,6 @@ std::string Native(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 }
 
-QWidget* DialogParent() {
-    return QApplication::activeWindow();
-}
-
 void Redraw() {
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();
@@ -136,6 +132,15 @@ std::optional<std::string> WriteFileBytes(const QString& path, const QByteArray&
     return std::nullopt;
 }
 
+QWidget* DialogOwner() {
+    QWidget* window = QApplication::activeWindow();
+    // A context menu closes (and may be deleted) right after its action.
+    while (window != nullptr && window->windowType() == Qt::Popup) {
+        window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+    }
+    return window;
+}
+
 void ReportError(const std::string& title, const std::string& message) {
     Global_Variables::bError = true;
     Global_Variables::errTitle = title;
@@ -156,7 +161,7 @@ void RememberFolder(const QString& path) {
 }
 
 void MemoryLoad() {
-    const QString path = Ui().OpenFileName(DialogParent());
+    const QString path = Ui().OpenFileName(DialogOwner());
     if (!path.isEmpty()) {
         RememberFolder(path);
         const ReadResult read = ReadFileBytes(path);

@@ -51,6 +51,10 @@ ReadResult ReadFileBytes(const QString& path);
 // Returns why it failed, or nothing.
 std::optional<std::string> WriteFileBytes(const QString& path, const QByteArray& bytes);
 
+// The window the memory-file dialogs belong to: the active window, never a
+// pop-up menu.
+QWidget* DialogOwner();
+
 // The error report of the calculator: title and message in a message box
 // (also on the tape while printing, and spoken while speech is on).
 void ReportError(const std::string& title, const std::string& message);

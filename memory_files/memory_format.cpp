@@ -33,15 +33,23 @@ char32_t DecodeAt(const std::string& text, std::size_t at, std::size_t& length) 
     if (lead < 0x80) {
         return lead;
     }
+    // Continuation bytes after the lead, the lead's payload, and the least
+    // code point that needs this many bytes.
     std::size_t extra = 0;
     char32_t c = 0;
     char32_t least = 0;
     if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1Fu, least = 0x80;
+        extra = 1;
+        c = lead & 0x1Fu;
+        least = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0Fu, least = 0x800;
+        extra = 2;
+        c = lead & 0x0Fu;
+        least = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07u, least = 0x10000;
+        extra = 3;
+        c = lead & 0x07u;
+        least = 0x10000;
     } else {
         return kReplacement;
     }
@@ -79,18 +87,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string TwoDigits(int j) {
-    char buffer[4];
-    std::snprintf(buffer, sizeof buffer, "%02d", j);
-    return buffer;
-}
-
-std::string ThreeDigits(int j) {
-    char buffer[5];
-    std::snprintf(buffer, sizeof buffer, "%03d", j);
-    return buffer;
-}
-
 // Builds one JSON object: members in the order they are added.
 class ObjectText {
   public:
@@ -111,6 +107,18 @@ class ObjectText {
 };
 
 } // namespace
+
+std::string RegisterMember(char letter, int j) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%c%02d", letter, j);
+    return buffer;
+}
+
+std::string LineMember(int j) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%03d", j);
+    return buffer;
+}
 
 std::string NumberText(double value) {
     if (std::isnan(value)) {
@@ -285,8 +293,8 @@ std::string WriteMemory(const Snapshot& s, const Groups& groups) {
     if (groups.reg) {
         ObjectText reg;
         for (int j = 0; j < Calculator::kRegisters; ++j) {
-            reg.AddNumber("R" + TwoDigits(j), s.reg[static_cast<std::size_t>(j)]);
-            reg.AddInteger("N" + TwoDigits(j), s.counts[static_cast<std::size_t>(j)]);
+            reg.AddNumber(RegisterMember('R', j), s.reg[static_cast<std::size_t>(j)]);
+            reg.AddInteger(RegisterMember('N', j), s.counts[static_cast<std::size_t>(j)]);
         }
         file.Add("REG", reg.Close());
     }
@@ -295,7 +303,7 @@ std::string WriteMemory(const Snapshot& s, const Groups& groups) {
         for (int j = 0; j < Calculator::kProgramLines; ++j) {
             const std::string& line = s.program[static_cast<std::size_t>(j)];
             if (!line.empty()) {
-                prg.AddText(ThreeDigits(j), line);
+                prg.AddText(LineMember(j), line);
             }
         }
         file.Add("PRG", prg.Close());

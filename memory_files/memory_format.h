@@ -74,6 +74,10 @@ void Apply(const Snapshot& s, const Groups& groups);
 // The whole file text: UTF-8, one line, no line end.
 std::string WriteMemory(const Snapshot& s, const Groups& groups);
 
+// Member names: "R07" and "N07" for register j, "007" for program line j.
+std::string RegisterMember(char letter, int j);
+std::string LineMember(int j);
+
 // The pieces of that text, for tests and other files of the same form.
 // A double with one to fifteen decimals, trailing zeros dropped after the
 // first ("0.0", "1.5", "-4.0", "1013.37", "0.333333333333333"): the shortest

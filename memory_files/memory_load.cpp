@@ -6,7 +6,6 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "engine/keyboard.h"
@@ -21,18 +20,6 @@ struct Refusal {
     std::string title;
     std::string message;
 };
-
-std::string TwoDigits(int j) {
-    char buffer[4];
-    std::snprintf(buffer, sizeof buffer, "%02d", j);
-    return buffer;
-}
-
-std::string ThreeDigits(int j) {
-    char buffer[5];
-    std::snprintf(buffer, sizeof buffer, "%03d", j);
-    return buffer;
-}
 
 // The members of one group, each checked for the JSON type the writer gives
 // it. The first bad member is kept and every later read is skipped, so a
@@ -149,9 +136,9 @@ void ReadRegisters(GroupReader& reg, Snapshot& next) {
         const auto cell = static_cast<std::size_t>(j);
         next.reg[cell] = 0;
         next.counts[cell] = 1;
-        reg.Number("R" + TwoDigits(j), next.reg[cell]);
+        reg.Number(RegisterMember('R', j), next.reg[cell]);
         // g Nj stores 0..99; the cash-flow sums count 0 as once.
-        reg.Integer("N" + TwoDigits(j), next.counts[cell], 0, 99);
+        reg.Integer(RegisterMember('N', j), next.counts[cell], 0, 99);
     }
 }
 
@@ -159,7 +146,7 @@ void ReadProgram(GroupReader& prg, Snapshot& next) {
     for (int j = 0; j < Calculator::kProgramLines; ++j) {
         const auto line = static_cast<std::size_t>(j);
         next.program[line].clear();
-        prg.Line(ThreeDigits(j), next.program[line]);
+        prg.Line(LineMember(j), next.program[line]);
     }
     next.prgLine = 0;
 }

@@ -46,7 +46,7 @@ void AddLine(QWidget* parent, const char* name, int top) {
 
 WFileData* WFileData::Instance() {
     if (g_open == nullptr) {
-        g_open = new WFileData(QApplication::activeWindow());
+        g_open = new WFileData(File_Actions::DialogOwner());
         g_open->show();
     }
     return g_open;
@@ -149,6 +149,13 @@ void WFileData::buOk_Action() {
         return;
     }
     close();
+}
+
+void WFileData::done(int result) {
+    if (g_open == this) {
+        g_open = nullptr;
+    }
+    QDialog::done(result);
 }
 
 void WFileData::buCancel_Action() {

@@ -40,6 +40,12 @@ class WFileData : public QDialog {
     void buOk_Action();
     void buCancel_Action();
 
+  protected:
+    // Every way of closing ends here (Ok, Cancel, Escape, the close button):
+    // from then on a new request gets a new dialog, even before this one is
+    // deleted.
+    void done(int result) override;
+
   private:
     explicit WFileData(QWidget* parent);
     void CreateControls();

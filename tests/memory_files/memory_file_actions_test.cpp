@@ -71,6 +71,7 @@ class MemoryFileActionsTest : public EngineTest {
 
     void TearDown() override {
         delete WFileData::Current();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         File_Actions::SetUi(nullptr);
         Global_Variables::objMem = &Frontend::NullMem();
         EngineTest::TearDown();
@@ -100,9 +101,7 @@ class MemoryFileActionsTest : public EngineTest {
         Settings_Vars::fDate = "D.MY";
     }
 
-    static bool Closed() {
-        return QTest::qWaitFor([] { return WFileData::Current() == nullptr; }, 1000);
-    }
+    static bool Closed() { return WFileData::Current() == nullptr; }
 };
 
 // ---- Reading guards ----
@@ -337,15 +336,25 @@ TEST_F(MemoryFileActionsTest, CancelAndEscapeCloseAndTheNextDialogIsFresh) {
     File_Actions::ShowSaveDialog(SaveCaller::StackList);
     QPointer<WFileData> first = WFileData::Current();
     first->buCancel()->click();
-    EXPECT_TRUE(Closed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 1000));
+    EXPECT_EQ(WFileData::Current(), nullptr);
     EXPECT_TRUE(ui.proposed.empty());
     EXPECT_TRUE(sys.alerts.empty());
 
-    WFileData* fresh = WFileData::Instance();
+    // Asked again before the closed one is gone: a new dialog, which stays.
+    QPointer<WFileData> fresh = WFileData::Instance();
+    EXPECT_NE(fresh.data(), first.data());
     EXPECT_EQ(fresh->Ticked(), Groups::All());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 1000));
+    EXPECT_FALSE(fresh.isNull());
+    EXPECT_TRUE(fresh->isVisible());
+
     QTest::keyClick(fresh, Qt::Key_Escape);
-    EXPECT_TRUE(Closed());
+    EXPECT_EQ(WFileData::Current(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fresh.isNull(); }, 1000));
+
+    // The window's close button.
+    WFileData::Instance()->close();
+    EXPECT_EQ(WFileData::Current(), nullptr);
 }
 
 TEST_F(MemoryFileActionsTest, TheDialogIsModelessAndOfFixedSize) {
