@@ -19,6 +19,10 @@ const QImage* PictureCache::Get(std::string_view name) {
         return kept->second.get();
     const QString file = QDir(folder_).filePath(
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QStringLiteral(".png"));
+    // A miss is asked again at every call, so it must cost no more than a
+    // look at the folder.
+    if (!QFileInfo::exists(file))
+        return nullptr;
     QImage picture(file);
     if (picture.isNull())
         return nullptr;
