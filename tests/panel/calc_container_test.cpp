@@ -2,8 +2,10 @@
 // to them, the key and timer seams, and the display's context menu.
 #include "support/engine_fixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +50,10 @@ class ThrowingInput final : public Gui::PanelInput {
 class AnsweringMenu final : public Gui::DisplayMenu {
   public:
     explicit AnsweringMenu(QString item) : item_(std::move(item)) {}
-    QString Choose(const QPoint&) override { return item_; }
+    void Open(const QPoint&, std::function<void(const QString&)> chosen) override {
+        if (!item_.isEmpty())
+            chosen(item_);
+    }
 
   private:
     QString item_;
@@ -402,4 +407,25 @@ TEST_F(PanelTest, FrameWindowGrowsWithTheDigitCount) {
         EXPECT_EQ(frame.pixelColor(1000, 300), display) << digits << " digits";
         EXPECT_EQ(panel->Display()->width(), 100 * digits + 160);
     }
+}
+
+TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
+    LayOut(0.3);
+    panel->show();
+    SetStack(42.25);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        QTest::mousePress(panel->Display(), button, {}, QPoint(10, 10));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_EQ(items, (QStringList{"Copy", "Paste", "-", "Clear"}));
+        QGuiApplication::clipboard()->clear();
+        menu->actions().first()->trigger();
+        menu->close();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.25");
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+    panel->hide();
 }
