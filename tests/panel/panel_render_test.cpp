@@ -28,16 +28,18 @@ struct Scene {
     int digits;
     const char* lastFn; // the prefix pending
     int heldKey;        // a key held down, or -1
+    bool off = false;
 };
 
 // The three scales as the calculator starts, then the f keyboard over 16
-// digits and the g faces with a key held.
+// digits, the g faces with a key held, and the calculator switched off.
 const Scene kScenes[] = {
     {"panel-0.25", 0.25, 10, "", -1},
     {"panel-0.3", 0.3, 10, "", -1},
     {"panel-1", 1.0, 10, "", -1},
     {"panel-0.3-f-16digits", 0.3, 16, "42", -1},
     {"panel-0.5-g-held", 0.5, 10, "43", 12},
+    {"panel-0.3-off", 0.3, 10, "", -1, true},
 };
 
 TEST_F(PanelRender, WholePanel) {
@@ -51,6 +53,7 @@ TEST_F(PanelRender, WholePanel) {
         Calculator::EndOfEditing();
         Calculator::LastFn = scene.lastFn;
         Calculator::Fin->Begin = true;
+        Global_Variables::bOFF = scene.off;
         const QSize size(static_cast<int>(2400 * scene.scale), static_cast<int>(1400 * scene.scale));
         panel.resize(size);
         panel.UpdateLayout();
@@ -64,11 +67,12 @@ TEST_F(PanelRender, WholePanel) {
         ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
         std::cout << "panel render: " << path.toStdString() << "\n";
         // Inside the display, right of the text: the display colour
-        // (brightness 9) shows through the empty cells.
+        // (brightness 9, dimmed while off) shows through the empty cells.
         const int x = static_cast<int>((90 + 100 * scene.digits) * scene.scale);
-        EXPECT_EQ(image.pixelColor(x, static_cast<int>(200 * scene.scale)), QColor(210, 230, 180))
-            << scene.name;
+        const QColor colour = scene.off ? QColor(105, 115, 90) : QColor(210, 230, 180);
+        EXPECT_EQ(image.pixelColor(x, static_cast<int>(200 * scene.scale)), colour) << scene.name;
         Global_Variables::objCalc = &calc;
+        Global_Variables::bOFF = false;
     }
 }
 
