@@ -21,7 +21,9 @@ class PopupMenu final : public DisplayMenu {
     explicit PopupMenu(QWidget* owner) : owner_(owner) {}
     void Open(const QPoint& globalPos, std::function<void(const QString& item)> chosen) override {
         auto* menu = new QMenu(owner_);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Hidden by a choice or a dismissal alike; the choice is handed on
+        // before the deferred delete runs.
+        QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
         menu->addAction(QStringLiteral("Copy"));
         menu->addAction(QStringLiteral("Paste"));
         menu->addSeparator();

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -422,10 +423,12 @@ TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
         EXPECT_EQ(items, (QStringList{"Copy", "Paste", "-", "Clear"}));
         QGuiApplication::clipboard()->clear();
+        QPointer<QMenu> dropped(menu);
         menu->actions().first()->trigger();
-        menu->close();
+        menu->hide();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.25");
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTRY_VERIFY(dropped.isNull());
     }
     panel->hide();
 }
