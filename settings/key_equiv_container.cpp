@@ -11,7 +11,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "panel/design_table.h"
-#include "panel/resources.h"
+#include "panel/pictures.h"
 #include "settings/settings_host.h"
 
 namespace Gui {
@@ -23,17 +23,6 @@ constexpr QRect kKeyboardRect{0, 0, 600, 240};
 constexpr QColor kPanelColour{70, 70, 70};
 constexpr int kFieldWidth = 45;
 constexpr int kFieldHeight = 20;
-
-// The keyboard with its normal faces, one pixel per design unit; read on
-// first use and kept. A picture that is missing is looked for again at the
-// next paint.
-const QImage& KxCxN() {
-    static QImage picture;
-    if (picture.isNull()) {
-        picture.load(Resources::Folder() + QStringLiteral("/KxCxN.png"));
-    }
-    return picture;
-}
 
 class KeyboardCanvas final : public QWidget {
   public:
@@ -263,15 +252,15 @@ void KeyEquivContainer::UpdKeyEquiv() {
 void KeyEquivContainer::keyboard_Paint(QPainter& painter) {
     const QRect area = keyboard_->rect();
     painter.eraseRect(area);
-    const QImage& picture = KxCxN();
-    if (picture.isNull()) {
-        painter.fillRect(area, kPanelColour);
-        painter.setPen(Qt::white);
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("KxCxN"));
+    // The keyboard with its normal faces, one pixel per design unit, shared
+    // with the front panel.
+    const QImage* picture = PictureCache::Shared().Get("KxCxN");
+    if (picture == nullptr) {
+        PaintMissing(painter, QRectF(area), "KxCxN");
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area, picture, picture.rect());
+    painter.drawImage(area, *picture, picture->rect());
 }
 
 bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
