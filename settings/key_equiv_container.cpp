@@ -49,26 +49,6 @@ QRect FieldPlace(int index) {
             static_cast<int>(0.25 * key.oW), kFieldHeight};
 }
 
-// The design grid the fields stand on until the panel opens (key indexes by
-// row, then column; -1 where ENTER's lower half stands).
-constexpr int kGrid[4][10] = {
-    {11, 12, 13, 14, 15, 16, 7, 8, 9, 10},
-    {18, 19, 20, 21, 22, 23, 4, 5, 6, 17},
-    {25, 26, 27, 28, 29, -1, 1, 2, 3, 24},
-    {32, 33, 34, 35, 36, 30, 0, 37, 38, 31},
-};
-
-QPoint GridPlace(int index) {
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            if (kGrid[row][column] == index) {
-                return {10 + 60 * column, 50 + 55 * row};
-            }
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
@@ -198,7 +178,6 @@ void KeyEquivContainer::CreateControls() {
         if (index != 30) {
             efT_[static_cast<size_t>(index)] = new KeyField(*this, index, this);
         }
-        efT(index)->move(GridPlace(index));
     }
 }
 
