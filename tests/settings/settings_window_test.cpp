@@ -315,7 +315,7 @@ TEST_F(SettingsWindowTest, TabVisitsTheEditorBetweenTheButtonsAndTheInterfaceGro
 
 TEST_F(SettingsWindowTest, TheWindowDrawsTheKeyboardPicture) {
     Open();
-    window->resize(640, 690);
+    Click(30);
     const QImage picture = window->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(640, 690) * picture.devicePixelRatio());
     QDir().mkpath(QCoreApplication::applicationDirPath() + "/renders");
@@ -328,6 +328,10 @@ TEST_F(SettingsWindowTest, TheWindowDrawsTheKeyboardPicture) {
         differing += canvas.pixelColor(x, 20) != QColor(70, 70, 70) ? 1 : 0;
     }
     EXPECT_GT(differing, canvas.width() / 6);
+    // ENTER's field lies inside the canvas, and the marker frames it as it
+    // frames any other.
+    EXPECT_EQ(canvas.pixelColor(Field(30)->x() - 1, Field(30)->y() + 10), QColor(255, 0, 0));
+    EXPECT_EQ(canvas.pixelColor(Field(30)->x() + 46, Field(30)->y() + 10), QColor(255, 0, 0));
 }
 
 } // namespace
