@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "panel/system_services.h"
+
 class QTextToSpeech;
 
 namespace Gui {
@@ -47,13 +49,14 @@ class TextToSpeechOutput final : public SpeechOutput {
     bool broken_ = false;
 };
 
-class SpeechQueue final : public QObject {
+class SpeechQueue final : public QObject, public SpeechSink {
     Q_OBJECT
   public:
     // Takes ownership of output (null: silent).
     explicit SpeechQueue(SpeechOutput* output, QObject* parent = nullptr);
     // Queued behind the texts still waiting; never interrupts.
     void speak(const QString& text);
+    void Say(const QString& text) override { speak(text); }
     // Texts waiting (the one being spoken not counted).
     qsizetype pending() const { return waiting_.size(); }
 
