@@ -6,6 +6,16 @@
 
 namespace Gui {
 
+namespace {
+
+// The physical key where the platform tells it (the key() of a release
+// changes when Shift is let go first), else the key.
+quint32 PhysicalKey(const QKeyEvent& event) {
+    return event.nativeScanCode() != 0 ? event.nativeScanCode() : static_cast<quint32>(event.key());
+}
+
+} // namespace
+
 KeyboardCapture::KeyboardCapture(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -59,7 +69,7 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    held_.insert(event->key(), *code);
+    held_.insert(PhysicalKey(*event), *code);
     if (const auto index = TypedKeys::KeyDown(*code)) {
         emit keyDown(static_cast<int>(*index));
     }
@@ -72,7 +82,7 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const auto held = held_.find(event->key());
+    const auto held = held_.find(PhysicalKey(*event));
     if (held == held_.end()) {
         event->ignore();
         return;

@@ -36,7 +36,7 @@ class KeyboardCapture final : public QWidget {
   private:
     // The code each key still held typed when it went down, so the release
     // matches the press even when Shift is let go first.
-    QHash<int, int64_t> held_;
+    QHash<quint32, int64_t> held_;
 };
 
 } // namespace Gui

@@ -30,7 +30,7 @@ class FrontPanelInput final : public QObject, public PanelInput {
 
     // The longest a fast-mode burst holds the event loop before it ends and
     // goes on from the event loop, in milliseconds.
-    static constexpr qint64 kBurstShareMs = 8;
+    static constexpr qint64 kBurstShareMs = 5;
 
   private:
     void AfterBurst();

@@ -104,6 +104,15 @@ TEST_F(KeyboardCaptureTest, AHeldKeyIsLetGoOnlyByItsLastRelease) {
     EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 26}, {'d', 26}, {'u', 26}}));
 }
 
+TEST_F(KeyboardCaptureTest, ShiftLetGoFirstStillReleasesTheShiftedKey) {
+    // The platform reports the physical key: "+" goes down, "=" comes up.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier, 21, 0, 0, "+");
+    QApplication::sendEvent(capture, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, 21, 0, 0, "=");
+    QApplication::sendEvent(capture, &release);
+    EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 31}, {'u', 31}}));
+}
+
 TEST_F(KeyboardCaptureTest, ABadTableEntryNeverReachesAKey) {
     (*Settings_Vars::keyAsciiEquiv)['a'] = 39;
     (*Settings_Vars::keyAsciiEquiv)['b'] = -3;
