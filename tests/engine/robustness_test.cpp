@@ -252,11 +252,17 @@ class RobustnessTest : public EngineTest {
         for (const int64_t count : Nj) {
             ASSERT_TRUE(count >= 0 && count <= 99) << count;
         }
-        // A result that is not a number is refused, never kept.
+        CheckNoNaN();
+    }
+
+    // A result that is not a number is refused, never kept.
+    void CheckNoNaN() {
         const double fin[] = {Fin->N, Fin->xI, Fin->PV, Fin->PMT, Fin->FV};
-        EXPECT_TRUE(std::none_of(Stk.begin(), Stk.end(), IsNaN)) << "in the stack";
-        EXPECT_TRUE(std::none_of(StoReg.begin(), StoReg.end(), IsNaN)) << "in a register";
-        EXPECT_TRUE(std::none_of(std::begin(fin), std::end(fin), IsNaN)) << "in a financial register";
+        EXPECT_TRUE(std::none_of(Stk.begin(), Stk.end(), IsNaN)) << "NaN in the stack after " << context;
+        EXPECT_TRUE(std::none_of(StoReg.begin(), StoReg.end(), IsNaN))
+            << "NaN in a register after " << context;
+        EXPECT_TRUE(std::none_of(std::begin(fin), std::end(fin), IsNaN))
+            << "NaN in a financial register after " << context;
     }
 
     // Drives a started run tick by tick, the key that started it now and
@@ -286,9 +292,12 @@ class RobustnessTest : public EngineTest {
             }
             if (checkDisplay) {
                 CheckState("run tick");
-            } else if (Global_Variables::bError) {
-                EXPECT_FALSE(Global_Variables::errTitle.empty());
-                EXPECT_FALSE(Global_Variables::errMsg.empty());
+            } else {
+                CheckNoNaN();
+                if (Global_Variables::bError) {
+                    EXPECT_FALSE(Global_Variables::errTitle.empty());
+                    EXPECT_FALSE(Global_Variables::errMsg.empty());
+                }
             }
             if (rng.OneIn(4)) {
                 ReleaseKey(); // the key that started the run, let go late
