@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,13 +35,14 @@ class PanelInput {
     virtual void YieldToEvents() {}
 };
 
-// The display's context menu: shows "Copy", "Paste", a separator and
-// "Clear" at a screen position and returns the chosen item's text, or an
-// empty text when it was dismissed.
+// The display's context menu: pops up "Copy", "Paste", a separator and
+// "Clear" at a screen position and hands the chosen item's text to `chosen`;
+// a dismissed menu calls nothing. It may return before the choice is made
+// (the real menu does: no nested event loop inside the mouse press).
 class DisplayMenu {
   public:
     virtual ~DisplayMenu() = default;
-    virtual QString Choose(const QPoint& globalPos) = 0;
+    virtual void Open(const QPoint& globalPos, std::function<void(const QString& item)> chosen) = 0;
 };
 
 class CalcContainer : public QWidget, public ::CalcContainer {
@@ -102,7 +104,7 @@ class CalcContainer : public QWidget, public ::CalcContainer {
 
     // Carries out a display-menu item ("Copy", "Paste" or "Clear").
     void DisplayMenuChosen(const QString& item);
-    // The look the last refresh applied, and the rendered display text.
+    // The rendered display text; empty before the first DspNumber.
     const QImage& dspPic() const { return dspPic_; }
 
     // Handlers.

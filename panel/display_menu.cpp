@@ -9,32 +9,41 @@
 #include "engine/global_variables.h"
 #include "panel/calc_container.h"
 #include "panel/clipboard_number.h"
+#include "panel/guarded.h"
 
 namespace Gui {
 
 namespace {
 
+// Built anew at every press and dropped once it closes.
 class PopupMenu final : public DisplayMenu {
   public:
-    QString Choose(const QPoint& globalPos) override {
-        QMenu menu;
-        menu.addAction(QStringLiteral("Copy"));
-        menu.addAction(QStringLiteral("Paste"));
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("Clear"));
-        const QAction* chosen = menu.exec(globalPos);
-        return chosen != nullptr ? chosen->text() : QString();
+    explicit PopupMenu(QWidget* owner) : owner_(owner) {}
+    void Open(const QPoint& globalPos, std::function<void(const QString& item)> chosen) override {
+        auto* menu = new QMenu(owner_);
+        // Hidden by a choice or a dismissal alike; the choice is handed on
+        // before the deferred delete runs.
+        QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        menu->addAction(QStringLiteral("Copy"));
+        menu->addAction(QStringLiteral("Paste"));
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Clear"));
+        QObject::connect(menu, &QMenu::triggered, owner_,
+                         [chosen = std::move(chosen)](QAction* action) { chosen(action->text()); });
+        menu->popup(globalPos);
     }
+
+  private:
+    QWidget* owner_;
 };
 
 } // namespace
 
 void CalcContainer::Display_MouseDown(const QPoint& globalPos) {
     if (!menu_)
-        menu_ = std::make_unique<PopupMenu>();
-    const QString item = menu_->Choose(globalPos);
-    if (!item.isEmpty())
-        DisplayMenuChosen(item);
+        menu_ = std::make_unique<PopupMenu>(this);
+    menu_->Open(globalPos,
+                [this](const QString& item) { Guarded("display menu", [&] { DisplayMenuChosen(item); }); });
 }
 
 void CalcContainer::DisplayMenuChosen(const QString& item) {

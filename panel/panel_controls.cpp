@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "engine/calculator.h"
 #include "panel/guarded.h"
 #include "panel/panel_look.h"

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <array>
 
@@ -19,6 +18,10 @@ const QImage* PictureCache::Get(std::string_view name) {
         return kept->second.get();
     const QString file = QDir(folder_).filePath(
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QStringLiteral(".png"));
+    // A miss is asked again at every call, so it must cost no more than a
+    // look at the folder.
+    if (!QFileInfo::exists(file))
+        return nullptr;
     QImage picture(file);
     if (picture.isNull())
         return nullptr;

@@ -2,8 +2,11 @@
 // to them, the key and timer seams, and the display's context menu.
 #include "support/engine_fixture.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +19,7 @@
 #include "finance/tvm_brain.h"
 #include "panel/calc_container.h"
 #include "panel/guarded.h"
+#include "panel/pictures.h"
 
 namespace {
 
@@ -47,7 +51,10 @@ class ThrowingInput final : public Gui::PanelInput {
 class AnsweringMenu final : public Gui::DisplayMenu {
   public:
     explicit AnsweringMenu(QString item) : item_(std::move(item)) {}
-    QString Choose(const QPoint&) override { return item_; }
+    void Open(const QPoint&, std::function<void(const QString&)> chosen) override {
+        if (!item_.isEmpty())
+            chosen(item_);
+    }
 
   private:
     QString item_;
@@ -343,3 +350,85 @@ TEST_F(PanelTest, DismissedMenuLeavesEntryOpen) {
 }
 
 } // namespace
+
+// The faces come from the keyboard pictures of the resource folder, cut at
+// each key's rectangle moved up by the frame's 440.
+class KeyFacesTest : public PanelTest {
+  protected:
+    static const QImage* Keyboard(const char* name) { return Gui::PictureCache::Shared().Get(name); }
+};
+
+TEST_F(KeyFacesTest, CutFromTheirKeyboardPictures) {
+    const QImage* normal = Keyboard("KxCxN");
+    const QImage* g = Keyboard("KxCxG");
+    const QImage* f = Keyboard("KxCxF");
+    const QImage* deleteNormal = Keyboard("KxDxN");
+    const QImage* deleteG = Keyboard("KxDxG");
+    if (!normal || !g || !f || !deleteNormal || !deleteG)
+        GTEST_SKIP() << "keyboard pictures not generated";
+    const QRect clx(990, 530, 185, 140), minus(2165, 530, 185, 140), enter(1225, 530, 185, 370),
+        fKey(285, 760, 185, 140), seven(1460, 70, 185, 140);
+
+    panel->UpdKeyImgs();
+    EXPECT_EQ(panel->Key(7)->picNor, normal->copy(seven));
+    EXPECT_EQ(panel->Key(7)->picSel, g->copy(seven));
+    EXPECT_EQ(panel->Key(30)->picNor, normal->copy(enter));
+    EXPECT_EQ(panel->Key(30)->picSel, g->copy(enter));
+    EXPECT_EQ(panel->Key(33)->picNor, normal->copy(fKey));
+    EXPECT_EQ(panel->Key(33)->picSel, f->copy(fKey)) << "the f key lights from the f keyboard";
+    EXPECT_EQ(panel->Key(29)->picNor, normal->copy(clx));
+    EXPECT_EQ(panel->Key(24)->picSel, g->copy(minus));
+
+    Settings_Vars::bDelDigit = true; // CLX deletes digits: only CLX and minus change
+    panel->UpdKeyImgs();
+    EXPECT_EQ(panel->Key(29)->picNor, deleteNormal->copy(clx));
+    EXPECT_EQ(panel->Key(29)->picSel, deleteG->copy(clx));
+    EXPECT_EQ(panel->Key(24)->picNor, deleteNormal->copy(minus));
+    EXPECT_EQ(panel->Key(24)->picSel, deleteG->copy(minus));
+    EXPECT_EQ(panel->Key(33)->picSel, f->copy(fKey));
+    EXPECT_EQ(panel->Key(7)->picNor, normal->copy(seven));
+
+    Settings_Vars::bDelDigit = false; // and back, as if never left
+    panel->UpdKeyImgs();
+    EXPECT_EQ(panel->Key(29)->picNor, normal->copy(clx));
+    EXPECT_EQ(panel->Key(24)->picSel, g->copy(minus));
+}
+
+TEST_F(PanelTest, FrameWindowGrowsWithTheDigitCount) {
+    // Below the display, 1700 units from the left: inside the stretched
+    // window with 16 digits, on the filler with 10.
+    Settings_Vars::iDspBrth = 9;
+    const QColor display(210, 230, 180);
+    for (const int64_t digits : {int64_t{16}, int64_t{10}}) {
+        Settings_Vars::nDigits = digits;
+        LayOut(1.0);
+        panel->UpdateDisplay();
+        const QImage frame = panel->backFrame()->grab().toImage();
+        EXPECT_EQ(frame.pixelColor(1700, 300) == display, digits == 16) << digits << " digits";
+        EXPECT_EQ(frame.pixelColor(1000, 300), display) << digits << " digits";
+        EXPECT_EQ(panel->Display()->width(), 100 * digits + 160);
+    }
+}
+
+TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
+    LayOut(0.3);
+    panel->show();
+    SetStack(42.25);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        QTest::mousePress(panel->Display(), button, {}, QPoint(10, 10));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_EQ(items, (QStringList{"Copy", "Paste", "-", "Clear"}));
+        QGuiApplication::clipboard()->clear();
+        QPointer<QMenu> dropped(menu);
+        menu->actions().first()->trigger();
+        menu->hide();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.25");
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTRY_VERIFY(dropped.isNull());
+    }
+    panel->hide();
+}

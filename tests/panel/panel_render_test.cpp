@@ -22,32 +22,57 @@ QString RenderFolder() {
     return folder;
 }
 
-TEST_F(PanelRender, WholePanelAtThreeScales) {
+struct Scene {
+    const char* name;
+    double scale;
+    int digits;
+    const char* lastFn; // the prefix pending
+    int heldKey;        // a key held down, or -1
+    bool off = false;
+};
+
+// The three scales as the calculator starts, then the f keyboard over 16
+// digits, the g faces with a key held, and the calculator switched off.
+const Scene kScenes[] = {
+    {"panel-0.25", 0.25, 10, "", -1},
+    {"panel-0.3", 0.3, 10, "", -1},
+    {"panel-1", 1.0, 10, "", -1},
+    {"panel-0.3-f-16digits", 0.3, 16, "42", -1},
+    {"panel-0.5-g-held", 0.5, 10, "43", 12},
+    {"panel-0.3-off", 0.3, 10, "", -1, true},
+};
+
+TEST_F(PanelRender, WholePanel) {
     const QString folder = RenderFolder();
-    for (const double scale : {0.25, 0.3, 1.0}) {
+    for (const Scene& scene : kScenes) {
         Gui::CalcContainer panel;
         Global_Variables::objCalc = &panel;
-        Global_Variables::scrScale = scale;
+        Global_Variables::scrScale = scene.scale;
+        Settings_Vars::nDigits = scene.digits;
         Calculator::Stk[1] = -1234.5;
         Calculator::EndOfEditing();
-        Calculator::LastFn = "43";
+        Calculator::LastFn = scene.lastFn;
         Calculator::Fin->Begin = true;
-        panel.resize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale));
+        Global_Variables::bOFF = scene.off;
+        const QSize size(static_cast<int>(2400 * scene.scale), static_cast<int>(1400 * scene.scale));
+        panel.resize(size);
         panel.UpdateLayout();
         panel.Event_Open();
         panel.UpdateDisplay();
-        panel.Key(12)->down = true;
+        if (scene.heldKey >= 0)
+            panel.Key(scene.heldKey)->down = true;
         const QImage image = panel.grab().toImage();
-        EXPECT_EQ(image.size(), QSize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale)));
-        const QString path = QDir(folder).filePath(QStringLiteral("panel-%1.png").arg(scale));
+        EXPECT_EQ(image.size(), size) << scene.name;
+        const QString path = QDir(folder).filePath(QString::fromUtf8(scene.name) + QStringLiteral(".png"));
         ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
         std::cout << "panel render: " << path.toStdString() << "\n";
-        // The display window shows the display colour (brightness 9).
-        const QColor display =
-            image.pixelColor(static_cast<int>(1100 * scale), static_cast<int>(260 * scale));
-        EXPECT_EQ(display, QColor(210, 230, 180)) << scale;
-        Calculator::LastFn.clear();
+        // Inside the display, right of the text: the display colour
+        // (brightness 9, dimmed while off) shows through the empty cells.
+        const int x = static_cast<int>((90 + 100 * scene.digits) * scene.scale);
+        const QColor colour = scene.off ? QColor(105, 115, 90) : QColor(210, 230, 180);
+        EXPECT_EQ(image.pixelColor(x, static_cast<int>(200 * scene.scale)), colour) << scene.name;
         Global_Variables::objCalc = &calc;
+        Global_Variables::bOFF = false;
     }
 }
 
