@@ -332,6 +332,18 @@ TEST_F(MemoryFileActionsTest, ALaterRequestReachesTheOneOpenDialog) {
     EXPECT_EQ(QApplication::topLevelWidgets().count(QPointer<QWidget>(first).data()), 1);
 }
 
+TEST_F(MemoryFileActionsTest, ALaterRequestBringsBackAMinimisedDialog) {
+    File_Actions::ShowSaveDialog(SaveCaller::RegisterList);
+    WFileData* dialog = WFileData::Current();
+    dialog->showMinimized();
+    ASSERT_TRUE(dialog->isMinimized());
+    File_Actions::ShowSaveDialog(SaveCaller::FileMenu);
+    EXPECT_EQ(WFileData::Current(), dialog);
+    EXPECT_FALSE(dialog->isMinimized());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Ticked(), Groups::All());
+}
+
 TEST_F(MemoryFileActionsTest, CancelAndEscapeCloseAndTheNextDialogIsFresh) {
     File_Actions::ShowSaveDialog(SaveCaller::StackList);
     QPointer<WFileData> first = WFileData::Current();
