@@ -250,6 +250,20 @@ TEST_F(PanelTest, RefreshAppliesTheLook) {
     EXPECT_EQ(panel->lblBeg()->text(), "BEGIN");
 }
 
+TEST_F(PanelTest, AnnunciatorsShowTheirTextsExactlyAsStored) {
+    // A date format loaded from a memory file can hold any text; markup in it
+    // is shown as it stands, never interpreted.
+    LayOut(1.0);
+    Settings_Vars::fDate = "Y";
+    panel->UpdateDisplay();
+    const int plainWidth = panel->lblMDY()->sizeHint().width();
+    Settings_Vars::fDate = "<b></b><i></i>Y";
+    Calculator::lblSeq = "<b></b><i></i>Y";
+    panel->UpdateDisplay();
+    EXPECT_GT(panel->lblMDY()->sizeHint().width(), 3 * plainWidth);
+    EXPECT_GT(panel->lblSequence()->sizeHint().width(), 3 * plainWidth);
+}
+
 TEST_F(PanelTest, DisplayPictureFollowsTheDigitCountWithinItsRange) {
     const struct {
         int64_t digits;
