@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include "panel/calc_container.h"
 #include "panel/guarded.h"
 #include "panel/pictures.h"
+#include "panel/resources.h"
 
 namespace {
 
@@ -445,4 +447,57 @@ TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
         QTRY_VERIFY(dropped.isNull());
     }
     panel->hide();
+}
+
+// Without any picture in the resource folder the panel still draws: each
+// picture's place is marked, nothing fails, and the next picture put in place
+// is used.
+class MissingPicturesTest : public PanelTest {
+  protected:
+    QTemporaryDir empty;
+    void SetUp() override {
+        PanelTest::SetUp();
+        Gui::PictureCache::SetSharedFolder(empty.path());
+    }
+    void TearDown() override {
+        Gui::PictureCache::SetSharedFolder(Resources::Folder());
+        PanelTest::TearDown();
+    }
+};
+
+TEST_F(MissingPicturesTest, PanelPaintsPlaceholdersAndGoesOn) {
+    std::vector<QString> reported;
+    Gui::SetFailureReport(
+        [&](const QString& where, const QString& what) { reported.push_back(where + what); });
+    LayOut(1.0);
+    panel->Event_Open();
+    panel->UpdateDisplay();
+    const QImage image = panel->grab().toImage();
+    Gui::SetFailureReport(nullptr);
+    EXPECT_TRUE(reported.empty());
+
+    // Every key has a face of its design size with something drawn on it.
+    for (int i = 0; i < 39; ++i) {
+        const QImage& face = panel->Key(i)->picNor;
+        ASSERT_EQ(face.size(), QSize(185, i == 30 ? 370 : 140)) << i;
+        EXPECT_EQ(qAlpha(face.pixel(92, face.height() / 2)), 255) << "key " << i;
+    }
+    // The display text is drawn as marked cells: the picture is not empty.
+    const QImage& text = panel->dspPic();
+    ASSERT_FALSE(text.isNull());
+    int marked = 0;
+    for (int x = 0; x < text.width(); ++x)
+        marked += qAlpha(text.pixel(x, 60)) != 0 ? 1 : 0;
+    EXPECT_GT(marked, 0);
+    // The keyboard behind the keys is marked, not left a blank canvas; the
+    // frame is drawn around a window that still shows the display colour.
+    const QImage keyboard = panel->kbdNormal()->grab().toImage();
+    const QRgb corner = keyboard.pixel(0, 0);
+    bool blank = true;
+    for (int y = 0; y < keyboard.height() && blank; y += 3)
+        for (int x = 0; x < keyboard.width() && blank; x += 3)
+            blank = keyboard.pixel(x, y) == corner;
+    EXPECT_FALSE(blank);
+    EXPECT_EQ(image.pixelColor(1200, 200), QColor(210, 230, 180));
+    EXPECT_NE(image.pixelColor(1000, 20), QColor(210, 230, 180));
 }
