@@ -140,6 +140,27 @@ TEST_F(PanelTest, OneInstance) {
     delete again;
 }
 
+TEST_F(PanelTest, OpensOnceWhenFirstShownWithTheDisplayTextAsItStands) {
+    EXPECT_TRUE(panel->Key(7)->picNor.isNull());
+    SetStack(5);
+    Calculator::dspLine = "  RUNNIN9  "; // not X's text: the open draws it as it stands
+    LayOut(0.3);
+    panel->show();
+    ASSERT_FALSE(panel->dspPic().isNull());
+    const QImage opened = panel->dspPic();
+    EXPECT_FALSE(panel->Key(7)->picNor.isNull()) << "the key faces are cut when the panel opens";
+
+    Gui::CalcContainer reference;
+    reference.DspNumber("  RUNNIN9  ");
+    EXPECT_EQ(opened, reference.dspPic());
+
+    panel->hide();
+    Calculator::dspLine = " 5.00";
+    panel->show();
+    EXPECT_EQ(panel->dspPic(), opened) << "the open event runs only once";
+    panel->hide();
+}
+
 TEST_F(PanelTest, LayoutAtFirstStartScale) {
     LayOut(0.3);
     EXPECT_EQ(panel->backFrame()->geometry(), QRect(0, 0, 720, 132));
