@@ -197,6 +197,8 @@ MemoryFile::Groups SavePreset(SaveCaller caller) {
 
 void ShowSaveDialog(SaveCaller caller) {
     WFileData* dialog = WFileData::Instance();
+    // A dialog the user minimised would otherwise stay out of sight.
+    dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

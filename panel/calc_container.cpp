@@ -60,6 +60,9 @@ custLBL* CalcContainer::MakeLabel(std::string_view name, const char* text) {
     face.setUnderline(false);
     label->setFont(face);
     label->SetTextSize(46.0f);
+    // The texts are shown exactly as stored: a date format read from a file
+    // may hold anything, markup included.
+    label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromUtf8(text));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(false);
@@ -187,6 +190,11 @@ void CalcContainer::PSETimer_Action() {
         else
             PSETimer_->stop();
     });
+}
+
+void CalcContainer::YieldToEvents() {
+    if (input_)
+        input_->YieldToEvents();
 }
 
 void CalcContainer::SetInput(std::unique_ptr<PanelInput> input) {

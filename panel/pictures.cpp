@@ -33,9 +33,22 @@ const QImage* PictureCache::Get(std::string_view name) {
     return result;
 }
 
-PictureCache& PictureCache::Shared() {
-    static PictureCache cache(Resources::Folder());
+namespace {
+std::unique_ptr<PictureCache>& SharedCache() {
+    static std::unique_ptr<PictureCache> cache;
     return cache;
+}
+} // namespace
+
+PictureCache& PictureCache::Shared() {
+    std::unique_ptr<PictureCache>& cache = SharedCache();
+    if (!cache)
+        cache = std::make_unique<PictureCache>(Resources::Folder());
+    return *cache;
+}
+
+void PictureCache::SetSharedFolder(const QString& folder) {
+    SharedCache() = std::make_unique<PictureCache>(folder);
 }
 
 namespace {

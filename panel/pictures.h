@@ -25,6 +25,9 @@ class PictureCache {
     const QImage* Get(std::string_view name);
     // The cache of the application's resource folder.
     static PictureCache& Shared();
+    // Points the shared cache at another folder, dropping every picture it
+    // kept; for tests that run the panel without its pictures.
+    static void SetSharedFolder(const QString& folder);
 
   private:
     QString folder_;

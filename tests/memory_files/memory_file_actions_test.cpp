@@ -6,10 +6,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -296,6 +298,46 @@ TEST_F(MemoryFileActionsTest, SavingIntoAMissingFolderSaysWhyAndStaysOpen) {
     EXPECT_NE(WFileData::Current(), nullptr);
 }
 
+// What the real file dialogs show: memory files only, in the folder of the
+// last file used, with "Memory.q7n" proposed for a save.
+TEST_F(MemoryFileActionsTest, TheRealDialogsListMemoryFilesAndProposeTheDefaultName) {
+    File_Actions::SetUi(nullptr);
+    File_Actions::RememberFolder(Path("earlier.q7n"));
+    struct Seen {
+        QStringList filters;
+        QString folder;
+        QStringList selected;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    };
+    // Looks at the dialog once it is up, then cancels it.
+    const auto look = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->nameFilters(), dialog->directory().absolutePath(), dialog->selectedFiles(),
+                    dialog->acceptMode()};
+            dialog->reject();
+        });
+    };
+    Seen open;
+    look(open);
+    EXPECT_TRUE(File_Actions::Ui().OpenFileName(nullptr).isEmpty());
+    EXPECT_EQ(open.filters, QStringList{QStringLiteral("Memory (*.q7n)")});
+    EXPECT_EQ(open.folder, dir.path());
+    EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
+
+    Seen save;
+    look(save);
+    File_Actions::ShowSaveDialog(SaveCaller::FileMenu);
+    WFileData::Current()->buOk_Action();
+    EXPECT_EQ(save.filters, QStringList{QStringLiteral("Memory (*.q7n)")});
+    EXPECT_EQ(save.folder, dir.path());
+    EXPECT_EQ(save.selected, QStringList{Path("Memory.q7n")});
+    EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(Closed());
+}
+
 // ---- The data-group dialog ----
 
 TEST_F(MemoryFileActionsTest, EachCallerTicksItsOwnGroups) {
@@ -330,6 +372,18 @@ TEST_F(MemoryFileActionsTest, ALaterRequestReachesTheOneOpenDialog) {
     EXPECT_EQ(WFileData::Current(), first.data());
     EXPECT_EQ(first->Ticked(), Groups{.stk = true});
     EXPECT_EQ(QApplication::topLevelWidgets().count(QPointer<QWidget>(first).data()), 1);
+}
+
+TEST_F(MemoryFileActionsTest, ALaterRequestBringsBackAMinimisedDialog) {
+    File_Actions::ShowSaveDialog(SaveCaller::RegisterList);
+    WFileData* dialog = WFileData::Current();
+    dialog->showMinimized();
+    ASSERT_TRUE(dialog->isMinimized());
+    File_Actions::ShowSaveDialog(SaveCaller::FileMenu);
+    EXPECT_EQ(WFileData::Current(), dialog);
+    EXPECT_FALSE(dialog->isMinimized());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Ticked(), Groups::All());
 }
 
 TEST_F(MemoryFileActionsTest, CancelAndEscapeCloseAndTheNextDialogIsFresh) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include "panel/calc_container.h"
 #include "panel/guarded.h"
 #include "panel/pictures.h"
+#include "panel/resources.h"
 
 namespace {
 
@@ -138,6 +140,27 @@ TEST_F(PanelTest, OneInstance) {
     delete again;
 }
 
+TEST_F(PanelTest, OpensOnceWhenFirstShownWithTheDisplayTextAsItStands) {
+    EXPECT_TRUE(panel->Key(7)->picNor.isNull());
+    SetStack(5);
+    Calculator::dspLine = "  RUNNIN9  "; // not X's text: the open draws it as it stands
+    LayOut(0.3);
+    panel->show();
+    ASSERT_FALSE(panel->dspPic().isNull());
+    const QImage opened = panel->dspPic();
+    EXPECT_FALSE(panel->Key(7)->picNor.isNull()) << "the key faces are cut when the panel opens";
+
+    Gui::CalcContainer reference;
+    reference.DspNumber("  RUNNIN9  ");
+    EXPECT_EQ(opened, reference.dspPic());
+
+    panel->hide();
+    Calculator::dspLine = " 5.00";
+    panel->show();
+    EXPECT_EQ(panel->dspPic(), opened) << "the open event runs only once";
+    panel->hide();
+}
+
 TEST_F(PanelTest, LayoutAtFirstStartScale) {
     LayOut(0.3);
     EXPECT_EQ(panel->backFrame()->geometry(), QRect(0, 0, 720, 132));
@@ -248,6 +271,20 @@ TEST_F(PanelTest, RefreshAppliesTheLook) {
     EXPECT_TRUE(panel->lblG()->isVisibleTo(panel.get()));
     EXPECT_FALSE(panel->lblF()->isVisibleTo(panel.get()));
     EXPECT_EQ(panel->lblBeg()->text(), "BEGIN");
+}
+
+TEST_F(PanelTest, AnnunciatorsShowTheirTextsExactlyAsStored) {
+    // A date format loaded from a memory file can hold any text; markup in it
+    // is shown as it stands, never interpreted.
+    LayOut(1.0);
+    Settings_Vars::fDate = "Y";
+    panel->UpdateDisplay();
+    const int plainWidth = panel->lblMDY()->sizeHint().width();
+    Settings_Vars::fDate = "<b></b><i></i>Y";
+    Calculator::lblSeq = "<b></b><i></i>Y";
+    panel->UpdateDisplay();
+    EXPECT_GT(panel->lblMDY()->sizeHint().width(), 3 * plainWidth);
+    EXPECT_GT(panel->lblSequence()->sizeHint().width(), 3 * plainWidth);
 }
 
 TEST_F(PanelTest, DisplayPictureFollowsTheDigitCountWithinItsRange) {
@@ -431,4 +468,57 @@ TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
         QTRY_VERIFY(dropped.isNull());
     }
     panel->hide();
+}
+
+// Without any picture in the resource folder the panel still draws: each
+// picture's place is marked, nothing fails, and the next picture put in place
+// is used.
+class MissingPicturesTest : public PanelTest {
+  protected:
+    QTemporaryDir empty;
+    void SetUp() override {
+        PanelTest::SetUp();
+        Gui::PictureCache::SetSharedFolder(empty.path());
+    }
+    void TearDown() override {
+        Gui::PictureCache::SetSharedFolder(Resources::Folder());
+        PanelTest::TearDown();
+    }
+};
+
+TEST_F(MissingPicturesTest, PanelPaintsPlaceholdersAndGoesOn) {
+    std::vector<QString> reported;
+    Gui::SetFailureReport(
+        [&](const QString& where, const QString& what) { reported.push_back(where + what); });
+    LayOut(1.0);
+    panel->Event_Open();
+    panel->UpdateDisplay();
+    const QImage image = panel->grab().toImage();
+    Gui::SetFailureReport(nullptr);
+    EXPECT_TRUE(reported.empty());
+
+    // Every key has a face of its design size with something drawn on it.
+    for (int i = 0; i < 39; ++i) {
+        const QImage& face = panel->Key(i)->picNor;
+        ASSERT_EQ(face.size(), QSize(185, i == 30 ? 370 : 140)) << i;
+        EXPECT_EQ(qAlpha(face.pixel(92, face.height() / 2)), 255) << "key " << i;
+    }
+    // The display text is drawn as marked cells: the picture is not empty.
+    const QImage& text = panel->dspPic();
+    ASSERT_FALSE(text.isNull());
+    int marked = 0;
+    for (int x = 0; x < text.width(); ++x)
+        marked += qAlpha(text.pixel(x, 60)) != 0 ? 1 : 0;
+    EXPECT_GT(marked, 0);
+    // The keyboard behind the keys is marked, not left a blank canvas; the
+    // frame is drawn around a window that still shows the display colour.
+    const QImage keyboard = panel->kbdNormal()->grab().toImage();
+    const QRgb corner = keyboard.pixel(0, 0);
+    bool blank = true;
+    for (int y = 0; y < keyboard.height() && blank; y += 3)
+        for (int x = 0; x < keyboard.width() && blank; x += 3)
+            blank = keyboard.pixel(x, y) == corner;
+    EXPECT_FALSE(blank);
+    EXPECT_EQ(image.pixelColor(1200, 200), QColor(210, 230, 180));
+    EXPECT_NE(image.pixelColor(1000, 20), QColor(210, 230, 180));
 }

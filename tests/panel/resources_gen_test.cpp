@@ -222,6 +222,22 @@ TEST(GeneratedResources, ShiftedAndDeleteDigitKeyboardsChangeTheFacesTheyShould)
     EXPECT_EQ(KeysThatDiffer(g, deleteG), std::vector<int>{kClx});
 }
 
+TEST(GeneratedResources, FKeyboardLightsTheLegendOfEveryFFunction) {
+    const QImage normal = Picture("KxCxN");
+    const QImage f = Picture("KxCxF");
+    ASSERT_FALSE(normal.isNull());
+    ASSERT_FALSE(f.isNull());
+    // The keys with a named f function (AMORT to IRR, RPN, PRICE to DB, ALG,
+    // P/R, the four CLEAR parts, PREFIX and SCI on the point): the band just
+    // above each key changes when the f legends light up.
+    const int withF[] = {11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30, 37};
+    for (const int index : withF) {
+        const QRect key = KeyFace(index);
+        const QRect band(key.left(), key.top() - 60, key.width(), 50);
+        EXPECT_NE(normal.copy(band), f.copy(band)) << "f legend above key " << index;
+    }
+}
+
 TEST(GeneratedResources, ToolButtonMiddleStretchesEvenly) {
     for (const char* name : {"buBlack", "buGreen"}) {
         SCOPED_TRACE(name);
