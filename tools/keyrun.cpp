@@ -26,10 +26,11 @@
 #include "engine/frontend.h"
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
+#include "engine/headless_run.h"
 #include "engine/keyboard.h"
-#include "engine/run.h"
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
+#include "engine/startup.h"
 #include "finance/tvm_brain.h"
 
 namespace {
@@ -43,27 +44,6 @@ class PrintingTape final : public TapeContainer {
   public:
     void PrintKey(const std::string& keys, const std::string& display) override {
         std::cout << "TAPE \"" << keys << "\" \"" << display << "\"\n";
-    }
-};
-
-class TimedPanel final : public CalcContainer {
-  public:
-    bool runTimer = false;
-    bool pauseTimer = false;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override {}
-    void StartRunTimer() override { runTimer = true; }
-    void StopRunTimer() override { runTimer = false; }
-    void StartPauseTimer() override { pauseTimer = true; }
-    void StopPauseTimer() override { pauseTimer = false; }
-    // Called after every line of a fast-mode burst.
-    long lines = 0;
-    void YieldToEvents() override {
-        if (++lines == kMaxLines) {
-            std::cerr << "keyrun: run stopped after " << kMaxLines << " lines\n";
-            Calculator::bPrgRun = false;
-        }
     }
 };
 
@@ -102,22 +82,17 @@ void PrintState(const std::optional<std::string>& error) {
 // Fast and normal runs differ on the tape (a burst ends a failing run
 // through R/S, which prints a stop row of its own), so every run is driven
 // the one way the output can be relied on.
-void DriveRun(TimedPanel& panel) {
+void DriveRun(Headless::Panel& panel) {
     const bool fast = Settings_Vars::bFast;
     Settings_Vars::bFast = true;
-    panel.lines = 0;
-    long ticks = 0;
-    while (panel.runTimer) {
-        if (panel.pauseTimer) {
-            Calculator::PauseEnd();
-        }
-        if (++ticks == kMaxTicks) {
-            std::cerr << "keyrun: run stopped after " << kMaxTicks << " ticks\n";
-            Calculator::bPrgRun = false;
-        }
-        Calculator::RunTick();
-    }
+    const Headless::RunResult result = Headless::DriveRun(panel, kMaxTicks);
     Settings_Vars::bFast = fast;
+    if (result.linesCapped) {
+        std::cerr << "keyrun: run stopped after " << panel.lineCap << " lines\n";
+    }
+    if (result.ticksCapped) {
+        std::cerr << "keyrun: run stopped after " << kMaxTicks << " ticks\n";
+    }
     // The error dialog of a run comes with the next key release.
     if (Global_Variables::bError) {
         Global_Methods::ShowErrorMessage();
@@ -162,14 +137,14 @@ int main(int argc, char** argv) {
     }
 
     PrintingTape printer;
-    TimedPanel panel;
+    Headless::Panel panel;
+    panel.lineCap = kMaxLines;
     ErrorCatcher catcher;
     Global_Variables::objTape = &printer;
     Global_Variables::objCalc = &panel;
     Global_Variables::objSystem = &catcher;
 
-    Settings_Vars::InitSettings();
-    Calculator::InitMemory();
+    Calculator::StartUp();
     for (const std::string& setting : settings) {
         const auto equals = setting.find('=');
         if (equals == std::string::npos ||
