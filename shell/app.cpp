@@ -1,6 +1,10 @@
 #include "app.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include <QTimer>
@@ -9,6 +13,18 @@
 #include "messages.h"
 
 namespace Shell {
+
+namespace {
+
+// The readable name of an error's type ("std::runtime_error").
+QString TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
+}
+
+} // namespace
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("OrvaneSoftware"));
@@ -31,7 +47,7 @@ bool App::notify(QObject* receiver, QEvent* event) {
     try {
         handled = QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        Event_UnhandledException(QString::fromLatin1(typeid(error).name()), QString::fromUtf8(error.what()));
+        Event_UnhandledException(TypeName(typeid(error)), QString::fromUtf8(error.what()));
     } catch (...) {
         Event_UnhandledException(QStringLiteral("Unknown error"),
                                  QStringLiteral("An unexpected error occurred."));
