@@ -1,6 +1,8 @@
 #include "app_events.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 
 #include <QAction>
 #include <QClipboard>
@@ -34,9 +36,18 @@ namespace {
 AppEvents* theInstance = nullptr;
 
 struct Binding {
-    const char* name;
+    std::string_view name;
     bool (AppEvents::*handler)();
 };
+
+// An entry's position in the menu table; a name not in it does not compile.
+consteval size_t At(std::string_view name) {
+    const int index = MenuTable::IndexOf(name);
+    if (index < 0) {
+        throw "not an entry of the menu table";
+    }
+    return static_cast<size_t>(index);
+}
 
 // The items bound to the application's handlers, in binding order. Quit has
 // its own path; Undo is bound apart, as no handler of the application
@@ -58,6 +69,8 @@ constexpr std::array<Binding, 15> kBindings{{
     {"mFileSave", &AppEvents::_mFileSave_Action},
     {"mFileLoad", &AppEvents::_mFileLoad_Action},
 }};
+static_assert(std::ranges::all_of(kBindings,
+                                  [](const Binding& b) { return MenuTable::IndexOf(b.name) >= 0; }));
 
 bool ClipboardHoldsText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -81,18 +94,19 @@ AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
     : hosted_(std::move(hosted)), messages_(messages), bar_(new QMenuBar) {
     theInstance = this;
     BuildMenus(bar_);
+    actions_ = FindEntries(bar_);
     for (const Binding& binding : kBindings) {
-        QAction* action = FindEntry(bar_, QString::fromLatin1(binding.name));
+        QAction* action = actions_[static_cast<size_t>(MenuTable::IndexOf(binding.name))];
         connect(action, &QAction::triggered, this, [this, handler = binding.handler] {
             (this->*handler)();
             Event_EnableMenuItems();
         });
     }
-    connect(FindEntry(bar_, QStringLiteral("mEditUndo")), &QAction::triggered, this, [this] {
+    connect(actions_[At("mEditUndo")], &QAction::triggered, this, [this] {
         mEditUndo_Action();
         Event_EnableMenuItems();
     });
-    connect(FindEntry(bar_, QStringLiteral("mFileQuit")), &QAction::triggered, this, &AppEvents::RequestQuit,
+    connect(actions_[At("mFileQuit")], &QAction::triggered, this, &AppEvents::RequestQuit,
             Qt::QueuedConnection);
     for (QMenu* menu : bar_->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [this] {
@@ -201,7 +215,7 @@ void AppEvents::Event_EnableMenuItems() {
     inputs.winTape = Global_Variables::bWinTape;
     inputs.winMem = Global_Variables::bWinMem;
     inputs.scale = Global_Variables::scrScale;
-    ApplyMenuState(bar_, MenuState::Decide(inputs));
+    ApplyMenuState(actions_, MenuState::Decide(inputs));
 }
 
 bool AppEvents::SetScale(double scale, bool centre) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "about_window.h"
+#include "menu_bar.h"
 #include "state_files.h"
 
 class QAction;
@@ -80,6 +81,7 @@ class AppEvents final : public QObject {
     std::unique_ptr<Hosted> hosted_;
     Messages& messages_;
     QPointer<QMenuBar> bar_;
+    EntryActions actions_{};
     std::unique_ptr<MainWindow> window_;
     QPointer<WAbout> about_;
     StateFiles::Restored restored_;

@@ -1,5 +1,7 @@
 #include "data_files.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -57,11 +59,23 @@ Loaded Load(const QString& path) {
         loaded.reason = file.errorString();
         return loaded;
     }
-    // Read no more than the limit even if the file grew since it was measured.
-    loaded.bytes = file.read(kMaxFileBytes + 1);
-    if (loaded.bytes.size() > kMaxFileBytes || file.error() != QFileDevice::NoError) {
-        loaded.reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("it is too large");
+    // Read no more than the limit even if the file grew since it was
+    // measured, and never set aside room for more than it holds.
+    while (!file.atEnd() && loaded.bytes.size() <= kMaxFileBytes && file.error() == QFileDevice::NoError) {
+        const QByteArray chunk =
+            file.read(std::min<qint64>(64 * 1024, kMaxFileBytes + 1 - loaded.bytes.size()));
+        if (chunk.isEmpty()) {
+            break;
+        }
+        loaded.bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        loaded.reason = file.errorString();
+        loaded.bytes.clear();
+        return loaded;
+    }
+    if (loaded.bytes.size() > kMaxFileBytes) {
+        loaded.reason = QStringLiteral("it is too large");
         loaded.bytes.clear();
         return loaded;
     }

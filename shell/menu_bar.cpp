@@ -97,14 +97,25 @@ QAction* FindEntry(const QMenuBar* bar, const QString& name) {
     return nullptr;
 }
 
-void ApplyMenuState(const QMenuBar* bar,
+EntryActions FindEntries(const QMenuBar* bar) {
+    EntryActions actions{};
+    for (QAction* action : bar->findChildren<QAction*>()) {
+        const int i = MenuTable::IndexOf(action->objectName().toStdString());
+        if (i >= 0) {
+            actions[static_cast<size_t>(i)] = action;
+        }
+    }
+    return actions;
+}
+
+void ApplyMenuState(const EntryActions& actions,
                     const std::array<MenuState::ItemState, MenuTable::kEntries.size()>& states) {
     for (size_t i = 0; i < MenuTable::kEntries.size(); ++i) {
         const MenuState::ItemState& state = states[i];
         if (!state.enabled && !state.checked) {
             continue;
         }
-        QAction* action = FindEntry(bar, Text(MenuTable::kEntries[i].name));
+        QAction* action = actions[i];
         if (action == nullptr) {
             continue;
         }

@@ -20,8 +20,12 @@ void BuildMenus(QMenuBar* bar);
 // The menu (its menu action) or item of that name, or null.
 QAction* FindEntry(const QMenuBar* bar, const QString& name);
 
+// The actions of the table's entries, in its order.
+using EntryActions = std::array<QAction*, MenuTable::kEntries.size()>;
+EntryActions FindEntries(const QMenuBar* bar);
+
 // Sets each item's enabled state and check mark as decided.
-void ApplyMenuState(const QMenuBar* bar,
+void ApplyMenuState(const EntryActions& actions,
                     const std::array<MenuState::ItemState, MenuTable::kEntries.size()>& states);
 
 } // namespace Shell

@@ -23,8 +23,13 @@ class StandInCalc final : public QLabel, public ::CalcContainer {
     StandInCalc() {
         setAlignment(Qt::AlignCenter);
         setAutoFillBackground(true);
-        setStyleSheet(
-            QStringLiteral("background: rgb(40, 40, 40); color: rgb(210, 230, 180); font-size: 28px;"));
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(40, 40, 40));
+        colours.setColor(QPalette::WindowText, QColor(210, 230, 180));
+        setPalette(colours);
+        QFont large = font();
+        large.setPixelSize(28);
+        setFont(large);
     }
     void DspNumber(const std::string& text) override { setText(QString::fromStdString(text)); }
     void SetDisplayVisible(bool) override {}
@@ -39,7 +44,11 @@ class StandInPanel final : public QLabel {
   public:
     explicit StandInPanel(const QString& caption) : QLabel(caption) {
         setAlignment(Qt::AlignCenter);
-        setStyleSheet(QStringLiteral("background: rgb(70, 70, 70); color: white;"));
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(70, 70, 70));
+        colours.setColor(QPalette::WindowText, Qt::white);
+        setPalette(colours);
     }
 };
 
