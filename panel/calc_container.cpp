@@ -189,6 +189,11 @@ void CalcContainer::PSETimer_Action() {
     });
 }
 
+void CalcContainer::YieldToEvents() {
+    if (input_)
+        input_->YieldToEvents();
+}
+
 void CalcContainer::SetInput(std::unique_ptr<PanelInput> input) {
     input_ = std::move(input);
 }

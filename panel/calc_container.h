@@ -31,6 +31,8 @@ class PanelInput {
     virtual void kbdUp(int index) = 0;
     virtual void RSTimer_Action() = 0;
     virtual void PSETimer_Action() = 0;
+    // After every line of a fast-mode burst (see ::CalcContainer).
+    virtual void YieldToEvents() {}
 };
 
 // The display's context menu: pops up "Copy", "Paste", a separator and
@@ -93,6 +95,7 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     void StopRunTimer() override;
     void StartPauseTimer() override;
     void StopPauseTimer() override;
+    void YieldToEvents() override;
 
     // Seams: the input's handlers and the display's menu.
     void SetInput(std::unique_ptr<PanelInput> input);
