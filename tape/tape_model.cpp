@@ -54,26 +54,31 @@ Qt::ItemFlags TapeModel::flags(const QModelIndex& index) const {
 
 void TapeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
-    painter->save();
-    painter->fillRect(opt.rect, kTapePaper);
-    if (opt.state & QStyle::State_Selected) {
-        QColor highlight = opt.palette.color(QPalette::Highlight);
+    // Drawn directly rather than through the style: a tall list repaints
+    // every visible cell each time a printed row scrolls it by one.
+    const QRect& cell = option.rect;
+    painter->fillRect(cell, kTapePaper);
+    if (option.state & QStyle::State_Selected) {
+        QColor highlight = option.palette.color(QPalette::Highlight);
         highlight.setAlpha(110); // the black text stays readable
-        painter->fillRect(opt.rect, highlight);
+        painter->fillRect(cell, highlight);
     }
-    const QRect textRect = opt.rect.adjusted(3, 0, -3, 0);
-    const bool right = opt.displayAlignment & Qt::AlignRight;
-    // A long keystroke text keeps its end, where the last key stands.
-    const QString text =
-        opt.fontMetrics.elidedText(opt.text, right ? Qt::ElideLeft : Qt::ElideRight, textRect.width());
+    const QRect room = cell.adjusted(3, 0, -3, 0);
+    const bool right = index.column() == 0;
+    const QFontMetrics& metrics = option.fontMetrics;
+    QString text = index.data(Qt::DisplayRole).toString();
+    int width = metrics.horizontalAdvance(text);
+    if (width > room.width()) {
+        // A long keystroke text keeps its end, where the last key stands.
+        text = metrics.elidedText(text, right ? Qt::ElideLeft : Qt::ElideRight, room.width());
+        width = metrics.horizontalAdvance(text);
+    }
+    const int x = right ? room.right() + 1 - width : room.left();
+    const int baseline = cell.top() + (cell.height() + metrics.ascent() - metrics.descent()) / 2;
     painter->setPen(Qt::black);
-    painter->setFont(opt.font);
-    painter->drawText(textRect, static_cast<int>(opt.displayAlignment), text);
+    painter->drawText(QPoint(x, baseline), text);
     painter->setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-    painter->drawLine(opt.rect.topRight(), opt.rect.bottomRight());
-    painter->restore();
+    painter->drawLine(cell.topRight(), cell.bottomRight());
 }
 
 } // namespace Gui
