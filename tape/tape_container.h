@@ -1,7 +1,9 @@
 // The paper-tape panel: the list of printed rows under its two captions,
 // the Print, Trace, Copy and Clear buttons, and the tape file kept across
-// runs. One panel for the run (getInstance); the main window embeds it,
-// opens it (Event_Open) and, on the way out, closes it (Event_Close).
+// runs. One panel for the run (getInstance, kept in Global_Variables::objTape);
+// the main window embeds it (setParent), gives it the View menu's hook, opens
+// it (Event_Open), places it, and on the shut-down path closes it
+// (Event_Close), which writes the file.
 #pragma once
 
 #include <QColor>

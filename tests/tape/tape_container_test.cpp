@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stack_keys.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
 #include "tape/tape_container.h"
@@ -345,6 +346,32 @@ TEST_F(TapePanelTest, CopyPutsTheRowsOnTheClipboard) {
     panel->PrintKey("", " 2.00");
     Click(panel->buCopy());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[ 1 ]\t 1.00\n\t 2.00"));
+}
+
+// The engine prints through the installed panel while Trace is on; the rows
+// reach the file at the quit and come back at the next start.
+TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
+    Global_Variables::objTape = panel.get();
+    panel->Event_Open();
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    Click(panel->buTrace());
+    ASSERT_TRUE(Global_Variables::bPrint);
+    KeyHelpers::Type("3");
+    KeyHelpers::Enter();
+    KeyHelpers::Type("2");
+    KeyHelpers::Enter();
+    KeyHelpers::Type("1");
+    Calculator::Key33(); // R-down
+    const Rows printed{
+        {"[ ENTER ]", " 3.00"}, {"[ ENTER ]", " 2.00"}, {"", " 1.00"}, {"[ R\xE2\x86\x93 ]", " 2.00"}};
+    EXPECT_EQ(panel->rows(), printed);
+    ASSERT_TRUE(panel->Event_Close());
+
+    auto next = MakePanel();
+    next->Event_Open();
+    EXPECT_EQ(next->rows(), printed);
+    EXPECT_TRUE(Global_Variables::bPrint); // trace mode stayed on
 }
 
 TEST_F(TapePanelTest, GetInstanceMakesOnePanel) {
