@@ -51,6 +51,24 @@ std::size_t SequenceLength(std::string_view s, std::size_t& prefix) {
     return length;
 }
 
+// Calls f with each line of text, without its line end (CR, LF or CR LF).
+template <typename F> void ForEachLine(std::string_view text, F&& f) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        f(text.substr(start, i - start));
+        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < text.size())
+        f(text.substr(start));
+}
+
 } // namespace
 
 std::string CellText(std::string_view text) {
@@ -85,23 +103,10 @@ std::string ValidUtf8(std::string_view bytes) {
     return out;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.push_back(text.substr(start, i - start));
-        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-        start = i;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
+std::size_t CountLines(std::string_view text) {
+    std::size_t count = 0;
+    ForEachLine(text, [&count](std::string_view) { ++count; });
+    return count;
 }
 
 Row ParseLine(std::string_view line) {
@@ -117,10 +122,8 @@ Rows Parse(std::string_view bytes) {
         bytes.remove_prefix(kByteOrderMark.size());
     const std::string text = ValidUtf8(bytes);
     Rows rows;
-    const std::vector<std::string_view> lines = SplitLines(text);
-    rows.reserve(lines.size());
-    for (const std::string_view line : lines)
-        rows.push_back(ParseLine(line));
+    rows.reserve(CountLines(text));
+    ForEachLine(text, [&rows](std::string_view line) { rows.push_back(ParseLine(line)); });
     return rows;
 }
 

@@ -20,6 +20,9 @@ using Rows = std::vector<Row>;
 
 // The largest file read as a tape; anything bigger is refused unread.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
+// The most rows a tape file may hold: a file of little but line ends would
+// otherwise cost far more memory as rows than as bytes.
+inline constexpr std::size_t kMaxRows = std::size_t{8} * 1024 * 1024;
 
 // The line end written after each row and between copied rows.
 #ifdef _WIN32
@@ -36,15 +39,16 @@ std::string CellText(std::string_view text);
 // sequence becomes U+FFFD, so a damaged row keeps the rest of its text.
 std::string ValidUtf8(std::string_view bytes);
 
-// The lines of a text, each ending at CR, LF or CR LF. A line end after the
-// last line adds no line; a last line without one still counts.
-std::vector<std::string_view> SplitLines(std::string_view text);
+// The number of lines of a text, each ending at CR, LF or CR LF. A line end
+// after the last line adds no line; a last line without one still counts.
+std::size_t CountLines(std::string_view text);
 
 // One file line as a row: the text before the first Tab, and the text
 // between the first and the second Tab (the rest of the line is dropped).
 Row ParseLine(std::string_view line);
 
-// The rows of a whole file. A leading byte-order mark is skipped.
+// The rows of a whole file, one per line as CountLines counts them. A
+// leading byte-order mark is skipped.
 Rows Parse(std::string_view bytes);
 
 // The file text of the rows: each row with its line end, an empty tape is

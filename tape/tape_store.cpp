@@ -14,7 +14,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-LoadResult Load(const QString& path, qint64 maxBytes) {
+LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
     const QFileInfo info(path);
     if (!info.exists())
         return {{}, LoadStatus::Missing};
@@ -45,6 +45,8 @@ LoadResult Load(const QString& path, qint64 maxBytes) {
         if (static_cast<qint64>(bytes.size()) > maxBytes)
             return {{}, LoadStatus::TooLarge};
     }
+    if (TapeFile::CountLines(bytes) > maxRows)
+        return {{}, LoadStatus::TooLarge};
     return {TapeFile::Parse(bytes), status};
 }
 
@@ -91,8 +93,9 @@ QString LoadMessage(LoadStatus status, const QString& path) {
                               "only if the tape changes.")
             .arg(path);
     case LoadStatus::TooLarge:
-        return QStringLiteral("The paper tape file \"%1\" is larger than 64 MiB, too large to be a paper "
-                              "tape. It was not read and will not be overwritten; the tape starts empty.")
+        return QStringLiteral("The paper tape file \"%1\" is too large to be a paper tape (over 64 MiB or "
+                              "over 8,388,608 rows). It was not loaded and will not be overwritten; the "
+                              "tape starts empty.")
             .arg(path);
     case LoadStatus::NotRegular:
         return QStringLiteral("\"%1\" is not a regular file. It was not read and will not be overwritten; "

@@ -16,7 +16,7 @@ enum class LoadStatus {
     Loaded,     // every byte read
     Unreadable, // the file exists but could not be opened
     Partial,    // reading stopped early: the rows before the failure
-    TooLarge,   // over kMaxFileBytes: refused unread
+    TooLarge,   // over kMaxFileBytes or kMaxRows: refused, no row taken
     NotRegular, // a folder, a pipe, a device: refused unread
 };
 
@@ -25,8 +25,10 @@ struct LoadResult {
     LoadStatus status = LoadStatus::Missing;
 };
 
-// maxBytes is the refusal limit; tests lower it to reach the boundary.
-LoadResult Load(const QString& path, qint64 maxBytes = static_cast<qint64>(TapeFile::kMaxFileBytes));
+// maxBytes and maxRows are the refusal limits; tests lower them to reach
+// the boundaries.
+LoadResult Load(const QString& path, qint64 maxBytes = static_cast<qint64>(TapeFile::kMaxFileBytes),
+                std::size_t maxRows = TapeFile::kMaxRows);
 
 // True once the file holds exactly these rows; on any failure (create,
 // write, commit) the previous file is left untouched.

@@ -268,7 +268,7 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     panel->Event_Open();
     EXPECT_TRUE(panel->rows().empty());
     QTRY_COMPARE(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("64 MiB")));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("too large")));
     EXPECT_EQ(checks, std::vector<bool>{true});
 
     // Unchanged: nothing to save, nothing to say.

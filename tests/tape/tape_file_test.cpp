@@ -20,6 +20,7 @@ class TapeFileParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(TapeFileParse, RowsOfTheFile) {
     EXPECT_EQ(TapeFile::Parse(GetParam().bytes), GetParam().rows) << GetParam().rule;
+    EXPECT_EQ(TapeFile::CountLines(GetParam().bytes), GetParam().rows.size()) << GetParam().rule;
 }
 
 const std::string kFfd = "\xEF\xBF\xBD";

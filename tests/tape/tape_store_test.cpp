@@ -68,6 +68,14 @@ TEST_F(TapeStoreTest, SizeLimitIsInclusive) {
     EXPECT_TRUE(over.rows.empty());
 }
 
+TEST_F(TapeStoreTest, RowLimitIsInclusive) {
+    WriteBytes("a\n\r\nb");
+    EXPECT_EQ(TapeStore::Load(path, 100, 3).status, LoadStatus::Loaded);
+    const TapeStore::LoadResult over = TapeStore::Load(path, 100, 2);
+    EXPECT_EQ(over.status, LoadStatus::TooLarge);
+    EXPECT_TRUE(over.rows.empty());
+}
+
 TEST_F(TapeStoreTest, FileOver64MiBIsRefusedUnread) {
     {
         QFile file(path);
