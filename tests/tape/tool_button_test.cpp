@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include "support/engine_fixture.h"
 #include "tape/tool_button.h"
@@ -161,6 +164,32 @@ TEST_F(ToolButtonTest, PointerLeavingWhileHeldDropsTheOverlay) {
     EXPECT_FALSE(button.down);
     ASSERT_EQ(sys.sounds.size(), 1u);
     EXPECT_EQ(sys.sounds[0].first, "ClickUp.wav");
+}
+
+// The caption starts at Trunc((W - width) / 2) with its baseline at 0.6 H:
+// on a 50 x 100 button the letters of "Print" end on row 59.
+TEST_F(ToolButtonTest, CaptionSitsOnItsBaseline) {
+    button.resize(50, 100);
+    button.frameColor = Qt::black;
+    button.pNormal = Strip(Qt::black, Qt::black, Qt::black);
+    button.TitleNormal = QStringLiteral("Print");
+    button.TitleColorNormal = Qt::white;
+    const QImage image = button.grab().toImage();
+    int left = image.width();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).lightness() > 128) {
+                left = std::min(left, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const auto width =
+        static_cast<int>(QFontMetricsF(button.font()).horizontalAdvance(QStringLiteral("Print")));
+    EXPECT_EQ(bottom, 59);
+    EXPECT_GE(left, (50 - width) / 2);
+    EXPECT_LE(left, (50 - width) / 2 + 2); // the first glyph's side bearing
 }
 
 TEST_F(ToolButtonTest, MissingPictureStillShowsAFace) {
