@@ -227,29 +227,21 @@ void TapeContainer::Event_Open() {
         viewCheck_(true);
 }
 
-bool TapeContainer::WriteTape() {
+QString TapeContainer::Event_Close() {
     const bool changed = model_->revision() != loadedRevision_;
     const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, changed);
-    if (decision == TapeStore::SaveDecision::Keep)
-        return true;
-    const QString path = tapeFilePath();
-    if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
-        !TapeStore::Save(path, model_->rows())) {
-        Notify(kSaveErrorText);
-        return false;
+    if (decision != TapeStore::SaveDecision::Keep) {
+        const QString path = tapeFilePath();
+        if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
+            !TapeStore::Save(path, model_->rows()))
+            return kSaveErrorText;
+        loadStatus_ = TapeStore::LoadStatus::Loaded;
+        loadedRevision_ = model_->revision();
     }
-    loadStatus_ = TapeStore::LoadStatus::Loaded;
-    loadedRevision_ = model_->revision();
-    return true;
-}
-
-bool TapeContainer::Event_Close() {
-    if (!WriteTape())
-        return false;
     Global_Variables::bPrint = false;
     if (viewCheck_)
         viewCheck_(false);
-    return true;
+    return {};
 }
 
 void TapeContainer::PressLook(buToolMaster* button, int sound) {

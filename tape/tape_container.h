@@ -28,7 +28,8 @@ namespace Gui {
 class buToolMaster;
 class TapeModel;
 
-// Message boxes of the tape panel; tests answer them without blocking.
+// The tape panel's own message box (a tape file that could not be read
+// whole); tests answer it without blocking.
 class TapeMessages {
   public:
     virtual ~TapeMessages() = default;
@@ -72,9 +73,11 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // is reported once, after the start-up has finished.
     void Event_Open();
     // The shut-down path: writes the tape file, then switches printing off
-    // and clears the check mark. A failed write is reported, keeps the
-    // previous file and leaves printing and the check mark alone; false then.
-    bool Event_Close();
+    // and clears the check mark. A failed write keeps the previous file,
+    // leaves printing and the check mark alone and returns the message for
+    // the caller to show with its own ("Error Saving Paper Tape content");
+    // an empty text otherwise.
+    QString Event_Close();
 
     // The folder that holds "PaperData.txt"; until it is set,
     // Global_Variables::AppFolder.
@@ -115,7 +118,6 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void PressLook(buToolMaster* button, int sound);
     void ScrollToNewest();
     void Notify(const QString& text);
-    bool WriteTape();
 
     static QPointer<TapeContainer> TapeObj;
 

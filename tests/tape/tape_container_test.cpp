@@ -222,7 +222,7 @@ TEST_F(TapePanelTest, CloseWritesTheTapeAndTheNextOpenRestoresIt) {
     panel->PrintKey("[ 2 ] [ ENTER ]", " 2.00");
     panel->PrintKey("", "  lead");
     panel->PrintKey("X =  2.00", "L");
-    ASSERT_TRUE(panel->Event_Close());
+    ASSERT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), QByteArray("[ 2 ] [ ENTER ]\t 2.00\n\t  lead\nX =  2.00\tL\n"));
     EXPECT_FALSE(Global_Variables::bPrint);
     EXPECT_EQ(checks, (std::vector<bool>{true, false}));
@@ -241,7 +241,7 @@ TEST_F(TapePanelTest, ClearThenQuitLeavesAnEmptyFile) {
     EXPECT_TRUE(Settings_Vars::bTrace);
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_EQ(SoundNames(), (std::vector<std::string>{"Click.wav", "ClickUp.wav"}));
-    ASSERT_TRUE(panel->Event_Close());
+    ASSERT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), QByteArray());
     auto next = MakePanel();
     next->Event_Open();
@@ -253,8 +253,7 @@ TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
     Settings_Vars::bTrace = true;
     panel->Event_Open();
     panel->PrintKey("[ 1 ]", " 1.00");
-    EXPECT_FALSE(panel->Event_Close());
-    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Error Saving Paper Tape content")});
+    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_EQ(checks, std::vector<bool>{true});
 }
@@ -272,12 +271,11 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     EXPECT_EQ(checks, std::vector<bool>{true});
 
     // Unchanged: nothing to save, nothing to say.
-    EXPECT_TRUE(panel->Event_Close());
+    EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(messages.shown.size(), 1);
 
     panel->PrintKey("[ 1 ]", " 1.00");
-    EXPECT_FALSE(panel->Event_Close());
-    EXPECT_EQ(messages.shown.last(), QStringLiteral("Error Saving Paper Tape content"));
+    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
     EXPECT_EQ(QFileInfo(FilePath()).size(), 64 * 1024 * 1024 + 1);
 }
 
@@ -291,7 +289,7 @@ TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
     EXPECT_TRUE(panel->rows().empty());
     QTRY_COMPARE(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("could not be read")));
-    EXPECT_TRUE(panel->Event_Close());
+    EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(QFileInfo(FilePath()).symLinkTarget(), QStringLiteral("/proc/self/mem"));
     EXPECT_EQ(messages.shown.size(), 1);
 }
@@ -366,7 +364,7 @@ TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
     const Rows printed{
         {"[ ENTER ]", " 3.00"}, {"[ ENTER ]", " 2.00"}, {"", " 1.00"}, {"[ R\xE2\x86\x93 ]", " 2.00"}};
     EXPECT_EQ(panel->rows(), printed);
-    ASSERT_TRUE(panel->Event_Close());
+    ASSERT_EQ(panel->Event_Close(), QString());
 
     auto next = MakePanel();
     next->Event_Open();
