@@ -1,5 +1,6 @@
 #include "stand_ins.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "engine/global_variables.h"
 #include "engine/key_dispatcher.h"
 #include "engine/typed_keys.h"
+#include "tape/tape_container.h"
 
 namespace Shell {
 
@@ -100,7 +102,7 @@ class StandInCapture final : public QWidget {
 
 struct StandIns::Parts {
     StandInCalc* calc = nullptr;
-    StandInPanel* tape = nullptr;
+    Gui::TapeContainer* tape = nullptr;
     StandInPanel* mem = nullptr;
     StandInCapture* capture = nullptr;
     StandInMemory memory;
@@ -111,6 +113,9 @@ StandIns::StandIns() : parts_(std::make_unique<Parts>()) {}
 StandIns::~StandIns() {
     if (Global_Variables::objCalc == parts_->calc) {
         Global_Variables::objCalc = &Frontend::NullCalc();
+    }
+    if (Global_Variables::objTape == parts_->tape) {
+        Global_Variables::objTape = &Frontend::NullTape();
     }
     if (Global_Variables::objMem == &parts_->memory) {
         Global_Variables::objMem = &Frontend::NullMem();
@@ -123,11 +128,25 @@ void StandIns::CreatePanels() {
     }
     // Parented to the main window when it embeds them.
     parts_->calc = new StandInCalc;
-    parts_->tape = new StandInPanel(QStringLiteral("Paper Tape"));
+    parts_->tape = Gui::TapeContainer::getInstance();
+    parts_->tape->setViewCheckHook([](bool checked) {
+        if (QAction* item = mViewTape()) {
+            item->setChecked(checked);
+        }
+    });
     parts_->mem = new StandInPanel(QStringLiteral("Memory Content"));
     parts_->capture = new StandInCapture;
     Global_Variables::objCalc = parts_->calc;
+    Global_Variables::objTape = parts_->tape;
     Global_Variables::objMem = &parts_->memory;
+}
+
+void StandIns::OpenPanels() {
+    parts_->tape->Event_Open();
+}
+
+QString StandIns::SaveTape() {
+    return parts_->tape->Event_Close();
 }
 
 QWidget* StandIns::CalcPanel() {

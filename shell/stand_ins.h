@@ -1,6 +1,6 @@
-// Plain stand-ins for the hosted parts that have not landed yet: empty
-// panels in the panels' colours, a focus widget that takes every key, and
-// File-menu windows that do nothing.
+// The hosted parts: the paper tape, and plain stand-ins for those that have
+// not landed yet: empty panels in the panels' colours, a focus widget that
+// takes every key, and File-menu windows that do nothing.
 #pragma once
 
 #include <memory>
@@ -20,13 +20,13 @@ class StandIns : public Hosted {
     QWidget* CalcPanel() override;
     QWidget* TapePanel() override;
     QWidget* MemoryPanel() override;
-    void OpenPanels() override {}
+    void OpenPanels() override;
     QWidget* KeyCapture() override;
 
     void ShowSettingsWindow() override {}
     void ShowMemoryFileDialog() override {}
     void LoadMemoryFile() override {}
-    QString SaveTape() override { return {}; }
+    QString SaveTape() override;
 
   private:
     struct Parts;
