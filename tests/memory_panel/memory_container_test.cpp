@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,12 +48,16 @@ class FakeMenu final : public Gui::MenuPresenter {
 class FakeFiles final : public Gui::MemoryFilePort {
   public:
     bool ready = true;
+    bool fails = false;
     int loads = 0;
     std::vector<MemoryEdits::SaveGroups>* saved;
     explicit FakeFiles(std::vector<MemoryEdits::SaveGroups>* log, bool isReady)
         : ready(isReady), saved(log) {}
     bool MemoryLoad() override {
         ++loads;
+        if (fails) {
+            throw std::runtime_error("Not a memory file");
+        }
         return ready;
     }
     bool ShowSaveDialog(const MemoryEdits::SaveGroups& checked) override {
@@ -89,6 +96,7 @@ class MemoryPanelTest : public EngineTest {
     FakeFiles* files = nullptr;
     int focusCalls = 0;
     std::vector<bool> menuChecks;
+    std::vector<QString> failures;
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -102,7 +110,8 @@ class MemoryPanelTest : public EngineTest {
         auto port = std::make_unique<FakeFiles>(&saves, true);
         files = port.get();
         panel->SetFilePort(std::move(port));
-        panel->SetHooks({[this] { ++focusCalls; }, [this](bool on) { menuChecks.push_back(on); }, {}});
+        panel->SetHooks({[this] { ++focusCalls; }, [this](bool on) { menuChecks.push_back(on); },
+                         [this](const QString& text) { failures.push_back(text); }});
     }
 
     void TearDown() override {
@@ -415,6 +424,62 @@ TEST_F(MemoryPanelTest, TheWheelScrollsTheProgramListButNotTheStackList) {
     ASSERT_GT(panel->ListView(List::Stack)->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(wheel(panel->ListView(List::Stack)), 0);
     EXPECT_GT(wheel(panel->ListView(List::Program)), 0);
+}
+
+TEST_F(MemoryPanelTest, AFailureInsideAnActionIsReportedAndSkipsTheEnding) {
+    panel->Event_Open();
+    files->fails = true;
+    Calculator::bEdit = true;
+    panel->lbReg_CellClick(1);
+    Choose("Load File...");
+    EXPECT_EQ(failures, std::vector<QString>{QStringLiteral("Not a memory file")});
+    EXPECT_TRUE(Calculator::bEdit) << "the common ending is skipped";
+}
+
+TEST_F(MemoryPanelTest, AMousePressOnACellReachesTheListsClickWithAnyButton) {
+    panel->resize(850, 300);
+    panel->UpdLayout();
+    panel->Event_Open();
+    panel->show();
+    QTableView* registers = panel->ListView(List::Registers);
+    // Row 3 spans y 75..99 at 25 pixels a row.
+    QTest::mousePress(registers->viewport(), Qt::LeftButton, {}, QPoint(100, 87));
+    EXPECT_EQ(panel->HighlightedRow(List::Registers), 3);
+    ASSERT_EQ(menus.size(), 1U);
+    QTest::mouseRelease(registers->viewport(), Qt::LeftButton, {}, QPoint(100, 87));
+    QTest::mousePress(panel->ListView(List::Stack)->viewport(), Qt::RightButton, {}, QPoint(100, 12));
+    EXPECT_EQ(panel->HighlightedRow(List::Stack), 0);
+    EXPECT_EQ(menus.size(), 2U);
+}
+
+TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
+    QWidget parent;
+    std::vector<std::string> chosen;
+    Gui::PopupMenuPresenter presenter;
+    presenter.Present(&parent, MemoryEdits::MenuItems(List::Stack, 0),
+                      [&chosen](const std::string& text) { chosen.push_back(text); });
+    const auto menus = parent.findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 1);
+    const auto actions = menus[0]->actions();
+    ASSERT_EQ(actions.size(), 11);
+    EXPECT_TRUE(actions[3]->isSeparator());
+    EXPECT_EQ(actions[4]->text(), QStringLiteral("\u2191Roll Up"));
+    actions[4]->trigger();
+    EXPECT_EQ(chosen, std::vector<std::string>{"\u2191Roll Up"});
+    menus[0]->close();
+}
+
+TEST(MemoryPanelMenu, FilesNotReadySayWhyAndReportNothingDone) {
+    QWidget parent;
+    Gui::NotReadyFilePort port(&parent);
+    EXPECT_FALSE(port.MemoryLoad());
+    EXPECT_FALSE(port.ShowSaveDialog(MemoryEdits::SaveGroupsFor(List::Program)));
+    const auto boxes = parent.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("not ready")));
+    for (QMessageBox* box : boxes) {
+        box->close();
+    }
 }
 
 TEST_F(MemoryPanelTest, GetInstanceMakesOnePanel) {
