@@ -386,7 +386,7 @@ void MemoryContainer::RunFileAction(List list, Action action) {
         if (!files_->MemoryLoad()) {
             return;
         }
-    } else if (!files_->ShowSaveDialog(MemoryEdits::SaveGroupsFor(list))) {
+    } else if (!files_->ShowSaveDialog(list)) {
         return;
     }
     MemoryEdits::EndAction();

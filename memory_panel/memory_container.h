@@ -70,6 +70,15 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     void SetMenuPresenter(std::unique_ptr<MenuPresenter> presenter);
     void SetFilePort(std::unique_ptr<MemoryFilePort> port);
 
+    // The panel's controls by name.
+    QWidget* bckReg() const { return Control(MemoryLayout::bckReg); }
+    QWidget* bckStkFin() const { return Control(MemoryLayout::bckStkFin); }
+    QWidget* bckPrg() const { return Control(MemoryLayout::bckPrg); }
+    QTableView* lbReg() const { return ListView(MemoryEdits::List::Registers); }
+    QTableView* lbPrg() const { return ListView(MemoryEdits::List::Program); }
+    QTableView* lbFin() const { return ListView(MemoryEdits::List::Financial); }
+    QTableView* lbStk() const { return ListView(MemoryEdits::List::Stack); }
+
     QTableView* ListView(MemoryEdits::List list) const;
     MemoryListModel* Model(MemoryEdits::List list) const;
     // The highlighted row of a list: the clicked row of the stack, financial

@@ -158,25 +158,6 @@ bool ChangesState(Action action) {
     return action != Action::None && action != Action::Copy && action != Action::SaveFile;
 }
 
-SaveGroups SaveGroupsFor(List list) {
-    SaveGroups groups;
-    switch (list) {
-    case List::Stack:
-        groups.stack = true;
-        break;
-    case List::Financial:
-        groups.financial = true;
-        break;
-    case List::Registers:
-        groups.registers = true;
-        break;
-    case List::Program:
-        groups.program = true;
-        break;
-    }
-    return groups;
-}
-
 std::optional<double> ParsePastedNumber(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);

@@ -42,18 +42,6 @@ Action ActionOf(List list, std::string_view itemText);
 // a running program). Copy and Save only read it.
 bool ChangesState(Action action);
 
-// The groups of the memory-file save dialog that a list's "Save File..."
-// leaves checked: only the list's own. Settings never.
-struct SaveGroups {
-    bool stack = false;
-    bool financial = false;
-    bool registers = false;
-    bool program = false;
-    bool settings = false;
-    friend bool operator==(const SaveGroups&, const SaveGroups&) = default;
-};
-SaveGroups SaveGroupsFor(List list);
-
 // The pasted clipboard text as a number: the whole text without its
 // surrounding blanks must be one finite number written without a locale
 // ("-1.5", "+2", "3e-4"); anything else (a second number, a grouping comma,

@@ -30,7 +30,7 @@ bool NotReadyFilePort::MemoryLoad() {
     return false;
 }
 
-bool NotReadyFilePort::ShowSaveDialog(const MemoryEdits::SaveGroups&) {
+bool NotReadyFilePort::ShowSaveDialog(MemoryEdits::List) {
     Tell();
     return false;
 }

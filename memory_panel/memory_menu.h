@@ -38,8 +38,9 @@ class MemoryFilePort {
     // and the caller changes nothing either.
     // Lets the user pick a memory file and loads every group it holds.
     virtual bool MemoryLoad() = 0;
-    // Shows the save dialog with exactly the given groups checked.
-    virtual bool ShowSaveDialog(const MemoryEdits::SaveGroups& checked) = 0;
+    // Shows the save dialog with only the group of the list that asked
+    // checked (never the settings).
+    virtual bool ShowSaveDialog(MemoryEdits::List from) = 0;
 };
 
 // Until memory files exist: says so, without blocking, and does nothing.
@@ -47,7 +48,7 @@ class NotReadyFilePort final : public MemoryFilePort {
   public:
     explicit NotReadyFilePort(QWidget* parent) : parent_(parent) {}
     bool MemoryLoad() override;
-    bool ShowSaveDialog(const MemoryEdits::SaveGroups& checked) override;
+    bool ShowSaveDialog(MemoryEdits::List from) override;
 
   private:
     void Tell();

@@ -50,9 +50,8 @@ class FakeFiles final : public Gui::MemoryFilePort {
     bool ready = true;
     bool fails = false;
     int loads = 0;
-    std::vector<MemoryEdits::SaveGroups>* saved;
-    explicit FakeFiles(std::vector<MemoryEdits::SaveGroups>* log, bool isReady)
-        : ready(isReady), saved(log) {}
+    std::vector<List>* saved;
+    explicit FakeFiles(std::vector<List>* log, bool isReady) : ready(isReady), saved(log) {}
     bool MemoryLoad() override {
         ++loads;
         if (fails) {
@@ -60,8 +59,8 @@ class FakeFiles final : public Gui::MemoryFilePort {
         }
         return ready;
     }
-    bool ShowSaveDialog(const MemoryEdits::SaveGroups& checked) override {
-        saved->push_back(checked);
+    bool ShowSaveDialog(List from) override {
+        saved->push_back(from);
         return ready;
     }
 };
@@ -92,7 +91,7 @@ class MemoryPanelTest : public EngineTest {
     std::unique_ptr<Panel> panel;
     PanelCalc panelCalc;
     std::vector<FakeMenu::Shown> menus;
-    std::vector<MemoryEdits::SaveGroups> saves;
+    std::vector<List> saves;
     FakeFiles* files = nullptr;
     int focusCalls = 0;
     std::vector<bool> menuChecks;
@@ -373,17 +372,19 @@ TEST_F(MemoryPanelTest, ALineActionChosenAfterARunMovedThePointerEditsTheClicked
     EXPECT_EQ(Cell(List::Program, 3, 1), "003,        4");
 }
 
-TEST_F(MemoryPanelTest, FileItemsReachTheFilePortWithTheListsOwnGroup) {
+TEST_F(MemoryPanelTest, FileItemsReachTheFilePortNamingTheListThatAsked) {
     panel->Event_Open();
     panel->lbStk_CellClick(1);
     Choose("Save File...");
-    panel->lbPrg_CellClick(4);
+    panel->lbFin_CellClick(1);
     Choose("Save File...");
-    ASSERT_EQ(saves.size(), 2U);
-    EXPECT_TRUE(saves[0].stack);
-    EXPECT_FALSE(saves[0].settings);
-    EXPECT_TRUE(saves[1].program);
-    EXPECT_FALSE(saves[1].stack);
+    panel->lbReg_CellClick(1);
+    Choose("Save File...");
+    panel->lbPrg_CellClick(4);
+    Calculator::bEdit = true;
+    Choose("Save File...");
+    EXPECT_EQ(saves, (std::vector<List>{List::Stack, List::Financial, List::Registers, List::Program}));
+    EXPECT_FALSE(Calculator::bEdit) << "then the common ending";
 
     Calculator::bPrgRun = true;
     panel->lbReg_CellClick(1);
@@ -473,7 +474,7 @@ TEST(MemoryPanelMenu, FilesNotReadySayWhyAndReportNothingDone) {
     QWidget parent;
     Gui::NotReadyFilePort port(&parent);
     EXPECT_FALSE(port.MemoryLoad());
-    EXPECT_FALSE(port.ShowSaveDialog(MemoryEdits::SaveGroupsFor(List::Program)));
+    EXPECT_FALSE(port.ShowSaveDialog(List::Program));
     const auto boxes = parent.findChildren<QMessageBox*>();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("not ready")));

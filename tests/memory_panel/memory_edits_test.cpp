@@ -328,14 +328,6 @@ TEST_F(MemoryEditsTest, ChosenItemsMapToActionsByTheirFirstTwoCharacters) {
     }
 }
 
-TEST_F(MemoryEditsTest, SaveFileChecksOnlyTheListsOwnGroup) {
-    using MemoryEdits::SaveGroups;
-    EXPECT_EQ(MemoryEdits::SaveGroupsFor(List::Stack), (SaveGroups{true, false, false, false, false}));
-    EXPECT_EQ(MemoryEdits::SaveGroupsFor(List::Financial), (SaveGroups{false, true, false, false, false}));
-    EXPECT_EQ(MemoryEdits::SaveGroupsFor(List::Registers), (SaveGroups{false, false, true, false, false}));
-    EXPECT_EQ(MemoryEdits::SaveGroupsFor(List::Program), (SaveGroups{false, false, false, true, false}));
-}
-
 // ---- Paste ----
 
 TEST_F(MemoryEditsTest, PasteAcceptsOnlyOneFiniteNumberForTheWholeText) {
