@@ -496,13 +496,9 @@ TEST_F(MemoryPanelTest, ADestroyedPanelLeavesNoDanglingFrontEnd) {
     EXPECT_EQ(Global_Variables::objMem, &Frontend::NullMem());
 }
 
-// A picture of the panel with a program and registers filled, for a person
-// to look at: written only when Q7N_MEMORY_PANEL_PNG names a file.
-TEST_F(MemoryPanelTest, GrabForInspection) {
-    const QByteArray path = qgetenv("Q7N_MEMORY_PANEL_PNG");
-    if (path.isEmpty()) {
-        GTEST_SKIP() << "set Q7N_MEMORY_PANEL_PNG to write the picture";
-    }
+// A picture of the panel with a program and registers filled; saved for a
+// person to look at when Q7N_MEMORY_PANEL_PNG names a file.
+TEST_F(MemoryPanelTest, GrabOfAFilledPanel) {
     const char* const lines[] = {"1",     "36",        "2",        "40",       "44|10|3",
                                  "42|13", "43|33|005", "45|43|31", "0\t|1\r|2"};
     for (size_t j = 0; j < std::size(lines); ++j) {
@@ -524,7 +520,16 @@ TEST_F(MemoryPanelTest, GrabForInspection) {
     panel->show();
     panel->lbReg_CellClick(2);
     QApplication::processEvents();
-    EXPECT_TRUE(panel->grab().save(QString::fromLocal8Bit(path)));
+    const QImage image = panel->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(850, 300));
+    EXPECT_EQ(image.pixelColor(2, 150), QColor(70, 70, 70)) << "inside the program pane";
+    EXPECT_EQ(image.pixelColor(0, 150), QColor(0, 0, 0)) << "the pane's border";
+    // Register row 2 is highlighted: y 20 + 50..74 in the panel.
+    EXPECT_EQ(image.pixelColor(575, 20 + 62), QColor(0, 0, 200));
+    const QByteArray path = qgetenv("Q7N_MEMORY_PANEL_PNG");
+    if (!path.isEmpty()) {
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(path)));
+    }
 }
 
 } // namespace
