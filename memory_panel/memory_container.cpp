@@ -100,26 +100,22 @@ void MemoryContainer::CreateControls() {
     controls_[Layout::bckStkFin]->setObjectName(QStringLiteral("bckStkFin"));
     controls_[Layout::bckPrg]->setObjectName(QStringLiteral("bckPrg"));
 
-    auto highlightOf = [this](List list) { return [this, list] { return HighlightedRow(list); }; };
-    models_[At(List::Registers)] = new MemoryListModel(3, highlightOf(List::Registers), this);
-    models_[At(List::Program)] = new MemoryListModel(2, highlightOf(List::Program), this);
-    models_[At(List::Financial)] = new MemoryListModel(2, highlightOf(List::Financial), this);
-    models_[At(List::Stack)] = new MemoryListModel(2, highlightOf(List::Stack), this);
-
-    controls_[Layout::lbReg] = MakeList(models_[At(List::Registers)], "lbReg");
+    // Each list with its model, made where the list comes in the order.
+    auto makeList = [this](List list, int columns, Layout::Control control, const char* name) {
+        auto* model = new MemoryListModel(
+            columns, [this, list] { return HighlightedRow(list); }, this);
+        models_[At(list)] = model;
+        lists_[At(list)] = MakeList(model, name);
+        controls_[control] = lists_[At(list)];
+    };
+    makeList(List::Registers, 3, Layout::lbReg, "lbReg");
     controls_[Layout::stxStoRegs] = MakeCaption(QStringLiteral("Storage Registers"), "stxStoRegs");
-    controls_[Layout::lbPrg] = MakeList(models_[At(List::Program)], "lbPrg");
+    makeList(List::Program, 2, Layout::lbPrg, "lbPrg");
     controls_[Layout::stxPrgMem] = MakeCaption(QStringLiteral("Program Memory"), "stxPrgMem");
     controls_[Layout::stxStack] = MakeCaption(QStringLiteral("Stack Registers"), "stxStack");
-    controls_[Layout::lbFin] = MakeList(models_[At(List::Financial)], "lbFin");
-    controls_[Layout::lbStk] = MakeList(models_[At(List::Stack)], "lbStk");
+    makeList(List::Financial, 2, Layout::lbFin, "lbFin");
+    makeList(List::Stack, 2, Layout::lbStk, "lbStk");
     controls_[Layout::stxFinancial] = MakeCaption(QStringLiteral("Financial Registers"), "stxFinancial");
-    for (List list : {List::Registers, List::Program, List::Financial, List::Stack}) {
-        lists_[At(list)] = qobject_cast<QTableView*>(controls_[list == List::Registers   ? Layout::lbReg
-                                                               : list == List::Program   ? Layout::lbPrg
-                                                               : list == List::Financial ? Layout::lbFin
-                                                                                         : Layout::lbStk]);
-    }
 
     // Fixed columns keep their width; the others take up any change.
     auto fixColumn = [](QTableView* view, int column, int width) {
