@@ -376,14 +376,16 @@ void MemoryContainer::Choose(List list, int row, const std::string& itemText) {
 }
 
 void MemoryContainer::RunFileAction(List list, Action action) {
+    if (!files_->Available()) {
+        files_->TellUnavailable();
+        return;
+    }
     if (action == Action::LoadFile) {
         // Loading replaces what a running program works on.
         MemoryEdits::StopRunningProgram();
-        if (!files_->MemoryLoad()) {
-            return;
-        }
-    } else if (!files_->ShowSaveDialog(list)) {
-        return;
+        files_->MemoryLoad();
+    } else {
+        files_->ShowSaveDialog(list);
     }
     MemoryEdits::EndAction();
 }

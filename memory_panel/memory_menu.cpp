@@ -25,17 +25,7 @@ void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>
     menu->popup(QCursor::pos());
 }
 
-bool NotReadyFilePort::MemoryLoad() {
-    Tell();
-    return false;
-}
-
-bool NotReadyFilePort::ShowSaveDialog(MemoryEdits::List) {
-    Tell();
-    return false;
-}
-
-void NotReadyFilePort::Tell() {
+void NotReadyFilePort::TellUnavailable() {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Memory Files"),
                                 QStringLiteral("Loading and saving memory files is not ready yet."),
                                 QMessageBox::Ok, parent_);

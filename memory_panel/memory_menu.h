@@ -34,24 +34,27 @@ class PopupMenuPresenter final : public MenuPresenter {
 class MemoryFilePort {
   public:
     virtual ~MemoryFilePort() = default;
-    // Each returns false when memory files cannot be used: nothing was done,
-    // and the caller changes nothing either.
+    // Whether memory files can be used at all. When they cannot, the panel
+    // calls TellUnavailable and changes nothing.
+    virtual bool Available() const = 0;
+    virtual void TellUnavailable() = 0;
     // Lets the user pick a memory file and loads every group it holds.
-    virtual bool MemoryLoad() = 0;
+    virtual void MemoryLoad() = 0;
     // Shows the save dialog with only the group of the list that asked
     // checked (never the settings).
-    virtual bool ShowSaveDialog(MemoryEdits::List from) = 0;
+    virtual void ShowSaveDialog(MemoryEdits::List from) = 0;
 };
 
 // Until memory files exist: says so, without blocking, and does nothing.
 class NotReadyFilePort final : public MemoryFilePort {
   public:
     explicit NotReadyFilePort(QWidget* parent) : parent_(parent) {}
-    bool MemoryLoad() override;
-    bool ShowSaveDialog(MemoryEdits::List from) override;
+    bool Available() const override { return false; }
+    void TellUnavailable() override;
+    void MemoryLoad() override {}
+    void ShowSaveDialog(MemoryEdits::List) override {}
 
   private:
-    void Tell();
     QPointer<QWidget> parent_;
 };
 

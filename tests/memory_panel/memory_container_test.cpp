@@ -50,19 +50,18 @@ class FakeFiles final : public Gui::MemoryFilePort {
     bool ready = true;
     bool fails = false;
     int loads = 0;
+    int told = 0;
     std::vector<List>* saved;
-    explicit FakeFiles(std::vector<List>* log, bool isReady) : ready(isReady), saved(log) {}
-    bool MemoryLoad() override {
+    explicit FakeFiles(std::vector<List>* log) : saved(log) {}
+    bool Available() const override { return ready; }
+    void TellUnavailable() override { ++told; }
+    void MemoryLoad() override {
         ++loads;
         if (fails) {
             throw std::runtime_error("Not a memory file");
         }
-        return ready;
     }
-    bool ShowSaveDialog(List from) override {
-        saved->push_back(from);
-        return ready;
-    }
+    void ShowSaveDialog(List from) override { saved->push_back(from); }
 };
 
 // The front panel as far as the memory panel sees it: a redraw refreshes the
@@ -106,7 +105,7 @@ class MemoryPanelTest : public EngineTest {
         panel = std::make_unique<Panel>();
         panelCalc.panel = panel.get();
         panel->SetMenuPresenter(std::make_unique<FakeMenu>(&menus));
-        auto port = std::make_unique<FakeFiles>(&saves, true);
+        auto port = std::make_unique<FakeFiles>(&saves);
         files = port.get();
         panel->SetFilePort(std::move(port));
         panel->SetHooks({[this] { ++focusCalls; }, [this](bool on) { menuChecks.push_back(on); },
@@ -398,13 +397,18 @@ TEST_F(MemoryPanelTest, FileItemsChangeNothingWhileMemoryFilesAreNotReady) {
     files->ready = false;
     Calculator::bEdit = true;
     Calculator::LastFn = "44";
+    Calculator::bPrgRun = true;
     const int updates = panelCalc.updates;
     panel->lbFin_CellClick(2);
     Choose("Load File...");
     panel->lbFin_CellClick(3);
     Choose("Save File...");
+    EXPECT_EQ(files->told, 2);
+    EXPECT_EQ(files->loads, 0);
+    EXPECT_TRUE(saves.empty());
     EXPECT_TRUE(Calculator::bEdit);
     EXPECT_EQ(Calculator::LastFn, "44");
+    EXPECT_TRUE(Calculator::bPrgRun) << "a run goes on";
     EXPECT_EQ(panelCalc.updates, updates);
 }
 
@@ -470,17 +474,16 @@ TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
     menus[0]->close();
 }
 
-TEST(MemoryPanelMenu, FilesNotReadySayWhyAndReportNothingDone) {
+TEST(MemoryPanelMenu, FilesNotReadySaySoWithoutBlocking) {
     QWidget parent;
     Gui::NotReadyFilePort port(&parent);
-    EXPECT_FALSE(port.MemoryLoad());
-    EXPECT_FALSE(port.ShowSaveDialog(List::Program));
+    EXPECT_FALSE(port.Available());
+    port.TellUnavailable();
     const auto boxes = parent.findChildren<QMessageBox*>();
-    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("not ready")));
-    for (QMessageBox* box : boxes) {
-        box->close();
-    }
+    EXPECT_TRUE(boxes[0]->isVisible()) << "shown, and the call has returned";
+    boxes[0]->close();
 }
 
 TEST_F(MemoryPanelTest, GetInstanceMakesOnePanel) {
