@@ -11,40 +11,22 @@
 #include "engine/calculator.h"
 #include "engine/frontend.h"
 #include "engine/global_variables.h"
+#include "engine/headless_run.h"
 #include "engine/program_keys.h"
-#include "engine/run.h"
 #include "engine/settings_vars.h"
+#include "engine/startup.h"
 
 namespace {
 
-// A panel whose event loop delivers a key press after a given number of
-// steps, which ends the endless loop.
-class StoppingPanel final : public CalcContainer {
-  public:
-    int64_t steps = 0;
-    int64_t stopAfter = 0;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override {}
-    void StartRunTimer() override {}
-    void StopRunTimer() override {}
-    void StartPauseTimer() override {}
-    void StopPauseTimer() override {}
-    void YieldToEvents() override {
-        if (++steps == stopAfter) {
-            Calculator::bPrgRun = false;
-        }
-    }
-};
-
 void BM_FastRun(benchmark::State& state) {
     using namespace Calculator;
-    StoppingPanel panel;
+    // Its event loop delivers a key press after the given number of steps,
+    // which ends the endless loop.
+    Headless::Panel panel;
     CalcContainer* const previous = Global_Variables::objCalc;
     Global_Variables::objCalc = &panel;
-    Settings_Vars::InitSettings();
+    StartUp();
     Settings_Vars::bFast = true;
-    InitMemory();
     const std::string program[] = {"1", "40", "44|40|1", "43|34", "43|33|001"};
     std::copy(std::begin(program), std::end(program), PrgLst.begin() + 1);
     const int64_t steps = state.range(0);
@@ -52,18 +34,16 @@ void BM_FastRun(benchmark::State& state) {
         Stk = {0, 0, 1e9, 1e9, 1e9}; // X <= Y holds all the way
         StoReg[1] = 0;
         prgLine = 1;
-        panel.steps = 0;
-        panel.stopAfter = steps;
+        panel.lineCap = steps;
         Key31();
-        RunTick(); // the burst, ended by the key press
-        RunTick(); // the stop
+        Headless::DriveRun(panel, 2); // the burst, ended by the key press, then the stop
         benchmark::DoNotOptimize(StoReg[1]);
     }
-    if (Global_Variables::bError || panel.steps != steps) {
+    if (Global_Variables::bError || panel.lines != steps) {
         state.SkipWithError("the loop did not run through");
     }
     state.SetItemsProcessed(state.iterations() * steps);
-    Settings_Vars::InitSettings();
+    StartUp();
     Global_Variables::objCalc = previous;
 }
 BENCHMARK(BM_FastRun)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -29,8 +29,14 @@ class CalcContainer {
     // Pause timer: 2000 ms, single shot.
     virtual void StartPauseTimer() = 0;
     virtual void StopPauseTimer() = 0;
-    // Called after every line of a fast-mode burst: lets pending input
-    // through (a key press there ends the run) without starting a nested tick.
+    // Called after every line of a fast-mode burst, from inside RunTick.
+    // It must not run the event loop re-entrantly (a nested loop would hand
+    // a key release, a menu action or a file load a machine state that is
+    // mid-step). To keep the window answering during a long burst, it ends
+    // the burst with Calculator::EndBurst once the burst has had its share
+    // of time: the tick returns, queued input is handled by the event loop
+    // as usual (a key press stops the run), and the run goes on at the next
+    // tick. A tick started from here anyway does nothing.
     virtual void YieldToEvents();
 };
 
@@ -50,8 +56,12 @@ class SystemServices {
     virtual void PlaySound(const std::string& resource, int volume) = 0;
     // Queued behind speech in progress, never interrupting it.
     virtual void Speak(const std::string& text) = 0;
-    // Modal alert with the stop icon, an empty window title and one "Ok"
-    // button; returns when the user closes it.
+    // The error alert: the stop icon, an empty window title, the text and
+    // one "Ok" button. It is reached from inside a key release, a run tick or
+    // a burst (through Global_Methods::ShowErrorMessage), so it must queue
+    // the alert to the event loop and return at once: no modal box and no
+    // nested event loop here. The engine takes the error as reported when
+    // this returns.
     virtual void ShowStopAlert(const std::string& text) = 0;
 };
 

@@ -17,8 +17,8 @@ void RaiseError(const std::string& title, const std::string& message);
 // sets bError and errMsg, leaves errTitle alone.
 void RaiseErrorMessage(const std::string& message);
 
-// Reports the pending error (tape row "*title*", speech, modal alert) and
-// clears bError; the texts stay.
+// Reports the pending error (tape row "*title*", speech, the alert the front
+// end queues) and clears bError; the texts stay.
 void ShowErrorMessage();
 
 // The display and tape text of x in the current number format: a sign

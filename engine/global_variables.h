@@ -40,6 +40,6 @@ inline const double pi = 3.141592653589793;
 inline std::string AppFolder;
 inline const std::string appName = "Orvane-Q7N Classic";
 inline const std::string appWebPage = "https://www.orvanesoftware.com/Desktop/Q7N/main.html";
-inline const std::string appWebHelp = "https://www.orvanesoftware.com/Desktop/Q7N/help.html";
+inline const std::string appWebHelp = "https://example.com/Desktop/Q7N/help.html";
 
 } // namespace Global_Variables

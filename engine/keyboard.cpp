@@ -13,6 +13,7 @@
 #include "program_keys.h"
 #include "run.h"
 #include "settings_vars.h"
+#include "startup.h"
 
 namespace Calculator {
 
@@ -73,9 +74,7 @@ void ShowHeldView() {
 
 void StepBrightness(int64_t step) {
     Settings_Vars::iDspBrth = std::clamp<int64_t>(Settings_Vars::iDspBrth + step, 0, 9);
-    const double f = 0.5 * static_cast<double>(Settings_Vars::iDspBrth) / 9 + 0.5;
-    Global_Variables::colorDsp = {static_cast<int>(210 * f), static_cast<int>(230 * f),
-                                  static_cast<int>(180 * f)};
+    Global_Variables::colorDsp = DisplayColour(Settings_Vars::iDspBrth);
     LastFn.clear();
 }
 

@@ -22,6 +22,7 @@ constexpr int kStopSound = 2;
 // path that shows the display steadily goes through ShowDisplay.
 bool displayShown = true;
 bool inTick = false;
+bool burstEnded = false;
 
 void ShowDisplay() {
     displayShown = true;
@@ -42,7 +43,8 @@ void StopRun() {
 }
 
 void FastBurst() {
-    while (!bPause && bPrgRun) {
+    burstEnded = false;
+    while (!bPause && bPrgRun && !burstEnded) {
         ExecuteCommand();
         if (Global_Variables::bError || PointerOutsideMemory()) {
             Key31();
@@ -113,6 +115,14 @@ void StopPausedRun() {
     bPrgRun = false;
     Global_Variables::objCalc->StopPauseTimer();
     StopRun();
+}
+
+void EndBurst() {
+    burstEnded = true;
+}
+
+void ResetRun() {
+    displayShown = true;
 }
 
 void PauseEnd() {

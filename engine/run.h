@@ -22,4 +22,12 @@ void PauseEnd();
 // by a stop that comes later.
 void StopPausedRun();
 
+// Called from the panel's YieldToEvents: the fast-mode burst ends after the
+// line just executed and the run goes on at the next tick, so the event loop
+// gets its turn without being run from inside the tick.
+void EndBurst();
+
+// The run's own state as no run has touched it: the display shown steadily.
+void ResetRun();
+
 } // namespace Calculator

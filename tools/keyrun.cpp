@@ -1,7 +1,7 @@
 // keyrun: drives the engine with a key script and prints the machine state
 // after every script line.
 //
-//   keyrun [--tape] [--set NAME=VALUE]... [FILE]
+//   keyrun [--tape] [--typed] [--set NAME=VALUE]... [FILE]
 //
 // The script (FILE or standard input) holds key sequences written as
 // program lines are stored ("7", "36", "44|10|5", "43|33|005", "42|11"),
@@ -9,6 +9,13 @@
 // released as on the keyboard. A run that a sequence starts is driven tick
 // by tick to its stop, as fast mode drives it whatever FAST says, pauses
 // lasting no time, before the next sequence.
+// With --typed each script line is instead typed character by character, as
+// on the main window's keyboard: every character goes through the keyboard
+// equivalents and the front panel's prefix keys, so "12s/5" is 1, 2, STO, ÷,
+// 5. Blanks only space the script out; \s types the space bar (which reads X
+// aloud), \r Return, \t Tab, \b Backspace and \\ a backslash. A line that
+// starts with "#" is a comment. The pending prompt follows the state as
+// SEQ="..." when there is one.
 // NAME is a member name of "Settings.txt" (NDIG, DECS, FIXM, FAST, ...).
 // Exit status 2 for a bad option, setting or script line.
 
@@ -26,10 +33,13 @@
 #include "engine/frontend.h"
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
+#include "engine/headless_run.h"
+#include "engine/key_dispatcher.h"
 #include "engine/keyboard.h"
-#include "engine/run.h"
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
+#include "engine/startup.h"
+#include "engine/typed_keys.h"
 #include "finance/tvm_brain.h"
 
 namespace {
@@ -43,27 +53,6 @@ class PrintingTape final : public TapeContainer {
   public:
     void PrintKey(const std::string& keys, const std::string& display) override {
         std::cout << "TAPE \"" << keys << "\" \"" << display << "\"\n";
-    }
-};
-
-class TimedPanel final : public CalcContainer {
-  public:
-    bool runTimer = false;
-    bool pauseTimer = false;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override {}
-    void StartRunTimer() override { runTimer = true; }
-    void StopRunTimer() override { runTimer = false; }
-    void StartPauseTimer() override { pauseTimer = true; }
-    void StopPauseTimer() override { pauseTimer = false; }
-    // Called after every line of a fast-mode burst.
-    long lines = 0;
-    void YieldToEvents() override {
-        if (++lines == kMaxLines) {
-            std::cerr << "keyrun: run stopped after " << kMaxLines << " lines\n";
-            Calculator::bPrgRun = false;
-        }
     }
 };
 
@@ -96,28 +85,26 @@ void PrintState(const std::optional<std::string>& error) {
     if (error) {
         std::cout << " ERR=\"" << *error << '"';
     }
+    if (!lblSeq.empty()) {
+        std::cout << " SEQ=\"" << lblSeq << '"';
+    }
     std::cout << '\n';
 }
 
 // Fast and normal runs differ on the tape (a burst ends a failing run
 // through R/S, which prints a stop row of its own), so every run is driven
 // the one way the output can be relied on.
-void DriveRun(TimedPanel& panel) {
+void DriveRun(Headless::Panel& panel) {
     const bool fast = Settings_Vars::bFast;
     Settings_Vars::bFast = true;
-    panel.lines = 0;
-    long ticks = 0;
-    while (panel.runTimer) {
-        if (panel.pauseTimer) {
-            Calculator::PauseEnd();
-        }
-        if (++ticks == kMaxTicks) {
-            std::cerr << "keyrun: run stopped after " << kMaxTicks << " ticks\n";
-            Calculator::bPrgRun = false;
-        }
-        Calculator::RunTick();
-    }
+    const Headless::RunResult result = Headless::DriveRun(panel, kMaxTicks);
     Settings_Vars::bFast = fast;
+    if (result.linesCapped) {
+        std::cerr << "keyrun: run stopped after " << panel.lineCap << " lines\n";
+    }
+    if (result.ticksCapped) {
+        std::cerr << "keyrun: run stopped after " << kMaxTicks << " ticks\n";
+    }
     // The error dialog of a run comes with the next key release.
     if (Global_Variables::bError) {
         Global_Methods::ShowErrorMessage();
@@ -133,8 +120,61 @@ std::vector<std::string> Sequences(const std::string& line) {
     return sequences;
 }
 
+// The character codes a typed script line stands for, or nothing for a bad
+// escape.
+std::optional<std::vector<int64_t>> TypedCodes(const std::string& line) {
+    std::vector<int64_t> codes;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\r') {
+            continue;
+        }
+        if (c != '\\') {
+            codes.push_back(static_cast<unsigned char>(c));
+            continue;
+        }
+        if (++i == line.size()) {
+            return std::nullopt;
+        }
+        switch (line[i]) {
+        case 'r':
+            codes.push_back(13);
+            break;
+        case 't':
+            codes.push_back(9);
+            break;
+        case 'b':
+            codes.push_back(8);
+            break;
+        case 's':
+            codes.push_back(TypedKeys::kSpace);
+            break;
+        case '\\':
+            codes.push_back('\\');
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return codes;
+}
+
+// One typed character, press and release, as the main window's keyboard
+// capture hands it on; true when it quit.
+bool TypeCharacter(int64_t code, Headless::Panel& panel) {
+    bool quit = false;
+    if (const auto index = TypedKeys::KeyDown(code)) {
+        quit = KeyDispatch::PressCode(KeyDispatch::CodeOfIndex(*index)) == KeyDispatch::Effect::Quit;
+    }
+    if (TypedKeys::KeyUp(code)) {
+        Calculator::ReleaseKey();
+    }
+    DriveRun(panel);
+    return quit;
+}
+
 int Usage(const std::string& problem) {
-    std::cerr << "keyrun: " << problem << "\nusage: keyrun [--tape] [--set NAME=VALUE]... [FILE]\n";
+    std::cerr << "keyrun: " << problem << "\nusage: keyrun [--tape] [--typed] [--set NAME=VALUE]... [FILE]\n";
     return 2;
 }
 
@@ -142,12 +182,15 @@ int Usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     bool tape = false;
+    bool typed = false;
     std::vector<std::string> settings;
     std::optional<std::string> file;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
         if (arg == "--tape") {
             tape = true;
+        } else if (arg == "--typed") {
+            typed = true;
         } else if (arg == "--set" && a + 1 < argc) {
             settings.emplace_back(argv[++a]);
         } else if (arg.starts_with("--set=")) {
@@ -162,14 +205,14 @@ int main(int argc, char** argv) {
     }
 
     PrintingTape printer;
-    TimedPanel panel;
+    Headless::Panel panel;
+    panel.lineCap = kMaxLines;
     ErrorCatcher catcher;
     Global_Variables::objTape = &printer;
     Global_Variables::objCalc = &panel;
     Global_Variables::objSystem = &catcher;
 
-    Settings_Vars::InitSettings();
-    Calculator::InitMemory();
+    Calculator::StartUp();
     for (const std::string& setting : settings) {
         const auto equals = setting.find('=');
         if (equals == std::string::npos ||
@@ -194,6 +237,38 @@ int main(int argc, char** argv) {
     int lineNumber = 0;
     for (std::string line; std::getline(script, line);) {
         ++lineNumber;
+        if (typed) {
+            if (line.starts_with("#")) {
+                continue;
+            }
+            const auto codes = TypedCodes(line);
+            if (!codes) {
+                std::cerr << "keyrun: line " << lineNumber << ": bad escape\n";
+                return 2;
+            }
+            if (codes->empty()) {
+                continue;
+            }
+            catcher.error.reset();
+            bool quit = false;
+            for (const int64_t code : *codes) {
+                try {
+                    quit = TypeCharacter(code, panel);
+                } catch (const std::exception& e) {
+                    if (!catcher.error) {
+                        catcher.error = std::string("Unhandled exception|") + e.what();
+                    }
+                }
+                if (quit) {
+                    break;
+                }
+            }
+            PrintState(catcher.error);
+            if (quit) {
+                break;
+            }
+            continue;
+        }
         const auto sequences = Sequences(line);
         if (sequences.empty()) {
             continue;

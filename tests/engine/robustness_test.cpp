@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/executor.h"
+#include "engine/headless_run.h"
 #include "engine/keyboard.h"
 #include "engine/run.h"
 #include "finance/tvm_brain.h"
@@ -45,27 +46,6 @@ class Random {
 
   private:
     std::mt19937_64 engine_;
-};
-
-// Runs the timers the way the panel does, pauses lasting no time; a fast
-// burst is cut off after a budget of lines as a key press would cut it.
-class TimerPanel final : public CalcContainer {
-  public:
-    bool runTimer = false;
-    bool pauseTimer = false;
-    long lines = 0;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override {}
-    void StartRunTimer() override { runTimer = true; }
-    void StopRunTimer() override { runTimer = false; }
-    void StartPauseTimer() override { pauseTimer = true; }
-    void StopPauseTimer() override { pauseTimer = false; }
-    void YieldToEvents() override {
-        if (++lines >= kLineBudget) {
-            bPrgRun = false;
-        }
-    }
 };
 
 const std::vector<std::string> kActAtOnce{"42|31", "32",    "43|32", "43|9",  "42|36", "42|33",
@@ -148,7 +128,7 @@ bool IsRegisterArithmetic(const std::string& seq, const std::string& key) {
 
 class RobustnessTest : public EngineTest {
   protected:
-    TimerPanel panel;
+    Headless::Panel panel; // pauses last no time; a burst is cut off after a budget of lines
     Random rng{0x51A7E5EEDULL};
     std::vector<std::string> recordable;
     std::size_t tapeChecked = 0; // tape rows and spoken texts already looked at
@@ -158,6 +138,7 @@ class RobustnessTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         Global_Variables::objCalc = &panel;
+        panel.lineCap = kLineBudget;
         if (recordable.empty()) {
             for (const auto& r : KeyboardSequences()) {
                 recordable.push_back(r.seq);
@@ -269,21 +250,19 @@ class RobustnessTest : public EngineTest {
     // next tick; a key pressed during a pause, or past the budget, stops it,
     // after which it must end within two ticks. Returns the ticks used.
     long DriveRun(bool checkDisplay, long budget = kTickBudget) {
-        panel.lines = 0;
-        long ticks = 0;
+        long ticksSoFar = 0;
         long stoppedAt = -1;
         long failedAt = -1;
-        while (panel.runTimer) {
-            if (panel.pauseTimer) {
-                if (stoppedAt < 0 && rng.OneIn(3)) {
-                    PressSequence(RandomSequence()); // a key pressed during the pause
-                    ReleaseKey();
-                    stoppedAt = ticks;
-                }
-                PauseEnd();
+        Headless::RunHooks hooks;
+        hooks.duringPause = [&] {
+            if (stoppedAt < 0 && rng.OneIn(3)) {
+                PressSequence(RandomSequence()); // a key pressed during the pause
+                ReleaseKey();
+                stoppedAt = ticksSoFar;
             }
-            RunTick();
-            ++ticks;
+        };
+        hooks.afterTick = [&](long ticks) {
+            ticksSoFar = ticks;
             if (failedAt >= 0 && panel.runTimer) {
                 ADD_FAILURE() << "the run goes on after an error, " << context;
                 failedAt = -1;
@@ -301,15 +280,15 @@ class RobustnessTest : public EngineTest {
                 ReleaseKey(); // the key that started the run, let go late
             }
             if (ticks == budget && panel.runTimer && stoppedAt < 0) {
-                PressSequence("36");
-                stoppedAt = ticks;
+                stoppedAt = ticks; // the driver stops it as a key press would
             }
             if (stoppedAt >= 0 && ticks > stoppedAt + 2) {
                 ADD_FAILURE() << "a stopped run goes on, " << context;
                 bPrgRun = false;
                 panel.runTimer = false;
             }
-        }
+        };
+        const long ticks = Headless::DriveRun(panel, budget, hooks).ticks;
         EXPECT_FALSE(bPrgRun);
         return ticks;
     }

@@ -12,6 +12,7 @@
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
+#include "engine/startup.h"
 
 struct TapeRow {
     std::string keys;
@@ -66,20 +67,7 @@ class EngineTest : public ::testing::Test {
         Global_Variables::objTape = &tape;
         Global_Variables::objCalc = &calc;
         Global_Variables::objSystem = &sys;
-        Settings_Vars::InitSettings();
-        Settings_Vars::bTrace = false;
-        Global_Variables::bPrint = false;
-        Global_Variables::bOFF = false;
-        Global_Variables::buUpEvent = false;
-        Calculator::bPrgMode = false;
-        Calculator::bPrgRun = false;
-        Calculator::bPause = false;
-        Calculator::lblSeq.clear();
-        Calculator::InitMemory();
-        Calculator::EndOfEditing();
-        Global_Variables::bError = false;
-        Global_Variables::errTitle.clear();
-        Global_Variables::errMsg.clear();
+        Calculator::StartUp();
     }
 
     void TearDown() override {

@@ -1,0 +1,27 @@
+// The menu bar built from MenuTable: every menu and item is a QAction
+// named after its entry, so that it is found by that name.
+#pragma once
+
+#include <QString>
+
+#include "menu_state.h"
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+namespace Shell {
+
+// Fills an empty menu bar with the File, Edit and View menus. Shortcuts use
+// the platform's command modifier (Ctrl, or Cmd on macOS); Increase Size
+// also answers the platform's zoom-in key.
+void BuildMenus(QMenuBar* bar);
+
+// The menu (its menu action) or item of that name, or null.
+QAction* FindEntry(const QMenuBar* bar, const QString& name);
+
+// Sets each item's enabled state and check mark as decided.
+void ApplyMenuState(const QMenuBar* bar,
+                    const std::array<MenuState::ItemState, MenuTable::kEntries.size()>& states);
+
+} // namespace Shell
