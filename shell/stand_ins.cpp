@@ -1,8 +1,10 @@
 #include "stand_ins.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app_events.h"
@@ -12,6 +14,7 @@
 #include "engine/global_variables.h"
 #include "engine/key_dispatcher.h"
 #include "engine/typed_keys.h"
+#include "memory_panel/memory_container.h"
 
 namespace Shell {
 
@@ -28,7 +31,14 @@ class StandInCalc final : public QLabel, public ::CalcContainer {
     }
     void DspNumber(const std::string& text) override { setText(QString::fromStdString(text)); }
     void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override { DspNumber(Calculator::dspLine); }
+    void UpdateDisplay() override {
+        DspNumber(Calculator::dspLine);
+        // As the front panel does: every redraw while the calculator is on
+        // refreshes the memory panel while it is shown.
+        if (Global_Variables::bWinMem && !Global_Variables::bOFF) {
+            Global_Variables::objMem->UpdValues();
+        }
+    }
     void StartRunTimer() override {}
     void StopRunTimer() override {}
     void StartPauseTimer() override {}
@@ -41,11 +51,6 @@ class StandInPanel final : public QLabel {
         setAlignment(Qt::AlignCenter);
         setStyleSheet(QStringLiteral("background: rgb(70, 70, 70); color: white;"));
     }
-};
-
-class StandInMemory final : public ::MemoryContainer {
-  public:
-    void UpdValues() override {}
 };
 
 // Typed characters as key presses, without drawing keys: enough for the
@@ -92,9 +97,8 @@ class StandInCapture final : public QWidget {
 struct StandIns::Parts {
     StandInCalc* calc = nullptr;
     StandInPanel* tape = nullptr;
-    StandInPanel* mem = nullptr;
+    QPointer<Gui::MemoryContainer> mem;
     StandInCapture* capture = nullptr;
-    StandInMemory memory;
 };
 
 StandIns::StandIns() : parts_(std::make_unique<Parts>()) {}
@@ -103,8 +107,10 @@ StandIns::~StandIns() {
     if (Global_Variables::objCalc == parts_->calc) {
         Global_Variables::objCalc = &Frontend::NullCalc();
     }
-    if (Global_Variables::objMem == &parts_->memory) {
-        Global_Variables::objMem = &Frontend::NullMem();
+    // The main window owns the memory panel once it has embedded it; one
+    // that was never embedded goes here (and uninstalls itself).
+    if (parts_->mem != nullptr && parts_->mem->parent() == nullptr) {
+        delete parts_->mem;
     }
 }
 
@@ -115,10 +121,32 @@ void StandIns::CreatePanels() {
     // Parented to the main window when it embeds them.
     parts_->calc = new StandInCalc;
     parts_->tape = new StandInPanel(QStringLiteral("Paper Tape"));
-    parts_->mem = new StandInPanel(QStringLiteral("Memory Content"));
+    parts_->mem = Gui::MemoryContainer::getInstance();
     parts_->capture = new StandInCapture;
     Global_Variables::objCalc = parts_->calc;
-    Global_Variables::objMem = &parts_->memory;
+    Global_Variables::objMem = parts_->mem;
+    QPointer<StandInCapture> capture(parts_->capture);
+    parts_->mem->SetHooks({
+        [capture] {
+            if (capture) {
+                capture->setFocus();
+            }
+        },
+        [](bool checked) {
+            if (QAction* item = mViewMem()) {
+                item->setChecked(checked);
+            }
+        },
+        {},
+    });
+}
+
+void StandIns::OpenPanels() {
+    parts_->mem->Event_Open();
+}
+
+void StandIns::MemoryPanelResized() {
+    parts_->mem->UpdLayout();
 }
 
 QWidget* StandIns::CalcPanel() {

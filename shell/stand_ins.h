@@ -1,6 +1,6 @@
 // Plain stand-ins for the hosted parts that have not landed yet: empty
 // panels in the panels' colours, a focus widget that takes every key, and
-// File-menu windows that do nothing.
+// File-menu windows that do nothing. The memory panel is the real one.
 #pragma once
 
 #include <memory>
@@ -20,7 +20,8 @@ class StandIns : public Hosted {
     QWidget* CalcPanel() override;
     QWidget* TapePanel() override;
     QWidget* MemoryPanel() override;
-    void OpenPanels() override {}
+    void OpenPanels() override;
+    void MemoryPanelResized() override;
     QWidget* KeyCapture() override;
 
     void ShowSettingsWindow() override {}
