@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "app_events.h"
@@ -13,6 +14,7 @@
 #include "engine/global_variables.h"
 #include "engine/key_dispatcher.h"
 #include "engine/typed_keys.h"
+#include "memory_panel/memory_container.h"
 #include "tape/tape_container.h"
 
 namespace Shell {
@@ -25,38 +27,23 @@ class StandInCalc final : public QLabel, public ::CalcContainer {
     StandInCalc() {
         setAlignment(Qt::AlignCenter);
         setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, QColor(40, 40, 40));
-        colours.setColor(QPalette::WindowText, QColor(210, 230, 180));
-        setPalette(colours);
-        QFont large = font();
-        large.setPixelSize(28);
-        setFont(large);
+        setStyleSheet(
+            QStringLiteral("background: rgb(40, 40, 40); color: rgb(210, 230, 180); font-size: 28px;"));
     }
     void DspNumber(const std::string& text) override { setText(QString::fromStdString(text)); }
     void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override { DspNumber(Calculator::dspLine); }
+    void UpdateDisplay() override {
+        DspNumber(Calculator::dspLine);
+        // As the front panel does: every redraw while the calculator is on
+        // refreshes the memory panel while it is shown.
+        if (Global_Variables::bWinMem && !Global_Variables::bOFF) {
+            Global_Variables::objMem->UpdValues();
+        }
+    }
     void StartRunTimer() override {}
     void StopRunTimer() override {}
     void StartPauseTimer() override {}
     void StopPauseTimer() override {}
-};
-
-class StandInPanel final : public QLabel {
-  public:
-    explicit StandInPanel(const QString& caption) : QLabel(caption) {
-        setAlignment(Qt::AlignCenter);
-        setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, QColor(70, 70, 70));
-        colours.setColor(QPalette::WindowText, Qt::white);
-        setPalette(colours);
-    }
-};
-
-class StandInMemory final : public ::MemoryContainer {
-  public:
-    void UpdValues() override {}
 };
 
 // Typed characters as key presses, without drawing keys: enough for the
@@ -103,9 +90,8 @@ class StandInCapture final : public QWidget {
 struct StandIns::Parts {
     StandInCalc* calc = nullptr;
     Gui::TapeContainer* tape = nullptr;
-    StandInPanel* mem = nullptr;
+    QPointer<Gui::MemoryContainer> mem;
     StandInCapture* capture = nullptr;
-    StandInMemory memory;
 };
 
 StandIns::StandIns() : parts_(std::make_unique<Parts>()) {}
@@ -117,8 +103,10 @@ StandIns::~StandIns() {
     if (Global_Variables::objTape == parts_->tape) {
         Global_Variables::objTape = &Frontend::NullTape();
     }
-    if (Global_Variables::objMem == &parts_->memory) {
-        Global_Variables::objMem = &Frontend::NullMem();
+    // The main window owns the memory panel once it has embedded it; one
+    // that was never embedded goes here (and uninstalls itself).
+    if (parts_->mem != nullptr && parts_->mem->parent() == nullptr) {
+        delete parts_->mem;
     }
 }
 
@@ -134,19 +122,38 @@ void StandIns::CreatePanels() {
             item->setChecked(checked);
         }
     });
-    parts_->mem = new StandInPanel(QStringLiteral("Memory Content"));
+    parts_->mem = Gui::MemoryContainer::getInstance();
     parts_->capture = new StandInCapture;
     Global_Variables::objCalc = parts_->calc;
     Global_Variables::objTape = parts_->tape;
-    Global_Variables::objMem = &parts_->memory;
+    Global_Variables::objMem = parts_->mem;
+    QPointer<StandInCapture> capture(parts_->capture);
+    parts_->mem->SetHooks({
+        [capture] {
+            if (capture) {
+                capture->setFocus();
+            }
+        },
+        [](bool checked) {
+            if (QAction* item = mViewMem()) {
+                item->setChecked(checked);
+            }
+        },
+        {},
+    });
 }
 
 void StandIns::OpenPanels() {
     parts_->tape->Event_Open();
+    parts_->mem->Event_Open();
 }
 
 QString StandIns::SaveTape() {
     return parts_->tape->Event_Close();
+}
+
+void StandIns::MemoryPanelResized() {
+    parts_->mem->UpdLayout();
 }
 
 QWidget* StandIns::CalcPanel() {

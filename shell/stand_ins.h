@@ -1,6 +1,6 @@
-// The hosted parts: the paper tape, and plain stand-ins for those that have
-// not landed yet: empty panels in the panels' colours, a focus widget that
-// takes every key, and File-menu windows that do nothing.
+// The hosted parts: the paper tape and the memory panel, and plain
+// stand-ins for those that have not landed yet: the calculator's display,
+// a focus widget that takes every key, and File-menu windows that do nothing.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,7 @@ class StandIns : public Hosted {
     QWidget* TapePanel() override;
     QWidget* MemoryPanel() override;
     void OpenPanels() override;
+    void MemoryPanelResized() override;
     QWidget* KeyCapture() override;
 
     void ShowSettingsWindow() override {}
