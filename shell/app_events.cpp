@@ -26,7 +26,7 @@
 #include "main_window.h"
 #include "menu_bar.h"
 #include "messages.h"
-#include "pasted_number.h"
+#include "panel/clipboard_number.h"
 #include "undo.h"
 
 namespace Shell {
@@ -269,12 +269,12 @@ bool AppEvents::_mViewMem_Action() {
 
 bool AppEvents::_mEditCopy_Action() {
     // Locale-free: "." and no grouping whatever the display settings say.
-    QGuiApplication::clipboard()->setText(QString::fromStdString(NumText::NumberToText(Calculator::Stk[1])));
+    QGuiApplication::clipboard()->setText(Gui::ClipboardText(Calculator::Stk[1]));
     return true;
 }
 
 bool AppEvents::_mEditPaste_Action() {
-    const std::optional<double> number = PastedNumber(QGuiApplication::clipboard()->text());
+    const std::optional<double> number = Gui::ClipboardNumber(QGuiApplication::clipboard()->text());
     if (!number) {
         Global_Methods::PlaySound(-1);
         return true;
@@ -350,11 +350,10 @@ QAction* mViewMem() {
     return Entry("mViewMem");
 }
 
-void FollowPower() {
-    const bool on = !Global_Variables::bOFF;
+void SetMenusVisible(bool visible) {
     for (QAction* menu : {MenuFile(), MenuEdit(), MenuView()}) {
         if (menu != nullptr) {
-            menu->setVisible(on);
+            menu->setVisible(visible);
         }
     }
     if (AppEvents* events = AppEvents::Instance()) {

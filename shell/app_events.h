@@ -99,7 +99,7 @@ QAction* mViewMem();
 
 // The ON key switched the calculator off or on: the File, Edit and View
 // menus are shown exactly while it is on.
-void FollowPower();
+void SetMenusVisible(bool visible);
 // The ON key set to quit.
 void QuitApplication();
 

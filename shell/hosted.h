@@ -21,6 +21,8 @@ class Hosted {
     // Called after the main window has embedded the panels: the tape opens
     // (loads its file) and the memory panel fills its lists.
     virtual void OpenPanels() = 0;
+    // Scales the front panel's controls for its new size.
+    virtual void CalcPanelResized() {}
     // Lays out the memory panel's lists for its new size.
     virtual void MemoryPanelResized() {}
     // The widget that holds the keyboard focus and turns typed characters

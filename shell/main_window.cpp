@@ -103,6 +103,7 @@ void MainWindow::UpdateLayout() {
     }
     ResizeContent(panels.window);
     Place(hosted_.CalcPanel(), panels.calc);
+    hosted_.CalcPanelResized();
     hosted_.TapePanel()->setVisible(tape);
     hosted_.MemoryPanel()->setVisible(mem);
 }

@@ -12,11 +12,13 @@
 #include <memory>
 
 #include "engine/calculator.h"
+#include "panel/calc_container.h"
+#include "panel/panel_controls.h"
 #include "qt_test_env.h"
 #include "shell/app_events.h"
+#include "shell/front_end.h"
 #include "shell/menu_bar.h"
 #include "shell/messages.h"
-#include "shell/stand_ins.h"
 #include "shell/state_files.h"
 
 namespace {
@@ -70,13 +72,13 @@ void BM_ShellStartUpToFirstPaint(benchmark::State& state) {
     SilentMessages messages;
     for (auto _ : state) {
         PaintWatch watch;
-        auto hosted = std::make_unique<Shell::StandIns>();
-        Shell::StandIns* parts = hosted.get();
+        auto hosted = std::make_unique<Shell::FrontEnd>();
+        Shell::FrontEnd* parts = hosted.get();
         Shell::AppEvents events(std::move(hosted), messages);
         // The panel exists once the panels are created inside the start-up;
         // watch it from the first event it could be painted by.
         parts->CreatePanels();
-        parts->CalcPanel()->installEventFilter(&watch);
+        static_cast<Gui::CalcContainer*>(parts->CalcPanel())->Display()->installEventFilter(&watch);
         events.Event_Open();
         WaitForPaint(watch);
     }
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     // Start from saved files, as every start but the first does.
     SilentMessages messages;
     {
-        Shell::AppEvents events(std::make_unique<Shell::StandIns>(), messages);
+        Shell::AppEvents events(std::make_unique<Shell::FrontEnd>(), messages);
         events.Event_Open();
         Calculator::PrgLst[1] = "36";
         events.Event_CancelClose();

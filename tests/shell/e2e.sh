@@ -19,7 +19,7 @@ if [ "${Q7N_E2E_INNER:-}" != 1 ]; then
     for tool in xdotool xauth; do
         command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
     done
-    Q7N_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$@" </dev/null
+    Q7N_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" "$@" </dev/null
 fi
 
 root=$(mktemp -d)

@@ -13,8 +13,8 @@
 
 #include "engine/global_variables.h"
 #include "shell/app_events.h"
+#include "shell/front_end.h"
 #include "shell/messages.h"
-#include "shell/stand_ins.h"
 #include "support/engine_fixture.h"
 
 class RecordingMessages final : public Shell::Messages {
@@ -23,7 +23,7 @@ class RecordingMessages final : public Shell::Messages {
     void Show(const QString& text) override { shown << text; }
 };
 
-class RecordingHosted final : public Shell::StandIns {
+class RecordingHosted final : public Shell::FrontEnd {
   public:
     QStringList* calls;
     QString tapeError;

@@ -115,10 +115,10 @@ TEST_F(ShellTest, MenuEnablingFollowsTheCalculator) {
         EXPECT_FALSE(Item(name)->isEnabled()) << name;
     }
     EXPECT_TRUE(Item("mEditReset")->isEnabled());
-    Shell::FollowPower();
+    Shell::SetMenusVisible(false);
     EXPECT_FALSE(Shell::MenuFile()->isVisible());
     Global_Variables::bOFF = false;
-    Shell::FollowPower();
+    Shell::SetMenusVisible(true);
     EXPECT_TRUE(Shell::MenuView()->isVisible());
     EXPECT_TRUE(Item("mFileSave")->isEnabled());
 }

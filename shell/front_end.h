@@ -1,28 +1,29 @@
-// The hosted parts: the paper tape and the memory panel, and plain
-// stand-ins for those that have not landed yet: the calculator's display,
-// a focus widget that takes every key, and File-menu windows that do nothing.
+// The parts the main window hosts: the front panel with its input, the
+// keyboard capture, the paper tape and the memory panel. The File menu's
+// settings window and memory-file dialogs are not part of the program yet:
+// their commands do nothing.
 #pragma once
 
 #include <memory>
 
 #include "hosted.h"
 
-class QLabel;
-
 namespace Shell {
 
-class StandIns : public Hosted {
+class FrontEnd : public Hosted {
   public:
-    StandIns();
-    ~StandIns() override;
+    FrontEnd();
+    ~FrontEnd() override;
 
     void CreatePanels() override;
     QWidget* CalcPanel() override;
     QWidget* TapePanel() override;
     QWidget* MemoryPanel() override;
     void OpenPanels() override;
+    void CalcPanelResized() override;
     void MemoryPanelResized() override;
     QWidget* KeyCapture() override;
+    void UpdateHelpTags() override;
 
     void ShowSettingsWindow() override {}
     void ShowMemoryFileDialog() override {}
