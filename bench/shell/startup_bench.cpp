@@ -1,13 +1,17 @@
-// Start-up to the first paint of the calculator panel, against a bare Qt
-// main window with the same menu bar and one child widget of the panel's
-// size, shown in the same process: what the shell's own start-up (data
-// folder, both state files, engine state, layout, menu state) adds.
+// Start-up to the first paint of the calculator panel's display, against a
+// bare Qt main window with the same menu bar and one child widget of the
+// panel's size, shown in the same process. The shell with plain widgets in
+// the panels' places shows what its own start-up (data folder, both state
+// files, engine state, layout, menu state) adds; the whole start-up adds the
+// real panels (key faces, frame, tape and memory lists).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <memory>
 
@@ -67,6 +71,60 @@ void BM_BareWindowToFirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareWindowToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// Plain widgets in the panels' places: what the shell itself costs.
+class PlainParts final : public Shell::Hosted {
+  public:
+    ~PlainParts() override {
+        for (QWidget* part : std::initializer_list<QWidget*>{calc_, tape_, mem_, capture_}) {
+            if (part != nullptr && part->parent() == nullptr) {
+                delete part;
+            }
+        }
+    }
+    void CreatePanels() override {
+        if (calc_ != nullptr) {
+            return;
+        }
+        calc_ = new QLabel(QStringLiteral("0.00"));
+        calc_->setAutoFillBackground(true);
+        tape_ = new QWidget;
+        mem_ = new QWidget;
+        capture_ = new QWidget;
+        capture_->setFocusPolicy(Qt::StrongFocus);
+    }
+    QWidget* CalcPanel() override { return calc_; }
+    QWidget* TapePanel() override { return tape_; }
+    QWidget* MemoryPanel() override { return mem_; }
+    void OpenPanels() override {}
+    QWidget* KeyCapture() override { return capture_; }
+    void ShowSettingsWindow() override {}
+    void ShowMemoryFileDialog() override {}
+    void LoadMemoryFile() override {}
+    QString SaveTape() override { return {}; }
+
+  private:
+    // The main window deletes them once it has embedded them.
+    QPointer<QWidget> calc_;
+    QPointer<QWidget> tape_;
+    QPointer<QWidget> mem_;
+    QPointer<QWidget> capture_;
+};
+
+void BM_ShellWithPlainPanelsToFirstPaint(benchmark::State& state) {
+    SilentMessages messages;
+    for (auto _ : state) {
+        PaintWatch watch;
+        auto hosted = std::make_unique<PlainParts>();
+        PlainParts* parts = hosted.get();
+        Shell::AppEvents events(std::move(hosted), messages);
+        parts->CreatePanels();
+        parts->CalcPanel()->installEventFilter(&watch);
+        events.Event_Open();
+        WaitForPaint(watch);
+    }
+}
+BENCHMARK(BM_ShellWithPlainPanelsToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_ShellStartUpToFirstPaint(benchmark::State& state) {
     SilentMessages messages;
