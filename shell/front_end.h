@@ -1,7 +1,7 @@
 // The parts the main window hosts: the front panel with its input, the
-// keyboard capture, the paper tape and the memory panel. The File menu's
-// settings window and memory-file dialogs are not part of the program yet:
-// their commands do nothing.
+// keyboard capture, the paper tape and the memory panel, and the memory-file
+// dialogs of the File menu. The settings window is not part of the program
+// yet: File > Settings... does nothing.
 #pragma once
 
 #include <memory>
@@ -26,8 +26,8 @@ class FrontEnd : public Hosted {
     void UpdateHelpTags() override;
 
     void ShowSettingsWindow() override {}
-    void ShowMemoryFileDialog() override {}
-    void LoadMemoryFile() override {}
+    void ShowMemoryFileDialog() override;
+    void LoadMemoryFile() override;
     QString SaveTape() override;
 
   private:
