@@ -67,8 +67,8 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     grLinks_ = new QGroupBox(this);
     grLinks_->setObjectName(QStringLiteral("grLinks"));
     grLinks_->setGeometry(20, 324, 410, 200);
-    urlHome2_ = new LinkLabel(QUrl(QString::fromLatin1(kHomePage)).host(), QString::fromLatin1(kHomePage),
-                              this, grLinks_);
+    const QString homePage = QString::fromStdString(Global_Variables::appWebPage);
+    urlHome2_ = new LinkLabel(QUrl(homePage).host(), homePage, this, grLinks_);
     urlHome2_->setObjectName(QStringLiteral("urlHome2"));
     urlHome2_->setGeometry(10, 116, 390, 25);
     mailSupport_ =

@@ -18,8 +18,7 @@ class WAbout final : public QDialog {
     Q_OBJECT
 
   public:
-    // Placeholders: the maker's real addresses are not ours to publish.
-    static constexpr const char* kHomePage = "https://example.com/Desktop/Q7N/main.html";
+    // A placeholder, like the home page's address (Global_Variables::appWebPage).
     static constexpr const char* kSupportMail = "support@example.com";
 
     explicit WAbout(QWidget* parent = nullptr);

@@ -226,7 +226,7 @@ TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
     QTest::mousePress(about->urlHome2(), Qt::LeftButton);
     QTest::mouseRelease(about->urlHome2(), Qt::LeftButton, {}, QPoint(500, 500));
     QTest::mouseClick(about->MailSupport(), Qt::LeftButton);
-    EXPECT_EQ(opened, (QStringList{QString::fromLatin1(Shell::WAbout::kHomePage),
+    EXPECT_EQ(opened, (QStringList{QString::fromStdString(Global_Variables::appWebPage),
                                    "mailto:" + QString::fromLatin1(Shell::WAbout::kSupportMail)}));
     for (const QString& address : opened) {
         EXPECT_TRUE(address.contains("example.com")) << address.toStdString();
@@ -234,4 +234,27 @@ TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
 
     QTest::mouseClick(about->buClose(), Qt::LeftButton);
     QTRY_VERIFY(events->aboutWindow() == nullptr);
+}
+
+TEST_F(ShellTest, ActivationGivesTheFocusToTheKeyboardCapture) {
+    Start();
+    MainWindow* window = events->mainWindow();
+    Item("mFileAbout")->trigger();
+    QTRY_VERIFY(events->aboutWindow()->isActiveWindow());
+    hosted->MemoryPanel()->setFocus(); // somewhere else
+    events->aboutWindow()->close();
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QTRY_VERIFY(hosted->KeyCapture()->hasFocus());
+}
+
+TEST_F(ShellTest, IncreaseSizeAlsoAnswersTheZoomInKey) {
+    Start();
+    const QList<QKeySequence> keys = Item("mViewPlus5")->shortcuts();
+    EXPECT_TRUE(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+    for (const QKeySequence& zoom : QKeySequence::keyBindings(QKeySequence::ZoomIn)) {
+        EXPECT_TRUE(keys.contains(zoom)) << zoom.toString().toStdString();
+    }
+    EXPECT_EQ(Item("mFileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_TRUE(Item("mViewFull")->shortcut().isEmpty());
 }
