@@ -92,6 +92,10 @@ void FrontPanelInput::RSTimer_Action() {
     const Depth depth(depth_);
     burstCut_ = false;
     linesSinceCheck_ = 0;
+    // A continuation waiting in the same turn of the event loop would run
+    // its share right after this one: this tick blinks and tests, and leaves
+    // the lines to it.
+    burstShareMs_ = continuationQueued_ ? 0 : kBurstShareMs;
     burstClock_.start();
     Calculator::RunTick();
     AfterBurst();
@@ -107,7 +111,7 @@ void FrontPanelInput::YieldToEvents() {
         return;
     }
     linesSinceCheck_ = 0;
-    if (burstClock_.elapsed() >= kBurstShareMs) {
+    if (burstClock_.elapsed() >= burstShareMs_) {
         burstCut_ = true;
         Calculator::EndBurst();
     }
@@ -129,6 +133,7 @@ void FrontPanelInput::Continue() {
         const Depth depth(depth_);
         burstCut_ = false;
         linesSinceCheck_ = 0;
+        burstShareMs_ = kBurstShareMs;
         burstClock_.start();
         Calculator::ContinueBurst();
         AfterBurst();

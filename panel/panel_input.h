@@ -39,6 +39,7 @@ class FrontPanelInput final : public QObject, public PanelInput {
     CalcContainer& panel_;
     std::unique_ptr<PanelActions> actions_;
     QElapsedTimer burstClock_;
+    qint64 burstShareMs_ = kBurstShareMs;
     int linesSinceCheck_ = 0;
     bool burstCut_ = false;
     bool continuationQueued_ = false;

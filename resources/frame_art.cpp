@@ -188,7 +188,7 @@ QImage DrawToolButton(bool lit) {
     // column, stretched to the button's width, is the same in every column.
     const QRectF body(1, 3, 58, 54);
     p.setPen(QPen(lit ? QColor(150, 230, 140) : QColor(110, 110, 112), 2));
-    p.setBrush(lit ? Vertical(body.top(), body.bottom(), QColor(92, 196, 88), QColor(24, 110, 36))
+    p.setBrush(lit ? Vertical(body.top(), body.bottom(), QColor(78, 178, 74), QColor(20, 98, 32))
                    : Vertical(body.top(), body.bottom(), QColor(74, 74, 78), QColor(16, 16, 18)));
     p.drawRoundedRect(body, 14, 14);
     p.end();

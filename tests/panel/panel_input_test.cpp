@@ -190,8 +190,9 @@ TEST_F(PanelInputTest, AKeyPressStopsAnEndlessFastLoopWithin200ms) {
     });
     ASSERT_TRUE(WaitFor([&] { return pressed; }, 3000)) << "the loop held the event loop";
     EXPECT_TRUE(WaitFor([this] { return !Running(); }, 200));
-    // Stopped after "1" or after "+": the count is in Y or in X.
-    EXPECT_GT(std::max(Calculator::Stk[1], Calculator::Stk[2]), 1000);
+    // Stopped after "1" or after "+": the count is in Y or in X. Normal mode
+    // would have counted to about 1 by now.
+    EXPECT_GT(std::max(Calculator::Stk[1], Calculator::Stk[2]), 100);
     EXPECT_TRUE(panel->Display()->isVisible());
     // The stopping key did nothing else: no 5 was typed.
     EXPECT_FALSE(Calculator::bEdit);

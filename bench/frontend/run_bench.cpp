@@ -5,7 +5,6 @@
 // between two of its turns (measured by a zero-interval probe timer).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -79,12 +78,3 @@ void BM_FastLoopOnTheEventLoop(benchmark::State& state) {
 BENCHMARK(BM_FastLoopOnTheEventLoop)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
