@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
