@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -78,9 +77,11 @@ TapeContainer* TapeContainer::getInstance() {
 void TapeContainer::CreateControls() {
     model_ = new TapeModel(this);
 
-    lbList_ = new QTableView(this);
+    lbList_ = new TapeList(this);
     lbList_->setModel(model_);
-    lbList_->setItemDelegate(new TapeCellDelegate(lbList_));
+    auto* cells = new TapeCellDelegate(lbList_);
+    lbList_->setItemDelegate(cells);
+    connect(model_, &QAbstractItemModel::modelReset, cells, &TapeCellDelegate::Forget);
     lbList_->horizontalHeader()->hide();
     lbList_->verticalHeader()->hide();
     // Fixed rows keep a long tape cheap to lay out and to scroll.

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <cstdint>
 #include <string>
@@ -41,6 +44,9 @@ class TapeModel : public QAbstractTableModel {
 
 // Every cell: pale yellow, black text in its column's alignment, a dotted
 // line at its right edge; a selected row keeps a highlight over the yellow.
+// A printed row scrolls the whole list, so each cell's laid-out text is kept
+// while it is on screen; a cell's text never changes once printed, so only
+// a reset of the rows (Forget) makes the kept texts wrong.
 class TapeCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -48,8 +54,30 @@ class TapeCellDelegate : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    void Forget();
+
+  private:
+    struct LaidText {
+        QStaticText text;
+        int room = 0; // the width it was elided for
+        int width = 0;
+    };
+    mutable QHash<quint64, LaidText> laid_;
 };
 
 inline const QColor kTapePaper(255, 255, 200);
+
+// The tape's list: paper under the rows and below them. The viewport is not
+// filled as a whole before the cells paint over it, which keeps the repaint
+// that follows each printed row to the cells themselves on a long tape.
+class TapeList : public QTableView {
+    Q_OBJECT
+
+  public:
+    explicit TapeList(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 } // namespace Gui

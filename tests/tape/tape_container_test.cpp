@@ -372,6 +372,26 @@ TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
     EXPECT_TRUE(Global_Variables::bPrint); // trace mode stayed on
 }
 
+// What a cleared row showed must not come back on the row printed in its place.
+TEST_F(TapePanelTest, ClearedRowsLeaveNoTextBehind) {
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    panel->PrintKey("[ 8 ] [ 8 ] [ 8 ]", " 888.00");
+    QTRY_VERIFY(InView(0));
+    panel->grab(); // painted once with the old texts
+    Click(panel->buClear());
+    panel->PrintKey("", "");
+    const QRect cell = panel->lbList()->visualRect(panel->lbList()->model()->index(0, 0));
+    const QRect row(panel->lbList()->viewport()->mapTo(panel.get(), cell.topLeft()),
+                    QSize(panel->lbList()->viewport()->width(), cell.height()));
+    const QImage image = panel->grab(row).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    EXPECT_EQ(dark, 0);
+}
+
 TEST_F(TapePanelTest, GetInstanceMakesOnePanel) {
     Gui::TapeContainer* first = Gui::TapeContainer::getInstance();
     EXPECT_EQ(Gui::TapeContainer::getInstance(), first);
