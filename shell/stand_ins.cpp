@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app.h"
 #include "app_events.h"
 #include "engine/calculator.h"
 #include "engine/frontend.h"
@@ -137,7 +138,13 @@ void StandIns::CreatePanels() {
                 item->setChecked(checked);
             }
         },
-        {},
+        [](const QString& message) {
+            if (auto* app = qobject_cast<App*>(QCoreApplication::instance())) {
+                app->Event_UnhandledException(QStringLiteral("Memory panel"), message);
+            } else {
+                qWarning("Memory panel: %s", qUtf8Printable(message));
+            }
+        },
     });
 }
 
