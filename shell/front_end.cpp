@@ -1,8 +1,10 @@
 #include "front_end.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPointer>
 
+#include "app.h"
 #include "app_events.h"
 #include "engine/frontend.h"
 #include "engine/global_variables.h"
@@ -124,7 +126,14 @@ void FrontEnd::CreatePanels() {
                 item->setChecked(checked);
             }
         },
-        {},
+        // A failed list action is shown like anything else that escapes a handler.
+        [](const QString& message) {
+            if (auto* app = qobject_cast<App*>(QCoreApplication::instance())) {
+                app->Event_UnhandledException(QStringLiteral("Memory panel"), message);
+            } else {
+                qWarning("Memory panel: %s", qUtf8Printable(message));
+            }
+        },
     });
     parts_->mem->SetFilePort(std::make_unique<ShellFilePort>());
 }
