@@ -374,6 +374,65 @@ TEST_F(KeyPressTest, BrightnessStepsWithinItsRange) {
     EXPECT_EQ(Calculator::LastFn, "");
 }
 
+// The held keys draw their view at the press and keep it while held; the
+// release plays the release click, finishes SST and brings back the program
+// line or X. Other keys' releases make no click.
+TEST_F(KeyPressTest, HeldKeysShowTheirViewUntilTheRelease) {
+    struct Case {
+        const char* key;
+        std::vector<int64_t> keys; // the last one is held
+        bool prgMode;
+        std::string held;  // drawn at the press, "" for no held view
+        std::string after; // dspLine after the release, "" for the view before the press
+        int64_t pointer;   // after the release
+        double x;          // after the release
+    };
+    const std::string line1 = "+001,      7", line2 = "+002,     40";
+    const std::vector<Case> cases = {
+        {"SST in program mode steps on", {kSst}, true, line1, line2, 2, -123.456},
+        {"BST in program mode", {kG, kSst}, true, "+000", "+000", 0, -123.456},
+        {"MEM in program mode", {kG, 9}, true, " P-997 r-20", line1, 1, -123.456},
+        {"SST in run mode executes line 1", {kSst}, false, line1, " 7.00      ", 2, 7},
+        {"BST in run mode executes nothing", {kG, kSst}, false, "+000", "", 0, -123.456},
+        {"MEM in run mode", {kG, 9}, false, " P-997 r-20", "", 1, -123.456},
+        {"PREFIX in run mode", {kF, kEnter}, false, "1234560000", "", 1, -123.456},
+        {"PREFIX in program mode holds nothing", {kF, kEnter}, true, "", line1, 1, -123.456},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Calculator::PrgLst[1] = "7";
+        Calculator::PrgLst[2] = "40";
+        SetStack(-123.456);
+        Calculator::bPrgMode = c.prgMode;
+        Calculator::prgLine = 1;
+        Calculator::EndOfEditing();
+        const std::string before = Calculator::dspLine;
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+            PressCode(c.keys[i]);
+            Calculator::ReleaseKey();
+        }
+        calc.drawn.clear();
+        sys.sounds.clear();
+        PressCode(c.keys.back());
+        if (c.held.empty()) {
+            EXPECT_FALSE(Global_Variables::buUpEvent) << c.key;
+            EXPECT_TRUE(calc.drawn.empty()) << c.key;
+        } else {
+            EXPECT_TRUE(Global_Variables::buUpEvent) << c.key;
+            EXPECT_EQ(calc.drawn, std::vector<std::string>{c.held}) << c.key;
+            EXPECT_EQ(Calculator::Stk[1], -123.456) << c.key << ": nothing runs on the press";
+        }
+        Calculator::ReleaseKey();
+        EXPECT_FALSE(Global_Variables::buUpEvent) << c.key;
+        EXPECT_EQ(Calculator::dspLine, c.after.empty() ? before : c.after) << c.key;
+        EXPECT_EQ(Calculator::prgLine, c.pointer) << c.key;
+        EXPECT_EQ(Calculator::Stk[1], c.x) << c.key;
+        EXPECT_EQ(Calculator::LastFn, "") << c.key;
+        const bool clickUp = !sys.sounds.empty() && sys.sounds.back().first == "ClickUp.wav";
+        EXPECT_EQ(clickUp, !c.held.empty()) << c.key;
+    }
+}
+
 TEST_F(KeyPressTest, SpokenFeedbackSaysEachKeyBeforeItsAction) {
     Settings_Vars::bSpeak = true;
     struct Case {
