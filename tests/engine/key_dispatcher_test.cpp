@@ -7,6 +7,7 @@
 #include "engine/executor.h"
 #include "engine/key_dispatcher.h"
 #include "engine/keyboard.h"
+#include "engine/run.h"
 #include "engine/typed_keys.h"
 #include "support/keyboard_sequences.h"
 
@@ -430,6 +431,53 @@ TEST_F(KeyPressTest, HeldKeysShowTheirViewUntilTheRelease) {
         EXPECT_EQ(Calculator::LastFn, "") << c.key;
         const bool clickUp = !sys.sounds.empty() && sys.sounds.back().first == "ClickUp.wav";
         EXPECT_EQ(clickUp, !c.held.empty()) << c.key;
+    }
+}
+
+// A run that stopped on an error leaves the report to the next release. The
+// keys pressed meanwhile act as usual; the report shows the run's error
+// unless a key failed itself (the last texts written stand) or cleared the
+// financial registers, which drops a waiting error.
+TEST_F(KeyPressTest, KeysAfterARunThatFailedActAsUsual) {
+    const std::string meanError = "ERROR: Mean calculation\nDivision by 0. 'R₁' = 0.0";
+    struct Case {
+        const char* rule;
+        std::vector<int64_t> down; // pressed in turn, then all released
+        double x, y;
+        std::vector<std::string> alerts;
+        std::string lastFn = "";
+    };
+    const std::vector<Case> cases = {
+        {"y^x computes", {kPow}, 8, 0, {meanError}},
+        {"SST executes its line", {kSst}, 8, 0, {meanError}},
+        {"a failing g s reports itself",
+         {kG, kPoint},
+         3,
+         2,
+         {"ERROR: 's' calculation\nInsufficient number of data samples. 'R₁' < 2"}},
+        {"CLEAR FIN drops the waiting error", {kF, 34}, 3, 2, {}, "42|34"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Calculator::PrgLst[1] = "43|0"; // x-mean of no data fails
+        Calculator::PrgLst[2] = "21";   // y^x, the line SST executes
+        SetStack(3, 2);
+        Press({kRS});
+        Calculator::RunTick(); // the mean fails
+        Calculator::RunTick(); // the stop
+        ASSERT_TRUE(Global_Variables::bError && !Calculator::bPrgRun) << c.rule;
+        sys.alerts.clear();
+        for (int64_t key : c.down) {
+            PressCode(key);
+        }
+        for (size_t i = 0; i < c.down.size(); ++i) {
+            Calculator::ReleaseKey();
+        }
+        EXPECT_EQ(Calculator::Stk[1], c.x) << c.rule;
+        EXPECT_EQ(Calculator::Stk[2], c.y) << c.rule;
+        EXPECT_EQ(sys.alerts, c.alerts) << c.rule;
+        EXPECT_FALSE(Global_Variables::bError) << c.rule;
+        EXPECT_EQ(Calculator::LastFn, c.lastFn) << c.rule;
     }
 }
 
