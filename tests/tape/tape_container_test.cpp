@@ -248,6 +248,17 @@ TEST_F(TapePanelTest, ClearThenQuitLeavesAnEmptyFile) {
     EXPECT_TRUE(next->rows().empty());
 }
 
+// A start-up that stops before the panel opens has never read the file: the
+// quit must not replace the saved tape by whatever the unopened panel holds.
+TEST_F(TapePanelTest, ClosingAPanelThatNeverOpenedKeepsTheFile) {
+    WriteFile("a\t1\nb\t2\n");
+    panel->PrintKey("[ 1 ]", " 1.00");
+    Global_Variables::bPrint = true;
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), QByteArray("a\t1\nb\t2\n"));
+    EXPECT_FALSE(Global_Variables::bPrint);
+}
+
 TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
     panel->setDataFolder(dir.filePath(QStringLiteral("no-such-folder")));
     Settings_Vars::bTrace = true;
