@@ -140,6 +140,45 @@ TEST_F(TapePanelTest, StartsHiddenAndTakesNoFocus) {
     EXPECT_EQ(panel->buTrace()->TitleNormal, QStringLiteral("Trace"));
 }
 
+// Left to right Print, Trace, Copy, Clear; each caption the same lit and
+// unlit; each press sounds, shows the overlay while held, and the release
+// clicks up and lifts it.
+TEST_F(TapePanelTest, ToolButtonsCaptionsSoundsAndHeldLook) {
+    struct ButtonCase {
+        Gui::buToolMaster* button;
+        QString caption;
+        QString speak;
+        std::vector<std::string> pressSounds;
+    };
+    const std::vector<ButtonCase> cases{
+        {panel->buPrintDsp(), "Print", "Print Display", {"TypeReturn.wav", "TypeReturn.wav"}},
+        {panel->buTrace(), "Trace", "Set Trace Mode", {"Click.wav"}},
+        {panel->buCopy(), "Copy", "Copy Paper Tape to Clipboard", {"Click.wav"}},
+        {panel->buClear(), "Clear", "Clear Tape", {"Click.wav"}},
+    };
+    panel->setGeometry(0, 0, 250, 500);
+    panel->show();
+    int left = -1;
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        EXPECT_GT(c.button->x(), left);
+        left = c.button->x();
+        EXPECT_EQ(c.button->TitleNormal, c.caption);
+        EXPECT_EQ(c.button->TitleSelected, c.caption);
+        EXPECT_EQ(c.button->Speak, c.speak);
+        EXPECT_EQ(c.button->TitleColorNormal, QColor(250, 250, 250));
+        EXPECT_EQ(c.button->TitleColorSelected, QColor(250, 250, 250));
+
+        sys.sounds.clear();
+        QTest::mousePress(c.button, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_EQ(SoundNames(), c.pressSounds);
+        EXPECT_TRUE(c.button->down);
+        QTest::mouseRelease(c.button, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_FALSE(c.button->down);
+        EXPECT_EQ(SoundNames().back(), "ClickUp.wav");
+    }
+}
+
 TEST_F(TapePanelTest, OpenWithoutAFileFollowsTraceMode) {
     for (const bool trace : {false, true}) {
         SCOPED_TRACE(trace);
