@@ -320,7 +320,9 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("too large")));
     EXPECT_EQ(checks, std::vector<bool>{true});
 
-    // Unchanged: nothing to save, nothing to say.
+    // Unchanged (clearing an empty tape changes nothing): nothing to save,
+    // nothing to say.
+    Click(panel->buClear());
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(messages.shown.size(), 1);
 
