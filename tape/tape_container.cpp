@@ -215,6 +215,7 @@ void TapeContainer::Event_Open() {
     model_->SetRows(std::move(loaded.rows));
     loadStatus_ = loaded.status;
     loadedRevision_ = model_->revision();
+    opened_ = true;
     const QString problem = TapeStore::LoadMessage(loaded.status, path);
     if (!problem.isEmpty()) {
         // The panel opens while the main window is being built: say it once
@@ -231,7 +232,7 @@ void TapeContainer::Event_Open() {
 QString TapeContainer::Event_Close() {
     const bool changed = model_->revision() != loadedRevision_;
     const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, changed);
-    if (decision != TapeStore::SaveDecision::Keep) {
+    if (opened_ && decision != TapeStore::SaveDecision::Keep) {
         const QString path = tapeFilePath();
         if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
             !TapeStore::Save(path, model_->rows()))

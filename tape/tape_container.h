@@ -76,7 +76,7 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // and clears the check mark. A failed write keeps the previous file,
     // leaves printing and the check mark alone and returns the message for
     // the caller to show with its own ("Error Saving Paper Tape content");
-    // an empty text otherwise.
+    // an empty text otherwise. A panel that never opened writes nothing.
     QString Event_Close();
 
     // The folder that holds "PaperData.txt"; until it is set,
@@ -139,6 +139,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // only once the tape has changed, a refused one never.
     TapeStore::LoadStatus loadStatus_ = TapeStore::LoadStatus::Missing;
     uint64_t loadedRevision_ = 0;
+    // Until the file has been read, closing leaves it alone.
+    bool opened_ = false;
 };
 
 } // namespace Gui

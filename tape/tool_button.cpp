@@ -59,8 +59,9 @@ void buToolMaster::paintEvent(QPaintEvent*) {
     p.drawText(g.baseline, caption);
 
     if (down && isEnabled()) {
+        // Each corner is rounded by an ellipse 10 wide and 10 high.
         QPainterPath overlay;
-        overlay.addRoundedRect(QRectF(0, 0, w, h), 10, 10);
+        overlay.addRoundedRect(QRectF(0, 0, w, h), 5, 5);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(overlay, QColor(0, 0, 0, 105));
     }

@@ -140,6 +140,45 @@ TEST_F(TapePanelTest, StartsHiddenAndTakesNoFocus) {
     EXPECT_EQ(panel->buTrace()->TitleNormal, QStringLiteral("Trace"));
 }
 
+// Left to right Print, Trace, Copy, Clear; each caption the same lit and
+// unlit; each press sounds, shows the overlay while held, and the release
+// clicks up and lifts it.
+TEST_F(TapePanelTest, ToolButtonsCaptionsSoundsAndHeldLook) {
+    struct ButtonCase {
+        Gui::buToolMaster* button;
+        QString caption;
+        QString speak;
+        std::vector<std::string> pressSounds;
+    };
+    const std::vector<ButtonCase> cases{
+        {panel->buPrintDsp(), "Print", "Print Display", {"TypeReturn.wav", "TypeReturn.wav"}},
+        {panel->buTrace(), "Trace", "Set Trace Mode", {"Click.wav"}},
+        {panel->buCopy(), "Copy", "Copy Paper Tape to Clipboard", {"Click.wav"}},
+        {panel->buClear(), "Clear", "Clear Tape", {"Click.wav"}},
+    };
+    panel->setGeometry(0, 0, 250, 500);
+    panel->show();
+    int left = -1;
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        EXPECT_GT(c.button->x(), left);
+        left = c.button->x();
+        EXPECT_EQ(c.button->TitleNormal, c.caption);
+        EXPECT_EQ(c.button->TitleSelected, c.caption);
+        EXPECT_EQ(c.button->Speak, c.speak);
+        EXPECT_EQ(c.button->TitleColorNormal, QColor(250, 250, 250));
+        EXPECT_EQ(c.button->TitleColorSelected, QColor(250, 250, 250));
+
+        sys.sounds.clear();
+        QTest::mousePress(c.button, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_EQ(SoundNames(), c.pressSounds);
+        EXPECT_TRUE(c.button->down);
+        QTest::mouseRelease(c.button, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_FALSE(c.button->down);
+        EXPECT_EQ(SoundNames().back(), "ClickUp.wav");
+    }
+}
+
 TEST_F(TapePanelTest, OpenWithoutAFileFollowsTraceMode) {
     for (const bool trace : {false, true}) {
         SCOPED_TRACE(trace);
@@ -248,6 +287,17 @@ TEST_F(TapePanelTest, ClearThenQuitLeavesAnEmptyFile) {
     EXPECT_TRUE(next->rows().empty());
 }
 
+// A start-up that stops before the panel opens has never read the file: the
+// quit must not replace the saved tape by whatever the unopened panel holds.
+TEST_F(TapePanelTest, ClosingAPanelThatNeverOpenedKeepsTheFile) {
+    WriteFile("a\t1\nb\t2\n");
+    panel->PrintKey("[ 1 ]", " 1.00");
+    Global_Variables::bPrint = true;
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), QByteArray("a\t1\nb\t2\n"));
+    EXPECT_FALSE(Global_Variables::bPrint);
+}
+
 TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
     panel->setDataFolder(dir.filePath(QStringLiteral("no-such-folder")));
     Settings_Vars::bTrace = true;
@@ -270,7 +320,9 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("too large")));
     EXPECT_EQ(checks, std::vector<bool>{true});
 
-    // Unchanged: nothing to save, nothing to say.
+    // Unchanged (clearing an empty tape changes nothing): nothing to save,
+    // nothing to say.
+    Click(panel->buClear());
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(messages.shown.size(), 1);
 

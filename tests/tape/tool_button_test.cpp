@@ -124,6 +124,17 @@ TEST_F(ToolButtonTest, LitAndHeldShowsTheLitPictureUnderTheOverlay) {
     EXPECT_NE(At(25, 36), frame);
 }
 
+// The overlay's corners are rounded by an ellipse 10 wide and 10 high (radius
+// 5): the corner pixel stays clear, the pixel at (2, 2), 3.5 from the
+// ellipse's centre (5, 5), is fully covered.
+TEST_F(ToolButtonTest, OverlayCornersAreRoundedByATenPixelEllipse) {
+    button.down = true;
+    EXPECT_EQ(At(0, 0), QColor(Qt::red));
+    // Black at 105/255 over red: 255 x 150 / 255 = 150.
+    EXPECT_NEAR(At(2, 2).red(), 150, 2);
+    EXPECT_NEAR(At(47, 2).blue(), 150, 2);
+}
+
 TEST_F(ToolButtonTest, DisabledButtonDrawsNoOverlay) {
     button.down = true;
     button.setEnabled(false);
