@@ -22,7 +22,7 @@ struct BinaryKey {
 };
 
 constexpr BinaryKey kDivide{"[ ÷ ] =",
-                            "ERROR: '÷' operation",
+                            kDivideTitle,
                             "Division by 0.0",
                             [](double x, double) { return x == 0.0; },
                             [](double x, double y) { return y / x; },
@@ -30,13 +30,13 @@ constexpr BinaryKey kDivide{"[ ÷ ] =",
 constexpr BinaryKey kMultiply{"[ x ] =", nullptr, nullptr, nullptr, [](double x, double y) { return x * y; },
                               true};
 constexpr BinaryKey kPercentTotal{"[ %T ]  =",
-                                  "ERROR: '%T' calculation",
+                                  kPercentTotalTitle,
                                   "Division by 0. Y-stack = 0.0",
                                   [](double, double y) { return y == 0.0; },
                                   [](double x, double y) { return (100.0 * x) / y; },
                                   false};
 constexpr BinaryKey kPercentChange{"[ ∆% ]  =",
-                                   "ERROR: '∆%' calculation",
+                                   kPercentChangeTitle,
                                    "Division by 0. Y-stack = 0.0",
                                    [](double, double y) { return y == 0.0; },
                                    [](double x, double y) { return (100.0 * (x - y)) / y; },
@@ -111,7 +111,7 @@ void Key21() {
 void Key22() {
     PrintTypedNumber();
     if (Stk[1] == 0.0) {
-        Global_Methods::RaiseError("ERROR: '1/X' calculation", "Division by 0. X-stack = 0.0");
+        Global_Methods::RaiseError(kReciprocalTitle, "Division by 0. X-stack = 0.0");
         return; // number entry stays open
     }
     Stk[0] = Stk[1];

@@ -6,6 +6,12 @@
 
 namespace Calculator {
 
+// The titles of the refusals, written only when the key fails.
+inline constexpr const char* kDivideTitle = "ERROR: '÷' operation";
+inline constexpr const char* kReciprocalTitle = "ERROR: '1/X' calculation";
+inline constexpr const char* kPercentTotalTitle = "ERROR: '%T' calculation";
+inline constexpr const char* kPercentChangeTitle = "ERROR: '∆%' calculation";
+
 void Key10(); // Y / X; X = 0 refused, number entry closed
 void Key20(); // X * Y
 void Key21(); // Y to the power X; a refusal leaves number entry open

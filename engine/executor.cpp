@@ -7,6 +7,7 @@
 #include "calculator.h"
 #include "global_methods.h"
 #include "global_variables.h"
+#include "key_guard.h"
 #include "program.h"
 
 namespace Executor {
@@ -120,7 +121,7 @@ void ExecuteLine(std::span<const Row> table) {
     const Row& row = *found.row;
     const int64_t at = prgLine;
     try {
-        row.run(found.last);
+        CallKey(row, found.last);
     } catch (const std::exception& e) {
         // The pointer stays on the line that failed.
         prgLine = at;

@@ -15,7 +15,9 @@ namespace Calculator {
 // and the two tests move it themselves). A pointer outside 0..999 or an
 // empty line ends the program: bPrgRun cleared, pointer back at line 0. A line
 // the table does not hold, or a key function that throws, raises an error
-// instead; neither ever escapes to the caller.
+// instead; neither ever escapes to the caller. The key runs through CallKey
+// (key_guard.h): a result that is not a number is refused like a failing
+// step, and the pointer moves on as after any failing step.
 void ExecuteCommand();
 
 } // namespace Calculator
@@ -45,6 +47,10 @@ struct Row {
     std::string_view name; // the key function's name, "Key4411"
     KeyRun run;            // nullptr: taken as a line the table does not hold
     Pointer pointer = Pointer::Next;
+    // The key's own error title where the key writes it only when it fails
+    // (CallKey's refusal of a result that is not a number uses it); empty
+    // where the key writes its title before it computes, or has none.
+    std::string_view title = {};
 };
 
 // Adapts a key function without arguments to a row.

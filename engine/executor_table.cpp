@@ -49,12 +49,12 @@ constexpr Row kRows[] = {
     {"42", 35, 35, KEY(Key4235)}, // CLEAR REG
 
     // Arithmetic, maths and mode keys
-    {"", 10, 10, KEY(Key10)}, // divide
+    {"", 10, 10, KEY(Key10), Pointer::Next, Calculator::kDivideTitle}, // divide
     {"", 20, 20, KEY(Key20)}, // times
     {"", 21, 21, KEY(Key21)}, // y^x
-    {"", 22, 22, KEY(Key22)}, // 1/x
-    {"", 23, 23, KEY(Key23)}, // %T
-    {"", 24, 24, KEY(Key24)}, // delta %
+    {"", 22, 22, KEY(Key22), Pointer::Next, Calculator::kReciprocalTitle}, // 1/x
+    {"", 23, 23, KEY(Key23), Pointer::Next, Calculator::kPercentTotalTitle}, // %T
+    {"", 24, 24, KEY(Key24), Pointer::Next, Calculator::kPercentChangeTitle}, // delta %
     {"", 25, 25, KEY(Key25)}, // %
     {"", 30, 30, KEY(Key30)}, // minus
     {"", 40, 40, KEY(Key40)}, // plus
@@ -64,9 +64,9 @@ constexpr Row kRows[] = {
     {"43", 3, 3, KEY(Key433)}, // n!
     {"43", 4, 4, KEY(Key434)}, // D.MY
     {"43", 5, 5, KEY(Key435)}, // M.DY
-    {"43", 21, 21, KEY(Key4321)}, // square root
+    {"43", 21, 21, KEY(Key4321), Pointer::Next, Calculator::kSquareRootTitle}, // square root
     {"43", 22, 22, KEY(Key4322)}, // e^x
-    {"43", 23, 23, KEY(Key4323)}, // LN
+    {"43", 23, 23, KEY(Key4323), Pointer::Next, Calculator::kLnTitle}, // LN
     {"43", 24, 24, KEY(Key4324)}, // FRAC
     {"43", 25, 25, KEY(Key4325)}, // INTG
 
@@ -74,15 +74,15 @@ constexpr Row kRows[] = {
     {"", 49, 49, KEY(Key49)}, // SIGMA+
     {"43", 49, 49, KEY(Key4349)}, // SIGMA-
     {"45", 49, 49, KEY(Key4549)}, // RCL SIGMA+
-    {"43", 0, 0, KEY(Key430)}, // mean
+    {"43", 0, 0, KEY(Key430), Pointer::Next, Calculator::kMeanTitle}, // mean
     {"43", 1, 1, KEY(Key431)}, // x estimate, r
     {"43", 2, 2, KEY(Key432)}, // y estimate, r
-    {"43", 6, 6, KEY(Key436)}, // weighted mean
+    {"43", 6, 6, KEY(Key436), Pointer::Next, Calculator::kWeightedMeanTitle}, // weighted mean
     {"43", 48, 48, KEY(Key4348)}, // standard deviation
-    {"44", 0, 10, KEY(Key44)}, // STO, register in parVal
-    {"45", 0, 9, KEY(Key45)}, // RCL, register in parVal
-    {"45|43", 0, 9, KEY(Key45)}, // RCL g d runs RCL d, as live
-    {"44|48", 0, 9, KEY(Key4448)}, // STO . d
+    {"44", 0, 10, KEY(Key44), Pointer::Next, Calculator::kStoTitle}, // STO, register in parVal
+    {"45", 0, 9, KEY(Key45), Pointer::Next, Calculator::kRclTitle}, // RCL, register in parVal
+    {"45|43", 0, 9, KEY(Key45), Pointer::Next, Calculator::kRclTitle}, // RCL g d runs RCL d, as live
+    {"44|48", 0, 9, KEY(Key4448), Pointer::Next, Calculator::kStoDotTitle}, // STO . d
     {"45|48", 0, 9, KEY(Key4548)}, // RCL . d
     {"44", 26, 26, KEY(Key4426)}, // STO EEX
     {"44", 11, 11, KEY(Key4411)}, // STO n

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "calculator.h"
 #include "entry.h"
 #include "executor.h"
 #include "global_methods.h"
 #include "global_variables.h"
+#include "key_guard.h"
 #include "program.h"
 #include "program_keys.h"
 #include "run.h"
@@ -174,13 +176,21 @@ KeyOutcome PressSequence(std::string_view seq) {
         return KeyOutcome::Unknown;
     }
     const auto bar = seq.rfind('|');
-    if (bar != std::string_view::npos) {
-        // The prefix keys pressed before the last key have left their value
-        // in LastFn, displacing any marker of the key before them.
-        LastFn.assign(seq.substr(0, bar));
-        parVal.assign(seq.substr(bar + 1));
+    if (bar == std::string_view::npos) {
+        Executor::CallKey(*row, last);
+        return KeyOutcome::Done;
     }
-    row->run(last);
+    // The prefix keys pressed before the last key have left their value in
+    // LastFn, displacing any marker of the key before them. A refused key
+    // takes its prefixes with it: the machine stands as before the sequence.
+    std::string marker = LastFn;
+    std::string argument = parVal;
+    LastFn.assign(seq.substr(0, bar));
+    parVal.assign(seq.substr(bar + 1));
+    if (!Executor::CallKey(*row, last)) {
+        LastFn = std::move(marker);
+        parVal = std::move(argument);
+    }
     return KeyOutcome::Done;
 }
 

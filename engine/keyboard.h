@@ -24,7 +24,9 @@ enum class KeyOutcome {
 // sequence is stored through PrgCodeEntry; otherwise it runs the key
 // function the executor would run for the same line (CLX deleting a digit
 // when bDelDigit is set), with LastFn holding what the prefix keys leave
-// there (the sequence without its last field). SST, BST, P/R, CLEAR PRGM,
+// there (the sequence without its last field). The key function runs through
+// Executor::CallKey: one whose result is not a number is refused, and the
+// machine stands as before the whole sequence, prefixes included. SST, BST, P/R, CLEAR PRGM,
 // GTO ., MEM, PREFIX, ON and f −, f + act at once in either mode; the held
 // ones (SST, BST, MEM, PREFIX) draw their view and leave
 // Global_Variables::buUpEvent for the release.

@@ -24,11 +24,11 @@ struct UnaryKey {
     double (*apply)(double x);
 };
 
-constexpr UnaryKey kSquareRoot{"[ √x ] =", "ERROR: '√x' calculation", "stack-X < 0.0",
+constexpr UnaryKey kSquareRoot{"[ √x ] =", kSquareRootTitle, "stack-X < 0.0",
                                [](double x) { return x < 0.0; }, [](double x) { return std::sqrt(x); }};
 constexpr UnaryKey kExp{"[ eˣ ] =", nullptr, nullptr, nullptr, [](double x) { return std::exp(x); }};
-constexpr UnaryKey kLn{"[ LN ] =", "ERROR: 'LN' calculation", "stack-X ≤ 0.0",
-                       [](double x) { return x <= 0.0; }, [](double x) { return std::log(x); }};
+constexpr UnaryKey kLn{"[ LN ] =", kLnTitle, "stack-X ≤ 0.0", [](double x) { return x <= 0.0; },
+                       [](double x) { return std::log(x); }};
 constexpr UnaryKey kFrac{"[ FRAC ] =", nullptr, nullptr, nullptr, Global_Methods::fracPart};
 constexpr UnaryKey kIntg{"[ INTG ] =", nullptr, nullptr, nullptr, Global_Methods::intPart};
 constexpr UnaryKey kRnd{"[ RND ] =", nullptr, nullptr, nullptr,

@@ -6,6 +6,10 @@
 
 namespace Calculator {
 
+// The titles of the refusals, written only when the key fails.
+inline constexpr const char* kSquareRootTitle = "ERROR: '√x' calculation";
+inline constexpr const char* kLnTitle = "ERROR: 'LN' calculation";
+
 void Key433();  // g n!: X below 70 through the gamma approximation, else 9.999999999E+99
 void Key4321(); // g square root; X < 0 refused
 void Key4322(); // g e to the X; overflow leaves X infinite

@@ -102,7 +102,7 @@ void RecallFinancial(const FinancialRegister& reg) {
 void Key44() {
     const std::string text = parVal;
     EndOfEditing();
-    const auto cell = Registers::CheckedCell(text, 0, kLastCell, "ERROR: 'STO' operation");
+    const auto cell = Registers::CheckedCell(text, 0, kLastCell, kStoTitle);
     if (!cell) {
         return;
     }
@@ -137,7 +137,7 @@ void Key4448() {
     PrintTypedNumber();
     const std::string text = parVal;
     EndOfEditing();
-    const auto cell = Registers::CheckedCell(text, kDotOffset, kLastDotCell, "ERROR: 'STO.' operation");
+    const auto cell = Registers::CheckedCell(text, kDotOffset, kLastDotCell, kStoDotTitle);
     if (!cell) {
         return;
     }
@@ -148,7 +148,7 @@ void Key4448() {
 void Key45() {
     PrintTypedNumber();
     // A bad index leaves number entry, parVal and LastFn as they were.
-    const auto cell = Registers::CheckedCell(parVal, 0, kLastCell, "ERROR: 'RCL' operation");
+    const auto cell = Registers::CheckedCell(parVal, 0, kLastCell, kRclTitle);
     if (!cell) {
         return;
     }

@@ -10,6 +10,11 @@
 
 namespace Calculator {
 
+// The titles of the refusals, written only when the key fails.
+inline constexpr const char* kStoTitle = "ERROR: 'STO' operation";
+inline constexpr const char* kStoDotTitle = "ERROR: 'STO.' operation";
+inline constexpr const char* kRclTitle = "ERROR: 'RCL' operation";
+
 // STO r: cell r = X. parVal may name any cell 0-99 (a program line can).
 void Key44();
 // STO n, i, PV, PMT, FV: the field of Fin = X, no check, no rounding.

@@ -53,6 +53,16 @@ void FastBurst() {
     }
 }
 
+// A PSE line just ran: the run holds for the pause timer with X shown.
+void StartPauseIfAsked() {
+    if (bPause) {
+        Global_Methods::PlaySound(kStopSound);
+        Global_Variables::objCalc->DspNumber(dspLine);
+        ShowDisplay();
+        Global_Variables::objCalc->StartPauseTimer();
+    }
+}
+
 void Tick() {
     displayShown = !displayShown;
     Global_Variables::objCalc->SetDisplayVisible(displayShown);
@@ -73,13 +83,7 @@ void Tick() {
     } else {
         ExecuteCommand();
     }
-
-    if (bPause) {
-        Global_Methods::PlaySound(kStopSound);
-        Global_Variables::objCalc->DspNumber(dspLine);
-        ShowDisplay();
-        Global_Variables::objCalc->StartPauseTimer();
-    }
+    StartPauseIfAsked();
 }
 
 // Clears the nesting mark however the tick ends.
@@ -90,15 +94,10 @@ struct TickMark {
     TickMark& operator=(const TickMark&) = delete;
 };
 
-} // namespace
-
-void RunTick() {
-    if (bPause || inTick) {
-        return;
-    }
+template <typename Step> void AsTick(Step step) {
     const TickMark mark;
     try {
-        Tick();
+        step();
     } catch (const std::exception& e) {
         // The key functions' own failures never get here (ExecuteCommand
         // turns them into errors); this is the panel or the allocator.
@@ -108,6 +107,25 @@ void RunTick() {
         bPrgRun = false;
         Global_Methods::RaiseError(kRunTitle, "Unexpected failure");
     }
+}
+
+} // namespace
+
+void RunTick() {
+    if (bPause || inTick) {
+        return;
+    }
+    AsTick(Tick);
+}
+
+void ContinueBurst() {
+    if (bPause || inTick || !bPrgRun || !Settings_Vars::bFast || Global_Variables::bError) {
+        return;
+    }
+    AsTick([] {
+        FastBurst();
+        StartPauseIfAsked();
+    });
 }
 
 void StopPausedRun() {

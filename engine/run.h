@@ -27,6 +27,13 @@ void StopPausedRun();
 // gets its turn without being run from inside the tick.
 void EndBurst();
 
+// Goes on with a fast-mode burst that EndBurst cut short, from the event
+// loop once queued input has had its turn: more lines without a blink or
+// the stop tests of a tick (the burst itself ends a run that fails or leaves
+// the memory; the next tick finishes the stop). Does nothing inside a tick,
+// during a pause, out of fast mode or once the run has stopped.
+void ContinueBurst();
+
 // The run's own state as no run has touched it: the display shown steadily.
 void ResetRun();
 

@@ -85,7 +85,7 @@ void Key4349() {
 void Key430() {
     PrintTypedNumber();
     if (R(1) == 0) {
-        Global_Methods::RaiseError("ERROR: Mean calculation", "Division by 0. 'R₁' = 0.0");
+        Global_Methods::RaiseError(kMeanTitle, "Division by 0. 'R₁' = 0.0");
         return;
     }
     PutTwoResults(R(4) / R(1), R(2) / R(1));
@@ -168,7 +168,7 @@ void Key432() {
 void Key436() {
     PrintTypedNumber();
     if (R(2) == 0) {
-        Global_Methods::RaiseError("ERROR: 'X,w' calculation", "∑x in R₂ = 0.0");
+        Global_Methods::RaiseError(kWeightedMeanTitle, "∑x in R₂ = 0.0");
         EndOfEditing();
         return;
     }

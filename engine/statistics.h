@@ -11,6 +11,10 @@
 
 namespace Calculator {
 
+// The titles of the refusals, written only when the key fails.
+inline constexpr const char* kMeanTitle = "ERROR: Mean calculation";
+inline constexpr const char* kWeightedMeanTitle = "ERROR: 'X,w' calculation";
+
 // Σ+: adds the point, X = n, LAST X = x, lift disabled, marker "49".
 void Key49();
 // Σ−: removes the point, X = n (may go below 0), LAST X = x, lift disabled.

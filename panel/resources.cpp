@@ -5,8 +5,8 @@
 
 QString Resources::Folder() {
     const QDir exe(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {exe.filePath(QStringLiteral("resources")),
-                                     exe.filePath(QStringLiteral("../resources"))}) {
+    for (const QString& candidate :
+         {exe.filePath(QStringLiteral("resources")), exe.filePath(QStringLiteral("../resources"))}) {
         if (QDir(candidate).exists())
             return QDir(candidate).canonicalPath();
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/headless_run.h"
 #include "engine/keyboard.h"
-#include "engine/run.h"
 
 using namespace Calculator;
 
@@ -16,6 +16,13 @@ namespace {
 
 class LastXStepTest : public EngineTest {
   protected:
+    Headless::Panel panel;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        Global_Variables::objCalc = &panel;
+    }
+
     void Press(std::initializer_list<const char*> seqs) {
         for (const char* seq : seqs) {
             PressSequence(seq);
@@ -25,10 +32,7 @@ class LastXStepTest : public EngineTest {
     // Drives a run to its stop, as the fast run timer does.
     void RunToStop() {
         Settings_Vars::bFast = true;
-        for (int tick = 0; tick < 100 && bPrgRun; ++tick) {
-            RunTick();
-        }
-        RunTick();
+        Headless::DriveRun(panel, 100);
     }
 };
 

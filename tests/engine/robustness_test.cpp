@@ -1,7 +1,8 @@
 // Seeded random key sequences and random program memories driven through the
 // whole engine, checking what any sound engine keeps after every press and
-// every run tick: nothing escapes, the display never shows a non-number, an
-// error always comes with its title and message, a run always ends.
+// every run tick: nothing escapes, the display never shows a non-number, no
+// value that is not a number is kept, an error always comes with its title
+// and message, a run always ends.
 //
 // The generator is a fixed mt19937_64 and draws with plain modulo, so every
 // build and every run presses the same keys.
@@ -48,6 +49,9 @@ class Random {
     std::mt19937_64 engine_;
 };
 
+// The message of a key refused for a result that is not a number.
+const std::string kNotANumber = "The result is not a number";
+
 const std::vector<std::string> kActAtOnce{"42|31", "32",    "43|32", "43|9",  "42|36", "42|33",
                                           "42|30", "42|40", "42|41", "43|41", "41"};
 
@@ -82,6 +86,10 @@ const std::vector<std::string> kMalformed{
 const std::vector<std::string> kStackKeptOnError{"10",    "21",   "22",    "23",    "24",    "43|21",
                                                  "43|23", "43|3", "42|23", "42|24", "42|25", "11",
                                                  "12",    "13",   "14",    "15"};
+
+bool IsNaN(double x) {
+    return std::isnan(x);
+}
 
 bool SameNumber(double a, double b) {
     return (std::isnan(a) && std::isnan(b)) || (std::signbit(a) == std::signbit(b) && a == b);
@@ -134,6 +142,7 @@ class RobustnessTest : public EngineTest {
     std::size_t tapeChecked = 0; // tape rows and spoken texts already looked at
     std::size_t spokenChecked = 0;
     std::string context; // what the last failure report says about where it happened
+    int refusals = 0;    // keys refused for a result that is not a number
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -243,6 +252,17 @@ class RobustnessTest : public EngineTest {
         for (const int64_t count : Nj) {
             ASSERT_TRUE(count >= 0 && count <= 99) << count;
         }
+        CheckNoNaN();
+    }
+
+    // A result that is not a number is refused, never kept.
+    void CheckNoNaN() {
+        const double fin[] = {Fin->N, Fin->xI, Fin->PV, Fin->PMT, Fin->FV};
+        EXPECT_TRUE(std::none_of(Stk.begin(), Stk.end(), IsNaN)) << "NaN in the stack after " << context;
+        EXPECT_TRUE(std::none_of(StoReg.begin(), StoReg.end(), IsNaN))
+            << "NaN in a register after " << context;
+        EXPECT_TRUE(std::none_of(std::begin(fin), std::end(fin), IsNaN))
+            << "NaN in a financial register after " << context;
     }
 
     // Drives a started run tick by tick, the key that started it now and
@@ -272,9 +292,12 @@ class RobustnessTest : public EngineTest {
             }
             if (checkDisplay) {
                 CheckState("run tick");
-            } else if (Global_Variables::bError) {
-                EXPECT_FALSE(Global_Variables::errTitle.empty());
-                EXPECT_FALSE(Global_Variables::errMsg.empty());
+            } else {
+                CheckNoNaN();
+                if (Global_Variables::bError) {
+                    EXPECT_FALSE(Global_Variables::errTitle.empty());
+                    EXPECT_FALSE(Global_Variables::errMsg.empty());
+                }
             }
             if (rng.OneIn(4)) {
                 ReleaseKey(); // the key that started the run, let go late
@@ -324,7 +347,12 @@ class RobustnessTest : public EngineTest {
     // The keys whose failure leaves the stack (or the register) as it was.
     void CheckErrorLeftAlone(const std::string& seq, const std::array<double, kStackSize>& stack,
                              const std::array<double, kRegisters>& regs) {
-        if (std::find(kStackKeptOnError.begin(), kStackKeptOnError.end(), seq) != kStackKeptOnError.end()) {
+        if (Global_Variables::errMsg == kNotANumber) {
+            EXPECT_TRUE(SameStack(stack, Stk, 0, 4)) << seq << " refused a result and changed the stack";
+            EXPECT_TRUE(SameRegisters(regs, StoReg)) << seq << " refused a result and changed a register";
+            ++refusals;
+        } else if (std::find(kStackKeptOnError.begin(), kStackKeptOnError.end(), seq) !=
+                   kStackKeptOnError.end()) {
             EXPECT_TRUE(SameStack(stack, Stk, 0, 4)) << seq << " failed and changed the stack";
             if (StartsWith(seq, "42|2")) {
                 EXPECT_TRUE(SameRegisters(regs, StoReg)) << seq << " failed and changed a register";
@@ -366,6 +394,8 @@ TEST_F(RobustnessTest, RandomKeySequencesKeepTheMachineSound) {
         sys.spoken.clear();
         spokenChecked = 0;
     }
+    // The extremes meet ∞ − ∞ and the like often enough to reach the refusal.
+    EXPECT_GT(refusals, 0);
 }
 
 TEST_F(RobustnessTest, ExecutingAMalformedLineRaisesAnErrorAndTouchesNothing) {

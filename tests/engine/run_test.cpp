@@ -287,6 +287,57 @@ TEST_F(RunTickTest, AnEndlessFastLoopStaysStoppableByAKeyPress) {
     EXPECT_EQ(prgLine, 1);
 }
 
+// A panel that ends every burst after a share of lines, as the window's
+// panel does after a share of time.
+class SharingCalc final : public CalcContainer {
+  public:
+    int share = 0;
+    int lines = 0;
+    int blinks = 0;
+    void DspNumber(const std::string&) override {}
+    void SetDisplayVisible(bool) override { ++blinks; }
+    void UpdateDisplay() override {}
+    void StartRunTimer() override {}
+    void StopRunTimer() override {}
+    void StartPauseTimer() override {}
+    void StopPauseTimer() override {}
+    void YieldToEvents() override {
+        if (++lines % share == 0) {
+            EndBurst();
+        }
+    }
+};
+
+TEST_F(RunTickTest, ACutBurstGoesOnWithoutABlinkUntilTheRunStopsOrPauses) {
+    SharingCalc panel;
+    panel.share = 100;
+    Global_Variables::objCalc = &panel;
+    Global_Variables::bPrint = false;
+    Settings_Vars::bFast = true;
+    Load({{1, "43|33|001"}}); // GTO 001 forever
+    Key31();
+    RunTick();
+    EXPECT_EQ(panel.lines, 100);
+    ContinueBurst();
+    ContinueBurst();
+    EXPECT_EQ(panel.lines, 300);
+    EXPECT_EQ(panel.blinks, 1);
+    bPrgRun = false; // a key press between the bursts
+    ContinueBurst();
+    EXPECT_EQ(panel.lines, 300);
+
+    // A countdown with a pause: the burst that meets PSE starts the pause.
+    Load({{1, "1"}, {2, "30"}, {3, "43|31"}, {4, "43|33|001"}});
+    prgLine = 0;
+    Key31();
+    panel.lines = 0;
+    panel.share = 3;
+    RunTick(); // 1, 30, PSE
+    EXPECT_TRUE(bPause);
+    ContinueBurst(); // nothing during the pause
+    EXPECT_EQ(panel.lines, 3);
+}
+
 // A panel whose event loop fails while a burst yields to it.
 class FailingCalc final : public CalcContainer {
   public:

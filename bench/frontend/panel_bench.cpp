@@ -1,0 +1,78 @@
+// One key's redraw of the front panel at scale 1 with 16 digits, offscreen:
+// the refresh (which renders the display text) and the display's paint, and
+// for comparison the same with every control of the panel painted.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+
+#include "engine/calculator.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "engine/startup.h"
+#include "panel/calc_container.h"
+
+namespace {
+
+struct Panel {
+    Gui::CalcContainer panel;
+    Panel() {
+        Calculator::StartUp();
+        Settings_Vars::nDigits = 16;
+        Global_Variables::scrScale = 1.0;
+        Global_Variables::objCalc = &panel;
+        panel.resize(2400, 1400);
+        panel.UpdateLayout();
+        panel.Event_Open();
+    }
+    ~Panel() { Global_Variables::objCalc = &Frontend::NullCalc(); }
+};
+
+// A new X each time, so every refresh draws a different text.
+void NextValue(double& x) {
+    x = x * 1.000001 + 1234.5678;
+    Calculator::Stk[1] = x;
+    Calculator::EndOfEditing();
+}
+
+void BM_KeyRedrawDisplay(benchmark::State& state) {
+    Panel fixture;
+    QImage target(fixture.panel.Display()->size(), QImage::Format_ARGB32_Premultiplied);
+    double x = -1.0;
+    for (auto _ : state) {
+        NextValue(x);
+        fixture.panel.UpdateDisplay();
+        QPainter painter(&target);
+        fixture.panel.Display()->render(&painter);
+    }
+}
+BENCHMARK(BM_KeyRedrawDisplay)->Unit(benchmark::kMicrosecond);
+
+void BM_KeyRedrawWholePanel(benchmark::State& state) {
+    Panel fixture;
+    QImage target(fixture.panel.size(), QImage::Format_ARGB32_Premultiplied);
+    double x = -1.0;
+    for (auto _ : state) {
+        NextValue(x);
+        fixture.panel.UpdateDisplay();
+        QPainter painter(&target);
+        fixture.panel.render(&painter);
+    }
+}
+BENCHMARK(BM_KeyRedrawWholePanel)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

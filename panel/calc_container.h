@@ -1,0 +1,151 @@
+// The calculator's front panel: the top frame with the display and the seven
+// annunciators, the normal and f keyboards, the 39 keys and the program-run
+// and pause timers, laid out from the design table at the current scale and
+// refreshed from the engine after every key.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/frontend.h"
+#include "panel/panel_controls.h"
+#include "panel/panel_look.h"
+
+class QTimer;
+
+namespace Gui {
+
+// What the front-panel input does with the panel's events: the key presses
+// and releases (by key index 0..38, from the mouse or a typed key) and the
+// ticks of the two timers.
+class PanelInput {
+  public:
+    virtual ~PanelInput() = default;
+    virtual void kbdDown(int index) = 0;
+    virtual void kbdUp(int index) = 0;
+    virtual void RSTimer_Action() = 0;
+    virtual void PSETimer_Action() = 0;
+    // After every line of a fast-mode burst (see ::CalcContainer).
+    virtual void YieldToEvents() {}
+};
+
+// The display's context menu: pops up "Copy", "Paste", a separator and
+// "Clear" at a screen position and hands the chosen item's text to `chosen`;
+// a dismissed menu calls nothing. It may return before the choice is made
+// (the real menu does: no nested event loop inside the mouse press).
+class DisplayMenu {
+  public:
+    virtual ~DisplayMenu() = default;
+    virtual void Open(const QPoint& globalPos, std::function<void(const QString& item)> chosen) = 0;
+};
+
+class CalcContainer : public QWidget, public ::CalcContainer {
+    Q_OBJECT
+  public:
+    explicit CalcContainer(QWidget* parent = nullptr);
+    ~CalcContainer() override;
+
+    // The one panel of the application, made on the first call.
+    static CalcContainer* getInstance();
+
+    // Design size; nothing reads them.
+    const int oW = 2400;
+    const int oH = 1400;
+
+    // The controls, by their names.
+    PaintCanvas* backFrame() const { return backFrame_; }
+    custLBL* lblSequence() const { return lblSequence_; }
+    custLBL* lblPrgm() const { return lblPrgm_; }
+    custLBL* lblOdd() const { return lblOdd_; }
+    custLBL* lblMDY() const { return lblMDY_; }
+    custLBL* lblG() const { return lblG_; }
+    custLBL* lblF() const { return lblF_; }
+    custLBL* lblBeg() const { return lblBeg_; }
+    imgCanvas* Display() const { return Display_; }
+    imgCanvas* kbdNormal() const { return kbdNormal_; }
+    imgCanvas* kbdFon() const { return kbdFon_; }
+    // Key index 0..38.
+    KbdKeyMaster* Key(int index) const { return keys_.at(static_cast<size_t>(index)); }
+    QTimer* PSETimer() const { return PSETimer_; }
+    QTimer* RSTimer() const { return RSTimer_; }
+
+    // Runs once, when the panel is first shown (or when its window asks):
+    // draws the frame and the current display text and cuts the key faces.
+    void Event_Open();
+    // Places every control at Global_Variables::scrScale.
+    void UpdateLayout();
+    // A key's press and release, by key index; the front-panel input decides
+    // what they do. Without one a key only shows itself held.
+    void kbdDown(int index);
+    void kbdUp(int index);
+    // Cuts both faces of every key from the keyboard pictures.
+    void UpdKeyImgs();
+
+    // ::CalcContainer
+    void DspNumber(const std::string& text) override;
+    void SetDisplayVisible(bool visible) override;
+    void UpdateDisplay() override;
+    void StartRunTimer() override;
+    void StopRunTimer() override;
+    void StartPauseTimer() override;
+    void StopPauseTimer() override;
+    void YieldToEvents() override;
+
+    // Seams: the input's handlers and the display's menu.
+    void SetInput(std::unique_ptr<PanelInput> input);
+    PanelInput* Input() const { return input_.get(); }
+    void SetDisplayMenu(std::unique_ptr<DisplayMenu> menu);
+
+    // Carries out a display-menu item ("Copy", "Paste" or "Clear").
+    void DisplayMenuChosen(const QString& item);
+    // The rendered display text; empty before the first DspNumber.
+    const QImage& dspPic() const { return dspPic_; }
+
+    // Handlers.
+    void backFrame_Paint(QPainter& painter);
+    void Display_Paint(QPainter& painter);
+    void kbdNormal_Paint(QPainter& painter);
+    void kbdFon_Paint(QPainter& painter);
+    void Display_MouseDown(const QPoint& globalPos);
+    void RSTimer_Action();
+    void PSETimer_Action();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    custLBL* MakeLabel(std::string_view name, const char* text);
+    void ApplyLook(const PanelLook& look);
+    void FitDisplayWidth();
+
+    static QPointer<CalcContainer> CalcObj;
+
+    PaintCanvas* backFrame_ = nullptr;
+    custLBL* lblSequence_ = nullptr;
+    custLBL* lblPrgm_ = nullptr;
+    custLBL* lblOdd_ = nullptr;
+    custLBL* lblMDY_ = nullptr;
+    custLBL* lblG_ = nullptr;
+    custLBL* lblF_ = nullptr;
+    custLBL* lblBeg_ = nullptr;
+    imgCanvas* Display_ = nullptr;
+    imgCanvas* kbdNormal_ = nullptr;
+    imgCanvas* kbdFon_ = nullptr;
+    std::array<KbdKeyMaster*, 39> keys_{};
+    QTimer* PSETimer_ = nullptr;
+    QTimer* RSTimer_ = nullptr;
+
+    QImage dspPic_;
+    bool opened_ = false;
+    std::unique_ptr<PanelInput> input_;
+    std::unique_ptr<DisplayMenu> menu_;
+};
+
+} // namespace Gui

@@ -1,0 +1,150 @@
+// The panel's layout, its three large pictures (frame, keyboards), the
+// display picture and the key faces.
+#include <QPainter>
+
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "panel/calc_container.h"
+#include "panel/glyph_walk.h"
+#include "panel/panel_geometry.h"
+#include "panel/pictures.h"
+
+namespace Gui {
+
+namespace {
+
+QColor DisplayColour() {
+    const Rgb& c = Global_Variables::colorDsp;
+    return QColor(c.r, c.g, c.b);
+}
+
+template <typename Control> void Place(Control* control, double scale) {
+    const PanelDesign::Rect r =
+        PanelGeometry::Scaled({static_cast<int>(control->oX), static_cast<int>(control->oY),
+                               static_cast<int>(control->oW), static_cast<int>(control->oH)},
+                              scale);
+    control->setGeometry(r.oX, r.oY, r.oW, r.oH);
+}
+
+void PaintKeyboard(QPainter& painter, const QRect& area, std::string_view name) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QImage* picture = PictureCache::Shared().Get(name);
+    if (picture == nullptr) {
+        PaintMissing(painter, area, name);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, *picture, picture->rect());
+}
+
+} // namespace
+
+void CalcContainer::UpdateLayout() {
+    const double scale = Global_Variables::scrScale;
+    const PanelDesign::Rect frame = PanelGeometry::FrameRect(scale);
+    backFrame_->setGeometry(frame.oX, frame.oY, frame.oW, frame.oH);
+    backFrame_->update();
+    Place(Display_, scale);
+    Display_->update();
+    for (custLBL* label : {lblF_, lblG_, lblBeg_, lblMDY_, lblOdd_, lblSequence_, lblPrgm_}) {
+        Place(label, scale);
+        label->SetTextSize(PanelGeometry::LabelTextSize(label->FontSize, scale));
+    }
+    for (KbdKeyMaster* key : keys_)
+        Place(key, scale);
+    Place(kbdFon_, scale);
+    kbdFon_->update();
+    Place(kbdNormal_, scale);
+    kbdNormal_->update();
+    // What the frame's paint does, done now so the display has its width
+    // for the digit count before the first paint.
+    FitDisplayWidth();
+}
+
+void CalcContainer::FitDisplayWidth() {
+    const int width = PanelGeometry::DisplayWidth(Settings_Vars::nDigits, Global_Variables::scrScale);
+    if (Display_->width() != width)
+        Display_->resize(width, Display_->height());
+}
+
+void CalcContainer::backFrame_Paint(QPainter& painter) {
+    const QRect area = backFrame_->rect();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(area, DisplayColour());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    const QImage* source = PictureCache::Shared().Get("DspFrm");
+    const QImage& frame = source != nullptr ? *source : MissingFrame();
+    QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
+                    QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    {
+        QPainter compose(&composed);
+        const int h = PanelGeometry::kFramePictureHeight;
+        for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(Settings_Vars::nDigits))
+            compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
+                              QRect(slice.srcX, 0, slice.srcW, h));
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, composed, composed.rect());
+    FitDisplayWidth();
+}
+
+void CalcContainer::kbdNormal_Paint(QPainter& painter) {
+    PaintKeyboard(painter, kbdNormal_->rect(), "KxCxN");
+}
+
+void CalcContainer::kbdFon_Paint(QPainter& painter) {
+    PaintKeyboard(painter, kbdFon_->rect(), "KxCxF");
+}
+
+void CalcContainer::DspNumber(const std::string& text) {
+    QImage picture(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
+                   PanelGeometry::kDisplayPictureHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        PictureCache& pictures = PictureCache::Shared();
+        for (const GlyphWalk::Placement& glyph : GlyphWalk::Walk(text)) {
+            if (glyph.x >= picture.width() || glyph.x + glyph.w <= 0)
+                continue; // wholly outside: the picture would clip it all
+            const QImage* source = pictures.Get(glyph.glyph);
+            const QImage& drawn =
+                source != nullptr ? *source : MissingGlyph(glyph.glyph, glyph.character, glyph.w, glyph.h);
+            painter.drawImage(QPoint(glyph.x, glyph.y), drawn, QRect(0, 0, glyph.w, glyph.h));
+        }
+    }
+    dspPic_ = std::move(picture);
+    Display_->update();
+}
+
+void CalcContainer::Display_Paint(QPainter& painter) {
+    if (dspPic_.isNull())
+        return;
+    const QRect area = Display_->rect();
+    painter.fillRect(area, DisplayColour());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area, dspPic_, dspPic_.rect());
+}
+
+void CalcContainer::UpdKeyImgs() {
+    PictureCache& pictures = PictureCache::Shared();
+    for (KbdKeyMaster* key : keys_) {
+        const bool deleteDigit = Settings_Vars::bDelDigit && (key->Code == 35 || key->Code == 30);
+        const std::string_view normal = deleteDigit ? "KxDxN" : "KxCxN";
+        const std::string_view selected = deleteDigit ? "KxDxG" : key->Code == 42 ? "KxCxF" : "KxCxG";
+        const QRect cut(static_cast<int>(key->oX), static_cast<int>(key->oY) - PanelDesign::kKeyboardTop,
+                        static_cast<int>(key->oW), static_cast<int>(key->oH));
+        const auto face = [&](std::string_view name) {
+            const QImage* source = pictures.Get(name);
+            return source != nullptr ? source->copy(cut)
+                                     : MissingKeyFace(key->Index(), cut.width(), cut.height(), name);
+        };
+        key->picNor = face(normal);
+        key->picSel = face(selected);
+    }
+}
+
+} // namespace Gui

@@ -1,0 +1,73 @@
+// The display's context menu: copy X, paste a number into X, clear X.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "engine/calculator.h"
+#include "engine/clear_keys.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "panel/calc_container.h"
+#include "panel/clipboard_number.h"
+#include "panel/guarded.h"
+
+namespace Gui {
+
+namespace {
+
+// Built anew at every press and dropped once it closes.
+class PopupMenu final : public DisplayMenu {
+  public:
+    explicit PopupMenu(QWidget* owner) : owner_(owner) {}
+    void Open(const QPoint& globalPos, std::function<void(const QString& item)> chosen) override {
+        auto* menu = new QMenu(owner_);
+        // Hidden by a choice or a dismissal alike; the choice is handed on
+        // before the deferred delete runs.
+        QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        menu->addAction(QStringLiteral("Copy"));
+        menu->addAction(QStringLiteral("Paste"));
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Clear"));
+        QObject::connect(menu, &QMenu::triggered, owner_,
+                         [chosen = std::move(chosen)](QAction* action) { chosen(action->text()); });
+        menu->popup(globalPos);
+    }
+
+  private:
+    QWidget* owner_;
+};
+
+} // namespace
+
+void CalcContainer::Display_MouseDown(const QPoint& globalPos) {
+    if (!menu_)
+        menu_ = std::make_unique<PopupMenu>(this);
+    menu_->Open(globalPos,
+                [this](const QString& item) { Guarded("display menu", [&] { DisplayMenuChosen(item); }); });
+}
+
+void CalcContainer::DisplayMenuChosen(const QString& item) {
+    if (item == QLatin1String("Copy")) {
+        QGuiApplication::clipboard()->setText(ClipboardText(Calculator::Stk[1]));
+    } else if (item == QLatin1String("Paste")) {
+        const std::optional<double> value = ClipboardNumber(QGuiApplication::clipboard()->text());
+        if (!value) {
+            // Refused like a key number entry cannot take: nothing changes.
+            Global_Methods::PlaySound(-1);
+            return;
+        }
+        if (Calculator::bLift)
+            Calculator::LiftStack();
+        Calculator::Stk[1] = *value;
+        if (Global_Variables::bPrint)
+            Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*value));
+    } else if (item == QLatin1String("Clear")) {
+        Calculator::Key35();
+    } else {
+        return;
+    }
+    Calculator::EndOfEditing();
+    Global_Variables::objCalc->UpdateDisplay();
+}
+
+} // namespace Gui

@@ -1,0 +1,90 @@
+// The panel's control classes: the annunciator label, the picture canvas and
+// the key control. Each keeps its design rectangle; the panel's layout
+// places it at that rectangle times the scale.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+
+namespace Gui {
+
+// An annunciator: a label with its design rectangle and its text size at
+// scale 1. TextSize is the size the last layout gave it, fraction kept.
+class custLBL : public QLabel {
+    Q_OBJECT
+  public:
+    explicit custLBL(QWidget* parent = nullptr);
+    int64_t oX = 0;
+    int64_t oY = 0;
+    int64_t oH = 0;
+    int64_t oW = 0;
+    float FontSize = 0.0f;
+    float TextSize() const { return textSize_; }
+    // Sets the text size in pixels (a float: 13.2 stays 13.2).
+    void SetTextSize(float size);
+
+  private:
+    float textSize_ = 0.0f;
+};
+
+// A canvas whose paint and mouse events go to the handlers its owner sets.
+class PaintCanvas : public QWidget {
+    Q_OBJECT
+  public:
+    explicit PaintCanvas(QWidget* parent = nullptr);
+    std::function<void(QPainter&)> onPaint;
+    std::function<void(const QPoint& globalPos)> onMouseDown;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The display and the two keyboard canvases.
+class imgCanvas : public PaintCanvas {
+    Q_OBJECT
+  public:
+    explicit imgCanvas(QWidget* parent = nullptr);
+    int64_t oX = 0;
+    int64_t oY = 0;
+    int64_t oH = 0;
+    int64_t oW = 0;
+};
+
+// One calculator key: member `index` of the panel's key array. It paints one
+// of its two design-size faces scaled to its size, by the pending prefix, and
+// darkens while held; press and release go to the panel with the index.
+class KbdKeyMaster : public QWidget {
+    Q_OBJECT
+  public:
+    KbdKeyMaster(int index, QWidget* parent);
+    int Index() const { return index_; }
+    int64_t oX = 0;
+    int64_t oY = 0;
+    int64_t oW = 0;
+    int64_t oH = 0;
+    int64_t Code = 0;
+    bool down = false;
+    QImage picSel;
+    QImage picNor;
+
+  signals:
+    void mouseDown(int index);
+    void mouseUp(int index);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    int index_;
+};
+
+} // namespace Gui

@@ -1,0 +1,156 @@
+#include "panel_input.h"
+
+#include <QTimer>
+
+#include "engine/calculator.h"
+#include "engine/global_variables.h"
+#include "engine/key_dispatcher.h"
+#include "engine/keyboard.h"
+#include "engine/run.h"
+#include "engine/settings_vars.h"
+#include "panel/guarded.h"
+#include "panel/help_tags.h"
+
+namespace Gui {
+
+namespace {
+
+// Counts the handlers on the stack, however they end.
+class Depth {
+  public:
+    explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+    ~Depth() { --depth_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+
+  private:
+    int& depth_;
+};
+
+// Reading the clock after every line would cost more than some lines do.
+constexpr int kLinesPerClockRead = 64;
+
+bool ValidIndex(int index) {
+    return KeyDispatch::CodeOfIndex(index) >= 0;
+}
+
+} // namespace
+
+FrontPanelInput::FrontPanelInput(CalcContainer& panel, std::unique_ptr<PanelActions> actions)
+    : panel_(panel), actions_(std::move(actions)) {}
+
+void FrontPanelInput::kbdDown(int index) {
+    if (!ValidIndex(index)) {
+        return;
+    }
+    const Depth depth(depth_);
+    KbdKeyMaster* key = panel_.Key(index);
+    const KeyDispatch::Decision decision = KeyDispatch::Decide(key->Code, KeyDispatch::Current());
+    if (decision.down) {
+        key->down = true;
+        key->repaint();
+    }
+    switch (KeyDispatch::Carry(decision)) {
+    case KeyDispatch::Effect::None:
+        break;
+    case KeyDispatch::Effect::Quit:
+        actions_->Quit();
+        break;
+    case KeyDispatch::Effect::Power:
+        actions_->SetMenusVisible(!Global_Variables::bOFF);
+        break;
+    case KeyDispatch::Effect::HelpPage:
+    case KeyDispatch::Effect::SettingsWindow: {
+        const bool help = decision.seq == "42|41";
+        key->down = false;
+        key->repaint();
+        if (help) {
+            actions_->OpenHelpPage();
+        } else {
+            actions_->ShowSettingsWindow();
+        }
+        break;
+    }
+    case KeyDispatch::Effect::Brightness:
+        panel_.backFrame()->repaint();
+        break;
+    }
+}
+
+void FrontPanelInput::kbdUp(int index) {
+    if (!ValidIndex(index)) {
+        return;
+    }
+    const Depth depth(depth_);
+    KbdKeyMaster* key = panel_.Key(index);
+    key->down = false;
+    key->update();
+    Calculator::ReleaseKey();
+}
+
+void FrontPanelInput::RSTimer_Action() {
+    const Depth depth(depth_);
+    burstCut_ = false;
+    linesSinceCheck_ = 0;
+    // A continuation waiting in the same turn of the event loop would run
+    // its share right after this one: this tick blinks and tests, and leaves
+    // the lines to it.
+    burstShareMs_ = continuationQueued_ ? 0 : kBurstShareMs;
+    burstClock_.start();
+    Calculator::RunTick();
+    AfterBurst();
+}
+
+void FrontPanelInput::PSETimer_Action() {
+    const Depth depth(depth_);
+    Calculator::PauseEnd();
+}
+
+void FrontPanelInput::YieldToEvents() {
+    if (++linesSinceCheck_ < kLinesPerClockRead) {
+        return;
+    }
+    linesSinceCheck_ = 0;
+    if (burstClock_.elapsed() >= burstShareMs_) {
+        burstCut_ = true;
+        Calculator::EndBurst();
+    }
+}
+
+// A burst cut short for the event loop's turn goes on as soon as the loop
+// has handled what was waiting, not at the next 100 ms tick.
+void FrontPanelInput::AfterBurst() {
+    if (!burstCut_ || continuationQueued_ || !Calculator::bPrgRun || Calculator::bPause) {
+        return;
+    }
+    continuationQueued_ = true;
+    QTimer::singleShot(0, this, &FrontPanelInput::Continue);
+}
+
+void FrontPanelInput::Continue() {
+    continuationQueued_ = false;
+    Guarded("fast run", [this] {
+        const Depth depth(depth_);
+        burstCut_ = false;
+        linesSinceCheck_ = 0;
+        burstShareMs_ = kBurstShareMs;
+        burstClock_.start();
+        Calculator::ContinueBurst();
+        AfterBurst();
+    });
+}
+
+void UpdHelpTagKeyEq(CalcContainer& panel) {
+    const auto table = Settings_Vars::keyAsciiEquiv;
+    if (!table) {
+        return;
+    }
+    const auto tags = HelpTags::ForTable(*table);
+    for (int index = 0; index < KeyDispatch::kKeyCount; ++index) {
+        if (const auto& tag = tags[static_cast<size_t>(index)]) {
+            panel.Key(index)->setToolTip(QString::fromStdString(*tag));
+        }
+    }
+}
+
+} // namespace Gui

@@ -1,0 +1,54 @@
+#include "system_services.h"
+
+#include <QMessageBox>
+#include <QSoundEffect>
+
+#include <algorithm>
+
+#include "panel/guarded.h"
+
+namespace Gui {
+
+void MessageBoxAlert::ShowStop(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::NoButton);
+    box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+SystemServices::SystemServices(const QString& resourceFolder, QObject* parent)
+    : QObject(parent), sounds_(resourceFolder), alert_(std::make_unique<MessageBoxAlert>()) {}
+
+void SystemServices::PlaySound(const std::string& resource, int volume) {
+    Guarded("sound", [&] {
+        QSoundEffect* sound = sounds_.Get(resource);
+        if (sound == nullptr)
+            return;
+        sound->setVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
+        sound->play();
+    });
+}
+
+void SystemServices::Speak(const std::string& text) {
+    if (speech_)
+        Guarded("speech", [&] { speech_->Say(QString::fromStdString(text)); });
+}
+
+void SystemServices::ShowStopAlert(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, message = QString::fromStdString(text)] {
+            if (alert_)
+                Guarded("alert", [&] { alert_->ShowStop(message); });
+        },
+        Qt::QueuedConnection);
+}
+
+void SystemServices::SetAlertDialog(std::unique_ptr<AlertDialog> dialog) {
+    alert_ = std::move(dialog);
+}
+
+void SystemServices::SetSpeechSink(std::unique_ptr<SpeechSink> sink) {
+    speech_ = std::move(sink);
+}
+
+} // namespace Gui

@@ -1,0 +1,524 @@
+// The panel as a widget: its controls, their placement, the refresh applied
+// to them, the key and timer seams, and the display's context menu.
+#include "support/engine_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/stack_keys.h"
+#include "finance/tvm_brain.h"
+#include "panel/calc_container.h"
+#include "panel/guarded.h"
+#include "panel/pictures.h"
+#include "panel/resources.h"
+
+namespace {
+
+struct InputLog {
+    std::vector<std::string> events;
+};
+
+class RecordingInput final : public Gui::PanelInput {
+  public:
+    explicit RecordingInput(InputLog& log) : log_(log) {}
+    void kbdDown(int index) override { log_.events.push_back("down " + std::to_string(index)); }
+    void kbdUp(int index) override { log_.events.push_back("up " + std::to_string(index)); }
+    void RSTimer_Action() override { log_.events.push_back("run tick"); }
+    void PSETimer_Action() override { log_.events.push_back("pause tick"); }
+
+  private:
+    InputLog& log_;
+};
+
+class ThrowingInput final : public Gui::PanelInput {
+  public:
+    void kbdDown(int) override { throw std::runtime_error("press failed"); }
+    void kbdUp(int) override { throw std::runtime_error("release failed"); }
+    void RSTimer_Action() override { throw std::runtime_error("tick failed"); }
+    void PSETimer_Action() override {}
+};
+
+// Answers the display's menu with a fixed item ("" dismisses it).
+class AnsweringMenu final : public Gui::DisplayMenu {
+  public:
+    explicit AnsweringMenu(QString item) : item_(std::move(item)) {}
+    void Open(const QPoint&, std::function<void(const QString&)> chosen) override {
+        if (!item_.isEmpty())
+            chosen(item_);
+    }
+
+  private:
+    QString item_;
+};
+
+class PanelTest : public EngineTest {
+  protected:
+    std::unique_ptr<Gui::CalcContainer> panel;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        panel = std::make_unique<Gui::CalcContainer>();
+        Global_Variables::objCalc = panel.get();
+    }
+
+    void TearDown() override {
+        panel.reset();
+        EngineTest::TearDown();
+    }
+
+    void LayOut(double scale) {
+        Global_Variables::scrScale = scale;
+        panel->resize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale));
+        panel->UpdateLayout();
+    }
+
+    void Choose(const char* item) {
+        panel->SetDisplayMenu(std::make_unique<AnsweringMenu>(QString::fromUtf8(item)));
+        panel->Display_MouseDown(QPoint(0, 0));
+    }
+
+    static void Type(const char* digits) {
+        for (const char* d = digits; *d != '\0'; ++d)
+            Calculator::Key0_9(*d - '0');
+    }
+};
+
+TEST_F(PanelTest, ControlsAfterConstruction) {
+    for (int i = 0; i < 39; ++i) {
+        EXPECT_EQ(panel->Key(i)->Index(), i);
+        EXPECT_FALSE(panel->Key(i)->down);
+        EXPECT_EQ(panel->Key(i)->parentWidget(), panel.get());
+    }
+    for (int i = 0; i <= 16; ++i)
+        EXPECT_EQ(panel->Key(i)->Code, i);
+    EXPECT_EQ(panel->Key(17)->Code, 20);
+    EXPECT_EQ(panel->Key(24)->Code, 30);
+    EXPECT_EQ(panel->Key(30)->Code, 36);
+    EXPECT_EQ(panel->Key(31)->Code, 40);
+    EXPECT_EQ(panel->Key(37)->Code, 48);
+    EXPECT_EQ(panel->Key(38)->Code, 49);
+
+    EXPECT_EQ(panel->lblSequence()->text(), "STO+_");
+    EXPECT_EQ(panel->lblBeg()->text(), "BEGIN");
+    EXPECT_EQ(panel->lblMDY()->text(), "M.DY");
+    for (Gui::custLBL* label : {panel->lblSequence(), panel->lblPrgm(), panel->lblOdd(), panel->lblMDY(),
+                                panel->lblG(), panel->lblF(), panel->lblBeg()}) {
+        EXPECT_EQ(label->parentWidget(), panel->backFrame());
+        EXPECT_EQ(label->FontSize, 40.0f);
+        EXPECT_EQ(label->TextSize(), 46.0f);
+    }
+    EXPECT_EQ(panel->Display()->parentWidget(), panel->backFrame());
+    EXPECT_FALSE(panel->kbdFon()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(panel->kbdNormal()->isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->oW, 2400);
+    EXPECT_EQ(panel->oH, 1400);
+
+    EXPECT_FALSE(panel->RSTimer()->isActive());
+    EXPECT_FALSE(panel->PSETimer()->isActive());
+    EXPECT_EQ(panel->RSTimer()->interval(), 100);
+    EXPECT_EQ(panel->PSETimer()->interval(), 2000);
+    EXPECT_TRUE(panel->dspPic().isNull());
+}
+
+TEST_F(PanelTest, OneInstance) {
+    Gui::CalcContainer* first = Gui::CalcContainer::getInstance();
+    EXPECT_EQ(Gui::CalcContainer::getInstance(), first);
+    delete first;
+    Gui::CalcContainer* again = Gui::CalcContainer::getInstance();
+    EXPECT_NE(again, nullptr);
+    delete again;
+}
+
+TEST_F(PanelTest, OpensOnceWhenFirstShownWithTheDisplayTextAsItStands) {
+    EXPECT_TRUE(panel->Key(7)->picNor.isNull());
+    SetStack(5);
+    Calculator::dspLine = "  RUNNIN9  "; // not X's text: the open draws it as it stands
+    LayOut(0.3);
+    panel->show();
+    ASSERT_FALSE(panel->dspPic().isNull());
+    const QImage opened = panel->dspPic();
+    EXPECT_FALSE(panel->Key(7)->picNor.isNull()) << "the key faces are cut when the panel opens";
+
+    Gui::CalcContainer reference;
+    reference.DspNumber("  RUNNIN9  ");
+    EXPECT_EQ(opened, reference.dspPic());
+
+    panel->hide();
+    Calculator::dspLine = " 5.00";
+    panel->show();
+    EXPECT_EQ(panel->dspPic(), opened) << "the open event runs only once";
+    panel->hide();
+}
+
+TEST_F(PanelTest, LayoutAtFirstStartScale) {
+    LayOut(0.3);
+    EXPECT_EQ(panel->backFrame()->geometry(), QRect(0, 0, 720, 132));
+    EXPECT_EQ(panel->Display()->geometry(), QRect(27, 36, 348, 48));
+    EXPECT_EQ(panel->lblF()->geometry(), QRect(75, 88, 21, 15));
+    EXPECT_EQ(panel->lblF()->TextSize(), 12.0f);
+    EXPECT_EQ(panel->Key(30)->geometry(), QRect(367, 291, 55, 111));
+    EXPECT_EQ(panel->Key(0)->geometry(), QRect(438, 360, 55, 42));
+    EXPECT_EQ(panel->kbdNormal()->geometry(), QRect(0, 132, 720, 288));
+    EXPECT_EQ(panel->kbdFon()->geometry(), QRect(0, 132, 720, 288));
+
+    // Sixteen digits widen the display; the layout itself is repeatable.
+    Settings_Vars::nDigits = 16;
+    LayOut(0.3);
+    EXPECT_EQ(panel->Display()->geometry(), QRect(27, 36, 528, 48));
+    LayOut(1.0);
+    EXPECT_EQ(panel->Display()->geometry(), QRect(90, 120, 1760, 160));
+    EXPECT_EQ(panel->lblMDY()->TextSize(), 40.0f);
+}
+
+TEST_F(PanelTest, PressesReachTheKeyUnderThePointer) {
+    InputLog log;
+    panel->SetInput(std::make_unique<RecordingInput>(log));
+    LayOut(1.0);
+    // ENTER's lower half, beside the 0 key, is ENTER.
+    QWidget* enter = panel->childAt(1300, 1300);
+    ASSERT_EQ(enter, panel->Key(30));
+    QTest::mousePress(enter, Qt::LeftButton);
+    QTest::mouseRelease(enter, Qt::LeftButton);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"down 30", "up 30"}));
+    // The gaps between keys and the keyboard outside the grid are no key.
+    for (const QPoint gap : {QPoint(1430, 1000), QPoint(1500, 900), QPoint(20, 600), QPoint(1300, 480)})
+        EXPECT_EQ(panel->childAt(gap), panel->kbdNormal()) << gap.x() << "," << gap.y();
+}
+
+TEST_F(PanelTest, WithoutAnInputAKeyOnlyShowsItselfHeld) {
+    panel->kbdDown(5);
+    EXPECT_TRUE(panel->Key(5)->down);
+    panel->kbdUp(5);
+    EXPECT_FALSE(panel->Key(5)->down);
+    panel->kbdDown(39); // no such key
+    panel->kbdDown(-1);
+}
+
+TEST_F(PanelTest, NoFailureLeavesAHandler) {
+    std::vector<QString> reported;
+    Gui::SetFailureReport(
+        [&](const QString& where, const QString& what) { reported.push_back(where + ": " + what); });
+    panel->SetInput(std::make_unique<ThrowingInput>());
+    LayOut(0.3);
+    QTest::mousePress(panel->Key(7), Qt::LeftButton);
+    QTest::mouseRelease(panel->Key(7), Qt::LeftButton);
+    panel->RSTimer_Action();
+    Gui::SetFailureReport(nullptr);
+    EXPECT_EQ(reported, (std::vector<QString>{"key press: press failed", "key release: release failed",
+                                              "run timer: tick failed"}));
+}
+
+TEST_F(PanelTest, TimersStartStopAndTick) {
+    InputLog log;
+    panel->SetInput(std::make_unique<RecordingInput>(log));
+    panel->StartRunTimer();
+    EXPECT_TRUE(panel->RSTimer()->isActive());
+    EXPECT_FALSE(panel->RSTimer()->isSingleShot());
+    QTRY_VERIFY(std::count(log.events.begin(), log.events.end(), "run tick") >= 2);
+    panel->StopRunTimer();
+    EXPECT_FALSE(panel->RSTimer()->isActive());
+
+    panel->StartPauseTimer();
+    EXPECT_TRUE(panel->PSETimer()->isActive());
+    EXPECT_TRUE(panel->PSETimer()->isSingleShot());
+    panel->StopPauseTimer();
+    EXPECT_FALSE(panel->PSETimer()->isActive());
+}
+
+TEST_F(PanelTest, RefreshAppliesTheLook) {
+    LayOut(0.3);
+    Calculator::LastFn = "42";
+    Calculator::lblSeq = "";
+    Calculator::Fin->Odd = true;
+    Settings_Vars::iDspBrth = 6;
+    panel->UpdateDisplay();
+    EXPECT_TRUE(panel->lblF()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->lblG()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(panel->kbdFon()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(panel->lblOdd()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->lblPrgm()->isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->lblBeg()->text(), "END");
+    EXPECT_EQ(panel->lblSequence()->text(), "");
+    EXPECT_EQ(Global_Variables::colorDsp, (Rgb{174, 191, 150}));
+    EXPECT_EQ(panel->dspPic().size(), QSize(1080, 138));
+
+    Global_Variables::bOFF = true;
+    Calculator::Fin->Begin = true;
+    panel->UpdateDisplay();
+    EXPECT_FALSE(panel->Display()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->kbdFon()->isVisibleTo(panel.get()));
+    for (Gui::custLBL* label : {panel->lblSequence(), panel->lblPrgm(), panel->lblOdd(), panel->lblMDY(),
+                                panel->lblG(), panel->lblF(), panel->lblBeg()})
+        EXPECT_FALSE(label->isVisibleTo(panel.get())) << label->objectName().toStdString();
+    EXPECT_EQ(panel->lblBeg()->text(), "END") << "texts are left while off";
+    EXPECT_EQ(Global_Variables::colorDsp, (Rgb{105, 115, 90}));
+
+    Global_Variables::bOFF = false;
+    Calculator::LastFn = "43";
+    panel->UpdateDisplay();
+    EXPECT_TRUE(panel->Display()->isVisibleTo(panel.get()));
+    EXPECT_TRUE(panel->lblG()->isVisibleTo(panel.get()));
+    EXPECT_FALSE(panel->lblF()->isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->lblBeg()->text(), "BEGIN");
+}
+
+TEST_F(PanelTest, AnnunciatorsShowTheirTextsExactlyAsStored) {
+    // A date format loaded from a memory file can hold any text; markup in it
+    // is shown as it stands, never interpreted.
+    LayOut(1.0);
+    Settings_Vars::fDate = "Y";
+    panel->UpdateDisplay();
+    const int plainWidth = panel->lblMDY()->sizeHint().width();
+    Settings_Vars::fDate = "<b></b><i></i>Y";
+    Calculator::lblSeq = "<b></b><i></i>Y";
+    panel->UpdateDisplay();
+    EXPECT_GT(panel->lblMDY()->sizeHint().width(), 3 * plainWidth);
+    EXPECT_GT(panel->lblSequence()->sizeHint().width(), 3 * plainWidth);
+}
+
+TEST_F(PanelTest, DisplayPictureFollowsTheDigitCountWithinItsRange) {
+    const struct {
+        int64_t digits;
+        int width;
+    } cases[] = {{10, 1080}, {13, 1380}, {16, 1680}, {17, 1680}, {1000, 1680}, {0, 1080}, {-3, 1080}};
+    for (const auto& c : cases) {
+        Settings_Vars::nDigits = c.digits;
+        panel->DspNumber("  RUNNIN9  ");
+        EXPECT_EQ(panel->dspPic().size(), QSize(c.width, 138)) << c.digits << " digits";
+    }
+}
+
+TEST_F(PanelTest, DisplayPictureKeepsUnusedCellsTransparent) {
+    Settings_Vars::nDigits = 16;
+    panel->DspNumber("  RUNNIN9  ");
+    const QImage& picture = panel->dspPic();
+    // Cells 11 to 16 (x 1080 on) hold nothing.
+    for (int x = 1080; x < picture.width(); x += 7)
+        for (int y = 0; y < picture.height(); y += 5)
+            ASSERT_EQ(qAlpha(picture.pixel(x, y)), 0) << x << "," << y;
+}
+
+TEST_F(PanelTest, KeyFacesAreCutAtDesignSize) {
+    panel->UpdKeyImgs();
+    for (int i = 0; i < 39; ++i) {
+        const QSize design(185, i == 30 ? 370 : 140);
+        EXPECT_EQ(panel->Key(i)->picNor.size(), design) << i;
+        EXPECT_EQ(panel->Key(i)->picSel.size(), design) << i;
+    }
+}
+
+TEST_F(PanelTest, CopyWritesXWithAPointWhateverTheSeparator) {
+    Settings_Vars::decSep = ",";
+    Settings_Vars::thSep = ".";
+    Type("12");
+    Calculator::Key48();
+    Type("5");
+    Choose("Copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "12.5");
+    EXPECT_FALSE(Calculator::bEdit) << "Copy ends number entry";
+    EXPECT_EQ(Calculator::Stk[1], 12.5);
+}
+
+TEST_F(PanelTest, PasteLiftsAfterAnOperationButNotAfterEnter) {
+    Global_Variables::bPrint = true;
+    SetStack(1, 2, 3, 4);
+    QGuiApplication::clipboard()->setText(" 2.5e3 ");
+    Choose("Paste"); // lift is on after start-up
+    EXPECT_EQ(Calculator::Stk[1], 2500);
+    EXPECT_EQ(Calculator::Stk[2], 1);
+    EXPECT_EQ(Calculator::Stk[4], 3) << "T is lost in the lift";
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"Paste", " 2,500.00"}}));
+
+    Calculator::Key36(); // ENTER: no lift for the next entry
+    QGuiApplication::clipboard()->setText("-7");
+    Choose("Paste");
+    EXPECT_EQ(Calculator::Stk[1], -7);
+    EXPECT_EQ(Calculator::Stk[2], 2500);
+    EXPECT_TRUE(Calculator::bLift);
+}
+
+TEST_F(PanelTest, PasteOfTextThatIsNoFiniteNumberChangesNothing) {
+    Global_Variables::bPrint = true;
+    SetStack(1, 2, 3, 4);
+    Type("12");
+    sys.sounds.clear();
+    for (const char* text : {"", "abc", "12abc", "inf", "nan", "1e999"}) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+        Choose("Paste");
+        EXPECT_EQ(Calculator::Stk[1], 12) << text;
+        EXPECT_EQ(Calculator::Stk[2], 1) << text;
+        EXPECT_TRUE(Calculator::bEdit) << text << ": entry stays open";
+    }
+    EXPECT_TRUE(tape.rows.empty());
+    ASSERT_EQ(sys.sounds.size(), 6u);
+    for (const auto& sound : sys.sounds)
+        EXPECT_EQ(sound.first, "Error.wav");
+    Calculator::Key0_9(3);
+    EXPECT_EQ(Calculator::Stk[1], 123);
+}
+
+TEST_F(PanelTest, ClearFromTheMenuLeavesLiftOn) {
+    SetStack(5, 6);
+    Choose("Clear");
+    EXPECT_EQ(Calculator::Stk[1], 0);
+    EXPECT_TRUE(Calculator::bLift);
+    EXPECT_EQ(Calculator::LastFn, "");
+    Calculator::Key0_9(4);
+    EXPECT_EQ(Calculator::Stk[1], 4);
+    EXPECT_EQ(Calculator::Stk[2], 0) << "the next number lifts over the 0";
+}
+
+TEST_F(PanelTest, DismissedMenuLeavesEntryOpen) {
+    Type("12");
+    Choose("");
+    Calculator::Key0_9(3);
+    EXPECT_EQ(Calculator::Stk[1], 123);
+}
+
+} // namespace
+
+// The faces come from the keyboard pictures of the resource folder, cut at
+// each key's rectangle moved up by the frame's 440.
+class KeyFacesTest : public PanelTest {
+  protected:
+    static const QImage* Keyboard(const char* name) { return Gui::PictureCache::Shared().Get(name); }
+};
+
+TEST_F(KeyFacesTest, CutFromTheirKeyboardPictures) {
+    const QImage* normal = Keyboard("KxCxN");
+    const QImage* g = Keyboard("KxCxG");
+    const QImage* f = Keyboard("KxCxF");
+    const QImage* deleteNormal = Keyboard("KxDxN");
+    const QImage* deleteG = Keyboard("KxDxG");
+    if (!normal || !g || !f || !deleteNormal || !deleteG)
+        GTEST_SKIP() << "keyboard pictures not generated";
+    const QRect clx(990, 530, 185, 140), minus(2165, 530, 185, 140), enter(1225, 530, 185, 370),
+        fKey(285, 760, 185, 140), seven(1460, 70, 185, 140);
+
+    panel->UpdKeyImgs();
+    EXPECT_EQ(panel->Key(7)->picNor, normal->copy(seven));
+    EXPECT_EQ(panel->Key(7)->picSel, g->copy(seven));
+    EXPECT_EQ(panel->Key(30)->picNor, normal->copy(enter));
+    EXPECT_EQ(panel->Key(30)->picSel, g->copy(enter));
+    EXPECT_EQ(panel->Key(33)->picNor, normal->copy(fKey));
+    EXPECT_EQ(panel->Key(33)->picSel, f->copy(fKey)) << "the f key lights from the f keyboard";
+    EXPECT_EQ(panel->Key(29)->picNor, normal->copy(clx));
+    EXPECT_EQ(panel->Key(24)->picSel, g->copy(minus));
+
+    Settings_Vars::bDelDigit = true; // CLX deletes digits: only CLX and minus change
+    panel->UpdKeyImgs();
+    EXPECT_EQ(panel->Key(29)->picNor, deleteNormal->copy(clx));
+    EXPECT_EQ(panel->Key(29)->picSel, deleteG->copy(clx));
+    EXPECT_EQ(panel->Key(24)->picNor, deleteNormal->copy(minus));
+    EXPECT_EQ(panel->Key(24)->picSel, deleteG->copy(minus));
+    EXPECT_EQ(panel->Key(33)->picSel, f->copy(fKey));
+    EXPECT_EQ(panel->Key(7)->picNor, normal->copy(seven));
+
+    Settings_Vars::bDelDigit = false; // and back, as if never left
+    panel->UpdKeyImgs();
+    EXPECT_EQ(panel->Key(29)->picNor, normal->copy(clx));
+    EXPECT_EQ(panel->Key(24)->picSel, g->copy(minus));
+}
+
+TEST_F(PanelTest, FrameWindowGrowsWithTheDigitCount) {
+    // Below the display, 1700 units from the left: inside the stretched
+    // window with 16 digits, on the filler with 10.
+    Settings_Vars::iDspBrth = 9;
+    const QColor display(210, 230, 180);
+    for (const int64_t digits : {int64_t{16}, int64_t{10}}) {
+        Settings_Vars::nDigits = digits;
+        LayOut(1.0);
+        panel->UpdateDisplay();
+        const QImage frame = panel->backFrame()->grab().toImage();
+        EXPECT_EQ(frame.pixelColor(1700, 300) == display, digits == 16) << digits << " digits";
+        EXPECT_EQ(frame.pixelColor(1000, 300), display) << digits << " digits";
+        EXPECT_EQ(panel->Display()->width(), 100 * digits + 160);
+    }
+}
+
+TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
+    LayOut(0.3);
+    panel->show();
+    SetStack(42.25);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        QTest::mousePress(panel->Display(), button, {}, QPoint(10, 10));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        EXPECT_EQ(items, (QStringList{"Copy", "Paste", "-", "Clear"}));
+        QGuiApplication::clipboard()->clear();
+        QPointer<QMenu> dropped(menu);
+        menu->actions().first()->trigger();
+        menu->hide();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.25");
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        QTRY_VERIFY(dropped.isNull());
+    }
+    panel->hide();
+}
+
+// Without any picture in the resource folder the panel still draws: each
+// picture's place is marked, nothing fails, and the next picture put in place
+// is used.
+class MissingPicturesTest : public PanelTest {
+  protected:
+    QTemporaryDir empty;
+    void SetUp() override {
+        PanelTest::SetUp();
+        Gui::PictureCache::SetSharedFolder(empty.path());
+    }
+    void TearDown() override {
+        Gui::PictureCache::SetSharedFolder(Resources::Folder());
+        PanelTest::TearDown();
+    }
+};
+
+TEST_F(MissingPicturesTest, PanelPaintsPlaceholdersAndGoesOn) {
+    std::vector<QString> reported;
+    Gui::SetFailureReport(
+        [&](const QString& where, const QString& what) { reported.push_back(where + what); });
+    LayOut(1.0);
+    panel->Event_Open();
+    panel->UpdateDisplay();
+    const QImage image = panel->grab().toImage();
+    Gui::SetFailureReport(nullptr);
+    EXPECT_TRUE(reported.empty());
+
+    // Every key has a face of its design size with something drawn on it.
+    for (int i = 0; i < 39; ++i) {
+        const QImage& face = panel->Key(i)->picNor;
+        ASSERT_EQ(face.size(), QSize(185, i == 30 ? 370 : 140)) << i;
+        EXPECT_EQ(qAlpha(face.pixel(92, face.height() / 2)), 255) << "key " << i;
+    }
+    // The display text is drawn as marked cells: the picture is not empty.
+    const QImage& text = panel->dspPic();
+    ASSERT_FALSE(text.isNull());
+    int marked = 0;
+    for (int x = 0; x < text.width(); ++x)
+        marked += qAlpha(text.pixel(x, 60)) != 0 ? 1 : 0;
+    EXPECT_GT(marked, 0);
+    // The keyboard behind the keys is marked, not left a blank canvas; the
+    // frame is drawn around a window that still shows the display colour.
+    const QImage keyboard = panel->kbdNormal()->grab().toImage();
+    const QRgb corner = keyboard.pixel(0, 0);
+    bool blank = true;
+    for (int y = 0; y < keyboard.height() && blank; y += 3)
+        for (int x = 0; x < keyboard.width() && blank; x += 3)
+            blank = keyboard.pixel(x, y) == corner;
+    EXPECT_FALSE(blank);
+    EXPECT_EQ(image.pixelColor(1200, 200), QColor(210, 230, 180));
+    EXPECT_NE(image.pixelColor(1000, 20), QColor(210, 230, 180));
+}

@@ -1,0 +1,270 @@
+// The front panel's input on a real panel, offscreen: mouse and typed keys,
+// held keys, program runs on the real timers, and the alert's timing.
+#include "support/engine_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "engine/run.h"
+#include "panel/calc_container.h"
+#include "panel/keyboard_capture.h"
+#include "panel/panel_input.h"
+#include "panel/resources.h"
+#include "panel/system_services.h"
+
+namespace {
+
+struct ActionLog {
+    std::vector<std::string> calls;
+};
+
+class RecordingActions final : public Gui::PanelActions {
+  public:
+    explicit RecordingActions(ActionLog& log) : log_(log) {}
+    void OpenHelpPage() override { log_.calls.push_back("help"); }
+    void ShowSettingsWindow() override { log_.calls.push_back("settings"); }
+    void SetMenusVisible(bool visible) override { log_.calls.push_back(visible ? "menus on" : "menus off"); }
+    void Quit() override { log_.calls.push_back("quit"); }
+
+  private:
+    ActionLog& log_;
+};
+
+// Key indexes by name.
+constexpr int kIdxEnter = 30, kIdxPlus = 31, kIdxRS = 25, kIdxSst = 26, kIdxDiv = 10, kIdxSto = 35,
+              kIdxRcl = 36, kIdxF = 33, kIdxG = 34, kIdxOn = 32, kIdxMinus = 24;
+
+class PanelInputTest : public EngineTest {
+  protected:
+    std::unique_ptr<Gui::CalcContainer> panel;
+    Gui::FrontPanelInput* input = nullptr;
+    Gui::KeyboardCapture* capture = nullptr;
+    ActionLog actions;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        Calculator::ResetRun();
+        panel = std::make_unique<Gui::CalcContainer>();
+        Global_Variables::objCalc = panel.get();
+        auto owned =
+            std::make_unique<Gui::FrontPanelInput>(*panel, std::make_unique<RecordingActions>(actions));
+        input = owned.get();
+        panel->SetInput(std::move(owned));
+        capture = new Gui::KeyboardCapture(panel.get());
+        QObject::connect(capture, &Gui::KeyboardCapture::keyDown, panel.get(), &Gui::CalcContainer::kbdDown);
+        QObject::connect(capture, &Gui::KeyboardCapture::keyUp, panel.get(), &Gui::CalcContainer::kbdUp);
+        Global_Variables::scrScale = 0.3;
+        panel->resize(720, 420);
+        panel->UpdateLayout();
+        panel->show();
+    }
+
+    void TearDown() override {
+        panel.reset();
+        EngineTest::TearDown();
+    }
+
+    void Click(int index) { QTest::mouseClick(panel->Key(index), Qt::LeftButton); }
+    void Type(QChar c) {
+        const Qt::Key key = c == '\r' ? Qt::Key_Return : static_cast<Qt::Key>(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(capture, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(capture, &release);
+    }
+
+    void Load(std::initializer_list<std::pair<int, const char*>> lines) {
+        for (const auto& [at, seq] : lines) {
+            Calculator::PrgLst[static_cast<size_t>(at)] = seq;
+        }
+    }
+    bool Running() const { return panel->RSTimer()->isActive(); }
+    static bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
+};
+
+// What a key leaves behind, as the user sees it.
+struct Seen {
+    std::string dspLine;
+    double x, y;
+    std::string lastFn;
+    QString prompt;
+    bool anyDown;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+    *os << '"' << s.dspLine << "\" X=" << s.x << " Y=" << s.y << " LastFn=" << s.lastFn
+        << " prompt=" << s.prompt.toStdString() << " down=" << s.anyDown;
+}
+
+TEST_F(PanelInputTest, AMouseClickAndATypedCharacterDoTheSame) {
+    // 3 ENTER 4 + STO ÷ 5, RCL, each key as a click and as its default character.
+    const QString typed = "3\r4+s/5r";
+    const std::vector<int> indexes = {3, kIdxEnter, 4, kIdxPlus, kIdxSto, kIdxDiv, 5, kIdxRcl};
+    auto seen = [this] {
+        bool anyDown = false;
+        for (int i = 0; i < 39; ++i) {
+            anyDown = anyDown || panel->Key(i)->down;
+        }
+        return Seen{Calculator::dspLine, Calculator::Stk[1],           Calculator::Stk[2],
+                    Calculator::LastFn,  panel->lblSequence()->text(), anyDown};
+    };
+    std::vector<Seen> byMouse;
+    for (int index : indexes) {
+        Click(index);
+        byMouse.push_back(seen());
+    }
+    EXPECT_EQ(byMouse.back().prompt, "RCL_");
+    EXPECT_EQ(byMouse.back().x, 7);
+    EXPECT_EQ(Calculator::StoReg[5], 0);
+
+    EngineTest::SetUp();
+    Global_Variables::objCalc = panel.get();
+    panel->UpdateDisplay();
+    std::vector<Seen> byKeyboard;
+    for (QChar c : typed) {
+        Type(c);
+        byKeyboard.push_back(seen());
+    }
+    EXPECT_EQ(byKeyboard, byMouse);
+}
+
+TEST_F(PanelInputTest, SstHeldShowsTheLineAndExecutesItOnRelease) {
+    Load({{1, "7"}, {2, "40"}});
+    Calculator::prgLine = 1;
+    QTest::mousePress(panel->Key(kIdxSst), Qt::LeftButton);
+    EXPECT_EQ(Calculator::dspLine, "+001,      7");
+    EXPECT_TRUE(panel->Key(kIdxSst)->down);
+    EXPECT_EQ(Calculator::Stk[1], 0);
+    QTest::mouseRelease(panel->Key(kIdxSst), Qt::LeftButton);
+    EXPECT_EQ(Calculator::Stk[1], 7);
+    EXPECT_EQ(Calculator::prgLine, 2);
+    EXPECT_FALSE(panel->Key(kIdxSst)->down);
+    EXPECT_FALSE(Global_Variables::buUpEvent);
+    EXPECT_EQ(Calculator::dspLine, " 7.00      ");
+}
+
+TEST_F(PanelInputTest, AProgramStartedWithRsStopsOnItsRsStep) {
+    Global_Variables::bPrint = true;
+    Load({{1, "1"}, {2, "40"}, {3, "31"}, {4, "2"}});
+    Calculator::Stk[1] = 5;
+    Click(kIdxRS);
+    EXPECT_TRUE(Running());
+    ASSERT_TRUE(WaitFor([this] { return !Running(); }, 5000));
+    EXPECT_EQ(Calculator::Stk[1], 6);
+    EXPECT_EQ(Calculator::prgLine, 4);
+    EXPECT_TRUE(panel->Display()->isVisible());
+    const std::vector<TapeRow> stops(2, TapeRow{"[ R/S ]->STOP", ""});
+    std::vector<TapeRow> last(tape.rows.end() - 2, tape.rows.end());
+    EXPECT_EQ(last, stops);
+}
+
+TEST_F(PanelInputTest, PseHoldsTheRunForThePauseTimer) {
+    Load({{1, "43|31"}, {2, "1"}});
+    int pauseEnds = 0;
+    QObject::connect(panel->PSETimer(), &QTimer::timeout, [&] { ++pauseEnds; });
+    Click(kIdxRS);
+    ASSERT_TRUE(WaitFor([this] { return Calculator::bPause; }, 2000));
+    EXPECT_TRUE(panel->PSETimer()->isActive());
+    EXPECT_EQ(panel->PSETimer()->interval(), 2000);
+    EXPECT_TRUE(panel->Display()->isVisible());
+    EXPECT_EQ(Calculator::Stk[1], 0); // line 2 waits for the pause
+    ASSERT_TRUE(WaitFor([this] { return !Running(); }, 5000));
+    EXPECT_EQ(pauseEnds, 1);
+    EXPECT_EQ(Calculator::Stk[1], 1);
+}
+
+TEST_F(PanelInputTest, AKeyPressStopsAnEndlessFastLoopWithin200ms) {
+    Settings_Vars::bFast = true;
+    Load({{1, "1"}, {2, "40"}, {3, "43|33|001"}}); // adds 1 forever
+    Click(kIdxRS);
+    bool pressed = false;
+    QTimer::singleShot(300, [&] {
+        Click(5);
+        pressed = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return pressed; }, 3000)) << "the loop held the event loop";
+    EXPECT_TRUE(WaitFor([this] { return !Running(); }, 200));
+    // Stopped after "1" or after "+": the count is in Y or in X. Normal mode
+    // would have counted to about 1 by now.
+    EXPECT_GT(std::max(Calculator::Stk[1], Calculator::Stk[2]), 100);
+    EXPECT_TRUE(panel->Display()->isVisible());
+    // The stopping key did nothing else: no 5 was typed.
+    EXPECT_FALSE(Calculator::bEdit);
+}
+
+// The alert of a failing key comes after the release, from the event loop:
+// never inside the press, the release or a tick.
+class CheckingAlert final : public Gui::AlertDialog {
+  public:
+    explicit CheckingAlert(Gui::FrontPanelInput*& input) : input_(input) {}
+    std::vector<bool> busyAtShow;
+    void ShowStop(const QString&) override {
+        busyAtShow.push_back(input_->Busy());
+        QTest::qWait(150); // a modal box runs an event loop of its own
+    }
+
+  private:
+    Gui::FrontPanelInput*& input_;
+};
+
+TEST_F(PanelInputTest, TheErrorAlertShowsAfterTheReleaseNeverInsideAHandler) {
+    Gui::SystemServices services(Resources::Folder());
+    auto alert = std::make_unique<CheckingAlert>(input);
+    CheckingAlert* checking = alert.get();
+    services.SetAlertDialog(std::move(alert));
+    Global_Variables::objSystem = &services;
+
+    Click(1);
+    Click(kIdxEnter);
+    Click(0);
+    QTest::mousePress(panel->Key(kIdxDiv), Qt::LeftButton);
+    EXPECT_TRUE(Global_Variables::bError);
+    QTest::mouseRelease(panel->Key(kIdxDiv), Qt::LeftButton);
+    EXPECT_TRUE(checking->busyAtShow.empty()); // queued, not shown inside the release
+    ASSERT_TRUE(WaitFor([&] { return !checking->busyAtShow.empty(); }, 1000));
+    EXPECT_EQ(checking->busyAtShow, std::vector<bool>{false});
+
+    // An error inside a fast run: the alert waits for the next release, and
+    // its own event loop runs no tick inside another.
+    Settings_Vars::bFast = true;
+    Load({{1, "10"}, {2, "43|33|001"}});
+    Calculator::prgLine = 0;
+    Click(kIdxRS);
+    ASSERT_TRUE(WaitFor([this] { return !Running(); }, 2000));
+    Click(7);
+    ASSERT_TRUE(WaitFor([&] { return checking->busyAtShow.size() == 2; }, 1000));
+    EXPECT_EQ(checking->busyAtShow.back(), false);
+    Global_Variables::objSystem = &sys;
+}
+
+TEST_F(PanelInputTest, KeysThatActOnThePanelAroundIt) {
+    Click(kIdxF);
+    Click(kIdxOn);
+    Click(kIdxG);
+    Click(kIdxOn);
+    Click(kIdxOn);
+    Click(kIdxOn);
+    Settings_Vars::bOnKeyQuit = true;
+    Click(kIdxOn);
+    EXPECT_EQ(actions.calls, (std::vector<std::string>{"help", "settings", "menus off", "menus on", "quit"}));
+    EXPECT_FALSE(panel->Key(kIdxOn)->down);
+    Click(kIdxF);
+    Click(kIdxMinus);
+    EXPECT_EQ(Settings_Vars::iDspBrth, 8);
+}
+
+TEST_F(PanelInputTest, HelpTagsNameTheTypedCharacters) {
+    Gui::UpdHelpTagKeyEq(*panel);
+    EXPECT_EQ(panel->Key(kIdxEnter)->toolTip(), QString::fromUtf8("⮐"));
+    EXPECT_EQ(panel->Key(kIdxSto)->toolTip(), "s");
+    EXPECT_EQ(panel->Key(kIdxRcl)->toolTip(), "r");
+    EXPECT_EQ(panel->Key(kIdxG)->toolTip(), "g");
+}
+
+} // namespace

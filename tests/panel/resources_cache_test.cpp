@@ -1,0 +1,174 @@
+// Pictures and sounds from the resource folder: kept once read, a missing
+// picture read again at its next use, a sound tried once per run; the error
+// alert queued to the event loop; speech through a replaceable sink.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QSoundEffect>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdint>
+#include <vector>
+
+#include "panel/pictures.h"
+#include "panel/sounds.h"
+#include "panel/system_services.h"
+
+namespace {
+
+void WritePicture(const QString& path, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30));
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A valid 16-bit mono PCM WAV of a few silent samples.
+QByteArray SilentWav() {
+    const int samples = 64;
+    QByteArray wav;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](uint16_t v) {
+        wav.append(static_cast<char>(v & 0xFF));
+        wav.append(static_cast<char>(v >> 8));
+    };
+    wav.append("RIFF");
+    u32(36 + samples * 2);
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);         // PCM
+    u16(1);         // mono
+    u32(22050);     // sample rate
+    u32(22050 * 2); // byte rate
+    u16(2);         // block align
+    u16(16);        // bits
+    wav.append("data");
+    u32(samples * 2);
+    wav.append(QByteArray(samples * 2, '\0'));
+    return wav;
+}
+
+TEST(Pictures, KeptOnceReadAndReadAgainWhileMissing) {
+    QTemporaryDir folder;
+    Gui::PictureCache pictures(folder.path());
+    EXPECT_EQ(pictures.Get("d07"), nullptr);
+    EXPECT_EQ(pictures.Get("d07"), nullptr);
+
+    WritePicture(folder.filePath("d07.png"), QSize(80, 120));
+    const QImage* first = pictures.Get("d07");
+    ASSERT_NE(first, nullptr) << "a picture put in place while running is found at the next call";
+    EXPECT_EQ(first->size(), QSize(80, 120));
+    EXPECT_EQ(pictures.Get("d07"), first) << "the very same picture every time";
+
+    QFile::remove(folder.filePath("d07.png"));
+    EXPECT_EQ(pictures.Get("d07"), first) << "a kept picture is never read again";
+}
+
+TEST(Pictures, UnreadablePictureIsMissingNotAnError) {
+    QTemporaryDir folder;
+    WriteBytes(folder.filePath("DspFrm.png"), "not a picture at all");
+    Gui::PictureCache pictures(folder.path());
+    EXPECT_EQ(pictures.Get("DspFrm"), nullptr);
+    Gui::PictureCache nowhere(folder.filePath("no such folder"));
+    EXPECT_EQ(nowhere.Get("KxCxN"), nullptr);
+}
+
+TEST(Pictures, PlaceholdersAreVisible) {
+    QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        Gui::PaintMissing(painter, QRectF(0, 0, 300, 200), "KxCxN");
+    }
+    EXPECT_EQ(qAlpha(canvas.pixel(150, 100)), 255);
+    const QImage& frame = Gui::MissingFrame();
+    EXPECT_EQ(frame.size(), QSize(2400, 440));
+    EXPECT_EQ(qAlpha(frame.pixel(600, 200)), 0) << "the display window lets the display colour through";
+    EXPECT_EQ(qAlpha(frame.pixel(600, 20)), 255);
+    const QImage face = Gui::MissingKeyFace(30, 185, 370, "KxCxN");
+    EXPECT_EQ(face.size(), QSize(185, 370));
+}
+
+TEST(Sounds, TriedOncePerRun) {
+    QTemporaryDir folder;
+    Gui::SoundCache sounds(folder.path());
+    EXPECT_EQ(sounds.Get("Glass.wav"), nullptr);
+    WriteBytes(folder.filePath("Glass.wav"), SilentWav());
+    EXPECT_EQ(sounds.Get("Glass.wav"), nullptr) << "given up until the next start";
+    EXPECT_EQ(sounds.Attempts(), 1);
+
+    WriteBytes(folder.filePath("Click.wav"), SilentWav());
+    QSoundEffect* click = sounds.Get("Click.wav");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(sounds.Get("Click.wav"), click) << "the volume set on one call applies to the next";
+    EXPECT_EQ(sounds.Attempts(), 2);
+}
+
+TEST(Sounds, MissingFolderSilencesEverySoundWithoutFailing) {
+    QTemporaryDir folder;
+    Gui::SoundCache sounds(folder.filePath("gone"));
+    for (const char* name : {"Click.wav", "ClickUp.wav", "Error.wav", "Glass.wav"})
+        EXPECT_EQ(sounds.Get(name), nullptr) << name;
+}
+
+class RecordingAlert final : public Gui::AlertDialog {
+  public:
+    explicit RecordingAlert(std::vector<QString>& shown) : shown_(shown) {}
+    void ShowStop(const QString& text) override { shown_.push_back(text); }
+
+  private:
+    std::vector<QString>& shown_;
+};
+
+class RecordingSpeech final : public Gui::SpeechSink {
+  public:
+    explicit RecordingSpeech(std::vector<QString>& said) : said_(said) {}
+    void Say(const QString& text) override { said_.push_back(text); }
+
+  private:
+    std::vector<QString>& said_;
+};
+
+TEST(SystemServices, AlertIsQueuedNotShownInsideTheCaller) {
+    QTemporaryDir folder;
+    Gui::SystemServices services(folder.path());
+    std::vector<QString> shown;
+    services.SetAlertDialog(std::make_unique<RecordingAlert>(shown));
+    services.ShowStopAlert("ERROR: '\xc3\xb7' operation\nDivision by 0.0");
+    EXPECT_TRUE(shown.empty()) << "never inside the key release that reports it";
+    QTRY_COMPARE(shown.size(), size_t{1});
+    EXPECT_EQ(shown[0], QString::fromUtf8("ERROR: '\xc3\xb7' operation\nDivision by 0.0"));
+}
+
+TEST(SystemServices, SpeechGoesToTheSinkAndSoundsNeverFail) {
+    QTemporaryDir folder;
+    Gui::SystemServices services(folder.path());
+    services.Speak("dropped without a sink");
+    std::vector<QString> said;
+    services.SetSpeechSink(std::make_unique<RecordingSpeech>(said));
+    services.Speak("Plus");
+    EXPECT_EQ(said, (std::vector<QString>{"Plus"}));
+
+    services.PlaySound("Click.wav", 100); // missing: silent
+    services.PlaySound("Click.wav", 40);
+    EXPECT_EQ(services.Sounds().Attempts(), 1);
+    WriteBytes(folder.filePath("Error.wav"), SilentWav());
+    services.PlaySound("Error.wav", 250); // volume held to 100
+    QSoundEffect* error = services.Sounds().Get("Error.wav");
+    ASSERT_NE(error, nullptr);
+    EXPECT_FLOAT_EQ(error->volume(), 1.0f);
+}
+
+} // namespace
