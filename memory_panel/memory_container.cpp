@@ -65,7 +65,7 @@ QPointer<MemoryContainer> MemoryContainer::MemObj;
 
 MemoryContainer::MemoryContainer(QWidget* parent)
     : QWidget(parent), presenter_(std::make_unique<PopupMenuPresenter>()),
-      files_(std::make_unique<NotReadyFilePort>(this)) {
+      files_(std::make_unique<FileActionsPort>()) {
     setObjectName(QStringLiteral("MemoryContainer"));
     resize(Layout::kDesignWidth, Layout::kDesignHeight);
     setFocusPolicy(Qt::NoFocus);
@@ -376,10 +376,6 @@ void MemoryContainer::Choose(List list, int row, const std::string& itemText) {
 }
 
 void MemoryContainer::RunFileAction(List list, Action action) {
-    if (!files_->Available()) {
-        files_->TellUnavailable();
-        return;
-    }
     if (action == Action::LoadFile) {
         // Loading replaces what a running program works on.
         MemoryEdits::StopRunningProgram();

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -47,14 +46,10 @@ class FakeMenu final : public Gui::MenuPresenter {
 
 class FakeFiles final : public Gui::MemoryFilePort {
   public:
-    bool ready = true;
     bool fails = false;
     int loads = 0;
-    int told = 0;
     std::vector<List>* saved;
     explicit FakeFiles(std::vector<List>* log) : saved(log) {}
-    bool Available() const override { return ready; }
-    void TellUnavailable() override { ++told; }
     void MemoryLoad() override {
         ++loads;
         if (fails) {
@@ -392,26 +387,6 @@ TEST_F(MemoryPanelTest, FileItemsReachTheFilePortNamingTheListThatAsked) {
     EXPECT_FALSE(Calculator::bPrgRun) << "a load stops a running program";
 }
 
-TEST_F(MemoryPanelTest, FileItemsChangeNothingWhileMemoryFilesAreNotReady) {
-    panel->Event_Open();
-    files->ready = false;
-    Calculator::bEdit = true;
-    Calculator::LastFn = "44";
-    Calculator::bPrgRun = true;
-    const int updates = panelCalc.updates;
-    panel->lbFin_CellClick(2);
-    Choose("Load File...");
-    panel->lbFin_CellClick(3);
-    Choose("Save File...");
-    EXPECT_EQ(files->told, 2);
-    EXPECT_EQ(files->loads, 0);
-    EXPECT_TRUE(saves.empty());
-    EXPECT_TRUE(Calculator::bEdit);
-    EXPECT_EQ(Calculator::LastFn, "44");
-    EXPECT_TRUE(Calculator::bPrgRun) << "a run goes on";
-    EXPECT_EQ(panelCalc.updates, updates);
-}
-
 TEST_F(MemoryPanelTest, TheWheelScrollsTheProgramListButNotTheStackList) {
     panel->resize(850, 300);
     panel->UpdLayout();
@@ -472,18 +447,6 @@ TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
     actions[4]->trigger();
     EXPECT_EQ(chosen, std::vector<std::string>{"\u2191Roll Up"});
     menus[0]->close();
-}
-
-TEST(MemoryPanelMenu, FilesNotReadySaySoWithoutBlocking) {
-    QWidget parent;
-    Gui::NotReadyFilePort port(&parent);
-    EXPECT_FALSE(port.Available());
-    port.TellUnavailable();
-    const auto boxes = parent.findChildren<QMessageBox*>();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("not ready")));
-    EXPECT_TRUE(boxes[0]->isVisible()) << "shown, and the call has returned";
-    boxes[0]->close();
 }
 
 TEST_F(MemoryPanelTest, GetInstanceMakesOnePanel) {
