@@ -142,7 +142,16 @@ void MemoryContainer::CreateControls() {
     Model(List::Financial)->SetAlignment(1, Qt::AlignRight);
     MemoryListModel* program = Model(List::Program);
     program->SetAlignment(1, Qt::AlignLeft);
-    program->SetColumnFont(0, QFont());
+    // Spelled out in full: a cell's font only overrides what it sets, and
+    // the list's own font is Courier.
+    QFont keys = QGuiApplication::font();
+    keys.setFamily(keys.family());
+    if (keys.pointSizeF() > 0) {
+        keys.setPointSizeF(keys.pointSizeF());
+    } else {
+        keys.setPixelSize(keys.pixelSize());
+    }
+    program->SetColumnFont(0, keys);
     QFont code(QStringLiteral("Courier New"));
     code.setStyleHint(QFont::Monospace);
     program->SetColumnFont(1, code);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -206,6 +207,40 @@ TEST_F(MemoryPanelTest, TheHighlightIsPaintedOnTheRowOfThePointer) {
     // from the text and the grid.
     EXPECT_EQ(image.pixelColor(95, 62), QColor(0, 0, 200));
     EXPECT_EQ(image.pixelColor(95, 37), QColor(210, 230, 180));
+}
+
+// The font a list's delegate draws a cell with: the cell's own font settled
+// against the list's font, as the view does when it paints.
+QFont DrawnFont(QTableView* view, int row, int column) {
+    struct Probe : QStyledItemDelegate {
+        QFont FontOf(const QModelIndex& index, const QFont& base) const {
+            QStyleOptionViewItem option;
+            option.font = base;
+            initStyleOption(&option, index);
+            return option.font;
+        }
+    };
+    return Probe().FontOf(view->model()->index(row, column), view->font());
+}
+
+TEST_F(MemoryPanelTest, ProgramKeystrokesAreDrawnInTheSystemFontAndCodesInCourierNew) {
+    panel->Event_Open();
+    Calculator::PrgLst[1] = "42|11";
+    panel->UpdValues();
+    QTableView* program = panel->ListView(List::Program);
+    const QFont system = QApplication::font();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const QFont keys = DrawnFont(program, row, 0);
+        EXPECT_EQ(keys.family(), system.family());
+        EXPECT_EQ(keys.pointSizeF(), system.pointSizeF());
+        const QFont codes = DrawnFont(program, row, 1);
+        EXPECT_EQ(codes.family(), QStringLiteral("Courier New"));
+        EXPECT_EQ(codes.pointSizeF(), system.pointSizeF());
+    }
+    EXPECT_TRUE(DrawnFont(panel->ListView(List::Stack), 3, 0).bold());
+    EXPECT_TRUE(DrawnFont(panel->ListView(List::Stack), 3, 1).bold());
+    EXPECT_FALSE(DrawnFont(panel->ListView(List::Stack), 2, 1).bold());
 }
 
 // ---- Geometry ----
