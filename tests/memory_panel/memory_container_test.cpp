@@ -484,6 +484,35 @@ TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
     menus[0]->close();
 }
 
+TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
+    QWidget parent;
+    parent.show();
+    std::vector<std::string> chosen;
+    const auto pop = [&] {
+        Gui::PopupMenuPresenter().Present(&parent, MemoryEdits::MenuItems(List::Program, 0),
+                                          [&chosen](const std::string& text) { chosen.push_back(text); });
+        const auto menus = parent.findChildren<QMenu*>();
+        EXPECT_EQ(menus.size(), 1);
+        return menus.isEmpty() ? nullptr : menus[0];
+    };
+    QMenu* menu = pop();
+    ASSERT_NE(menu, nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(chosen, std::vector<std::string>{"Load File..."});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parent.findChildren<QMenu*>().isEmpty()) << "chosen";
+
+    menu = pop();
+    ASSERT_NE(menu, nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parent.findChildren<QMenu*>().isEmpty()) << "dismissed";
+    EXPECT_EQ(chosen.size(), 1U);
+}
+
 TEST_F(MemoryPanelTest, GetInstanceMakesOnePanel) {
     Panel* first = Panel::getInstance();
     EXPECT_EQ(Panel::getInstance(), first);
