@@ -18,11 +18,14 @@ void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>
         if (item == "-") {
             menu->addSeparator();
         } else {
-            menu->addAction(QString::fromStdString(item));
+            // The item keeps the text it was offered with: the text shown
+            // may be changed by the platform (a mnemonic marked in it).
+            menu->addAction(QString::fromStdString(item))->setData(QString::fromStdString(item));
         }
     }
-    QObject::connect(menu, &QMenu::triggered, menu,
-                     [chosen = std::move(chosen)](QAction* action) { chosen(action->text().toStdString()); });
+    QObject::connect(menu, &QMenu::triggered, menu, [chosen = std::move(chosen)](QAction* action) {
+        chosen(action->data().toString().toStdString());
+    });
     menu->popup(QCursor::pos());
 }
 

@@ -481,6 +481,11 @@ TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
     EXPECT_EQ(actions[4]->text(), QStringLiteral("\u2191Roll Up"));
     actions[4]->trigger();
     EXPECT_EQ(chosen, std::vector<std::string>{"\u2191Roll Up"});
+    // A platform may mark a mnemonic in the text it shows; the item chosen
+    // is still the one offered.
+    actions[7]->setText(QStringLiteral("&Load File..."));
+    actions[7]->trigger();
+    EXPECT_EQ(chosen.back(), "Load File...");
     menus[0]->close();
 }
 
