@@ -65,7 +65,7 @@ QPointer<MemoryContainer> MemoryContainer::MemObj;
 
 MemoryContainer::MemoryContainer(QWidget* parent)
     : QWidget(parent), presenter_(std::make_unique<PopupMenuPresenter>()),
-      files_(std::make_unique<NotReadyFilePort>(this)) {
+      files_(std::make_unique<FileActionsPort>()) {
     setObjectName(QStringLiteral("MemoryContainer"));
     resize(Layout::kDesignWidth, Layout::kDesignHeight);
     setFocusPolicy(Qt::NoFocus);
@@ -142,7 +142,16 @@ void MemoryContainer::CreateControls() {
     Model(List::Financial)->SetAlignment(1, Qt::AlignRight);
     MemoryListModel* program = Model(List::Program);
     program->SetAlignment(1, Qt::AlignLeft);
-    program->SetColumnFont(0, QFont());
+    // Spelled out in full: a cell's font only overrides what it sets, and
+    // the list's own font is Courier.
+    QFont keys = QGuiApplication::font();
+    keys.setFamily(keys.family());
+    if (keys.pointSizeF() > 0) {
+        keys.setPointSizeF(keys.pointSizeF());
+    } else {
+        keys.setPixelSize(keys.pixelSize());
+    }
+    program->SetColumnFont(0, keys);
     QFont code(QStringLiteral("Courier New"));
     code.setStyleHint(QFont::Monospace);
     program->SetColumnFont(1, code);
@@ -376,10 +385,6 @@ void MemoryContainer::Choose(List list, int row, const std::string& itemText) {
 }
 
 void MemoryContainer::RunFileAction(List list, Action action) {
-    if (!files_->Available()) {
-        files_->TellUnavailable();
-        return;
-    }
     if (action == Action::LoadFile) {
         // Loading replaces what a running program works on.
         MemoryEdits::StopRunningProgram();

@@ -3,9 +3,10 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <QMessageBox>
 
 #include <utility>
+
+#include "memory_files/memory_file_actions.h"
 
 namespace Gui {
 
@@ -17,20 +18,37 @@ void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>
         if (item == "-") {
             menu->addSeparator();
         } else {
-            menu->addAction(QString::fromStdString(item));
+            // The item keeps the text it was offered with: the text shown
+            // may be changed by the platform (a mnemonic marked in it).
+            menu->addAction(QString::fromStdString(item))->setData(QString::fromStdString(item));
         }
     }
-    QObject::connect(menu, &QMenu::triggered, menu,
-                     [chosen = std::move(chosen)](QAction* action) { chosen(action->text().toStdString()); });
+    QObject::connect(menu, &QMenu::triggered, menu, [chosen = std::move(chosen)](QAction* action) {
+        chosen(action->data().toString().toStdString());
+    });
     menu->popup(QCursor::pos());
 }
 
-void NotReadyFilePort::TellUnavailable() {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Memory Files"),
-                                QStringLiteral("Loading and saving memory files is not ready yet."),
-                                QMessageBox::Ok, parent_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+void FileActionsPort::MemoryLoad() {
+    File_Actions::MemoryLoad();
+}
+
+void FileActionsPort::ShowSaveDialog(MemoryEdits::List from) {
+    using File_Actions::SaveCaller;
+    switch (from) {
+    case MemoryEdits::List::Stack:
+        File_Actions::ShowSaveDialog(SaveCaller::StackList);
+        return;
+    case MemoryEdits::List::Financial:
+        File_Actions::ShowSaveDialog(SaveCaller::FinancialList);
+        return;
+    case MemoryEdits::List::Registers:
+        File_Actions::ShowSaveDialog(SaveCaller::RegisterList);
+        return;
+    case MemoryEdits::List::Program:
+        File_Actions::ShowSaveDialog(SaveCaller::ProgramList);
+        return;
+    }
 }
 
 } // namespace Gui

@@ -3,7 +3,6 @@
 // put their own in place and answer without a real pop-up or dialog.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -34,10 +33,6 @@ class PopupMenuPresenter final : public MenuPresenter {
 class MemoryFilePort {
   public:
     virtual ~MemoryFilePort() = default;
-    // Whether memory files can be used at all. When they cannot, the panel
-    // calls TellUnavailable and changes nothing.
-    virtual bool Available() const = 0;
-    virtual void TellUnavailable() = 0;
     // Lets the user pick a memory file and loads every group it holds.
     virtual void MemoryLoad() = 0;
     // Shows the save dialog with only the group of the list that asked
@@ -45,17 +40,12 @@ class MemoryFilePort {
     virtual void ShowSaveDialog(MemoryEdits::List from) = 0;
 };
 
-// Until memory files exist: says so, without blocking, and does nothing.
-class NotReadyFilePort final : public MemoryFilePort {
+// The memory files of the File menu: the same open dialog and the same one
+// data-group dialog.
+class FileActionsPort final : public MemoryFilePort {
   public:
-    explicit NotReadyFilePort(QWidget* parent) : parent_(parent) {}
-    bool Available() const override { return false; }
-    void TellUnavailable() override;
-    void MemoryLoad() override {}
-    void ShowSaveDialog(MemoryEdits::List) override {}
-
-  private:
-    QPointer<QWidget> parent_;
+    void MemoryLoad() override;
+    void ShowSaveDialog(MemoryEdits::List from) override;
 };
 
 } // namespace Gui

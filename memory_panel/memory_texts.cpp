@@ -1,6 +1,8 @@
 #include "memory_texts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/global_methods.h"
 #include "engine/keystroke_texts.h"
@@ -12,13 +14,36 @@ namespace MemoryTexts {
 namespace {
 
 // A line from a loaded file may hold anything; a cell shows one line of
-// text, so a control character there becomes a blank.
+// text, so a control character there, or a Unicode line or paragraph
+// separator (at which the list would break the text), becomes a blank.
 std::string& OneLine(std::string& text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = ' ';
+    const bool plain = std::none_of(text.begin(), text.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7F || c == 0xC2 || c == 0xE2;
+    });
+    if (plain) {
+        return text;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = [&](size_t k) {
+            return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0U;
+        };
+        if (c < 0x20 || c == 0x7F) {
+            out += ' ';
+        } else if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) { // U+0080..U+009F
+            out += ' ';
+            i += 1;
+        } else if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) { // U+2028, U+2029
+            out += ' ';
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
         }
     }
+    text = std::move(out);
     return text;
 }
 

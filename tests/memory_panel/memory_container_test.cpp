@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
@@ -47,14 +47,10 @@ class FakeMenu final : public Gui::MenuPresenter {
 
 class FakeFiles final : public Gui::MemoryFilePort {
   public:
-    bool ready = true;
     bool fails = false;
     int loads = 0;
-    int told = 0;
     std::vector<List>* saved;
     explicit FakeFiles(std::vector<List>* log) : saved(log) {}
-    bool Available() const override { return ready; }
-    void TellUnavailable() override { ++told; }
     void MemoryLoad() override {
         ++loads;
         if (fails) {
@@ -211,6 +207,40 @@ TEST_F(MemoryPanelTest, TheHighlightIsPaintedOnTheRowOfThePointer) {
     // from the text and the grid.
     EXPECT_EQ(image.pixelColor(95, 62), QColor(0, 0, 200));
     EXPECT_EQ(image.pixelColor(95, 37), QColor(210, 230, 180));
+}
+
+// The font a list's delegate draws a cell with: the cell's own font settled
+// against the list's font, as the view does when it paints.
+QFont DrawnFont(QTableView* view, int row, int column) {
+    struct Probe : QStyledItemDelegate {
+        QFont FontOf(const QModelIndex& index, const QFont& base) const {
+            QStyleOptionViewItem option;
+            option.font = base;
+            initStyleOption(&option, index);
+            return option.font;
+        }
+    };
+    return Probe().FontOf(view->model()->index(row, column), view->font());
+}
+
+TEST_F(MemoryPanelTest, ProgramKeystrokesAreDrawnInTheSystemFontAndCodesInCourierNew) {
+    panel->Event_Open();
+    Calculator::PrgLst[1] = "42|11";
+    panel->UpdValues();
+    QTableView* program = panel->ListView(List::Program);
+    const QFont system = QApplication::font();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const QFont keys = DrawnFont(program, row, 0);
+        EXPECT_EQ(keys.family(), system.family());
+        EXPECT_EQ(keys.pointSizeF(), system.pointSizeF());
+        const QFont codes = DrawnFont(program, row, 1);
+        EXPECT_EQ(codes.family(), QStringLiteral("Courier New"));
+        EXPECT_EQ(codes.pointSizeF(), system.pointSizeF());
+    }
+    EXPECT_TRUE(DrawnFont(panel->ListView(List::Stack), 3, 0).bold());
+    EXPECT_TRUE(DrawnFont(panel->ListView(List::Stack), 3, 1).bold());
+    EXPECT_FALSE(DrawnFont(panel->ListView(List::Stack), 2, 1).bold());
 }
 
 // ---- Geometry ----
@@ -392,26 +422,6 @@ TEST_F(MemoryPanelTest, FileItemsReachTheFilePortNamingTheListThatAsked) {
     EXPECT_FALSE(Calculator::bPrgRun) << "a load stops a running program";
 }
 
-TEST_F(MemoryPanelTest, FileItemsChangeNothingWhileMemoryFilesAreNotReady) {
-    panel->Event_Open();
-    files->ready = false;
-    Calculator::bEdit = true;
-    Calculator::LastFn = "44";
-    Calculator::bPrgRun = true;
-    const int updates = panelCalc.updates;
-    panel->lbFin_CellClick(2);
-    Choose("Load File...");
-    panel->lbFin_CellClick(3);
-    Choose("Save File...");
-    EXPECT_EQ(files->told, 2);
-    EXPECT_EQ(files->loads, 0);
-    EXPECT_TRUE(saves.empty());
-    EXPECT_TRUE(Calculator::bEdit);
-    EXPECT_EQ(Calculator::LastFn, "44");
-    EXPECT_TRUE(Calculator::bPrgRun) << "a run goes on";
-    EXPECT_EQ(panelCalc.updates, updates);
-}
-
 TEST_F(MemoryPanelTest, TheWheelScrollsTheProgramListButNotTheStackList) {
     panel->resize(850, 300);
     panel->UpdLayout();
@@ -471,19 +481,41 @@ TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
     EXPECT_EQ(actions[4]->text(), QStringLiteral("\u2191Roll Up"));
     actions[4]->trigger();
     EXPECT_EQ(chosen, std::vector<std::string>{"\u2191Roll Up"});
+    // A platform may mark a mnemonic in the text it shows; the item chosen
+    // is still the one offered.
+    actions[7]->setText(QStringLiteral("&Load File..."));
+    actions[7]->trigger();
+    EXPECT_EQ(chosen.back(), "Load File...");
     menus[0]->close();
 }
 
-TEST(MemoryPanelMenu, FilesNotReadySaySoWithoutBlocking) {
+TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
     QWidget parent;
-    Gui::NotReadyFilePort port(&parent);
-    EXPECT_FALSE(port.Available());
-    port.TellUnavailable();
-    const auto boxes = parent.findChildren<QMessageBox*>();
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0]->text().contains(QStringLiteral("not ready")));
-    EXPECT_TRUE(boxes[0]->isVisible()) << "shown, and the call has returned";
-    boxes[0]->close();
+    parent.show();
+    std::vector<std::string> chosen;
+    const auto pop = [&] {
+        Gui::PopupMenuPresenter().Present(&parent, MemoryEdits::MenuItems(List::Program, 0),
+                                          [&chosen](const std::string& text) { chosen.push_back(text); });
+        const auto menus = parent.findChildren<QMenu*>();
+        EXPECT_EQ(menus.size(), 1);
+        return menus.isEmpty() ? nullptr : menus[0];
+    };
+    QMenu* menu = pop();
+    ASSERT_NE(menu, nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(chosen, std::vector<std::string>{"Load File..."});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parent.findChildren<QMenu*>().isEmpty()) << "chosen";
+
+    menu = pop();
+    ASSERT_NE(menu, nullptr);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parent.findChildren<QMenu*>().isEmpty()) << "dismissed";
+    EXPECT_EQ(chosen.size(), 1U);
 }
 
 TEST_F(MemoryPanelTest, GetInstanceMakesOnePanel) {

@@ -90,13 +90,19 @@ TEST_F(MemoryTextsTest, AProgramLineNeverShowsATabCarriageReturnOrLineFeed) {
     // text is what the list would show.
     Calculator::PrgLst[5] = "1\t|2\r|3\n";
     Calculator::PrgLst[6] = "\t";
+    // The list breaks a cell's text at the Unicode line and paragraph
+    // separators as well.
+    Calculator::PrgLst[7] = "1\u2028|2\u2029|3";
     const auto& t = Read();
     EXPECT_EQ(t.programKeys[5], "1 |2 |3 ");
     EXPECT_EQ(t.programCodes[5].substr(0, 4), "005,");
-    for (int j : {5, 6}) {
+    EXPECT_EQ(t.programKeys[7], "1 |2 |3");
+    for (int j : {5, 6, 7}) {
         for (const std::string* text :
              {&t.programKeys[static_cast<size_t>(j)], &t.programCodes[static_cast<size_t>(j)]}) {
             EXPECT_EQ(text->find_first_of("\t\r\n"), std::string::npos) << j << ": " << *text;
+            EXPECT_EQ(text->find("\u2028"), std::string::npos) << j << ": " << *text;
+            EXPECT_EQ(text->find("\u2029"), std::string::npos) << j << ": " << *text;
         }
     }
 }
