@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "global_variables.h"
 #include "settings_vars.h"
@@ -19,6 +20,9 @@ constexpr std::array<const char*, 7> kSounds{
 int Volume(int64_t setting) {
     return static_cast<int>(std::clamp<int64_t>(setting, 0, 100));
 }
+
+// Set when a waiting error is dropped while a WaitingError keeps it aside.
+bool dropped = false;
 
 } // namespace
 
@@ -45,6 +49,28 @@ void RaiseError(const std::string& title, const std::string& message) {
 void RaiseErrorMessage(const std::string& message) {
     Global_Variables::bError = true;
     Global_Variables::errMsg = message;
+}
+
+void DropError() {
+    Global_Variables::bError = false;
+    dropped = true;
+}
+
+WaitingError::WaitingError() : waiting_(Global_Variables::bError) {
+    if (waiting_) {
+        title_ = Global_Variables::errTitle;
+        message_ = Global_Variables::errMsg;
+        Global_Variables::bError = false;
+    }
+    dropped = false;
+}
+
+WaitingError::~WaitingError() {
+    if (waiting_ && !Global_Variables::bError && !dropped) {
+        Global_Variables::bError = true;
+        std::swap(Global_Variables::errTitle, title_);
+        std::swap(Global_Variables::errMsg, message_);
+    }
 }
 
 void ShowErrorMessage() {

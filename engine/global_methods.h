@@ -17,6 +17,28 @@ void RaiseError(const std::string& title, const std::string& message);
 // sets bError and errMsg, leaves errTitle alone.
 void RaiseErrorMessage(const std::string& message);
 
+// Clears an error that is still waiting for its report (the financial
+// checks and the clearing of the financial registers do so as they begin).
+void DropError();
+
+// An error that waits for its report (a run stopped on it; a key still held)
+// while another key acts. Key functions read the flag as their own failure,
+// so it is kept aside for the key and comes back after it, unless the key
+// failed itself (its texts, the last written, are the ones reported) or
+// dropped it.
+class WaitingError {
+  public:
+    WaitingError();
+    ~WaitingError();
+    WaitingError(const WaitingError&) = delete;
+    WaitingError& operator=(const WaitingError&) = delete;
+
+  private:
+    bool waiting_;
+    std::string title_;
+    std::string message_;
+};
+
 // Reports the pending error (tape row "*title*", speech, the alert the front
 // end queues) and clears bError; the texts stay.
 void ShowErrorMessage();

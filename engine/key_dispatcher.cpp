@@ -398,11 +398,11 @@ Effect Carry(const Decision& decision) {
     case Kind::Store:
     case Kind::Run:
     case Kind::Immediate: {
-        const bool errorBefore = Global_Variables::bError;
+        const Global_Methods::WaitingError waiting;
         effect = ImmediateEffect(decision.seq, Calculator::PressSequence(decision.seq));
         // A key function that fails before it ends entry leaves the prefix
         // it was reached through; the next key must act unshifted.
-        if (!errorBefore && Global_Variables::bError && IsPendingPrefix(Calculator::LastFn)) {
+        if (Global_Variables::bError && IsPendingPrefix(Calculator::LastFn)) {
             Calculator::LastFn.clear();
         }
         break;

@@ -77,9 +77,10 @@ enum class Effect {
 
 // Carries a decision out on the engine: stops a run, plays the click, sets
 // the prompt and the pending prefix, speaks, stores or runs the sequence.
-// Drawing the key is the caller's (between Decide and Carry). A prefix left
-// pending by a key function that failed is dropped, so the next key acts
-// unshifted.
+// Drawing the key is the caller's (between Decide and Carry). An error still
+// waiting for its report is kept aside while the key runs, so the key acts
+// as usual. A prefix left pending by a key function that failed is dropped,
+// so the next key acts unshifted.
 Effect Carry(const Decision& decision);
 
 // Decide and Carry in one, for a caller that draws nothing.

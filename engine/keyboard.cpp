@@ -207,6 +207,7 @@ void ReleaseKey() {
         } else {
             if (LastFn == "SST") {
                 LastFn.clear();
+                const Global_Methods::WaitingError waiting;
                 ExecuteCommand();
             }
             DisplayX();

@@ -21,7 +21,7 @@ double Rounded(double x) {
 } // namespace
 
 bool TvmBrain::CheckData() {
-    Global_Variables::bError = false;
+    Global_Methods::DropError();
     Global_Variables::errTitle = "ERROR: Amortization calculation";
     if (PV * PMT > 0) {
         Global_Methods::RaiseErrorMessage("'PV' and 'PMT' equal sign");

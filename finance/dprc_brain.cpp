@@ -33,7 +33,7 @@ constexpr std::array<Check, 6> kChecks{{
 } // namespace
 
 bool DprcBrain::CheckData() {
-    Global_Variables::bError = false;
+    Global_Methods::DropError();
     for (const Check& check : kChecks) {
         if (check.refuses(*this)) {
             Global_Methods::RaiseErrorMessage(check.message);

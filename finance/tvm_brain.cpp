@@ -53,7 +53,7 @@ constexpr std::array<RateCheck, 8> kRateChecks{{
 } // namespace
 
 void TvmBrain::ClearTvmData() {
-    Global_Variables::bError = false;
+    Global_Methods::DropError();
     N = 0;
     xI = 0;
     PV = 0;

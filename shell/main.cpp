@@ -1,48 +1,38 @@
-// q7n-classic: the application executable. For now it starts the engine and
-// shows the calculator panel alone, at the first-start scale.
-#include <QApplication>
-#include <QWidget>
+// q7n-classic: the application executable.
+#include <exception>
+#include <memory>
 
-#include "engine/calculator.h"
+#include <QMessageBox>
+
 #include "engine/global_variables.h"
-#include "engine/startup.h"
-#include "panel/calc_container.h"
-#include "panel/keyboard_capture.h"
-#include "panel/panel_input.h"
 #include "panel/resources.h"
 #include "panel/speech_queue.h"
 #include "panel/system_services.h"
+#include "shell/app.h"
+#include "shell/app_events.h"
+#include "shell/front_end.h"
+#include "shell/messages.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Calculator::StartUp();
-
+    Shell::App app(argc, argv);
+    Shell::BoxMessages messages;
+    app.SetMessages(&messages);
+    // Sounds, speech and the error alert, for the whole run.
     Gui::SystemServices services(Resources::Folder());
-    Global_Variables::objSystem = &services;
     services.SetSpeechSink(std::make_unique<Gui::SpeechQueue>(new Gui::TextToSpeechOutput));
-
-    QWidget window;
-    window.setWindowTitle(QString::fromStdString(Global_Variables::appName));
-    Gui::CalcContainer* panel = Gui::CalcContainer::getInstance();
-    Global_Variables::objCalc = panel;
-    panel->setParent(&window);
-    panel->SetInput(
-        std::make_unique<Gui::FrontPanelInput>(*panel, std::make_unique<Gui::DefaultPanelActions>()));
-    Gui::UpdHelpTagKeyEq(*panel);
-    // Typed keys: a focus widget behind the panel.
-    auto* capture = new Gui::KeyboardCapture(&window);
-    capture->lower();
-    QObject::connect(capture, &Gui::KeyboardCapture::keyDown, panel, &Gui::CalcContainer::kbdDown);
-    QObject::connect(capture, &Gui::KeyboardCapture::keyUp, panel, &Gui::CalcContainer::kbdUp);
-    const double scale = Global_Variables::scrScale;
-    window.resize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale));
-    panel->setGeometry(0, 0, window.width(), window.height());
-    panel->UpdateLayout();
-    panel->DspNumber(Calculator::dspLine);
-    panel->UpdateDisplay();
-    window.show();
-    capture->setFocus();
-    const int status = app.exec();
-    Global_Variables::objSystem = &Frontend::NullSystem();
-    return status;
+    Global_Variables::objSystem = &services;
+    try {
+        Shell::AppEvents events(std::make_unique<Shell::FrontEnd>(), messages);
+        app.SetEvents(&events);
+        events.Event_Open();
+        const int code = Shell::App::exec();
+        app.SetEvents(nullptr);
+        Global_Variables::objSystem = &Frontend::NullSystem();
+        return code;
+    } catch (const std::exception& error) {
+        Global_Variables::objSystem = &Frontend::NullSystem();
+        messages.Show(QStringLiteral("The application could not start.\n\n") +
+                      QString::fromUtf8(error.what()));
+        return 1;
+    }
 }

@@ -7,6 +7,7 @@
 #include "engine/executor.h"
 #include "engine/key_dispatcher.h"
 #include "engine/keyboard.h"
+#include "engine/run.h"
 #include "engine/typed_keys.h"
 #include "support/keyboard_sequences.h"
 
@@ -372,6 +373,112 @@ TEST_F(KeyPressTest, BrightnessStepsWithinItsRange) {
     }
     EXPECT_EQ(Global_Variables::colorDsp, (Rgb{210, 230, 180}));
     EXPECT_EQ(Calculator::LastFn, "");
+}
+
+// The held keys draw their view at the press and keep it while held; the
+// release plays the release click, finishes SST and brings back the program
+// line or X. Other keys' releases make no click.
+TEST_F(KeyPressTest, HeldKeysShowTheirViewUntilTheRelease) {
+    struct Case {
+        const char* key;
+        std::vector<int64_t> keys; // the last one is held
+        bool prgMode;
+        std::string held;  // drawn at the press, "" for no held view
+        std::string after; // dspLine after the release, "" for the view before the press
+        int64_t pointer;   // after the release
+        double x;          // after the release
+    };
+    const std::string line1 = "+001,      7", line2 = "+002,     40";
+    const std::vector<Case> cases = {
+        {"SST in program mode steps on", {kSst}, true, line1, line2, 2, -123.456},
+        {"BST in program mode", {kG, kSst}, true, "+000", "+000", 0, -123.456},
+        {"MEM in program mode", {kG, 9}, true, " P-997 r-20", line1, 1, -123.456},
+        {"SST in run mode executes line 1", {kSst}, false, line1, " 7.00      ", 2, 7},
+        {"BST in run mode executes nothing", {kG, kSst}, false, "+000", "", 0, -123.456},
+        {"MEM in run mode", {kG, 9}, false, " P-997 r-20", "", 1, -123.456},
+        {"PREFIX in run mode", {kF, kEnter}, false, "1234560000", "", 1, -123.456},
+        {"PREFIX in program mode holds nothing", {kF, kEnter}, true, "", line1, 1, -123.456},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Calculator::PrgLst[1] = "7";
+        Calculator::PrgLst[2] = "40";
+        SetStack(-123.456);
+        Calculator::bPrgMode = c.prgMode;
+        Calculator::prgLine = 1;
+        Calculator::EndOfEditing();
+        const std::string before = Calculator::dspLine;
+        for (size_t i = 0; i + 1 < c.keys.size(); ++i) {
+            PressCode(c.keys[i]);
+            Calculator::ReleaseKey();
+        }
+        calc.drawn.clear();
+        sys.sounds.clear();
+        PressCode(c.keys.back());
+        if (c.held.empty()) {
+            EXPECT_FALSE(Global_Variables::buUpEvent) << c.key;
+            EXPECT_TRUE(calc.drawn.empty()) << c.key;
+        } else {
+            EXPECT_TRUE(Global_Variables::buUpEvent) << c.key;
+            EXPECT_EQ(calc.drawn, std::vector<std::string>{c.held}) << c.key;
+            EXPECT_EQ(Calculator::Stk[1], -123.456) << c.key << ": nothing runs on the press";
+        }
+        Calculator::ReleaseKey();
+        EXPECT_FALSE(Global_Variables::buUpEvent) << c.key;
+        EXPECT_EQ(Calculator::dspLine, c.after.empty() ? before : c.after) << c.key;
+        EXPECT_EQ(Calculator::prgLine, c.pointer) << c.key;
+        EXPECT_EQ(Calculator::Stk[1], c.x) << c.key;
+        EXPECT_EQ(Calculator::LastFn, "") << c.key;
+        const bool clickUp = !sys.sounds.empty() && sys.sounds.back().first == "ClickUp.wav";
+        EXPECT_EQ(clickUp, !c.held.empty()) << c.key;
+    }
+}
+
+// A run that stopped on an error leaves the report to the next release. The
+// keys pressed meanwhile act as usual; the report shows the run's error
+// unless a key failed itself (the last texts written stand) or cleared the
+// financial registers, which drops a waiting error.
+TEST_F(KeyPressTest, KeysAfterARunThatFailedActAsUsual) {
+    const std::string meanError = "ERROR: Mean calculation\nDivision by 0. 'R₁' = 0.0";
+    struct Case {
+        const char* rule;
+        std::vector<int64_t> down; // pressed in turn, then all released
+        double x, y;
+        std::vector<std::string> alerts;
+        std::string lastFn = "";
+    };
+    const std::vector<Case> cases = {
+        {"y^x computes", {kPow}, 8, 0, {meanError}},
+        {"SST executes its line", {kSst}, 8, 0, {meanError}},
+        {"a failing g s reports itself",
+         {kG, kPoint},
+         3,
+         2,
+         {"ERROR: 's' calculation\nInsufficient number of data samples. 'R₁' < 2"}},
+        {"CLEAR FIN drops the waiting error", {kF, 34}, 3, 2, {}, "42|34"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Calculator::PrgLst[1] = "43|0"; // x-mean of no data fails
+        Calculator::PrgLst[2] = "21";   // y^x, the line SST executes
+        SetStack(3, 2);
+        Press({kRS});
+        Calculator::RunTick(); // the mean fails
+        Calculator::RunTick(); // the stop
+        ASSERT_TRUE(Global_Variables::bError && !Calculator::bPrgRun) << c.rule;
+        sys.alerts.clear();
+        for (int64_t key : c.down) {
+            PressCode(key);
+        }
+        for (size_t i = 0; i < c.down.size(); ++i) {
+            Calculator::ReleaseKey();
+        }
+        EXPECT_EQ(Calculator::Stk[1], c.x) << c.rule;
+        EXPECT_EQ(Calculator::Stk[2], c.y) << c.rule;
+        EXPECT_EQ(sys.alerts, c.alerts) << c.rule;
+        EXPECT_FALSE(Global_Variables::bError) << c.rule;
+        EXPECT_EQ(Calculator::LastFn, c.lastFn) << c.rule;
+    }
 }
 
 TEST_F(KeyPressTest, SpokenFeedbackSaysEachKeyBeforeItsAction) {

@@ -1,0 +1,75 @@
+// What the memory panel's four lists show, read from the machine state in one
+// pass and kept free of any toolkit, and where the panel's controls go for a
+// given width.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/calculator.h"
+
+namespace MemoryTexts {
+
+inline constexpr int kStackRows = 5; // T, Z, Y, X, LAST X
+inline constexpr int kFinancialRows = 5;
+
+struct PanelTexts {
+    // Column 1 of the stack list, top of the stack first.
+    std::array<std::string, kStackRows> stack;
+    std::string xLabel; // "X↑" while stack lift is on, else "X"
+    // Column 1 of the financial list: n, i% (with "%"), PV, PMT, FV.
+    std::array<std::string, kFinancialRows> financial;
+    // Columns 1 and 2 of the register list.
+    std::array<std::string, Calculator::kRegisters> registers;
+    std::array<std::string, Calculator::kRegisters> counts;
+    // Both columns of the program list; row 0 is the logic-mode row.
+    std::array<std::string, Calculator::kProgramLines> programKeys;
+    std::array<std::string, Calculator::kProgramLines> programCodes;
+};
+
+// Fills every text from the current machine state. A program line's texts
+// never hold a control character (a Tab, CR or LF from a loaded file shows
+// as a blank).
+void Read(PanelTexts& texts);
+
+// Row 0 of the program list, column 0.
+inline constexpr std::string_view kLogicModeLabel = "Logic Mode ->";
+
+} // namespace MemoryTexts
+
+namespace MemoryLayout {
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The eleven controls of the panel, in the order they are created.
+enum Control {
+    bckReg,
+    bckStkFin,
+    bckPrg,
+    lbReg,
+    stxStoRegs,
+    lbPrg,
+    stxPrgMem,
+    stxStack,
+    lbFin,
+    lbStk,
+    stxFinancial,
+    kControls,
+};
+
+inline constexpr int kDesignWidth = 850;
+inline constexpr int kDesignHeight = 300;
+
+// Every control's rectangle for a panel width in pixels: the program and
+// register panes equally wide (width x 290 / 850, truncated), the middle pane
+// the rest; captions and lists 10 pixels inside their pane. Heights and tops
+// never depend on the width.
+std::array<Rect, kControls> Place(int width);
+
+} // namespace MemoryLayout

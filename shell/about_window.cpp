@@ -1,0 +1,116 @@
+#include "about_window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+
+namespace Shell {
+
+// A link: the pointing hand while the pointer is over it, the key click on
+// press, the release click and the address handed to the system on release.
+class LinkLabel final : public QLabel {
+  public:
+    LinkLabel(const QString& text, QString address, WAbout* about, QWidget* parent)
+        : QLabel(text, parent), address_(std::move(address)), about_(about) {
+        setAlignment(Qt::AlignCenter);
+        QFont font = this->font();
+        font.setPixelSize(18);
+        font.setBold(true);
+        font.setUnderline(true);
+        setFont(font);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 127, 255));
+        setPalette(palette);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        Global_Methods::PlaySound(0);
+        event->accept(); // the release comes here, wherever it happens
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        Global_Methods::PlaySound(1);
+        about_->Open(address_);
+        event->accept();
+    }
+
+  private:
+    QString address_;
+    WAbout* about_;
+};
+
+WAbout::WAbout(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("WAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString());
+    // A fixed dialog with no close box: its Close button is the way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(450, 310);
+
+    buClose_ = new QPushButton(QStringLiteral("Close"), this);
+    buClose_->setObjectName(QStringLiteral("buClose"));
+    buClose_->setGeometry(350, 275, 80, 25);
+    buClose_->setFocusPolicy(Qt::NoFocus);
+    QFont buttonFont = buClose_->font();
+    buttonFont.setPixelSize(14);
+    buClose_->setFont(buttonFont);
+    connect(buClose_, &QPushButton::clicked, this, &QDialog::close);
+
+    grLinks_ = new QGroupBox(this);
+    grLinks_->setObjectName(QStringLiteral("grLinks"));
+    grLinks_->setGeometry(20, 324, 410, 200);
+    const QString homePage = QString::fromStdString(Global_Variables::appWebPage);
+    urlHome2_ = new LinkLabel(QUrl(homePage).host(), homePage, this, grLinks_);
+    urlHome2_->setObjectName(QStringLiteral("urlHome2"));
+    urlHome2_->setGeometry(10, 116, 390, 25);
+    mailSupport_ =
+        new LinkLabel(QString::fromLatin1(kSupportMail),
+                      QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail), this, grLinks_);
+    mailSupport_->setObjectName(QStringLiteral("MailSupport"));
+    mailSupport_->setGeometry(10, 150, 390, 25);
+
+    lbTitle_ = new QLabel(this);
+    lbTitle_->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle_->setGeometry(20, 10, 410, 43);
+    lbTitle_->setAlignment(Qt::AlignCenter);
+    QFont titleFont = lbTitle_->font();
+    titleFont.setPixelSize(24);
+    titleFont.setBold(true);
+    lbTitle_->setFont(titleFont);
+
+    Event_Open();
+}
+
+void WAbout::Open(const QString& address) {
+    if (opener_) {
+        opener_(address);
+    } else {
+        QDesktopServices::openUrl(QUrl(address));
+    }
+    emit linkOpened(address);
+}
+
+QLabel* WAbout::urlHome2() const {
+    return urlHome2_;
+}
+QLabel* WAbout::MailSupport() const {
+    return mailSupport_;
+}
+
+void WAbout::Event_Open() {
+    lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") +
+                      QApplication::applicationVersion());
+    grLinks_->move(20, 60);
+    grLinks_->show();
+    buClose_->setEnabled(true);
+}
+
+} // namespace Shell

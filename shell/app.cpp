@@ -1,0 +1,69 @@
+#include "app.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
+#include <QTimer>
+
+#include "app_events.h"
+#include "messages.h"
+
+namespace Shell {
+
+namespace {
+
+// The readable name of an error's type ("std::runtime_error").
+QString TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : type.name());
+}
+
+} // namespace
+
+App::App(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("OrvaneSoftware"));
+    setApplicationName(QStringLiteral("Orvane-Q7N Classic"));
+    setApplicationVersion(QStringLiteral("5.0.2"));
+    // Closing the main window quits through the application's own path.
+    setQuitOnLastWindowClosed(false);
+}
+
+App::~App() = default;
+
+bool App::notify(QObject* receiver, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // The platform matches a shortcut right after this event: the items'
+    // enabled states must be current by then.
+    if (type == QEvent::ShortcutOverride && events_ != nullptr) {
+        events_->Event_EnableMenuItems();
+    }
+    bool handled = false;
+    try {
+        handled = QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        Event_UnhandledException(TypeName(typeid(error)), QString::fromUtf8(error.what()));
+    } catch (...) {
+        Event_UnhandledException(QStringLiteral("Unknown error"),
+                                 QStringLiteral("An unexpected error occurred."));
+    }
+    if ((type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease) && events_ != nullptr) {
+        events_->Event_EnableMenuItems();
+    }
+    return handled;
+}
+
+bool App::Event_UnhandledException(const QString& reason, const QString& message) {
+    const QString text = reason + QStringLiteral("\n\n") + message;
+    if (messages_ != nullptr) {
+        QTimer::singleShot(0, this, [this, text] { messages_->Show(text); });
+    }
+    return true;
+}
+
+} // namespace Shell

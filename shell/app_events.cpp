@@ -1,0 +1,372 @@
+#include "app_events.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+
+#include "about_window.h"
+#include "data_files.h"
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/numtext.h"
+#include "engine/settings_vars.h"
+#include "engine/startup.h"
+#include "hosted.h"
+#include "layout.h"
+#include "main_window.h"
+#include "menu_bar.h"
+#include "messages.h"
+#include "panel/clipboard_number.h"
+#include "undo.h"
+
+namespace Shell {
+
+namespace {
+
+AppEvents* theInstance = nullptr;
+
+struct Binding {
+    std::string_view name;
+    bool (AppEvents::*handler)();
+};
+
+// An entry's position in the menu table; a name not in it does not compile.
+consteval size_t At(std::string_view name) {
+    const int index = MenuTable::IndexOf(name);
+    if (index < 0) {
+        throw "not an entry of the menu table";
+    }
+    return static_cast<size_t>(index);
+}
+
+// The items bound to the application's handlers, in binding order. Quit has
+// its own path; Undo is bound apart, as no handler of the application
+// object is named for it.
+constexpr std::array<Binding, 15> kBindings{{
+    {"mViewSmall", &AppEvents::_mViewSmall_Action},
+    {"mViewMedium", &AppEvents::_mViewMedium_Action},
+    {"mViewLarge", &AppEvents::_mViewLarge_Action},
+    {"mViewFull", &AppEvents::_mViewFull_Action},
+    {"mViewMinus5", &AppEvents::_mViewMinus5_Action},
+    {"mViewPlus5", &AppEvents::_mViewPlus5_Action},
+    {"mEditPaste", &AppEvents::_mEditPaste_Action},
+    {"mViewTape", &AppEvents::_mViewTape_Action},
+    {"mEditCopy", &AppEvents::_mEditCopy_Action},
+    {"mEditReset", &AppEvents::_mEditReset_Action},
+    {"mFileSettings", &AppEvents::_mFileSettings_Action},
+    {"mViewMem", &AppEvents::_mViewMem_Action},
+    {"mFileAbout", &AppEvents::_mFileAbout_Action},
+    {"mFileSave", &AppEvents::_mFileSave_Action},
+    {"mFileLoad", &AppEvents::_mFileLoad_Action},
+}};
+static_assert(std::ranges::all_of(kBindings,
+                                  [](const Binding& b) { return MenuTable::IndexOf(b.name) >= 0; }));
+
+bool ClipboardHoldsText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && data->hasText();
+}
+
+QAction* Entry(const char* name) {
+    AppEvents* events = AppEvents::Instance();
+    return events != nullptr && events->menuBar() != nullptr
+               ? FindEntry(events->menuBar(), QString::fromLatin1(name))
+               : nullptr;
+}
+
+void RedrawCalc() {
+    Global_Variables::objCalc->UpdateDisplay();
+}
+
+} // namespace
+
+AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
+    : hosted_(std::move(hosted)), messages_(messages), bar_(new QMenuBar) {
+    theInstance = this;
+    BuildMenus(bar_);
+    actions_ = FindEntries(bar_);
+    for (const Binding& binding : kBindings) {
+        QAction* action = actions_[static_cast<size_t>(MenuTable::IndexOf(binding.name))];
+        connect(action, &QAction::triggered, this, [this, handler = binding.handler] {
+            (this->*handler)();
+            Event_EnableMenuItems();
+        });
+    }
+    connect(actions_[At("mEditUndo")], &QAction::triggered, this, [this] {
+        mEditUndo_Action();
+        Event_EnableMenuItems();
+    });
+    connect(actions_[At("mFileQuit")], &QAction::triggered, this, &AppEvents::RequestQuit,
+            Qt::QueuedConnection);
+    for (QMenu* menu : bar_->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            clipboardText_ = ClipboardHoldsText();
+            Event_EnableMenuItems();
+        });
+    }
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &AppEvents::ClipboardChanged);
+    // Whoever ends the event loop, the state is saved first.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!saved_) {
+            Event_CancelClose();
+        }
+    });
+}
+
+AppEvents::~AppEvents() {
+    if (theInstance == this) {
+        theInstance = nullptr;
+    }
+    delete about_;
+    // The panels die with the window; the engine must not reach them after.
+    Global_Variables::objCalc = &Frontend::NullCalc();
+    Global_Variables::objTape = &Frontend::NullTape();
+    Global_Variables::objMem = &Frontend::NullMem();
+    window_.reset();
+    delete bar_; // still ours when no window took it
+}
+
+AppEvents* AppEvents::Instance() {
+    return theInstance;
+}
+
+void AppEvents::Event_Open() {
+    QString folderError;
+    const QString folder = DataFiles::EnsureDataFolder(&folderError);
+    Global_Variables::AppFolder = folder.toStdString();
+
+    Calculator::StartUp();
+    hosted_->CreatePanels();
+    if (!folder.isEmpty()) {
+        restored_ = StateFiles::Restore(folder);
+    } else {
+        restored_.notes << folderError + QStringLiteral(" Nothing will be saved when the application quits.");
+    }
+    hosted_->UpdateHelpTags();
+    Global_Variables::colorDsp = Calculator::DisplayColour(Settings_Vars::iDspBrth);
+    Calculator::DisplayX();
+    Global_Variables::objCalc->DspNumber(Calculator::dspLine);
+    Global_Variables::objCalc->UpdateDisplay();
+
+    window_ = std::make_unique<MainWindow>(*hosted_);
+    window_->setMenuBar(bar_);
+    connect(window_.get(), &MainWindow::closeRequested, this, &AppEvents::RequestQuit, Qt::QueuedConnection);
+    window_->Open();
+    window_->show();
+    Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape;
+    clipboardText_ = ClipboardHoldsText();
+    Event_EnableMenuItems();
+
+    if (!restored_.notes.isEmpty()) {
+        const QString report = restored_.notes.join(QStringLiteral("\n\n"));
+        QTimer::singleShot(0, this, [this, report] { messages_.Show(report); });
+    }
+}
+
+bool AppEvents::Event_CancelClose() {
+    saved_ = true;
+    QStringList failures;
+    if (Global_Variables::AppFolder.empty()) {
+        failures << QStringLiteral("Error Saving 'Settings'") << QStringLiteral("Error Saving 'Memory'");
+    } else {
+        failures = StateFiles::Save(QString::fromStdString(Global_Variables::AppFolder), restored_);
+    }
+    const QString tape = hosted_->SaveTape();
+    if (!tape.isEmpty()) {
+        failures << tape;
+    }
+    for (const QString& failure : failures) {
+        messages_.Show(failure);
+    }
+    return false;
+}
+
+void AppEvents::RequestQuit() {
+    if (!saved_) {
+        Event_CancelClose();
+    }
+    if (window_) {
+        window_->AllowClose();
+    }
+    // exit(), not quit(): quit() would first ask every window to close.
+    QCoreApplication::exit(0);
+}
+
+void AppEvents::ClipboardChanged() {
+    clipboardText_ = ClipboardHoldsText();
+    Event_EnableMenuItems();
+}
+
+void AppEvents::Event_EnableMenuItems() {
+    MenuState::Inputs inputs;
+    inputs.on = !Global_Variables::bOFF;
+    inputs.undoable = UndoRecords::CanUndo();
+    inputs.clipboardText = clipboardText_;
+    inputs.winTape = Global_Variables::bWinTape;
+    inputs.winMem = Global_Variables::bWinMem;
+    inputs.scale = Global_Variables::scrScale;
+    ApplyMenuState(actions_, MenuState::Decide(inputs));
+}
+
+bool AppEvents::SetScale(double scale, bool centre) {
+    Global_Variables::scrScale = scale;
+    if (window_) {
+        window_->UpdateLayout();
+        if (centre) {
+            window_->Centre();
+        }
+    }
+    return true;
+}
+
+bool AppEvents::_mViewSmall_Action() {
+    return SetScale(0.25, true);
+}
+bool AppEvents::_mViewMedium_Action() {
+    return SetScale(0.4, true);
+}
+bool AppEvents::_mViewLarge_Action() {
+    return SetScale(0.5, true);
+}
+
+bool AppEvents::_mViewFull_Action() {
+    const Layout::Area area = window_ ? window_->AvailableForContent() : Layout::Area{0, 0, 1920, 1080};
+    return SetScale(Layout::FittingScale(area, Global_Variables::bWinTape, Global_Variables::bWinMem), true);
+}
+
+bool AppEvents::_mViewMinus5_Action() {
+    return SetScale(Layout::Decreased(Global_Variables::scrScale), false);
+}
+bool AppEvents::_mViewPlus5_Action() {
+    return SetScale(Layout::Increased(Global_Variables::scrScale), false);
+}
+
+bool AppEvents::_mViewTape_Action() {
+    Global_Variables::bWinTape = !Global_Variables::bWinTape;
+    if (window_) {
+        window_->UpdateLayout();
+    }
+    return true;
+}
+
+bool AppEvents::_mViewMem_Action() {
+    Global_Variables::bWinMem = !Global_Variables::bWinMem;
+    if (window_) {
+        window_->UpdateLayout();
+    }
+    return true;
+}
+
+bool AppEvents::_mEditCopy_Action() {
+    // Locale-free: "." and no grouping whatever the display settings say.
+    QGuiApplication::clipboard()->setText(Gui::ClipboardText(Calculator::Stk[1]));
+    return true;
+}
+
+bool AppEvents::_mEditPaste_Action() {
+    const std::optional<double> number = Gui::ClipboardNumber(QGuiApplication::clipboard()->text());
+    if (!number) {
+        Global_Methods::PlaySound(-1);
+        return true;
+    }
+    if (Calculator::bLift) {
+        Calculator::LiftStack();
+    }
+    Calculator::Stk[1] = *number;
+    if (Global_Variables::bPrint) {
+        Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*number));
+    }
+    Calculator::EndOfEditing();
+    RedrawCalc();
+    return true;
+}
+
+bool AppEvents::_mEditReset_Action() {
+    Calculator::InitMemory();
+    Calculator::EndOfEditing();
+    RedrawCalc();
+    return true;
+}
+
+bool AppEvents::mEditUndo_Action() {
+    if (!Global_Variables::bOFF && UndoRecords::Undo()) {
+        RedrawCalc();
+    }
+    return true;
+}
+
+bool AppEvents::_mFileSettings_Action() {
+    Calculator::EndOfEditing();
+    RedrawCalc();
+    hosted_->ShowSettingsWindow();
+    return true;
+}
+
+bool AppEvents::_mFileAbout_Action() {
+    if (!about_) {
+        about_ = new WAbout(window_.get());
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+    return true;
+}
+
+bool AppEvents::_mFileSave_Action() {
+    hosted_->ShowMemoryFileDialog();
+    return true;
+}
+
+bool AppEvents::_mFileLoad_Action() {
+    hosted_->LoadMemoryFile();
+    Calculator::EndOfEditing();
+    RedrawCalc();
+    return true;
+}
+
+QAction* MenuFile() {
+    return Entry("MenuFile");
+}
+QAction* MenuEdit() {
+    return Entry("MenuEdit");
+}
+QAction* MenuView() {
+    return Entry("MenuView");
+}
+QAction* mViewTape() {
+    return Entry("mViewTape");
+}
+QAction* mViewMem() {
+    return Entry("mViewMem");
+}
+
+void SetMenusVisible(bool visible) {
+    for (QAction* menu : {MenuFile(), MenuEdit(), MenuView()}) {
+        if (menu != nullptr) {
+            menu->setVisible(visible);
+        }
+    }
+    if (AppEvents* events = AppEvents::Instance()) {
+        events->Event_EnableMenuItems();
+    }
+}
+
+void QuitApplication() {
+    if (AppEvents* events = AppEvents::Instance()) {
+        QTimer::singleShot(0, events, &AppEvents::RequestQuit);
+    } else {
+        QCoreApplication::quit();
+    }
+}
+
+} // namespace Shell

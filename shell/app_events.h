@@ -1,0 +1,106 @@
+// What the application object does: the ordered start-up, the one quit
+// path, the fifteen menu commands and the menus' enabling. Kept apart from
+// the QApplication subclass so that tests drive it under any application.
+#pragma once
+
+#include <memory>
+
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+
+#include "about_window.h"
+#include "menu_bar.h"
+#include "state_files.h"
+
+class QAction;
+
+namespace Shell {
+
+class Hosted;
+class MainWindow;
+class Messages;
+
+class AppEvents final : public QObject {
+    Q_OBJECT
+
+  public:
+    // Builds the menu bar and binds the fifteen items to their handlers.
+    AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages);
+    ~AppEvents() override;
+
+    // The one instance while it lives, for the global menu accessors and
+    // the panels' quit request; null otherwise.
+    static AppEvents* Instance();
+
+    // Start-up: data folder, engine state, panels, "Settings.txt" then
+    // "Memory.txt", help tags, colours, first display, the main window, tape
+    // printing. A file that could not be used is reported once, after the
+    // window shows.
+    void Event_Open();
+    // Saves "Settings.txt", then "Memory.txt", then the tape; a failed save
+    // shows its message and the quit goes on. Returns false (never cancels).
+    bool Event_CancelClose();
+    // The one way out (Quit, closing the window, ON set to quit): the saves
+    // run once, then the event loop ends.
+    void RequestQuit();
+
+    // Brings every item's enabled state and check mark up to date.
+    void Event_EnableMenuItems();
+    // Takes a new look at the clipboard before the enabling.
+    void ClipboardChanged();
+
+    MainWindow* mainWindow() const { return window_.get(); }
+    QMenuBar* menuBar() const { return bar_; }
+    WAbout* aboutWindow() const { return about_; }
+    Hosted& hosted() { return *hosted_; }
+    const StateFiles::Restored& restored() const { return restored_; }
+
+    // The menu commands; each returns true once done.
+    bool _mViewSmall_Action();
+    bool _mViewMedium_Action();
+    bool _mViewLarge_Action();
+    bool _mViewFull_Action();
+    bool _mViewMinus5_Action();
+    bool _mViewPlus5_Action();
+    bool _mEditPaste_Action();
+    bool _mViewTape_Action();
+    bool _mEditCopy_Action();
+    bool _mEditReset_Action();
+    bool _mFileSettings_Action();
+    bool _mViewMem_Action();
+    bool _mFileAbout_Action();
+    bool _mFileSave_Action();
+    bool _mFileLoad_Action();
+    // Edit > Undo: restores what the latest undo records hold.
+    bool mEditUndo_Action();
+
+  private:
+    bool SetScale(double scale, bool centre);
+
+    std::unique_ptr<Hosted> hosted_;
+    Messages& messages_;
+    QPointer<QMenuBar> bar_;
+    EntryActions actions_{};
+    std::unique_ptr<MainWindow> window_;
+    QPointer<WAbout> about_;
+    StateFiles::Restored restored_;
+    bool clipboardText_ = false;
+    bool saved_ = false;
+};
+
+// The global menu accessors: the entry of that name in the application's
+// menu bar, or null.
+QAction* MenuFile();
+QAction* MenuEdit();
+QAction* MenuView();
+QAction* mViewTape();
+QAction* mViewMem();
+
+// The ON key switched the calculator off or on: the File, Edit and View
+// menus are shown exactly while it is on.
+void SetMenusVisible(bool visible);
+// The ON key set to quit.
+void QuitApplication();
+
+} // namespace Shell

@@ -1,0 +1,183 @@
+#include "front_end.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "app.h"
+#include "app_events.h"
+#include "engine/frontend.h"
+#include "engine/global_variables.h"
+#include "memory_files/memory_file_actions.h"
+#include "memory_panel/memory_container.h"
+#include "memory_panel/memory_menu.h"
+#include "panel/calc_container.h"
+#include "panel/keyboard_capture.h"
+#include "panel/panel_actions.h"
+#include "panel/panel_input.h"
+#include "tape/tape_container.h"
+
+namespace Shell {
+
+namespace {
+
+// What the front panel's keys ask of the application: the help page, the
+// settings window, the menus while the calculator is off, the quit.
+class ShellPanelActions final : public Gui::PanelActions {
+  public:
+    explicit ShellPanelActions(Hosted& hosted) : hosted_(hosted) {}
+    void OpenHelpPage() override { browser_.OpenHelpPage(); }
+    void ShowSettingsWindow() override { hosted_.ShowSettingsWindow(); }
+    void SetMenusVisible(bool visible) override { Shell::SetMenusVisible(visible); }
+    void Quit() override { QuitApplication(); }
+
+  private:
+    Hosted& hosted_;
+    Gui::DefaultPanelActions browser_;
+};
+
+// The memory panel's "Load File..." and "Save File..." items.
+class ShellFilePort final : public Gui::MemoryFilePort {
+  public:
+    bool Available() const override { return true; }
+    void TellUnavailable() override {}
+    void MemoryLoad() override { File_Actions::MemoryLoad(); }
+    void ShowSaveDialog(MemoryEdits::List from) override {
+        using File_Actions::SaveCaller;
+        using MemoryEdits::List;
+        switch (from) {
+        case List::Stack:
+            File_Actions::ShowSaveDialog(SaveCaller::StackList);
+            break;
+        case List::Financial:
+            File_Actions::ShowSaveDialog(SaveCaller::FinancialList);
+            break;
+        case List::Registers:
+            File_Actions::ShowSaveDialog(SaveCaller::RegisterList);
+            break;
+        case List::Program:
+            File_Actions::ShowSaveDialog(SaveCaller::ProgramList);
+            break;
+        }
+    }
+};
+
+} // namespace
+
+struct FrontEnd::Parts {
+    // The main window owns the panels once it has embedded them.
+    QPointer<Gui::CalcContainer> calc;
+    QPointer<Gui::TapeContainer> tape;
+    QPointer<Gui::MemoryContainer> mem;
+    QPointer<Gui::KeyboardCapture> capture;
+};
+
+FrontEnd::FrontEnd() : parts_(std::make_unique<Parts>()) {}
+
+FrontEnd::~FrontEnd() {
+    if (Global_Variables::objCalc == parts_->calc) {
+        Global_Variables::objCalc = &Frontend::NullCalc();
+    }
+    if (Global_Variables::objTape == parts_->tape) {
+        Global_Variables::objTape = &Frontend::NullTape();
+    }
+    if (Global_Variables::objMem == parts_->mem) {
+        Global_Variables::objMem = &Frontend::NullMem();
+    }
+    // Panels never embedded (a start-up that stopped early) go here.
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{parts_->calc, parts_->tape, parts_->mem, parts_->capture}) {
+        if (part != nullptr && part->parent() == nullptr) {
+            delete part;
+        }
+    }
+}
+
+void FrontEnd::CreatePanels() {
+    if (parts_->calc != nullptr) {
+        return;
+    }
+    parts_->calc = Gui::CalcContainer::getInstance();
+    parts_->calc->SetInput(
+        std::make_unique<Gui::FrontPanelInput>(*parts_->calc, std::make_unique<ShellPanelActions>(*this)));
+    parts_->tape = Gui::TapeContainer::getInstance();
+    parts_->tape->setViewCheckHook([](bool checked) {
+        if (QAction* item = mViewTape()) {
+            item->setChecked(checked);
+        }
+    });
+    parts_->mem = Gui::MemoryContainer::getInstance();
+    parts_->capture = new Gui::KeyboardCapture;
+    QObject::connect(parts_->capture, &Gui::KeyboardCapture::keyDown, parts_->calc,
+                     &Gui::CalcContainer::kbdDown);
+    QObject::connect(parts_->capture, &Gui::KeyboardCapture::keyUp, parts_->calc, &Gui::CalcContainer::kbdUp);
+    Global_Variables::objCalc = parts_->calc;
+    Global_Variables::objTape = parts_->tape;
+    Global_Variables::objMem = parts_->mem;
+    QPointer<Gui::KeyboardCapture> capture = parts_->capture;
+    parts_->mem->SetHooks({
+        [capture] {
+            if (capture) {
+                capture->setFocus();
+            }
+        },
+        [](bool checked) {
+            if (QAction* item = mViewMem()) {
+                item->setChecked(checked);
+            }
+        },
+        // A failed list action is shown like anything else that escapes a handler.
+        [](const QString& message) {
+            if (auto* app = qobject_cast<App*>(QCoreApplication::instance())) {
+                app->Event_UnhandledException(QStringLiteral("Memory panel"), message);
+            } else {
+                qWarning("Memory panel: %s", qUtf8Printable(message));
+            }
+        },
+    });
+    parts_->mem->SetFilePort(std::make_unique<ShellFilePort>());
+}
+
+void FrontEnd::ShowMemoryFileDialog() {
+    File_Actions::ShowSaveDialog(File_Actions::SaveCaller::FileMenu);
+}
+
+void FrontEnd::LoadMemoryFile() {
+    File_Actions::MemoryLoad();
+}
+
+void FrontEnd::OpenPanels() {
+    parts_->tape->Event_Open();
+    parts_->mem->Event_Open();
+}
+
+void FrontEnd::CalcPanelResized() {
+    parts_->calc->UpdateLayout();
+}
+
+void FrontEnd::MemoryPanelResized() {
+    parts_->mem->UpdLayout();
+}
+
+void FrontEnd::UpdateHelpTags() {
+    Gui::UpdHelpTagKeyEq(*parts_->calc);
+}
+
+QString FrontEnd::SaveTape() {
+    return parts_->tape != nullptr ? parts_->tape->Event_Close() : QString();
+}
+
+QWidget* FrontEnd::CalcPanel() {
+    return parts_->calc;
+}
+QWidget* FrontEnd::TapePanel() {
+    return parts_->tape;
+}
+QWidget* FrontEnd::MemoryPanel() {
+    return parts_->mem;
+}
+QWidget* FrontEnd::KeyCapture() {
+    return parts_->capture;
+}
+
+} // namespace Shell

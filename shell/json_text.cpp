@@ -1,0 +1,219 @@
+#include "json_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace JsonText {
+
+namespace {
+
+constexpr std::string_view kNegativeZero = "-0.0";
+constexpr std::string_view kInfinity = "Infinity";
+constexpr std::string_view kMinusInfinity = "-Infinity";
+constexpr std::string_view kNotANumber = "NaN";
+
+// 2^63, exactly representable: the first double that no int64 holds.
+constexpr double kInt64Limit = 9223372036854775808.0;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+std::string DoubleText(double value) {
+    if (std::isnan(value)) {
+        return QuotedText(kNotANumber);
+    }
+    if (std::isinf(value)) {
+        return QuotedText(value > 0 ? kInfinity : kMinusInfinity);
+    }
+    if (value == 0.0) {
+        return std::signbit(value) ? QuotedText(kNegativeZero) : std::string("0.0");
+    }
+    // Shortest round-trip digits in scientific form, e.g. "-1.2345e-07".
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, static_cast<size_t>(result.ptr - buffer));
+    const size_t mark = scientific.find('e');
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (const char c : scientific.substr(0, mark)) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    const int exponent = std::atoi(std::string(scientific.substr(mark + 1)).c_str());
+    // The first digit stands for 10^exponent; lay the digits out around the point.
+    std::string integer;
+    std::string fraction;
+    if (exponent >= 0) {
+        const auto intDigits = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= intDigits) {
+            integer = digits + std::string(intDigits - digits.size(), '0');
+        } else {
+            integer = digits.substr(0, intDigits);
+            fraction = digits.substr(intDigits);
+        }
+    } else {
+        integer = "0";
+        fraction = std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+    if (fraction.empty()) {
+        fraction = "0";
+    }
+    return (negative ? "-" : "") + integer + "." + fraction;
+}
+
+std::string QuotedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                out += escape;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void ObjectWriter::AddName(std::string_view name) {
+    text_ += text_.empty() ? "" : ",";
+    text_ += QuotedText(name);
+    text_ += ':';
+}
+
+void ObjectWriter::AddBool(std::string_view name, bool value) {
+    AddName(name);
+    text_ += value ? "true" : "false";
+}
+
+void ObjectWriter::AddInteger(std::string_view name, int64_t value) {
+    AddName(name);
+    text_ += std::to_string(value);
+}
+
+void ObjectWriter::AddDouble(std::string_view name, double value) {
+    AddName(name);
+    text_ += DoubleText(value);
+}
+
+void ObjectWriter::AddText(std::string_view name, std::string_view value) {
+    AddName(name);
+    text_ += QuotedText(value);
+}
+
+QByteArray ObjectWriter::Finish() const {
+    return QByteArray::fromStdString("{" + text_ + "}");
+}
+
+Parsed ParseObject(const QByteArray& text) {
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body.remove(0, 3);
+    }
+    if (std::all_of(body.cbegin(), body.cend(), IsBlank)) {
+        return {QJsonObject{}, {}};
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return {std::nullopt, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset)};
+    }
+    if (!document.isObject()) {
+        return {std::nullopt, QStringLiteral("the text is not one JSON object")};
+    }
+    return {document.object(), {}};
+}
+
+std::optional<bool> ReadBool(const QJsonValue& value) {
+    if (!value.isBool()) {
+        return std::nullopt;
+    }
+    return value.toBool();
+}
+
+std::optional<std::string> ReadText(const QJsonValue& value) {
+    if (!value.isString()) {
+        return std::nullopt;
+    }
+    return value.toString().toStdString();
+}
+
+std::optional<double> ReadDouble(const QJsonValue& value) {
+    if (value.isDouble()) {
+        return value.toDouble();
+    }
+    const std::optional<std::string> text = ReadText(value);
+    if (!text) {
+        return std::nullopt;
+    }
+    if (*text == kNegativeZero) {
+        return -0.0;
+    }
+    if (*text == kInfinity) {
+        return HUGE_VAL;
+    }
+    if (*text == kMinusInfinity) {
+        return -HUGE_VAL;
+    }
+    if (*text == kNotANumber) {
+        return std::nan("");
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> ReadInteger(const QJsonValue& value) {
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const double number = std::trunc(value.toDouble());
+    if (!std::isfinite(number)) {
+        return std::nullopt;
+    }
+    if (number >= kInt64Limit) {
+        return INT64_MAX;
+    }
+    if (number < -kInt64Limit) {
+        return INT64_MIN;
+    }
+    return static_cast<int64_t>(number);
+}
+
+} // namespace JsonText

@@ -1,0 +1,67 @@
+// The JSON form shared by "Settings.txt" and "Memory.txt": one compact
+// object, written by our own writer (QJsonDocument cannot write doubles in
+// plain decimal notation or escape "/"), read through QJsonDocument with a
+// strict check of each value's type.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace JsonText {
+
+// A double in plain decimal notation with at least one digit on each side of
+// the point and no exponent, carrying the shortest digits that read back as
+// the same double (1e-300 is written with all its zeros, never as 0.0).
+// Negative zero and the non-finite values have no such form that
+// QJsonDocument reads back, so they are written as the JSON strings
+// "-0.0", "Infinity", "-Infinity" and "NaN", which ReadDouble maps back.
+std::string DoubleText(double value);
+
+// Builds one compact object, members in the order they are added.
+class ObjectWriter {
+  public:
+    void AddBool(std::string_view name, bool value);
+    void AddInteger(std::string_view name, int64_t value);
+    void AddDouble(std::string_view name, double value);
+    void AddText(std::string_view name, std::string_view value);
+    // "{...}" with no spaces, no line breaks and no line end after it.
+    QByteArray Finish() const;
+
+  private:
+    void AddName(std::string_view name);
+    std::string text_;
+};
+
+// A JSON string: quotes, backslash and control characters escaped, "/"
+// written "\/", other characters as they are (UTF-8).
+std::string QuotedText(std::string_view text);
+
+struct Parsed {
+    std::optional<QJsonObject> object; // none when the text is refused
+    QString error;                     // why it was refused
+};
+
+// The file's text as an object. An empty text, or one of white space only,
+// is an object without members; a UTF-8 byte-order mark is passed over.
+// Anything but one object (an array, null, a number) is refused.
+Parsed ParseObject(const QByteArray& text);
+
+// Strict conversions of one member's value: a value of another JSON type
+// gives nothing (Qt's own toBool/toDouble/toInt would give a default).
+std::optional<bool> ReadBool(const QJsonValue& value);
+std::optional<std::string> ReadText(const QJsonValue& value);
+// A number, or one of the four strings DoubleText writes for values that
+// have no plain decimal form.
+std::optional<double> ReadDouble(const QJsonValue& value);
+// A finite number truncated toward zero and held within the int64 range;
+// fractions and exponents are taken ("1e3" is 1000, 2.7 is 2).
+std::optional<int64_t> ReadInteger(const QJsonValue& value);
+
+} // namespace JsonText

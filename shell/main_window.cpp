@@ -1,0 +1,152 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include "engine/global_variables.h"
+#include "hosted.h"
+
+namespace Shell {
+
+namespace {
+
+constexpr int kLeastWidth = 600;
+constexpr int kLeastHeight = 338;
+constexpr int kMostWidth = 4800;
+constexpr int kMostHeight = 2700;
+
+void Place(QWidget* panel, const Layout::Rect& rect) {
+    panel->setGeometry(rect.left, rect.top, rect.width, rect.height);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Hosted& hosted) : hosted_(hosted), content_(new QWidget(this)) {
+    setWindowTitle(QString::fromStdString(Global_Variables::appName));
+    setObjectName(QStringLiteral("MainWindow"));
+    content_->setObjectName(QStringLiteral("content"));
+    content_->setAutoFillBackground(true);
+    QPalette palette = content_->palette();
+    palette.setColor(QPalette::Window, QColor(50, 50, 50));
+    content_->setPalette(palette);
+    content_->setMinimumSize(kLeastWidth, kLeastHeight);
+    content_->setMaximumSize(kMostWidth, kMostHeight);
+    setCentralWidget(content_);
+}
+
+int MainWindow::MenuHeight() const {
+    const QMenuBar* bar = menuBar();
+    if (bar == nullptr || bar->isNativeMenuBar()) {
+        return 0;
+    }
+    const int width = std::max(content_->width(), kLeastWidth);
+    return bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+}
+
+QSize MainWindow::ContentSize() const {
+    return content_->size();
+}
+
+Layout::Area MainWindow::AvailableForContent() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    // The frame (title bar, borders) and the menu bar take room beside the content.
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const int extraWidth = std::max(0, frame.width() - inner.width());
+    const int extraHeight = std::max(0, frame.height() - inner.height()) + MenuHeight();
+    return {area.left(), area.top(), area.width() - extraWidth, area.height() - extraHeight};
+}
+
+void MainWindow::ResizeContent(Layout::Size size) {
+    laidOut_ = QSize(size.width, size.height);
+    resize(size.width, size.height + MenuHeight());
+}
+
+void MainWindow::Open() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    Global_Variables::scrScale = Layout::Clamped(Global_Variables::scrScale);
+    const Layout::Panels calcOnly = Layout::Arrange(Global_Variables::scrScale, false, false);
+    ResizeContent(calcOnly.window);
+    const Layout::Rect place =
+        Layout::OpeningPlace({area.left(), area.top(), area.width(), area.height()}, {width(), height()});
+    move(place.left, place.top);
+    for (QWidget* panel : {hosted_.CalcPanel(), hosted_.TapePanel(), hosted_.MemoryPanel()}) {
+        panel->setParent(content_);
+    }
+    QWidget* capture = hosted_.KeyCapture();
+    capture->setParent(content_);
+    // Out of sight above the content, yet able to hold the focus.
+    capture->setGeometry(0, -50, 80, 22);
+    capture->show();
+    hosted_.CalcPanel()->show();
+    hosted_.OpenPanels();
+    opened_ = true;
+    UpdateLayout();
+    capture->setFocus();
+}
+
+void MainWindow::UpdateLayout() {
+    const bool tape = Global_Variables::bWinTape;
+    const bool mem = Global_Variables::bWinMem;
+    const Layout::Panels panels = Layout::Arrange(Global_Variables::scrScale, tape, mem);
+    if (panels.tape) {
+        Place(hosted_.TapePanel(), *panels.tape);
+    }
+    if (panels.mem) {
+        Place(hosted_.MemoryPanel(), *panels.mem);
+        hosted_.MemoryPanelResized();
+    }
+    ResizeContent(panels.window);
+    Place(hosted_.CalcPanel(), panels.calc);
+    hosted_.CalcPanelResized();
+    hosted_.TapePanel()->setVisible(tape);
+    hosted_.MemoryPanel()->setVisible(mem);
+}
+
+void MainWindow::Centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QRect frame = frameGeometry();
+    const Layout::Rect place = Layout::Centred({area.left(), area.top(), area.width(), area.height()},
+                                               {frame.width(), frame.height()});
+    move(place.left, place.top);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The content follows the window within this same event.
+    const QSize content = event->size() - QSize(0, MenuHeight());
+    if (!opened_ || content == laidOut_) {
+        return;
+    }
+    Global_Variables::scrScale = Layout::ScaleForContent(
+        content.width(), content.height(), Global_Variables::bWinTape, Global_Variables::bWinMem);
+    UpdateLayout();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window quits the application, through the one quit path.
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    emit closeRequested();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (QWidget* capture = hosted_.KeyCapture()) {
+            capture->setFocus();
+        }
+        emit activated();
+    }
+}
+
+} // namespace Shell

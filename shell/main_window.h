@@ -1,0 +1,63 @@
+// The application's one main window: the menu bar above the calculator
+// area, with the tape panel at its right and the memory panel below it as
+// the panel flags say, all sized from the scale.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+
+#include "layout.h"
+
+namespace Shell {
+
+class Hosted;
+
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(Hosted& hosted);
+
+    // The opening: the scale held within 0.25..1, the window sized to the
+    // calculator area and centred in the available area of the main screen,
+    // the panels embedded and laid out.
+    void Open();
+    // Places the panels for the scale and the panel flags and sizes the
+    // window to them, keeping its left and top edges.
+    void UpdateLayout();
+    // Centres the window in the available area (the size commands).
+    void Centre();
+
+    // From now on a close request closes the window: the application quits.
+    void AllowClose() { closing_ = true; }
+
+    // The size of the content under the menu bar.
+    QSize ContentSize() const;
+    // The main screen's area available to windows, less what the window's
+    // frame and menu bar take beside the content.
+    Layout::Area AvailableForContent() const;
+
+  signals:
+    void closeRequested();
+    void activated();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void ResizeContent(Layout::Size size);
+    int MenuHeight() const;
+
+    Hosted& hosted_;
+    QWidget* content_;
+    // The content size the layout asked for last: a resize event of that
+    // size is the layout's own and changes no scale.
+    QSize laidOut_;
+    bool opened_ = false;
+    bool closing_ = false;
+};
+
+} // namespace Shell

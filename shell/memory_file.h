@@ -1,0 +1,33 @@
+// "Memory.txt": the calculator's continuous memory (stack, financial
+// registers, storage registers with their repeat counts, program lines) as
+// one compact JSON object with flat member names ("Stk-X", "REG-07",
+// "PRG-012").
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace MemoryFile {
+
+inline constexpr const char* kFileName = "Memory.txt";
+
+// The text of the current machine state: 214 members and one per program
+// line in use.
+QByteArray Write();
+
+struct Outcome {
+    bool parsed = false; // false: the text was refused whole and nothing changed
+    QString error;       // why it was refused
+    QStringList refused; // members of a known name whose value had the wrong type
+};
+
+// Applies a file's text over the machine state as it stands (just reset at
+// start-up). A member is taken only when its value has the member's JSON
+// type and its name is exact: a group ("Stk", "Fin", "REG", "Nj", "PRG"),
+// "-", and a known element or a decimal index inside the array; anything
+// else is passed over, so a bad member never undoes the ones around it.
+// Repeat counts and the amortization group size are held within 1..99.
+Outcome Read(const QByteArray& text);
+
+} // namespace MemoryFile

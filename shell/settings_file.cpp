@@ -1,0 +1,165 @@
+#include "settings_file.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/global_variables.h"
+#include "engine/settings_apply.h"
+#include "engine/settings_vars.h"
+#include "json_text.h"
+
+namespace SettingsFile {
+
+namespace {
+
+struct Member {
+    std::string_view name;
+    bool* boolean = nullptr;
+    int64_t* integer = nullptr;
+    std::string* text = nullptr;
+    double* number = nullptr;
+};
+
+using namespace Settings_Vars;
+namespace GV = Global_Variables;
+
+// The members in the order they are written.
+// clang-format off
+const std::array<Member, 21> kMembers{{
+    {"BCLK", &bClickSnd},       {"N.XX", &bDecPer},       {"CLXM", &bDelDigit},      {"BEFX", &bEffSnd},
+    {"FAST", &bFast},           {"HIGH", &bHilight},      {"ONKEY", &bOnKeyQuit},    {"PRGIN", &bPrgIns},
+    {"SPEAK", &bSpeak},         {"TRACE", &bTrace},       {"DSEP", {}, {}, &decSep}, {"DATE", {}, {}, &fDate},
+    {"FIXM", {}, {}, &fixMode}, {"VCLK", {}, &iClickVol}, {"BRGH", {}, &iDspBrth},   {"VEFX", {}, &iEffVol},
+    {"DECS", {}, &nDecs},       {"NDIG", {}, &nDigits},   {"WScale", {}, {}, {}, &GV::scrScale},
+    {"WTape", &GV::bWinTape},   {"WStkFin", &GV::bWinMem},
+}};
+// clang-format on
+
+constexpr std::string_view kKeyEquivalents = "KEQU";
+constexpr int64_t kLastKeyIndex = 38;
+
+// A whole text that is a finite decimal number, truncated toward zero.
+std::optional<int64_t> WholeNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    value = std::trunc(value);
+    if (value >= 9223372036854775808.0 || value < -9223372036854775808.0) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(value);
+}
+
+// The well-formed "code=index" pieces of a key-equivalent text, joined
+// again by "//"; nullopt when a non-empty text has none.
+std::optional<std::string> WellFormedPairs(std::string_view text) {
+    if (text.empty()) {
+        return std::string();
+    }
+    std::string kept;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find("//", start), text.size());
+        const std::string_view piece = text.substr(start, end - start);
+        start = end + 2;
+        const size_t equals = piece.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view indexText = piece.substr(equals + 1);
+        const auto code = WholeNumber(piece.substr(0, equals));
+        const auto index = WholeNumber(indexText.substr(0, indexText.find('=')));
+        if (!code || !index || *index < 0 || *index > kLastKeyIndex) {
+            continue;
+        }
+        kept += (kept.empty() ? "" : "//") + std::to_string(*code) + "=" + std::to_string(*index);
+    }
+    if (kept.empty()) {
+        return std::nullopt;
+    }
+    return kept;
+}
+
+bool ReadMember(const Member& member, const QJsonValue& value) {
+    if (member.boolean != nullptr) {
+        const auto b = JsonText::ReadBool(value);
+        return b && Settings_Apply::SetBoolean(member.name, *b);
+    }
+    if (member.integer != nullptr) {
+        const auto i = JsonText::ReadInteger(value);
+        return i && Settings_Apply::SetInteger(member.name, *i);
+    }
+    if (member.text != nullptr) {
+        const auto t = JsonText::ReadText(value);
+        return t && Settings_Apply::SetText(member.name, *t);
+    }
+    // The scale: a plain finite number; the main window holds it within range.
+    if (!value.isDouble() || !std::isfinite(value.toDouble())) {
+        return false;
+    }
+    *member.number = value.toDouble();
+    return true;
+}
+
+} // namespace
+
+QByteArray Write() {
+    JsonText::ObjectWriter writer;
+    for (const Member& member : kMembers) {
+        if (member.boolean != nullptr) {
+            writer.AddBool(member.name, *member.boolean);
+        } else if (member.integer != nullptr) {
+            writer.AddInteger(member.name, *member.integer);
+        } else if (member.text != nullptr) {
+            writer.AddText(member.name, *member.text);
+        } else {
+            writer.AddDouble(member.name, *member.number);
+        }
+    }
+    std::string pairs;
+    if (keyAsciiEquiv) {
+        for (const auto& [code, index] : *keyAsciiEquiv) {
+            pairs += (pairs.empty() ? "" : "//") + std::to_string(code) + "=" + std::to_string(index);
+        }
+    }
+    writer.AddText(kKeyEquivalents, pairs);
+    return writer.Finish();
+}
+
+Outcome Read(const QByteArray& text) {
+    Outcome outcome;
+    const JsonText::Parsed parsed = JsonText::ParseObject(text);
+    if (!parsed.object) {
+        outcome.error = parsed.error;
+        return outcome;
+    }
+    outcome.parsed = true;
+    const QJsonObject& object = *parsed.object;
+    for (const Member& member : kMembers) {
+        const QString name =
+            QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
+        if (object.contains(name) && !ReadMember(member, object.value(name))) {
+            outcome.refused << name;
+        }
+    }
+    Settings_Apply::CheckSettings();
+    const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
+    if (object.contains(keyName)) {
+        const auto keyText = JsonText::ReadText(object.value(keyName));
+        const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
+        if (pairs) {
+            Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
+        } else {
+            outcome.refused << keyName;
+        }
+    }
+    return outcome;
+}
+
+} // namespace SettingsFile

@@ -1,0 +1,32 @@
+// "Settings.txt": the user's settings, the window scale, the two panel flags
+// and the keyboard equivalents, as one compact JSON object.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace SettingsFile {
+
+inline constexpr const char* kFileName = "Settings.txt";
+
+// The text of the current settings.
+QByteArray Write();
+
+struct Outcome {
+    bool parsed = false; // false: the text was refused whole and nothing changed
+    QString error;       // why it was refused
+    QStringList refused; // members of a known name whose value had the wrong type
+};
+
+// Applies a file's text over the settings as they stand (the defaults at
+// start-up). Each member is taken only when its value has the member's JSON
+// type; any other member keeps its value, so a bad member never undoes the
+// ones around it. Then the corrections: unknown texts back to their defaults,
+// counts and volumes clamped, the thousands separator derived.
+// "KEQU" replaces the keyboard table with its well-formed pairs (a character
+// code, "=", a key index 0..38); a text without a single such pair leaves the
+// table alone, while an empty text empties it.
+Outcome Read(const QByteArray& text);
+
+} // namespace SettingsFile

@@ -1,0 +1,31 @@
+// Start-up's reading and shut-down's writing of "Settings.txt" and
+// "Memory.txt" in the data folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace StateFiles {
+
+struct Restored {
+    // One text per file that could not be used whole, for a single report.
+    QStringList notes;
+    // A file that could not be used and of which no copy could be kept:
+    // quitting must not replace it.
+    bool keepSettings = false;
+    bool keepMemory = false;
+};
+
+// Reads "Settings.txt" over the settings as they stand, then "Memory.txt"
+// over the machine state; a missing file changes nothing. A file refused
+// whole (not JSON, not an object, too large), or a "Memory.txt" with a
+// member of the wrong type, is copied byte for byte to a new name in the
+// same folder before anything can replace it. Neither file stops the other.
+Restored Restore(const QString& folder);
+
+// Writes "Settings.txt", then "Memory.txt", each atomically; returns the
+// message of each save that failed ("Error Saving 'Settings'"), in that
+// order. A file the restore had to keep is left alone.
+QStringList Save(const QString& folder, const Restored& restored);
+
+} // namespace StateFiles

@@ -1,0 +1,310 @@
+#include "tape_container.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTableView>
+#include <QTimer>
+
+#include <utility>
+
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "tape_model.h"
+#include "tape_pictures.h"
+#include "tape_sound.h"
+#include "tool_button.h"
+
+namespace Gui {
+
+namespace {
+
+QColor ToQColor(const Rgb& c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+const QColor kCaptionColor(250, 250, 250);
+
+} // namespace
+
+QPointer<TapeContainer> TapeContainer::TapeObj;
+
+TapeLayoutRects TapeLayout(int width, int height) {
+    TapeLayoutRects r;
+    r.bckRect = QRect(0, -1, width, height + 1);
+    r.lbList = QRect(5, 20, width - 10, height - 70);
+    const int buttonTop = height - 40; // bottoms 10 pixels above the panel's
+    r.buClear = QRect(width - 60, buttonTop, 50, 30);
+    r.buCopy = QRect(width - 120, buttonTop, 50, 30);
+    r.buPrintDsp = QRect(10, buttonTop, 50, 30);
+    r.buTrace = QRect(70, buttonTop, 50, 30);
+    r.lblKeystroke = QRect(5, 0, 120, 20);
+    r.lblDisplay = QRect(125, 0, 120, 20);
+    return r;
+}
+
+TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(70, 70, 70));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    CreateControls();
+    setGeometry(0, 0, 250, 500);
+    // A hidden widget gets its resize event only when shown; the controls
+    // must follow the size the main window gives a hidden panel too.
+    ApplyLayout();
+    hide();
+}
+
+TapeContainer::~TapeContainer() {
+    if (Global_Variables::objTape == this)
+        Global_Variables::objTape = &Frontend::NullTape();
+}
+
+TapeContainer* TapeContainer::getInstance() {
+    if (TapeObj.isNull())
+        TapeObj = new TapeContainer();
+    return TapeObj.data();
+}
+
+void TapeContainer::CreateControls() {
+    model_ = new TapeModel(this);
+
+    lbList_ = new TapeList(this);
+    lbList_->setModel(model_);
+    auto* cells = new TapeCellDelegate(lbList_);
+    lbList_->setItemDelegate(cells);
+    connect(model_, &QAbstractItemModel::modelReset, cells, &TapeCellDelegate::Forget);
+    lbList_->horizontalHeader()->hide();
+    lbList_->verticalHeader()->hide();
+    // Fixed rows keep a long tape cheap to lay out and to scroll.
+    lbList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lbList_->verticalHeader()->setMinimumSectionSize(1);
+    lbList_->verticalHeader()->setDefaultSectionSize(25);
+    lbList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lbList_->horizontalHeader()->setDefaultSectionSize(120);
+    // The display column runs to the scroll bar.
+    lbList_->horizontalHeader()->setStretchLastSection(true);
+    lbList_->setShowGrid(false);
+    lbList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lbList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lbList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lbList_->setDragEnabled(false);
+    lbList_->setWordWrap(false);
+    // Typed characters belong to the calculator, never to the list.
+    lbList_->setFocusPolicy(Qt::NoFocus);
+    QPalette listPalette = lbList_->palette();
+    listPalette.setColor(QPalette::Base, kTapePaper);
+    lbList_->setPalette(listPalette);
+
+    buClear_ = CreateToolButton(QStringLiteral("Clear"), QStringLiteral("Clear Tape"),
+                                QStringLiteral("buBlack"), &TapeContainer::buClear_MouseDown);
+    buCopy_ = CreateToolButton(QStringLiteral("Copy"), QStringLiteral("Copy Paper Tape to Clipboard"),
+                               QStringLiteral("buBlack"), &TapeContainer::buCopy_MouseDown);
+    buPrintDsp_ = CreateToolButton(QStringLiteral("Print"), QStringLiteral("Print Display"),
+                                   QStringLiteral("buBlack"), &TapeContainer::buPrintDsp_MouseDown);
+    buTrace_ = CreateToolButton(QStringLiteral("Trace"), QStringLiteral("Set Trace Mode"),
+                                QStringLiteral("buGreen"), &TapeContainer::buTrace_MouseDown);
+
+    auto caption = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        QFont f = label->font();
+        f.setPointSize(12);
+        label->setFont(f);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, kCaptionColor);
+        label->setPalette(pal);
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        return label;
+    };
+    lblKeystroke_ = caption(QStringLiteral("Keystroke"));
+    lblDisplay_ = caption(QStringLiteral("Display"));
+}
+
+buToolMaster* TapeContainer::CreateToolButton(const QString& caption, const QString& speak,
+                                              const QString& selectedPicture,
+                                              bool (TapeContainer::*handler)(int, int)) {
+    auto* button = new buToolMaster(this);
+    button->TitleNormal = caption;
+    button->TitleSelected = caption;
+    button->TitleColorNormal = kCaptionColor;
+    button->TitleColorSelected = kCaptionColor;
+    button->oFontSize = 14;
+    button->Speak = speak;
+    button->pNormal = ButtonPicture(QStringLiteral("buBlack"));
+    button->pSelected = ButtonPicture(selectedPicture);
+    button->MouseDown = [this, handler](int x, int y) { return (this->*handler)(x, y); };
+    return button;
+}
+
+const TapeFile::Rows& TapeContainer::rows() const {
+    return model_->rows();
+}
+
+void TapeContainer::setDataFolder(const QString& folder) {
+    dataFolder_ = folder;
+}
+
+QString TapeContainer::tapeFilePath() const {
+    const QString folder =
+        dataFolder_.isEmpty() ? QString::fromStdString(Global_Variables::AppFolder) : dataFolder_;
+    // No folder, no file: never a tape file in whatever the working folder is.
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QString::fromLatin1(TapeStore::kFileName));
+}
+
+void TapeContainer::setMessages(TapeMessages* messages) {
+    messages_ = messages;
+}
+
+void TapeContainer::setViewCheckHook(std::function<void(bool)> hook) {
+    viewCheck_ = std::move(hook);
+}
+
+void TapeContainer::Notify(const QString& text) {
+    if (messages_ != nullptr) {
+        messages_->ShowMessage(text);
+        return;
+    }
+    QMessageBox::warning(window(), QString::fromStdString(Global_Variables::appName), text);
+}
+
+void TapeContainer::PrintKey(const std::string& keys, const std::string& display) {
+    PlaySoundContained(6);
+    model_->Append(keys, display);
+    ScrollToNewest();
+}
+
+void TapeContainer::ScrollToNewest() {
+    if (!lbList_->isVisible()) {
+        // A hidden list has no up-to-date scroll range; catch up when shown.
+        scrollPending_ = true;
+        return;
+    }
+    lbList_->scrollToBottom();
+}
+
+void TapeContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (scrollPending_) {
+        scrollPending_ = false;
+        QTimer::singleShot(0, lbList_, &QAbstractItemView::scrollToBottom);
+    }
+}
+
+void TapeContainer::Event_Open() {
+    const QColor frame = ToQColor(Global_Variables::colorFrm);
+    frameFill_ = frame;
+    for (buToolMaster* button : {buClear_, buCopy_, buPrintDsp_, buTrace_})
+        button->frameColor = frame;
+    update();
+
+    const QString path = tapeFilePath();
+    TapeStore::LoadResult loaded = path.isEmpty() ? TapeStore::LoadResult{} : TapeStore::Load(path);
+    model_->SetRows(std::move(loaded.rows));
+    loadStatus_ = loaded.status;
+    loadedRevision_ = model_->revision();
+    opened_ = true;
+    const QString problem = TapeStore::LoadMessage(loaded.status, path);
+    if (!problem.isEmpty()) {
+        // The panel opens while the main window is being built: say it once
+        // the event loop runs.
+        QTimer::singleShot(0, this, [this, problem] { Notify(problem); });
+    }
+
+    Global_Variables::bPrint = Settings_Vars::bTrace;
+    buTrace_->bSelect = Settings_Vars::bTrace;
+    if (viewCheck_)
+        viewCheck_(true);
+}
+
+QString TapeContainer::Event_Close() {
+    const bool changed = model_->revision() != loadedRevision_;
+    const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, changed);
+    if (opened_ && decision != TapeStore::SaveDecision::Keep) {
+        const QString path = tapeFilePath();
+        if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
+            !TapeStore::Save(path, model_->rows()))
+            return kSaveErrorText;
+        loadStatus_ = TapeStore::LoadStatus::Loaded;
+        loadedRevision_ = model_->revision();
+    }
+    Global_Variables::bPrint = false;
+    if (viewCheck_)
+        viewCheck_(false);
+    return {};
+}
+
+void TapeContainer::PressLook(buToolMaster* button, int sound) {
+    PlaySoundContained(sound);
+    button->down = true;
+    button->update();
+}
+
+bool TapeContainer::buPrintDsp_MouseDown(int, int) {
+    PressLook(buPrintDsp_, 6);
+    if (Calculator::bPrgMode) {
+        PrintKey(Calculator::dspLine, "L");
+    } else {
+        Calculator::EndOfEditing();
+        PrintKey("X = " + Global_Methods::Display(Calculator::Stk[1]), "L");
+    }
+    return true;
+}
+
+bool TapeContainer::buTrace_MouseDown(int, int) {
+    PressLook(buTrace_, 0);
+    Settings_Vars::bTrace = !Settings_Vars::bTrace;
+    buTrace_->bSelect = Settings_Vars::bTrace;
+    Global_Variables::bPrint = Settings_Vars::bTrace;
+    return true;
+}
+
+bool TapeContainer::buCopy_MouseDown(int, int) {
+    PressLook(buCopy_, 0);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TapeFile::CopyText(model_->rows())));
+    return true;
+}
+
+bool TapeContainer::buClear_MouseDown(int, int) {
+    PressLook(buClear_, 0);
+    model_->Clear();
+    return true;
+}
+
+void TapeContainer::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect frame = TapeLayout(width(), height()).bckRect;
+    p.fillRect(frame, frameFill_);
+    p.setPen(Qt::black);
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void TapeContainer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ApplyLayout();
+}
+
+void TapeContainer::ApplyLayout() {
+    const TapeLayoutRects r = TapeLayout(width(), height());
+    lbList_->setGeometry(r.lbList);
+    buClear_->setGeometry(r.buClear);
+    buCopy_->setGeometry(r.buCopy);
+    buPrintDsp_->setGeometry(r.buPrintDsp);
+    buTrace_->setGeometry(r.buTrace);
+    lblKeystroke_->setGeometry(r.lblKeystroke);
+    lblDisplay_->setGeometry(r.lblDisplay);
+}
+
+} // namespace Gui

@@ -1,0 +1,146 @@
+// The paper-tape panel: the list of printed rows under its two captions,
+// the Print, Trace, Copy and Clear buttons, and the tape file kept across
+// runs. One panel for the run (getInstance, kept in Global_Variables::objTape);
+// the main window embeds it (setParent), gives it the View menu's hook, opens
+// it (Event_Open), places it, and on the shut-down path closes it
+// (Event_Close), which writes the file.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/frontend.h"
+#include "tape_file.h"
+#include "tape_store.h"
+
+class QLabel;
+class QTableView;
+
+namespace Gui {
+
+class buToolMaster;
+class TapeModel;
+
+// The tape panel's own message box (a tape file that could not be read
+// whole); tests answer it without blocking.
+class TapeMessages {
+  public:
+    virtual ~TapeMessages() = default;
+    virtual void ShowMessage(const QString& text) = 0;
+};
+
+// Where each control of a W x H panel goes: the list and the frame follow
+// every edge, Print and Trace keep the bottom left corner, Copy and Clear
+// the bottom right one, the captions the top left one.
+struct TapeLayoutRects {
+    QRect bckRect;
+    QRect lbList;
+    QRect buClear;
+    QRect buCopy;
+    QRect buPrintDsp;
+    QRect buTrace;
+    QRect lblKeystroke;
+    QRect lblDisplay;
+};
+TapeLayoutRects TapeLayout(int width, int height);
+
+inline const QString kSaveErrorText = QStringLiteral("Error Saving Paper Tape content");
+
+class TapeContainer : public QWidget, public ::TapeContainer {
+    Q_OBJECT
+
+  public:
+    explicit TapeContainer(QWidget* parent = nullptr);
+    ~TapeContainer() override;
+
+    // The run's one panel, created hidden and without a parent on the first
+    // call; the main window owns it once it is embedded.
+    static TapeContainer* getInstance();
+
+    // Plays the print sound and appends one row, scrolled into view; tests
+    // nothing, so a hidden panel or printing switched off still gets the row.
+    void PrintKey(const std::string& keys, const std::string& display) override;
+
+    // Loads the tape file and sets printing, the Trace light and the View
+    // menu's check mark from trace mode. A file that could not be read whole
+    // is reported once, after the start-up has finished.
+    void Event_Open();
+    // The shut-down path: writes the tape file, then switches printing off
+    // and clears the check mark. A failed write keeps the previous file,
+    // leaves printing and the check mark alone and returns the message for
+    // the caller to show with its own ("Error Saving Paper Tape content");
+    // an empty text otherwise. A panel that never opened writes nothing.
+    QString Event_Close();
+
+    // The folder that holds "PaperData.txt"; until it is set,
+    // Global_Variables::AppFolder.
+    void setDataFolder(const QString& folder);
+    QString tapeFilePath() const;
+    // Not owned; nullptr restores the message boxes.
+    void setMessages(TapeMessages* messages);
+    // Sets the View menu's "Paper Tape" check mark.
+    void setViewCheckHook(std::function<void(bool)> hook);
+
+    // The tool buttons' press handlers; each returns true so that the release
+    // reaches the button.
+    bool buPrintDsp_MouseDown(int x, int y);
+    bool buTrace_MouseDown(int x, int y);
+    bool buCopy_MouseDown(int x, int y);
+    bool buClear_MouseDown(int x, int y);
+
+    QTableView* lbList() const { return lbList_; }
+    buToolMaster* buClear() const { return buClear_; }
+    buToolMaster* buCopy() const { return buCopy_; }
+    buToolMaster* buPrintDsp() const { return buPrintDsp_; }
+    buToolMaster* buTrace() const { return buTrace_; }
+    QLabel* lblKeystroke() const { return lblKeystroke_; }
+    QLabel* lblDisplay() const { return lblDisplay_; }
+    QColor bckRectFill() const { return frameFill_; }
+    const TapeFile::Rows& rows() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateControls();
+    void ApplyLayout();
+    buToolMaster* CreateToolButton(const QString& caption, const QString& speak,
+                                   const QString& selectedPicture, bool (TapeContainer::*handler)(int, int));
+    void PressLook(buToolMaster* button, int sound);
+    void ScrollToNewest();
+    void Notify(const QString& text);
+
+    static QPointer<TapeContainer> TapeObj;
+
+    TapeModel* model_ = nullptr;
+    QTableView* lbList_ = nullptr;
+    buToolMaster* buClear_ = nullptr;
+    buToolMaster* buCopy_ = nullptr;
+    buToolMaster* buPrintDsp_ = nullptr;
+    buToolMaster* buTrace_ = nullptr;
+    QLabel* lblKeystroke_ = nullptr;
+    QLabel* lblDisplay_ = nullptr;
+    QColor frameFill_ = Qt::white;
+
+    QString dataFolder_;
+    TapeMessages* messages_ = nullptr;
+    std::function<void(bool)> viewCheck_;
+    bool scrollPending_ = false;
+    // What the last load left: a file that was not read whole is replaced
+    // only once the tape has changed, a refused one never.
+    TapeStore::LoadStatus loadStatus_ = TapeStore::LoadStatus::Missing;
+    uint64_t loadedRevision_ = 0;
+    // Until the file has been read, closing leaves it alone.
+    bool opened_ = false;
+};
+
+} // namespace Gui

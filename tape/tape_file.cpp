@@ -1,0 +1,153 @@
+#include "tape_file.h"
+
+namespace TapeFile {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence at the start of s, or 0 when there
+// is none; `prefix` receives how many bytes form the longest start of a valid
+// sequence (at least 1), which is what one replacement character stands for.
+std::size_t SequenceLength(std::string_view s, std::size_t& prefix) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    prefix = 1;
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80; // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= s.size())
+            return 0;
+        const auto byte = static_cast<unsigned char>(s[i]);
+        const bool ok = i == 1 ? (byte >= low && byte <= high) : IsContinuation(byte);
+        if (!ok)
+            return 0;
+        prefix = i + 1;
+    }
+    return length;
+}
+
+// Calls f with each line of text, without its line end (CR, LF or CR LF).
+template <typename F> void ForEachLine(std::string_view text, F&& f) {
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        f(text.substr(start, i - start));
+        i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    if (start < text.size())
+        f(text.substr(start));
+}
+
+} // namespace
+
+std::string CellText(std::string_view text) {
+    std::string cell(text);
+    for (char& c : cell) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return cell;
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Plain ASCII runs are the common case.
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            out.push_back(bytes[i++]);
+            continue;
+        }
+        std::size_t prefix = 1;
+        const std::size_t length = SequenceLength(bytes.substr(i), prefix);
+        if (length == 0) {
+            out.append(kReplacement);
+            i += prefix;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::size_t CountLines(std::string_view text) {
+    std::size_t count = 0;
+    ForEachLine(text, [&count](std::string_view) { ++count; });
+    return count;
+}
+
+Row ParseLine(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos)
+        return {std::string(line), {}};
+    const std::string_view rest = line.substr(tab + 1);
+    return {std::string(line.substr(0, tab)), std::string(rest.substr(0, rest.find('\t')))};
+}
+
+Rows Parse(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.remove_prefix(kByteOrderMark.size());
+    const std::string text = ValidUtf8(bytes);
+    Rows rows;
+    rows.reserve(CountLines(text));
+    ForEachLine(text, [&rows](std::string_view line) { rows.push_back(ParseLine(line)); });
+    return rows;
+}
+
+std::string Serialize(const Rows& rows) {
+    std::string text;
+    for (const Row& row : rows) {
+        text += CellText(row.keys);
+        text += '\t';
+        text += CellText(row.display);
+        text += kLineEnd;
+    }
+    return text;
+}
+
+std::string CopyText(const Rows& rows) {
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += kLineEnd;
+        text += CellText(rows[i].keys);
+        text += '\t';
+        text += CellText(rows[i].display);
+    }
+    return text;
+}
+
+} // namespace TapeFile

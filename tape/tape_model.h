@@ -1,0 +1,83 @@
+// The tape's rows as the list shows them, and how each cell is painted.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <cstdint>
+#include <string>
+
+#include "tape_file.h"
+
+namespace Gui {
+
+// Two columns: keystroke text (right-aligned) and display text
+// (left-aligned). Rows are only appended, replaced whole or cleared; every
+// change moves revision(), which tells whether the tape changed since a
+// given moment.
+class TapeModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    const TapeFile::Rows& rows() const { return rows_; }
+    uint64_t revision() const { return revision_; }
+
+    // Tab, CR and LF in either text become blanks.
+    void Append(const std::string& keys, const std::string& display);
+    void SetRows(TapeFile::Rows rows);
+    void Clear();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    TapeFile::Rows rows_;
+    uint64_t revision_ = 0;
+};
+
+// Every cell: pale yellow, black text in its column's alignment, a dotted
+// line at its right edge; a selected row keeps a highlight over the yellow.
+// A printed row scrolls the whole list, so each cell's laid-out text is kept
+// while it is on screen; a cell's text never changes once printed, so only
+// a reset of the rows (Forget) makes the kept texts wrong.
+class TapeCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    void Forget();
+
+  private:
+    struct LaidText {
+        QStaticText text;
+        int room = 0; // the width it was elided for
+        int width = 0;
+    };
+    mutable QHash<quint64, LaidText> laid_;
+};
+
+inline const QColor kTapePaper(255, 255, 200);
+
+// The tape's list: paper under the rows and below them. The viewport is not
+// filled as a whole before the cells paint over it, which keeps the repaint
+// that follows each printed row to the cells themselves on a long tape.
+class TapeList : public QTableView {
+    Q_OBJECT
+
+  public:
+    explicit TapeList(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace Gui

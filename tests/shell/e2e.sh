@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# End to end, as a user works it: starts q7n-classic in a virtual X server
+# with fresh data folders, types a calculation into the window, quits with
+# Ctrl+Q, starts again and checks that the machine state came back; with
+# the paper tape shown and Trace on, the typed keys are printed on the tape,
+# written to PaperData.txt at the quit and kept at the next start.
+#   e2e.sh path/to/q7n-classic [screenshot.png]
+# Exit 77 (skipped) only when xvfb-run is missing.
+set -euo pipefail
+
+app=$(readlink -f "$1")
+shot=${2:-}
+
+if [ "${Q7N_E2E_INNER:-}" != 1 ]; then
+    if ! command -v xvfb-run >/dev/null; then
+        echo "xvfb-run is not installed: skipped"
+        exit 77
+    fi
+    for tool in xdotool xauth; do
+        command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+    done
+    Q7N_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" "$@" </dev/null
+fi
+
+root=$(mktemp -d)
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    rm -rf "$root"
+}
+trap cleanup EXIT
+mkdir -p "$root/data" "$root/config" "$root/runtime"
+chmod 700 "$root/runtime"
+export XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME
+folder="$root/data/OrvaneSoftware/Orvane-Q7N Classic"
+memory="$folder/Memory.txt"
+tape="$folder/PaperData.txt"
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$root/app.log" ] && sed 's/^/  app: /' "$root/app.log" >&2
+    exit 1
+}
+
+# Starts the application and waits until its window has the keyboard.
+start() {
+    "$app" </dev/null >"$root/app.log" 2>&1 &
+    app_pid=$!
+    local window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane-Q7N Classic$' | head -1) ||
+        fail "no window appeared"
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+}
+
+# Quits as a user does and waits for the process to end.
+quit() {
+    xdotool key --clearmodifiers ctrl+q
+    for _ in $(seq 1 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end the application"
+    local code=0
+    wait "$app_pid" || code=$?
+    app_pid=
+    [ "$code" -eq 0 ] || fail "the application ended with code $code"
+}
+
+member() { # the text of one member of Memory.txt
+    grep -o "\"$1\":[^,}]*" "$memory" | head -1
+}
+
+has_row() { # a whole line of PaperData.txt
+    grep -qxF "$1" "$tape"
+}
+
+# The tape shown and trace mode on from the first start.
+mkdir -p "$folder"
+printf '{"TRACE": true, "WTape": true}' >"$folder/Settings.txt"
+
+# First run: 12 ENTER 3 + gives 15; STO 1 keeps it in register 1.
+start
+xdotool type --delay 60 "12"
+xdotool key Return
+xdotool type --delay 60 "3+s1"
+[ -n "$shot" ] && { sleep 0.3; import -window root "$shot" || true; }
+quit
+[ -f "$memory" ] || fail "Memory.txt was not written"
+[ "$(member Stk-X)" = '"Stk-X":15.0' ] || fail "first run: X is $(member Stk-X), not 15"
+[ "$(member REG-01)" = '"REG-01":15.0' ] || fail "first run: R1 is $(member REG-01), not 15"
+[ -f "$tape" ] || fail "PaperData.txt was not written"
+has_row $'[ ENTER ]\t 12.00' || fail "first run: no ENTER row on the tape: $(cat "$tape")"
+grep -q $'\t 15.00$' "$tape" || fail "first run: no row with 15.00 on the tape: $(cat "$tape")"
+first_tape=$(cat "$tape")
+
+# Second run: 1 + works on the restored X.
+start
+xdotool type --delay 60 "1+"
+quit
+[ "$(member Stk-X)" = '"Stk-X":16.0' ] || fail "second run: X is $(member Stk-X), not 16: the state did not come back"
+[ "$(member REG-01)" = '"REG-01":15.0' ] || fail "second run: R1 is $(member REG-01), not 15"
+[ "$(head -c ${#first_tape} "$tape")" = "$first_tape" ] || fail "second run: the first run's rows did not come back"
+grep -q $'\t 16.00$' "$tape" || fail "second run: no row with 16.00 on the tape: $(cat "$tape")"
+echo "e2e: state and paper tape kept across a restart"

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "shell/json_text.h"
+
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Writes one member and reads it back through QJsonDocument.
+std::optional<double> ThroughFile(double value) {
+    JsonText::ObjectWriter writer;
+    writer.AddDouble("v", value);
+    const JsonText::Parsed parsed = JsonText::ParseObject(writer.Finish());
+    if (!parsed.object) {
+        return std::nullopt;
+    }
+    return JsonText::ReadDouble(parsed.object->value("v"));
+}
+
+} // namespace
+
+TEST(JsonText, DoublesArePlainDecimalsWithTheShortestDigits) {
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {100.0, "100.0"},
+        {0.0, "0.0"},
+        {1e21, "1000000000000000000000.0"},
+        {4e-16, "0.0000000000000004"}, // below half of the 15th decimal, not 0
+        {1e-300, "0." + std::string(299, '0') + "1"},
+        {1234.5678e-10, "0.00000012345678"},
+        {-0.0, "\"-0.0\""},
+        {HUGE_VAL, "\"Infinity\""},
+        {-HUGE_VAL, "\"-Infinity\""},
+        {std::nan(""), "\"NaN\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonText::DoubleText(c.value), c.text) << c.value;
+    }
+}
+
+TEST(JsonText, EveryDoubleReadsBackBitForBit) {
+    const double cases[] = {0.1 + 0.2,
+                            1.0 / 3.0,
+                            -0.0,
+                            5e-324,
+                            2.2250738585072014e-308,
+                            1.7976931348623157e308,
+                            -9007199254740993.0,
+                            123456789.123456789,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    for (const double value : cases) {
+        const auto back = ThroughFile(value);
+        ASSERT_TRUE(back.has_value()) << value;
+        EXPECT_TRUE(SameBits(*back, value)) << value << " came back as " << *back;
+    }
+    const auto nan = ThroughFile(std::nan(""));
+    ASSERT_TRUE(nan.has_value());
+    EXPECT_TRUE(std::isnan(*nan));
+}
+
+TEST(JsonText, ReaderTakesExponentsAndWriterEscapesSlashes) {
+    const auto parsed = JsonText::ParseObject(R"({"a":1.5E-20,"b":-3e2})");
+    ASSERT_TRUE(parsed.object);
+    EXPECT_EQ(JsonText::ReadDouble(parsed.object->value("a")), 1.5e-20);
+    EXPECT_EQ(JsonText::ReadDouble(parsed.object->value("b")), -300.0);
+    EXPECT_EQ(JsonText::QuotedText("48=0//42=17"), R"("48=0\/\/42=17")");
+    EXPECT_EQ(JsonText::QuotedText("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
+}
+
+TEST(JsonText, ValuesOfAnotherTypeConvertToNothing) {
+    const auto parsed = JsonText::ParseObject(
+        R"({"t":true,"n":2.7,"m":-2.7,"s":"12","big":1e300,"neg":-1e300,"z":null,"o":{}})");
+    ASSERT_TRUE(parsed.object);
+    const QJsonObject& o = *parsed.object;
+    EXPECT_EQ(JsonText::ReadBool(o["t"]), true);
+    EXPECT_EQ(JsonText::ReadBool(o["n"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadBool(o["s"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadInteger(o["n"]), 2);
+    EXPECT_EQ(JsonText::ReadInteger(o["m"]), -2);
+    EXPECT_EQ(JsonText::ReadInteger(o["s"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadInteger(o["t"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadInteger(o["big"]), INT64_MAX);
+    EXPECT_EQ(JsonText::ReadInteger(o["neg"]), INT64_MIN);
+    EXPECT_EQ(JsonText::ReadDouble(o["s"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadDouble(o["z"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadText(o["o"]), std::nullopt);
+    EXPECT_EQ(JsonText::ReadText(o["s"]), "12");
+}
+
+TEST(JsonText, OnlyOneObjectIsAFile) {
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool object;
+    } cases[] = {
+        {"empty", "", true},
+        {"white space", " \r\n\t ", true},
+        {"byte-order mark", "\xEF\xBB\xBF{\"a\":1}", true},
+        {"truncated", "{\"a\":1", false},
+        {"array", "[1,2]", false},
+        {"null", "null", false},
+        {"number", "12", false},
+        {"deep nesting", QByteArray(5000, '[') + QByteArray(5000, ']'), false},
+        {"invalid UTF-8", "{\"a\":\"\xC3\x28\"}", false},
+        {"number out of range", "{\"a\":1e400}", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonText::ParseObject(c.text).object.has_value(), c.object) << c.name;
+    }
+}

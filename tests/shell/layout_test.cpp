@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "shell/layout.h"
+
+using Layout::Rect;
+using Layout::Size;
+
+TEST(Layout, PanelsForScaleAndFlags) {
+    const struct {
+        const char* name;
+        double scale;
+        bool tape, mem;
+        Rect calc;
+        std::optional<Rect> tapeRect, memRect;
+        Size window;
+    } cases[] = {
+        {"first start", 0.3, false, false, {0, 0, 720, 420}, {}, {}, {720, 420}},
+        {"1400 x 0.35 falls below 490", 0.35, false, false, {0, 0, 840, 489}, {}, {}, {840, 489}},
+        {"below the least area", 0.2, false, false, {0, 0, 600, 340}, {}, {}, {600, 340}},
+        {"above 1 unclamped", 1.05, false, false, {0, 0, 2520, 1470}, {}, {}, {2520, 1470}},
+        {"tape", 0.5, true, false, {0, 0, 1200, 700}, Rect{1200, 0, 250, 700}, {}, {1450, 700}},
+        {"memory", 0.5, false, true, {0, 0, 1200, 700}, {}, Rect{0, 700, 1200, 300}, {1200, 1000}},
+        {"both, narrowest: memory under both",
+         0.25,
+         true,
+         true,
+         {0, 0, 600, 350},
+         Rect{600, 0, 250, 350},
+         Rect{0, 350, 850, 300},
+         {850, 650}},
+        {"both, wider: tape beside both",
+         0.5,
+         true,
+         true,
+         {0, 0, 1200, 700},
+         Rect{1200, 0, 250, 1000},
+         Rect{0, 700, 1200, 300},
+         {1450, 1000}},
+    };
+    for (const auto& c : cases) {
+        const Layout::Panels panels = Layout::Arrange(c.scale, c.tape, c.mem);
+        EXPECT_EQ(panels.calc, c.calc) << c.name;
+        EXPECT_EQ(panels.tape, c.tapeRect) << c.name;
+        EXPECT_EQ(panels.mem, c.memRect) << c.name;
+        EXPECT_EQ(panels.window, c.window) << c.name;
+    }
+}
+
+TEST(Layout, ResizeToScale) {
+    const struct {
+        const char* name;
+        int width, height;
+        bool tape, mem;
+        double scale;
+    } cases[] = {
+        {"the smallest window", 600, 338, false, false, 0.25},
+        {"narrower than 12 : 7: the width decides", 960, 700, false, false, 0.4},
+        {"exactly 12 : 7: the height decides", 1200, 700, false, false, 0.5},
+        {"wider: the height decides", 3000, 700, false, false, 0.5},
+        {"held at 1", 4800, 2700, false, false, 1.0},
+        {"tape only: the tape's width counts", 1500, 700, true, false, 0.5},
+        {"memory only: the panel's height counts", 1300, 1000, false, true, 1300.0 / 2400},
+        {"both: the calculator's own area", 1450, 1000, true, true, 0.5},
+        {"both, taller", 1450, 1300, true, true, 0.5},
+        {"both, smallest", 600, 338, true, true, 0.25},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Layout::ScaleForContent(c.width, c.height, c.tape, c.mem), c.scale) << c.name;
+    }
+}
+
+TEST(Layout, WithBothPanelsAResizeNeverGrowsTheWindowByItself) {
+    // Feeding the window's own size back, as the resize the layout causes
+    // would, must keep both the scale and the size.
+    for (const double scale : {0.25, 0.3, 0.4, 0.5, 0.75, 1.0}) {
+        const Size window = Layout::Arrange(scale, true, true).window;
+        const double again = Layout::ScaleForContent(window.width, window.height, true, true);
+        EXPECT_EQ(again, scale);
+        EXPECT_EQ(Layout::Arrange(again, true, true).window, window) << scale;
+    }
+}
+
+TEST(Layout, Centring) {
+    const Layout::Area area{0, 25, 1440, 875};
+    EXPECT_EQ(Layout::OpeningPlace(area, {720, 420}), (Rect{360, 240, 720, 420}));
+    EXPECT_EQ(Layout::Centred(area, {720, 420}), (Rect{360, 252, 720, 420})); // 252.5 cut
+    EXPECT_EQ(Layout::Centred({0, 0, 1440, 900}, {601, 100}).left, 419);      // 419.5
+    EXPECT_EQ(Layout::Centred({0, 0, 1000, 900}, {1501, 100}).left, -250);    // -250.5
+    EXPECT_EQ(Layout::Centred({100, 50, 1000, 900}, {1501, 1901}).top, -450); // -450.5
+}
+
+TEST(Layout, MaximumSizeFitsTheScreenWithinLimits) {
+    EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, true, true), 557.0 / 1400);
+    EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, false, false), 0.6);
+    EXPECT_EQ(Layout::FittingScale({0, 0, 7680, 4320}, false, false), 1.0);
+    EXPECT_EQ(Layout::FittingScale({0, 0, 800, 600}, true, true), 0.25);
+}
+
+TEST(Layout, SizeStepsAreExactDoubleArithmetic) {
+    double up = 0.25;
+    for (int i = 0; i < 3; ++i) {
+        up = Layout::Increased(up);
+    }
+    EXPECT_NE(up, 0.4);
+    EXPECT_LT(up, 0.4);
+    double down = 0.5;
+    down = Layout::Decreased(Layout::Decreased(down));
+    EXPECT_EQ(down, 0.4);
+    for (int i = 0; i < 3; ++i) {
+        down = Layout::Decreased(down);
+    }
+    EXPECT_GT(down, 0.25);
+    EXPECT_EQ(Layout::Decreased(down), 0.25);
+    EXPECT_EQ(Layout::Decreased(0.25), 0.25);
+    double top = 0.25;
+    for (int i = 0; i < 20; ++i) {
+        top = Layout::Increased(top);
+    }
+    EXPECT_EQ(top, 1.0);
+    EXPECT_EQ(Layout::Clamped(std::nan("")), 0.25);
+    EXPECT_EQ(Layout::Clamped(1.5), 1.0);
+    EXPECT_EQ(Layout::Clamped(0.1), 0.25);
+}

@@ -1,0 +1,82 @@
+// Starts the application shell as the executable does, with stand-in
+// panels that record what the shell asks of them and message boxes that
+// only record their texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <memory>
+
+#include "engine/global_variables.h"
+#include "shell/app_events.h"
+#include "shell/front_end.h"
+#include "shell/messages.h"
+#include "support/engine_fixture.h"
+
+class RecordingMessages final : public Shell::Messages {
+  public:
+    QStringList shown;
+    void Show(const QString& text) override { shown << text; }
+};
+
+class RecordingHosted final : public Shell::FrontEnd {
+  public:
+    QStringList* calls;
+    QString tapeError;
+    explicit RecordingHosted(QStringList* record) : calls(record) {}
+    void ShowSettingsWindow() override { *calls << "settings"; }
+    void ShowMemoryFileDialog() override { *calls << "save dialog"; }
+    void LoadMemoryFile() override { *calls << "load"; }
+    QString SaveTape() override {
+        *calls << "tape";
+        return tapeError;
+    }
+};
+
+class ShellTest : public ::testing::Test {
+  protected:
+    RecordingMessages messages;
+    RecordingSystem sys;
+    QStringList calls;
+    RecordingHosted* hosted = nullptr;
+    std::unique_ptr<Shell::AppEvents> events;
+
+    static QString Folder() {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/OrvaneSoftware/Orvane-Q7N Classic");
+    }
+
+    static void Put(const char* name, const QByteArray& bytes) {
+        QDir().mkpath(Folder());
+        QFile file(QDir(Folder()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void SetUp() override {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+             QStringLiteral("/OrvaneSoftware"))
+            .removeRecursively();
+        Global_Variables::objSystem = &sys;
+    }
+
+    void Start() {
+        auto recording = std::make_unique<RecordingHosted>(&calls);
+        hosted = recording.get();
+        events = std::make_unique<Shell::AppEvents>(std::move(recording), messages);
+        events->Event_Open();
+    }
+
+    void TearDown() override {
+        events.reset();
+        Global_Variables::objSystem = &Frontend::NullSystem();
+    }
+
+    QAction* Item(const char* name) const {
+        return Shell::FindEntry(events->menuBar(), QString::fromLatin1(name));
+    }
+};

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "engine/calculator.h"
+#include "engine/clear_keys.h"
+#include "engine/settings_vars.h"
+#include "shell/main_window.h"
+#include "shell/menu_bar.h"
+#include "shell_fixture.h"
+
+using Shell::MainWindow;
+
+TEST_F(ShellTest, FirstStartMakesTheFoldersAndShowsTheCalculatorAtScale03) {
+    Start();
+    EXPECT_TRUE(QFileInfo(Folder()).isDir());
+    EXPECT_EQ(QString::fromStdString(Global_Variables::AppFolder), Folder());
+    MainWindow* window = events->mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Global_Variables::scrScale, 0.3);
+    EXPECT_EQ(window->ContentSize(), QSize(720, 420));
+    EXPECT_EQ(window->menuBar()->geometry().bottom() + 1, window->centralWidget()->y());
+    EXPECT_EQ(hosted->CalcPanel()->geometry(), QRect(0, 0, 720, 420));
+    EXPECT_FALSE(hosted->TapePanel()->isVisible());
+    EXPECT_EQ(Global_Variables::colorDsp, (Rgb{210, 230, 180}));
+    EXPECT_FALSE(Global_Variables::bPrint);
+    for (const char* size : {"mViewSmall", "mViewMedium", "mViewLarge"}) {
+        EXPECT_FALSE(Item(size)->isChecked()) << size;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ShellTest, SettingsDecideScalePanelsAndPrinting) {
+    const struct {
+        const char* settings;
+        bool print;
+        QSize content;
+    } cases[] = {
+        {R"({"TRACE":true,"WTape":false})", false, {720, 420}},
+        {R"({"TRACE":true,"WTape":true})", true, {970, 420}},
+        {R"({"WScale":1.2,"WStkFin":true})", false, {2400, 1700}},
+        {R"({"WScale":0.1,"BRGH":4})", false, {600, 350}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Put("Settings.txt", c.settings);
+        Start();
+        EXPECT_EQ(Global_Variables::bPrint, c.print) << c.settings;
+        EXPECT_EQ(events->mainWindow()->ContentSize(), c.content) << c.settings;
+        events.reset();
+    }
+    EXPECT_EQ(Global_Variables::colorDsp, (Rgb{151, 166, 130}));
+}
+
+TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
+    Put("Settings.txt", R"({"NDIG":12)");
+    Put("Memory.txt", R"({"Stk-X":1,)");
+    Start();
+    EXPECT_TRUE(events->mainWindow()->isVisible());
+    QTRY_COMPARE(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains("Memory.txt"));
+    EXPECT_TRUE(messages.shown[0].contains("Settings.txt"));
+    const QStringList kept = QDir(Folder()).entryList({"Memory (unreadable *).txt"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_FALSE(events->Event_CancelClose());
+    QFile copy(QDir(Folder()).filePath(kept[0]));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), R"({"Stk-X":1,)");
+}
+
+TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    hosted->tapeError = "Error Saving Paper Tape content";
+    Calculator::Stk[1] = 77;
+    EXPECT_FALSE(events->Event_CancelClose());
+    EXPECT_EQ(messages.shown, (QStringList{"Error Saving 'Settings'", "Error Saving Paper Tape content"}));
+    EXPECT_EQ(calls.last(), "tape");
+    EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
+}
+
+TEST_F(ShellTest, ClosingTheWindowQuitsThroughTheSavingPath) {
+    Start();
+    Calculator::Stk[1] = 5;
+    events->mainWindow()->close();
+    QTRY_VERIFY(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
+    EXPECT_TRUE(calls.contains("tape"));
+}
+
+TEST_F(ShellTest, MenuEnablingFollowsTheCalculator) {
+    Start();
+    Calculator::Stk[1] = 4;
+    EXPECT_FALSE(Item("mEditUndo")->isEnabled());
+    Calculator::Key35(); // CLX leaves an undo record
+    events->Event_EnableMenuItems();
+    ASSERT_TRUE(Item("mEditUndo")->isEnabled());
+    Item("mEditUndo")->trigger();
+    EXPECT_EQ(Calculator::Stk[1], 4);
+    EXPECT_FALSE(Item("mEditUndo")->isEnabled());
+
+    Global_Variables::bOFF = true;
+    events->Event_EnableMenuItems();
+    for (const char* name : {"mFileSettings", "mFileSave", "mFileLoad", "mEditCopy", "mEditPaste"}) {
+        EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Item("mEditReset")->isEnabled());
+    Shell::SetMenusVisible(false);
+    EXPECT_FALSE(Shell::MenuFile()->isVisible());
+    Global_Variables::bOFF = false;
+    Shell::SetMenusVisible(true);
+    EXPECT_TRUE(Shell::MenuView()->isVisible());
+    EXPECT_TRUE(Item("mFileSave")->isEnabled());
+}
+
+TEST_F(ShellTest, SizeCommandsStepTheScaleExactly) {
+    Start();
+    Item("mViewSmall")->trigger();
+    EXPECT_EQ(events->mainWindow()->ContentSize(), QSize(600, 350));
+    EXPECT_TRUE(Item("mViewSmall")->isChecked());
+    for (int i = 0; i < 3; ++i) {
+        Item("mViewPlus5")->trigger();
+    }
+    EXPECT_FALSE(Item("mViewMedium")->isChecked());
+    EXPECT_FALSE(Item("mViewSmall")->isChecked());
+    Item("mViewLarge")->trigger();
+    Item("mViewMinus5")->trigger();
+    Item("mViewMinus5")->trigger();
+    EXPECT_TRUE(Item("mViewMedium")->isChecked());
+    EXPECT_EQ(events->mainWindow()->ContentSize(), QSize(960, 560));
+    Item("mViewFull")->trigger();
+    EXPECT_GE(Global_Variables::scrScale, 0.25);
+    EXPECT_LE(Global_Variables::scrScale, 1.0);
+}
+
+TEST_F(ShellTest, PanelTogglesLayOutAndAResizeOfTheirOwnNeverGrowsTheWindow) {
+    Start();
+    Item("mViewLarge")->trigger();
+    Item("mViewTape")->trigger();
+    Item("mViewMem")->trigger();
+    MainWindow* window = events->mainWindow();
+    EXPECT_TRUE(Item("mViewTape")->isChecked());
+    EXPECT_TRUE(Item("mViewMem")->isChecked());
+    EXPECT_EQ(window->ContentSize(), QSize(1450, 1000));
+    EXPECT_EQ(hosted->TapePanel()->geometry(), QRect(1200, 0, 250, 1000));
+    EXPECT_EQ(hosted->MemoryPanel()->geometry(), QRect(0, 700, 1200, 300));
+    // The window resized by hand to a size of its own keeps its scale.
+    const QSize whole = window->size();
+    window->resize(whole + QSize(1, 0));
+    window->resize(whole);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Global_Variables::scrScale, 0.5);
+    EXPECT_EQ(window->ContentSize(), QSize(1450, 1000));
+    // A smaller window by hand gives a smaller scale.
+    window->resize(whole - QSize(250, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Global_Variables::scrScale, 950.0 / 2400);
+    Item("mViewTape")->trigger();
+    EXPECT_FALSE(hosted->TapePanel()->isVisible());
+    EXPECT_FALSE(Item("mViewTape")->isChecked());
+}
+
+TEST_F(ShellTest, CopyAndPasteCarryXAsAPlainNumber) {
+    Start();
+    Settings_Vars::decSep = ",";
+    Calculator::Stk[1] = 1234.5;
+    Item("mEditCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1234.5");
+
+    Calculator::Stk = {0, 1, 2, 3, 4};
+    Calculator::bLift = true;
+    QGuiApplication::clipboard()->setText(" -2.5e-3 ");
+    Item("mEditPaste")->trigger();
+    EXPECT_EQ(Calculator::Stk, (std::array<double, 5>{0, -2.5e-3, 1, 2, 3}));
+
+    for (const char* bad : {"abc", "", "1e999", "inf", "nan", "12abc", "0x10", "1,5"}) {
+        sys.sounds.clear();
+        QGuiApplication::clipboard()->setText(bad);
+        Item("mEditPaste")->trigger();
+        EXPECT_EQ(Calculator::Stk, (std::array<double, 5>{0, -2.5e-3, 1, 2, 3})) << bad;
+        ASSERT_EQ(sys.sounds.size(), 1u) << bad;
+        EXPECT_EQ(sys.sounds[0].first, "Error.wav") << bad;
+    }
+}
+
+TEST_F(ShellTest, ResetAndTheFileCommands) {
+    Start();
+    Calculator::Stk[1] = 3;
+    Calculator::PrgLst[1] = "36";
+    Item("mEditReset")->trigger();
+    EXPECT_EQ(Calculator::Stk[1], 0);
+    EXPECT_EQ(Calculator::PrgLst[1], "");
+    Item("mFileSettings")->trigger();
+    Item("mFileSave")->trigger();
+    Item("mFileLoad")->trigger();
+    EXPECT_EQ(calls, (QStringList{"settings", "save dialog", "load"}));
+}
+
+TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
+    Start();
+    Item("mFileAbout")->trigger();
+    Shell::WAbout* about = events->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    Item("mFileAbout")->trigger();
+    EXPECT_EQ(events->aboutWindow(), about);
+    EXPECT_EQ(about->size(), QSize(450, 310));
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
+    EXPECT_EQ(about->lbTitle()->text(), "Orvane-Q7N Classic v" + QCoreApplication::applicationVersion());
+    EXPECT_TRUE(QRect(0, 0, 450, 310).contains(about->grLinks()->geometry()));
+    EXPECT_EQ(about->urlHome2()->mapTo(about, QPoint(0, 0)), QPoint(30, 176));
+    EXPECT_EQ(about->MailSupport()->mapTo(about, QPoint(0, 0)), QPoint(30, 210));
+    EXPECT_TRUE(about->urlHome2()->text().endsWith("example.com"));
+
+    QStringList opened;
+    about->SetOpener([&](const QString& address) { opened << address; });
+    QTest::mousePress(about->urlHome2(), Qt::LeftButton);
+    QTest::mouseRelease(about->urlHome2(), Qt::LeftButton, {}, QPoint(500, 500));
+    QTest::mouseClick(about->MailSupport(), Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{QString::fromStdString(Global_Variables::appWebPage),
+                                   "mailto:" + QString::fromLatin1(Shell::WAbout::kSupportMail)}));
+    for (const QString& address : opened) {
+        EXPECT_TRUE(address.contains("example.com")) << address.toStdString();
+    }
+
+    QTest::mouseClick(about->buClose(), Qt::LeftButton);
+    QTRY_VERIFY(events->aboutWindow() == nullptr);
+}
+
+TEST_F(ShellTest, ActivationGivesTheFocusToTheKeyboardCapture) {
+    Start();
+    MainWindow* window = events->mainWindow();
+    Item("mFileAbout")->trigger();
+    QTRY_VERIFY(events->aboutWindow()->isActiveWindow());
+    hosted->MemoryPanel()->setFocus(); // somewhere else
+    events->aboutWindow()->close();
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    QTRY_VERIFY(hosted->KeyCapture()->hasFocus());
+}
+
+TEST_F(ShellTest, IncreaseSizeAlsoAnswersTheZoomInKey) {
+    Start();
+    const QList<QKeySequence> keys = Item("mViewPlus5")->shortcuts();
+    EXPECT_TRUE(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+    for (const QKeySequence& zoom : QKeySequence::keyBindings(QKeySequence::ZoomIn)) {
+        EXPECT_TRUE(keys.contains(zoom)) << zoom.toString().toStdString();
+    }
+    EXPECT_EQ(Item("mFileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_TRUE(Item("mViewFull")->shortcut().isEmpty());
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include "engine/calculator.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "shell/data_files.h"
+#include "shell/memory_file.h"
+#include "shell/settings_file.h"
+#include "shell/state_files.h"
+
+namespace {
+
+class StateFilesTest : public ::testing::Test {
+  protected:
+    QTemporaryDir folder;
+
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset() {
+        Settings_Vars::InitSettings();
+        Settings_Vars::bTrace = false;
+        Global_Variables::scrScale = 0.3;
+        Calculator::InitMemory();
+    }
+
+    QString Path(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
+
+    void Put(const char* name, const QByteArray& bytes) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Get(const QString& path) const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The copies kept beside the files, by name.
+    QStringList Kept() const {
+        return QDir(folder.path()).entryList({QStringLiteral("* (unreadable *)*")}, QDir::Files, QDir::Name);
+    }
+
+    static QByteArray GoodMemory() {
+        Calculator::InitMemory();
+        Calculator::Stk[1] = 42.5;
+        Calculator::StoReg[3] = 7;
+        Calculator::PrgLst[1] = "36";
+        const QByteArray text = MemoryFile::Write();
+        Calculator::InitMemory();
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(StateFilesTest, SavedStateComesBackAtTheNextStart) {
+    Settings_Vars::nDigits = 12;
+    Global_Variables::scrScale = 0.5;
+    Calculator::Stk[1] = -1.25e-17;
+    Calculator::PrgLst[3] = "44|10|5";
+    EXPECT_TRUE(StateFiles::Save(folder.path(), {}).isEmpty());
+
+    Reset();
+    const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+    EXPECT_TRUE(restored.notes.isEmpty()) << restored.notes.join('\n').toStdString();
+    EXPECT_EQ(Settings_Vars::nDigits, 12);
+    EXPECT_EQ(Global_Variables::scrScale, 0.5);
+    EXPECT_EQ(Calculator::Stk[1], -1.25e-17);
+    EXPECT_EQ(Calculator::PrgLst[3], "44|10|5");
+    EXPECT_TRUE(Kept().isEmpty());
+}
+
+TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated", GoodMemory().left(300)},
+        {"top-level array", "[" + GoodMemory() + "]"},
+        {"null", "null"},
+        {"deep nesting", QByteArray(100000, '[')},
+        {"invalid UTF-8", "{\"Stk-X\":1,\"PRG-001\":\"\xFF\xFE\"}"},
+        {"number out of range", "{\"Stk-X\":1e999}"},
+        {"wrong types", "{\"Stk-X\":\"12\",\"REG-03\":7}"},
+        {"20 MB", QByteArray(20 * 1024 * 1024, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& kept : Kept()) {
+            QFile::remove(QDir(folder.path()).filePath(kept));
+        }
+        Put(MemoryFile::kFileName, c.bytes);
+        Reset();
+        Calculator::StoReg[3] = 0;
+        const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+        ASSERT_EQ(restored.notes.size(), 1);
+        EXPECT_FALSE(restored.keepMemory);
+        ASSERT_EQ(Kept().size(), 1);
+        EXPECT_TRUE(restored.notes[0].contains(Kept()[0]));
+        EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), c.bytes);
+        // Shut-down writes a fresh file; the copy stays.
+        EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
+        EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), c.bytes);
+    }
+}
+
+TEST_F(StateFilesTest, AMemberOfTheWrongTypeStillRestoresTheRest) {
+    Put(MemoryFile::kFileName, R"({"Stk-X":"12","REG-03":7})");
+    const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+    EXPECT_EQ(Calculator::StoReg[3], 7);
+    EXPECT_EQ(Calculator::Stk[1], 0);
+    ASSERT_EQ(restored.notes.size(), 1);
+    EXPECT_TRUE(restored.notes[0].contains("Stk-X"));
+}
+
+TEST_F(StateFilesTest, AHostileSettingsFileNeverKeepsTheMachineStateFromLoading) {
+    const QByteArray cases[] = {"",        "  \n", "\xEF\xBB\xBF{\"NDIG\":12}",   "{\"NDIG\":",
+                                "[]",      "null", "{\"NDIG\":\"x\",\"DECS\":4}", "{\"NDIG\":1e999}",
+                                "\xC3\x28"};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        Put(SettingsFile::kFileName, bytes);
+        Put(MemoryFile::kFileName, GoodMemory());
+        Reset();
+        StateFiles::Restore(folder.path());
+        EXPECT_EQ(Calculator::Stk[1], 42.5);
+        EXPECT_EQ(Calculator::PrgLst[1], "36");
+        EXPECT_GE(Settings_Vars::nDigits, 10);
+        EXPECT_LE(Settings_Vars::nDigits, 16);
+    }
+}
+
+TEST_F(StateFilesTest, WhatIsNotARegularFileIsRefusedUnopened) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
+    ASSERT_EQ(mkfifo(Path(SettingsFile::kFileName).toLocal8Bit().constData(), 0600), 0);
+    // A pipe would block the start-up if it were opened.
+    const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+    EXPECT_EQ(restored.notes.size(), 2);
+    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_EQ(Calculator::Stk[1], 0);
+}
+
+TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(SettingsFile::kFileName));
+    Calculator::Stk[1] = 9;
+    EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Settings'"});
+    Reset();
+    StateFiles::Restore(folder.path());
+    EXPECT_EQ(Calculator::Stk[1], 9);
+
+    ASSERT_TRUE(QDir(folder.path()).rmdir(SettingsFile::kFileName));
+    ASSERT_TRUE(QFile::remove(Path(MemoryFile::kFileName)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
+    EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Memory'"});
+    EXPECT_TRUE(QFileInfo(Path(SettingsFile::kFileName)).isFile());
+}
+
+TEST_F(StateFilesTest, AFileThatCouldNotBeCopiedIsNotReplacedAtQuit) {
+    Put(MemoryFile::kFileName, "not json");
+    StateFiles::Restored restored;
+    restored.keepMemory = true;
+    EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
+    EXPECT_EQ(Get(Path(MemoryFile::kFileName)), "not json");
+}
+
+TEST_F(StateFilesTest, DataFolderIsCreatedWithBothLevels) {
+    QString error;
+    const QString path = DataFiles::EnsureDataFolder(&error);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_TRUE(path.endsWith("/OrvaneSoftware/Orvane-Q7N Classic"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}

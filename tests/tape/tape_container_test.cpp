@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/stack_keys.h"
+#include "support/engine_fixture.h"
+#include "support/key_helpers.h"
+#include "tape/tape_container.h"
+#include "tape/tape_model.h"
+#include "tape/tool_button.h"
+
+using TapeFile::Row;
+using TapeFile::Rows;
+
+namespace {
+
+class RecordingMessages final : public Gui::TapeMessages {
+  public:
+    QStringList shown;
+    void ShowMessage(const QString& text) override { shown << text; }
+};
+
+class ThrowingSystem final : public SystemServices {
+  public:
+    void PlaySound(const std::string&, int) override { throw std::runtime_error("no audio device"); }
+    void Speak(const std::string&) override {}
+    void ShowStopAlert(const std::string&) override {}
+};
+
+class TapePanelTest : public EngineTest {
+  protected:
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    std::vector<bool> checks; // the View menu's check mark, as set
+    std::unique_ptr<Gui::TapeContainer> panel;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        Global_Variables::colorFrm = {130, 127, 83};
+        QGuiApplication::clipboard()->clear();
+        panel = MakePanel();
+    }
+
+    std::unique_ptr<Gui::TapeContainer> MakePanel() {
+        auto made = std::make_unique<Gui::TapeContainer>();
+        made->setDataFolder(dir.path());
+        made->setMessages(&messages);
+        made->setViewCheckHook([this](bool checked) { checks.push_back(checked); });
+        return made;
+    }
+
+    QString FilePath() const { return dir.filePath(QStringLiteral("PaperData.txt")); }
+
+    void WriteFile(const QByteArray& bytes) const {
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray ReadFile() const {
+        QFile file(FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QString Cell(int row, int column) const {
+        return panel->lbList()->model()->index(row, column).data().toString();
+    }
+
+    // The whole row lies inside the list's visible area.
+    bool InView(int row) const {
+        QTableView* list = panel->lbList();
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        return list->viewport()->rect().contains(cell);
+    }
+
+    static void Click(Gui::buToolMaster* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(25, 15));
+    }
+
+    std::vector<std::string> SoundNames() const {
+        std::vector<std::string> names;
+        for (const auto& sound : sys.sounds)
+            names.push_back(sound.first);
+        return names;
+    }
+};
+
+struct LayoutCase {
+    int height;
+    QRect list;
+    int buttonTop;
+};
+
+class TapePanelLayout : public TapePanelTest, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(TapePanelLayout, ControlsFollowTheirAnchors) {
+    const LayoutCase& c = GetParam();
+    const Gui::TapeLayoutRects r = Gui::TapeLayout(250, c.height);
+    EXPECT_EQ(r.bckRect, QRect(0, -1, 250, c.height + 1));
+    EXPECT_EQ(r.lbList, c.list);
+    EXPECT_EQ(r.buPrintDsp, QRect(10, c.buttonTop, 50, 30));
+    EXPECT_EQ(r.buTrace, QRect(70, c.buttonTop, 50, 30));
+    EXPECT_EQ(r.buCopy, QRect(130, c.buttonTop, 50, 30));
+    EXPECT_EQ(r.buClear, QRect(190, c.buttonTop, 50, 30));
+    EXPECT_EQ(r.lblKeystroke, QRect(5, 0, 120, 20));
+    EXPECT_EQ(r.lblDisplay, QRect(125, 0, 120, 20));
+
+    // The panel as the main window sizes it.
+    panel->setGeometry(250, 0, 250, c.height);
+    panel->show();
+    EXPECT_EQ(panel->lbList()->geometry(), c.list);
+    EXPECT_EQ(panel->buClear()->geometry(), QRect(190, c.buttonTop, 50, 30));
+    EXPECT_EQ(panel->buPrintDsp()->geometry(), QRect(10, c.buttonTop, 50, 30));
+    EXPECT_EQ(panel->lblDisplay()->geometry(), QRect(125, 0, 120, 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, TapePanelLayout,
+                         testing::Values(LayoutCase{350, QRect(5, 20, 240, 280), 310},
+                                         LayoutCase{1400, QRect(5, 20, 240, 1330), 1360}));
+
+TEST_F(TapePanelTest, StartsHiddenAndTakesNoFocus) {
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(panel->lbList()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(panel->lblKeystroke()->text(), QStringLiteral("Keystroke"));
+    EXPECT_EQ(panel->buTrace()->TitleNormal, QStringLiteral("Trace"));
+}
+
+// Left to right Print, Trace, Copy, Clear; each caption the same lit and
+// unlit; each press sounds, shows the overlay while held, and the release
+// clicks up and lifts it.
+TEST_F(TapePanelTest, ToolButtonsCaptionsSoundsAndHeldLook) {
+    struct ButtonCase {
+        Gui::buToolMaster* button;
+        QString caption;
+        QString speak;
+        std::vector<std::string> pressSounds;
+    };
+    const std::vector<ButtonCase> cases{
+        {panel->buPrintDsp(), "Print", "Print Display", {"TypeReturn.wav", "TypeReturn.wav"}},
+        {panel->buTrace(), "Trace", "Set Trace Mode", {"Click.wav"}},
+        {panel->buCopy(), "Copy", "Copy Paper Tape to Clipboard", {"Click.wav"}},
+        {panel->buClear(), "Clear", "Clear Tape", {"Click.wav"}},
+    };
+    panel->setGeometry(0, 0, 250, 500);
+    panel->show();
+    int left = -1;
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        EXPECT_GT(c.button->x(), left);
+        left = c.button->x();
+        EXPECT_EQ(c.button->TitleNormal, c.caption);
+        EXPECT_EQ(c.button->TitleSelected, c.caption);
+        EXPECT_EQ(c.button->Speak, c.speak);
+        EXPECT_EQ(c.button->TitleColorNormal, QColor(250, 250, 250));
+        EXPECT_EQ(c.button->TitleColorSelected, QColor(250, 250, 250));
+
+        sys.sounds.clear();
+        QTest::mousePress(c.button, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_EQ(SoundNames(), c.pressSounds);
+        EXPECT_TRUE(c.button->down);
+        QTest::mouseRelease(c.button, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_FALSE(c.button->down);
+        EXPECT_EQ(SoundNames().back(), "ClickUp.wav");
+    }
+}
+
+TEST_F(TapePanelTest, OpenWithoutAFileFollowsTraceMode) {
+    for (const bool trace : {false, true}) {
+        SCOPED_TRACE(trace);
+        checks.clear();
+        Settings_Vars::bTrace = trace;
+        Global_Variables::bPrint = !trace;
+        panel->Event_Open();
+        EXPECT_TRUE(panel->rows().empty());
+        EXPECT_EQ(Global_Variables::bPrint, trace);
+        EXPECT_EQ(panel->buTrace()->bSelect, trace);
+        EXPECT_EQ(checks, std::vector<bool>{true});
+    }
+    EXPECT_EQ(panel->bckRectFill(), QColor(130, 127, 83));
+    EXPECT_EQ(panel->buCopy()->frameColor, QColor(130, 127, 83));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(TapePanelTest, OpenLoadsTheFileSilently) {
+    WriteFile("[ 1 ]\t 1.00\r\n\t 2.00\rno tab\n");
+    panel->PrintKey("dropped", "at open");
+    sys.sounds.clear();
+    panel->Event_Open();
+    EXPECT_EQ(panel->rows(), (Rows{{"[ 1 ]", " 1.00"}, {"", " 2.00"}, {"no tab", ""}}));
+    EXPECT_TRUE(sys.sounds.empty());
+}
+
+TEST_F(TapePanelTest, PrintKeyAppendsWhateverPrintingAndVisibilitySay) {
+    Global_Variables::bPrint = false;
+    ASSERT_FALSE(panel->isVisible());
+    panel->PrintKey("[ + ]", " 3.00");
+    panel->PrintKey("", " 12.5");
+    EXPECT_EQ(panel->rows(), (Rows{{"[ + ]", " 3.00"}, {"", " 12.5"}}));
+    EXPECT_EQ(SoundNames(), (std::vector<std::string>{"TypeReturn.wav", "TypeReturn.wav"}));
+    EXPECT_EQ(panel->lbList()->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(panel->lbList()->model()->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+
+    Settings_Vars::bEffSnd = false;
+    sys.sounds.clear();
+    panel->PrintKey("[ - ]", " 1.00");
+    EXPECT_EQ(panel->rows().size(), 3u);
+    EXPECT_TRUE(sys.sounds.empty());
+}
+
+TEST_F(TapePanelTest, FailingSoundNeverStopsARow) {
+    ThrowingSystem failing;
+    Global_Variables::objSystem = &failing;
+    panel->PrintKey("[ ENTER ]", " 1.00");
+    EXPECT_EQ(panel->rows(), (Rows{{"[ ENTER ]", " 1.00"}}));
+}
+
+TEST_F(TapePanelTest, TabCrLfInACellShowAsBlanks) {
+    panel->PrintKey("a\tb", "1\r\n2");
+    EXPECT_EQ(Cell(0, 0), QStringLiteral("a b"));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("1  2"));
+}
+
+TEST_F(TapePanelTest, NewestRowStaysInView) {
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    for (int i = 0; i < 40; ++i) {
+        panel->PrintKey("[ " + std::to_string(i) + " ]", " 1.00");
+        ASSERT_TRUE(InView(i)) << "row " << i;
+    }
+    // Rows printed while the panel is hidden are in view once it is shown.
+    panel->hide();
+    for (int i = 40; i < 70; ++i)
+        panel->PrintKey("[ " + std::to_string(i) + " ]", " 1.00");
+    panel->show();
+    QTRY_VERIFY(InView(69));
+}
+
+TEST_F(TapePanelTest, CloseWritesTheTapeAndTheNextOpenRestoresIt) {
+    Settings_Vars::bTrace = true;
+    panel->Event_Open();
+    panel->PrintKey("[ 2 ] [ ENTER ]", " 2.00");
+    panel->PrintKey("", "  lead");
+    panel->PrintKey("X =  2.00", "L");
+    ASSERT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), QByteArray("[ 2 ] [ ENTER ]\t 2.00\n\t  lead\nX =  2.00\tL\n"));
+    EXPECT_FALSE(Global_Variables::bPrint);
+    EXPECT_EQ(checks, (std::vector<bool>{true, false}));
+
+    auto next = MakePanel();
+    next->Event_Open();
+    EXPECT_EQ(next->rows(), (Rows{{"[ 2 ] [ ENTER ]", " 2.00"}, {"", "  lead"}, {"X =  2.00", "L"}}));
+}
+
+TEST_F(TapePanelTest, ClearThenQuitLeavesAnEmptyFile) {
+    WriteFile("a\t1\nb\t2\n");
+    Settings_Vars::bTrace = true;
+    panel->Event_Open();
+    Click(panel->buClear());
+    EXPECT_TRUE(panel->rows().empty());
+    EXPECT_TRUE(Settings_Vars::bTrace);
+    EXPECT_TRUE(Global_Variables::bPrint);
+    EXPECT_EQ(SoundNames(), (std::vector<std::string>{"Click.wav", "ClickUp.wav"}));
+    ASSERT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), QByteArray());
+    auto next = MakePanel();
+    next->Event_Open();
+    EXPECT_TRUE(next->rows().empty());
+}
+
+// A start-up that stops before the panel opens has never read the file: the
+// quit must not replace the saved tape by whatever the unopened panel holds.
+TEST_F(TapePanelTest, ClosingAPanelThatNeverOpenedKeepsTheFile) {
+    WriteFile("a\t1\nb\t2\n");
+    panel->PrintKey("[ 1 ]", " 1.00");
+    Global_Variables::bPrint = true;
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), QByteArray("a\t1\nb\t2\n"));
+    EXPECT_FALSE(Global_Variables::bPrint);
+}
+
+TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
+    panel->setDataFolder(dir.filePath(QStringLiteral("no-such-folder")));
+    Settings_Vars::bTrace = true;
+    panel->Event_Open();
+    panel->PrintKey("[ 1 ]", " 1.00");
+    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
+    EXPECT_TRUE(Global_Variables::bPrint);
+    EXPECT_EQ(checks, std::vector<bool>{true});
+}
+
+TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
+    {
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1));
+    }
+    panel->Event_Open();
+    EXPECT_TRUE(panel->rows().empty());
+    QTRY_COMPARE(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("too large")));
+    EXPECT_EQ(checks, std::vector<bool>{true});
+
+    // Unchanged (clearing an empty tape changes nothing): nothing to save,
+    // nothing to say.
+    Click(panel->buClear());
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    panel->PrintKey("[ 1 ]", " 1.00");
+    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
+    EXPECT_EQ(QFileInfo(FilePath()).size(), 64 * 1024 * 1024 + 1);
+}
+
+// A file that fails in the middle of reading (here a link to a file every
+// read of which fails) is reported once and kept while the tape is unchanged.
+TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
+    if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+        GTEST_SKIP() << "no /proc";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), FilePath()));
+    panel->Event_Open();
+    EXPECT_TRUE(panel->rows().empty());
+    QTRY_COMPARE(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("could not be read")));
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(QFileInfo(FilePath()).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST_F(TapePanelTest, PrintEndsEntryAndPrintsX) {
+    KeyHelpers::Type("12.5");
+    ASSERT_TRUE(Calculator::bEdit);
+    Click(panel->buPrintDsp());
+    EXPECT_FALSE(Calculator::bEdit);
+    // The display form of a non-negative number begins with a blank.
+    EXPECT_EQ(panel->rows(), (Rows{{"X =  12.50", "L"}}));
+    EXPECT_EQ(SoundNames(), (std::vector<std::string>{"TypeReturn.wav", "TypeReturn.wav", "ClickUp.wav"}));
+}
+
+TEST_F(TapePanelTest, PrintInProgramModePrintsTheShownLine) {
+    SetStack(7);
+    Calculator::bPrgMode = true;
+    Calculator::prgLine = 3;
+    Calculator::dspLine = " 003,    40";
+    Calculator::bEdit = true; // left alone in program mode
+    Click(panel->buPrintDsp());
+    EXPECT_EQ(panel->rows(), (Rows{{" 003,    40", "L"}}));
+    EXPECT_TRUE(Calculator::bEdit);
+    EXPECT_EQ(Calculator::prgLine, 3);
+    EXPECT_EQ(Calculator::Stk[1], 7);
+}
+
+TEST_F(TapePanelTest, TracePressedTogglesTraceLightAndPrinting) {
+    for (const bool trace : {false, true}) {
+        for (const bool print : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "trace " << trace << " print " << print);
+            Settings_Vars::bTrace = trace;
+            Global_Variables::bPrint = print;
+            Click(panel->buTrace());
+            EXPECT_EQ(Settings_Vars::bTrace, !trace);
+            EXPECT_EQ(panel->buTrace()->bSelect, !trace);
+            EXPECT_EQ(Global_Variables::bPrint, !trace);
+            Click(panel->buTrace());
+            EXPECT_EQ(Settings_Vars::bTrace, trace);
+            EXPECT_EQ(panel->buTrace()->bSelect, trace);
+            EXPECT_EQ(Global_Variables::bPrint, trace);
+        }
+    }
+}
+
+TEST_F(TapePanelTest, CopyPutsTheRowsOnTheClipboard) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Click(panel->buCopy());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+
+    panel->PrintKey("[ 1 ]", " 1.00");
+    panel->PrintKey("", " 2.00");
+    Click(panel->buCopy());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("[ 1 ]\t 1.00\n\t 2.00"));
+}
+
+// The engine prints through the installed panel while Trace is on; the rows
+// reach the file at the quit and come back at the next start.
+TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
+    Global_Variables::objTape = panel.get();
+    panel->Event_Open();
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    Click(panel->buTrace());
+    ASSERT_TRUE(Global_Variables::bPrint);
+    KeyHelpers::Type("3");
+    KeyHelpers::Enter();
+    KeyHelpers::Type("2");
+    KeyHelpers::Enter();
+    KeyHelpers::Type("1");
+    Calculator::Key33(); // R-down
+    const Rows printed{
+        {"[ ENTER ]", " 3.00"}, {"[ ENTER ]", " 2.00"}, {"", " 1.00"}, {"[ R\xE2\x86\x93 ]", " 2.00"}};
+    EXPECT_EQ(panel->rows(), printed);
+    ASSERT_EQ(panel->Event_Close(), QString());
+
+    auto next = MakePanel();
+    next->Event_Open();
+    EXPECT_EQ(next->rows(), printed);
+    EXPECT_TRUE(Global_Variables::bPrint); // trace mode stayed on
+}
+
+// What a cleared row showed must not come back on the row printed in its place.
+TEST_F(TapePanelTest, ClearedRowsLeaveNoTextBehind) {
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    panel->PrintKey("[ 8 ] [ 8 ] [ 8 ]", " 888.00");
+    QTRY_VERIFY(InView(0));
+    panel->grab(); // painted once with the old texts
+    Click(panel->buClear());
+    panel->PrintKey("", "");
+    const QRect cell = panel->lbList()->visualRect(panel->lbList()->model()->index(0, 0));
+    const QRect row(panel->lbList()->viewport()->mapTo(panel.get(), cell.topLeft()),
+                    QSize(panel->lbList()->viewport()->width(), cell.height()));
+    const QImage image = panel->grab(row).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += image.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    EXPECT_EQ(dark, 0);
+}
+
+TEST_F(TapePanelTest, GetInstanceMakesOnePanel) {
+    Gui::TapeContainer* first = Gui::TapeContainer::getInstance();
+    EXPECT_EQ(Gui::TapeContainer::getInstance(), first);
+    EXPECT_FALSE(first->isVisible());
+    delete first;
+}
+
+// Cells are pale yellow with black text, the frame shows around the list.
+TEST_F(TapePanelTest, PaintsPaperCellsInsideTheFrame) {
+    Settings_Vars::bTrace = true; // Trace lit in the picture
+    panel->Event_Open();
+    for (int i = 1; i <= 12; ++i)
+        panel->PrintKey("[ " + std::to_string(i) + " ] [ ENTER ]", " " + std::to_string(i) + ".00");
+    panel->setGeometry(0, 0, 250, 500);
+    panel->show();
+    QTRY_VERIFY(InView(11));
+    panel->lbList()->selectRow(9);
+    panel->buCopy()->down = true; // held, for the eye
+    const QImage image = panel->grab().toImage();
+    if (const QByteArray folder = qgetenv("Q7N_SNAPSHOT_DIR"); !folder.isEmpty())
+        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/tape_panel.png"));
+    EXPECT_EQ(image.pixelColor(2, 250), QColor(130, 127, 83));
+    // Left edge of the first visible cell: paper, clear of any text.
+    const QRect cell = panel->lbList()->visualRect(panel->lbList()->model()->index(11, 0));
+    const QPoint inList = panel->lbList()->viewport()->mapTo(panel.get(), cell.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(image.pixelColor(inList), QColor(255, 255, 200));
+    // The selected row keeps a highlight over the paper.
+    const QRect selected = panel->lbList()->visualRect(panel->lbList()->model()->index(9, 0));
+    const QPoint inSelected =
+        panel->lbList()->viewport()->mapTo(panel.get(), selected.topLeft() + QPoint(2, 2));
+    EXPECT_NE(image.pixelColor(inSelected), QColor(255, 255, 200));
+}
+
+} // namespace

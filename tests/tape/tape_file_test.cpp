@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tape/tape_file.h"
+
+using TapeFile::Row;
+using TapeFile::Rows;
+
+namespace {
+
+struct ParseCase {
+    const char* rule;
+    std::string bytes;
+    Rows rows;
+};
+
+class TapeFileParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(TapeFileParse, RowsOfTheFile) {
+    EXPECT_EQ(TapeFile::Parse(GetParam().bytes), GetParam().rows) << GetParam().rule;
+    EXPECT_EQ(TapeFile::CountLines(GetParam().bytes), GetParam().rows.size()) << GetParam().rule;
+}
+
+const std::string kFfd = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeFileParse,
+    testing::Values(
+        ParseCase{"empty file: empty tape", "", {}},
+        ParseCase{"keys and display split at the Tab", "[ + ]\t 3.00\n", {{"[ + ]", " 3.00"}}},
+        ParseCase{"no Tab: whole line is the keystroke text", "12.5\n", {{"12.5", ""}}},
+        ParseCase{"a third field is dropped", "a\tb\tc\n", {{"a", "b"}}},
+        ParseCase{"two Tabs in a row: empty display", "a\t\tc\n", {{"a", ""}}},
+        ParseCase{"leading Tab: empty keystroke text", "\t 1.00\n", {{"", " 1.00"}}},
+        ParseCase{"blanks at the field ends stay", "  x  \t  y  \n", {{"  x  ", "  y  "}}},
+        ParseCase{"blank line inside: a row of two empty texts",
+                  "a\tb\n\nc\td\n",
+                  {{"a", "b"}, {"", ""}, {"c", "d"}}},
+        ParseCase{"LF line ends", "a\t1\nb\t2\n", {{"a", "1"}, {"b", "2"}}},
+        ParseCase{"CR line ends", "a\t1\rb\t2\r", {{"a", "1"}, {"b", "2"}}},
+        ParseCase{"CR LF line ends", "a\t1\r\nb\t2\r\n", {{"a", "1"}, {"b", "2"}}},
+        ParseCase{"mixed line ends", "a\r\nb\rc\nd", {{"a", ""}, {"b", ""}, {"c", ""}, {"d", ""}}},
+        ParseCase{"LF then CR are two line ends", "a\n\rb", {{"a", ""}, {"", ""}, {"b", ""}}},
+        ParseCase{"CR CR LF: an empty line between", "a\r\r\nb", {{"a", ""}, {"", ""}, {"b", ""}}},
+        ParseCase{"no final line end: the last line is a row", "a\t1\nb\t2", {{"a", "1"}, {"b", "2"}}},
+        ParseCase{"a lone line end is one empty row", "\n", {{"", ""}}},
+        ParseCase{"byte-order mark skipped",
+                  "\xEF\xBB\xBF"
+                  "a\tb\n",
+                  {{"a", "b"}}},
+        ParseCase{"UTF-8 text kept", "RCL \xC3\xB7\t\xE2\x80\x94\n", {{"RCL \xC3\xB7", "\xE2\x80\x94"}}},
+        ParseCase{"invalid byte replaced, row kept",
+                  "1\xFF"
+                  "2\tx\ny\n",
+                  {{"1" + kFfd + "2", "x"}, {"y", ""}}},
+        ParseCase{"NUL kept inside a cell", std::string("a\0b\tc\n", 6), {{std::string("a\0b", 3), "c"}}}));
+
+struct Utf8Case {
+    const char* rule;
+    std::string bytes;
+    std::string text;
+};
+
+class TapeFileUtf8 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(TapeFileUtf8, InvalidSequencesBecomeReplacementCharacters) {
+    EXPECT_EQ(TapeFile::ValidUtf8(GetParam().bytes), GetParam().text) << GetParam().rule;
+}
+
+// One U+FFFD per maximal start of a valid sequence, as Unicode recommends.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeFileUtf8,
+    testing::Values(Utf8Case{"valid two, three and four bytes kept", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                             "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                    Utf8Case{"lone continuation byte",
+                             "a\x80"
+                             "b",
+                             "a" + kFfd + "b"},
+                    Utf8Case{"lead byte followed by ASCII", "\xC3(", kFfd + "("},
+                    Utf8Case{"truncated three-byte sequence at the end", "x\xE2\x82", "x" + kFfd},
+                    Utf8Case{"overlong two-byte form", "\xC0\xAF", kFfd + kFfd},
+                    Utf8Case{"overlong three-byte form", "\xE0\x80\xAF", kFfd + kFfd + kFfd},
+                    Utf8Case{"surrogate", "\xED\xA0\x80", kFfd + kFfd + kFfd},
+                    Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", kFfd + kFfd + kFfd + kFfd},
+                    Utf8Case{"bytes never valid", "\xFE\xFF", kFfd + kFfd}));
+
+TEST(TapeFileWrite, RowsLineByLineWithTabs) {
+    const Rows rows{{"[ 1 ]", " 1.00"}, {"", " 2.00"}, {"X =  2.00", "L"}};
+    EXPECT_EQ(TapeFile::Serialize(rows), "[ 1 ]\t 1.00\n\t 2.00\nX =  2.00\tL\n");
+    EXPECT_EQ(TapeFile::Serialize({}), "");
+}
+
+TEST(TapeFileWrite, TabCrLfInsideACellAreWrittenAsBlanks) {
+    EXPECT_EQ(TapeFile::Serialize({{"a\tb", "c\rd\ne"}}), "a b\tc d e\n");
+    EXPECT_EQ(TapeFile::CellText("\t\r\n"), "   ");
+}
+
+TEST(TapeFileWrite, RoundTripKeepsRowsTextsAndOrder) {
+    const Rows rows{{"", ""},
+                    {"  lead and trail  ", "  "},
+                    {"\xE2\x80\x94 \xC3\xB7", " -1,234.50"},
+                    {"*ERROR: '\xC3\xB7' operation*", ""},
+                    {"X =  12.50", "L"}};
+    EXPECT_EQ(TapeFile::Parse(TapeFile::Serialize(rows)), rows);
+}
+
+struct CopyCase {
+    const char* rule;
+    Rows rows;
+    std::string text;
+};
+
+class TapeFileCopy : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(TapeFileCopy, RowsJoinedByTheLineEnd) {
+    EXPECT_EQ(TapeFile::CopyText(GetParam().rows), GetParam().text) << GetParam().rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapeFileCopy,
+                         testing::Values(CopyCase{"empty tape: empty text", {}, ""},
+                                         CopyCase{
+                                             "one row: no line end", {{"[ + ]", " 3.00"}}, "[ + ]\t 3.00"},
+                                         CopyCase{"rows joined by LF, none after the last",
+                                                  {{"a", "1"}, {"", "2"}, {"c", ""}},
+                                                  "a\t1\n\t2\nc\t"}));
+
+} // namespace

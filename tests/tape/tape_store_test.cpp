@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "tape/tape_store.h"
+
+using TapeStore::LoadStatus;
+using TapeStore::SaveDecision;
+
+namespace {
+
+class TapeStoreTest : public testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString path;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("PaperData.txt"));
+    }
+
+    void WriteBytes(const QByteArray& bytes) const {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray ReadBytes() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+};
+
+TEST_F(TapeStoreTest, MissingFileIsAnEmptyTape) {
+    const TapeStore::LoadResult loaded = TapeStore::Load(path);
+    EXPECT_EQ(loaded.status, LoadStatus::Missing);
+    EXPECT_TRUE(loaded.rows.empty());
+}
+
+TEST_F(TapeStoreTest, SavedRowsComeBack) {
+    const TapeFile::Rows rows{{"[ 1 ]", " 1.00"}, {"", ""}, {"X =  1.00", "L"}};
+    ASSERT_TRUE(TapeStore::Save(path, rows));
+    EXPECT_EQ(ReadBytes(), QByteArray("[ 1 ]\t 1.00\n\t\nX =  1.00\tL\n"));
+    const TapeStore::LoadResult loaded = TapeStore::Load(path);
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.rows, rows);
+}
+
+TEST_F(TapeStoreTest, EmptyTapeReplacesTheFileByAnEmptyOne) {
+    WriteBytes("old\trow\n");
+    ASSERT_TRUE(TapeStore::Save(path, {}));
+    EXPECT_EQ(ReadBytes(), QByteArray());
+}
+
+TEST_F(TapeStoreTest, SizeLimitIsInclusive) {
+    WriteBytes("0123456789");
+    EXPECT_EQ(TapeStore::Load(path, 10).status, LoadStatus::Loaded);
+    const TapeStore::LoadResult over = TapeStore::Load(path, 9);
+    EXPECT_EQ(over.status, LoadStatus::TooLarge);
+    EXPECT_TRUE(over.rows.empty());
+}
+
+TEST_F(TapeStoreTest, RowLimitIsInclusive) {
+    WriteBytes("a\n\r\nb");
+    EXPECT_EQ(TapeStore::Load(path, 100, 3).status, LoadStatus::Loaded);
+    const TapeStore::LoadResult over = TapeStore::Load(path, 100, 2);
+    EXPECT_EQ(over.status, LoadStatus::TooLarge);
+    EXPECT_TRUE(over.rows.empty());
+}
+
+TEST_F(TapeStoreTest, FileOver64MiBIsRefusedUnread) {
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1)); // sparse: costs no disk
+    }
+    EXPECT_EQ(TapeStore::Load(path).status, LoadStatus::TooLarge);
+}
+
+TEST_F(TapeStoreTest, FolderOrPipeIsRefusedWithoutBlocking) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("PaperData.txt")));
+    EXPECT_EQ(TapeStore::Load(path).status, LoadStatus::NotRegular);
+
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(TapeStore::Load(fifo).status, LoadStatus::NotRegular);
+}
+
+TEST_F(TapeStoreTest, SaveIntoAMissingFolderFails) {
+    EXPECT_FALSE(TapeStore::Save(dir.filePath(QStringLiteral("gone/PaperData.txt")), {{"a", "b"}}));
+}
+
+// A write that runs out of room (here: the process's file size limit) must
+// leave the previous tape file as it was and leave no temporary file.
+TEST_F(TapeStoreTest, FailedWriteKeepsThePreviousFile) {
+    WriteBytes("old\trow\n");
+    TapeFile::Rows many(2000, TapeFile::Row{"[ f ] [ NPV ]", " 1,234,567.89"});
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = TapeStore::Save(path, many);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ReadBytes(), QByteArray("old\trow\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+}
+
+struct DecideCase {
+    LoadStatus status;
+    bool changed;
+    SaveDecision decision;
+};
+
+class TapeStoreDecide : public testing::TestWithParam<DecideCase> {};
+
+TEST_P(TapeStoreDecide, WhatClosingDoesWithTheFile) {
+    EXPECT_EQ(TapeStore::DecideSave(GetParam().status, GetParam().changed), GetParam().decision);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapeStoreDecide,
+                         testing::Values(DecideCase{LoadStatus::Missing, false, SaveDecision::Write},
+                                         DecideCase{LoadStatus::Loaded, false, SaveDecision::Write},
+                                         DecideCase{LoadStatus::Loaded, true, SaveDecision::Write},
+                                         DecideCase{LoadStatus::Unreadable, false, SaveDecision::Keep},
+                                         DecideCase{LoadStatus::Partial, false, SaveDecision::Keep},
+                                         DecideCase{LoadStatus::Partial, true, SaveDecision::Write},
+                                         DecideCase{LoadStatus::TooLarge, false, SaveDecision::Keep},
+                                         DecideCase{LoadStatus::TooLarge, true, SaveDecision::Refuse},
+                                         DecideCase{LoadStatus::NotRegular, true, SaveDecision::Refuse}));
+
+} // namespace
