@@ -10,7 +10,6 @@
 #include "engine/global_variables.h"
 #include "memory_files/memory_file_actions.h"
 #include "memory_panel/memory_container.h"
-#include "memory_panel/memory_menu.h"
 #include "panel/calc_container.h"
 #include "panel/keyboard_capture.h"
 #include "panel/panel_actions.h"
@@ -34,32 +33,6 @@ class ShellPanelActions final : public Gui::PanelActions {
   private:
     Hosted& hosted_;
     Gui::DefaultPanelActions browser_;
-};
-
-// The memory panel's "Load File..." and "Save File..." items.
-class ShellFilePort final : public Gui::MemoryFilePort {
-  public:
-    bool Available() const override { return true; }
-    void TellUnavailable() override {}
-    void MemoryLoad() override { File_Actions::MemoryLoad(); }
-    void ShowSaveDialog(MemoryEdits::List from) override {
-        using File_Actions::SaveCaller;
-        using MemoryEdits::List;
-        switch (from) {
-        case List::Stack:
-            File_Actions::ShowSaveDialog(SaveCaller::StackList);
-            break;
-        case List::Financial:
-            File_Actions::ShowSaveDialog(SaveCaller::FinancialList);
-            break;
-        case List::Registers:
-            File_Actions::ShowSaveDialog(SaveCaller::RegisterList);
-            break;
-        case List::Program:
-            File_Actions::ShowSaveDialog(SaveCaller::ProgramList);
-            break;
-        }
-    }
 };
 
 } // namespace
@@ -135,7 +108,6 @@ void FrontEnd::CreatePanels() {
             }
         },
     });
-    parts_->mem->SetFilePort(std::make_unique<ShellFilePort>());
 }
 
 void FrontEnd::ShowMemoryFileDialog() {
