@@ -8,12 +8,15 @@
 #include "app_events.h"
 #include "engine/frontend.h"
 #include "engine/global_variables.h"
+#include "main_window.h"
 #include "memory_files/memory_file_actions.h"
 #include "memory_panel/memory_container.h"
 #include "panel/calc_container.h"
 #include "panel/keyboard_capture.h"
 #include "panel/panel_actions.h"
 #include "panel/panel_input.h"
+#include "settings/panel_settings_host.h"
+#include "settings/settings_window.h"
 #include "tape/tape_container.h"
 
 namespace Shell {
@@ -43,11 +46,16 @@ struct FrontEnd::Parts {
     QPointer<Gui::TapeContainer> tape;
     QPointer<Gui::MemoryContainer> mem;
     QPointer<Gui::KeyboardCapture> capture;
+    // What the settings window changes on the panel and the main window.
+    std::unique_ptr<Gui::PanelSettingsHost> settingsHost;
 };
 
 FrontEnd::FrontEnd() : parts_(std::make_unique<Parts>()) {}
 
 FrontEnd::~FrontEnd() {
+    if (parts_->settingsHost != nullptr) {
+        Gui::SetSettingsHost(nullptr);
+    }
     if (Global_Variables::objCalc == parts_->calc) {
         Global_Variables::objCalc = &Frontend::NullCalc();
     }
@@ -108,6 +116,22 @@ void FrontEnd::CreatePanels() {
             }
         },
     });
+    // After Defaults the panels shown and the menus' check marks follow the
+    // reset flags at once.
+    parts_->settingsHost = std::make_unique<Gui::PanelSettingsHost>(*parts_->calc, [] {
+        if (AppEvents* app = AppEvents::Instance()) {
+            if (MainWindow* window = app->mainWindow()) {
+                window->UpdateLayout();
+            }
+            app->Event_EnableMenuItems();
+        }
+    });
+    Gui::SetSettingsHost(parts_->settingsHost.get());
+}
+
+void FrontEnd::ShowSettingsWindow() {
+    AppEvents* app = AppEvents::Instance();
+    Gui::ShowSettingsWindow(app != nullptr ? app->mainWindow() : nullptr);
 }
 
 void FrontEnd::ShowMemoryFileDialog() {

@@ -1,7 +1,6 @@
 // The parts the main window hosts: the front panel with its input, the
-// keyboard capture, the paper tape and the memory panel, and the memory-file
-// dialogs of the File menu. The settings window is not part of the program
-// yet: File > Settings... does nothing.
+// keyboard capture, the paper tape and the memory panel, and the settings
+// window and memory-file dialogs of the File menu.
 #pragma once
 
 #include <memory>
@@ -25,7 +24,7 @@ class FrontEnd : public Hosted {
     QWidget* KeyCapture() override;
     void UpdateHelpTags() override;
 
-    void ShowSettingsWindow() override {}
+    void ShowSettingsWindow() override;
     void ShowMemoryFileDialog() override;
     void LoadMemoryFile() override;
     QString SaveTape() override;
