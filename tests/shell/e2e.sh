@@ -3,7 +3,10 @@
 # with fresh data folders, types a calculation into the window, quits with
 # Ctrl+Q, starts again and checks that the machine state came back; with
 # the paper tape shown and Trace on, the typed keys are printed on the tape,
-# written to PaperData.txt at the quit and kept at the next start.
+# written to PaperData.txt at the quit and kept at the next start. Last the
+# number format is changed to SCI in the settings window (opened with g ON,
+# closed with Escape): it is saved at the quit, and after the next start a
+# typed number is printed in the SCI form.
 #   e2e.sh path/to/q7n-classic [screenshot.png]
 # Exit 77 (skipped) only when xvfb-run is missing.
 set -euo pipefail
@@ -24,6 +27,7 @@ fi
 
 root=$(mktemp -d)
 app_pid=
+main_window=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     rm -rf "$root"
@@ -48,10 +52,9 @@ fail() {
 start() {
     "$app" </dev/null >"$root/app.log" 2>&1 &
     app_pid=$!
-    local window
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane-Q7N Classic$' | head -1) ||
+    main_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane-Q7N Classic$' | head -1) ||
         fail "no window appeared"
-    xdotool windowfocus --sync "$window"
+    xdotool windowfocus --sync "$main_window"
     sleep 0.5
 }
 
@@ -104,4 +107,35 @@ quit
 [ "$(member REG-01)" = '"REG-01":15.0' ] || fail "second run: R1 is $(member REG-01), not 15"
 [ "$(head -c ${#first_tape} "$tape")" = "$first_tape" ] || fail "second run: the first run's rows did not come back"
 grep -q $'\t 16.00$' "$tape" || fail "second run: no row with 16.00 on the tape: $(cat "$tape")"
-echo "e2e: state and paper tape kept across a restart"
+
+# Third run: g ON opens the settings window with the number format's pop-up
+# focused; Down picks SCI, applied at once; Escape closes the window.
+start
+xdotool type --delay 60 "gq"
+settings=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calculator Settings$' | head -1) ||
+    fail "g ON did not open the settings window"
+xdotool windowfocus --sync "$settings"
+sleep 0.3
+xdotool key Down
+sleep 0.3
+[ -n "$shot" ] && { import -window root "${shot%.png}-settings.png" || true; }
+xdotool key Escape
+for _ in $(seq 1 50); do
+    xdotool search --onlyvisible --name '^Calculator Settings$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
+xdotool search --onlyvisible --name '^Calculator Settings$' >/dev/null 2>&1 && fail "Escape did not close the settings window"
+xdotool windowfocus --sync "$main_window"
+sleep 0.3
+quit
+grep -q '"FIXM":"SCI"' "$folder/Settings.txt" || fail "third run: SCI was not saved: $(cat "$folder/Settings.txt")"
+
+# Fourth run: the setting came back, and a typed number is printed in SCI.
+start
+xdotool type --delay 60 "2"
+xdotool key Return
+quit
+grep -q '"FIXM":"SCI"' "$folder/Settings.txt" || fail "fourth run: SCI did not come back"
+grep -qE $'^\\[ ENTER \\]\t 2\\.0+E\\+00$' "$tape" ||
+    fail "fourth run: 2 ENTER is not printed in SCI: $(tail -3 "$tape")"
+echo "e2e: state, paper tape and the number format kept across a restart"
