@@ -138,7 +138,7 @@ TEST_F(SettingsWindowTest, OnlyAUsersChoiceIsApplied) {
     EXPECT_EQ(log.events.front(), "say:Display format set to SCI");
 }
 
-TEST_F(SettingsWindowTest, DefaultsRestoreEverySettingAndKeyAndAnswerNoEscape) {
+TEST_F(SettingsWindowTest, DefaultsRestoreEverySettingAndKeyEquivalent) {
     Open();
     bClickSnd = false, bDelDigit = true, bFast = true, bHilight = false, bOnKeyQuit = true, bPrgIns = true;
     bEffSnd = false, bSpeak = true, bDecPer = true;
