@@ -137,6 +137,20 @@ Parsed ParseObject(const QByteArray& text) {
     return {document.object(), {}};
 }
 
+ReadOutcome
+ReadObject(const QByteArray& text,
+           const std::function<void(const QJsonObject& object, QStringList& refused)>& readMembers) {
+    ReadOutcome outcome;
+    const Parsed parsed = ParseObject(text);
+    if (!parsed.object) {
+        outcome.error = parsed.error;
+        return outcome;
+    }
+    outcome.parsed = true;
+    readMembers(*parsed.object, outcome.refused);
+    return outcome;
+}
+
 std::optional<bool> ReadBool(const QJsonValue& value) {
     if (!value.isBool()) {
         return std::nullopt;

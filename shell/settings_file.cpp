@@ -111,33 +111,26 @@ QByteArray Write() {
 }
 
 Outcome Read(const QByteArray& text) {
-    Outcome outcome;
-    const JsonText::Parsed parsed = JsonText::ParseObject(text);
-    if (!parsed.object) {
-        outcome.error = parsed.error;
-        return outcome;
-    }
-    outcome.parsed = true;
-    const QJsonObject& object = *parsed.object;
-    for (const Member& member : Settings_Apply::Members()) {
-        const QString name =
-            QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
-        if (object.contains(name) && !ReadMember(member, object.value(name))) {
-            outcome.refused << name;
+    return JsonText::ReadObject(text, [](const QJsonObject& object, QStringList& refused) {
+        for (const Member& member : Settings_Apply::Members()) {
+            const QString name =
+                QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
+            if (object.contains(name) && !ReadMember(member, object.value(name))) {
+                refused << name;
+            }
         }
-    }
-    Settings_Apply::CheckSettings();
-    const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
-    if (object.contains(keyName)) {
-        const auto keyText = JsonText::ReadText(object.value(keyName));
-        const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
-        if (pairs) {
-            Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
-        } else {
-            outcome.refused << keyName;
+        Settings_Apply::CheckSettings();
+        const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
+        if (object.contains(keyName)) {
+            const auto keyText = JsonText::ReadText(object.value(keyName));
+            const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
+            if (pairs) {
+                Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
+            } else {
+                refused << keyName;
+            }
         }
-    }
-    return outcome;
+    });
 }
 
 } // namespace SettingsFile
