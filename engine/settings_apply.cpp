@@ -12,16 +12,9 @@ namespace Settings_Apply {
 
 namespace {
 
-struct Member {
-    std::string_view name;
-    bool* boolean = nullptr;
-    int64_t* integer = nullptr;
-    std::string* text = nullptr;
-    double* number = nullptr;
-};
-
 using namespace Settings_Vars;
 
+// In the order "Settings.txt" writes them.
 // clang-format off
 const Member kMembers[] = {
     {"BCLK", &bClickSnd},       {"N.XX", &bDecPer},       {"CLXM", &bDelDigit},      {"BEFX", &bEffSnd},
@@ -71,6 +64,10 @@ bool OneOf(const std::string& value, std::initializer_list<std::string_view> all
 }
 
 } // namespace
+
+std::span<const Member> Members() {
+    return kMembers;
+}
 
 bool SetBoolean(std::string_view name, bool value) {
     const Member* member = Find(name);

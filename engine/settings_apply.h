@@ -3,9 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace Settings_Apply {
+
+// A setting saved under `name`: exactly one pointer is set, to the variable
+// of the setting's type that holds it.
+struct Member {
+    std::string_view name;
+    bool* boolean = nullptr;
+    int64_t* integer = nullptr;
+    std::string* text = nullptr;
+    double* number = nullptr;
+};
+
+// Every setting saved by name but "KEQU", in the order "Settings.txt"
+// writes them.
+std::span<const Member> Members();
 
 // Each stores the value as given into the setting saved under `name`, and
 // returns false (changing nothing) when no setting of that type is saved

@@ -9,6 +9,7 @@
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
 #include "finance/tvm_brain.h"
+#include "json_escape.h"
 
 namespace MemoryFile {
 
@@ -178,39 +179,12 @@ std::string QuotedText(const std::string& text) {
         std::size_t length = 1;
         const char32_t c = DecodeAt(text, at, length);
         at += length;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '/':
-            out += "\\/";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (WrittenAsEscape(c)) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-                out += buffer;
-            } else {
-                AppendUtf8(out, c);
-            }
+        if (const std::string_view named = JsonEscape::Named(c); !named.empty()) {
+            out += named;
+        } else if (WrittenAsEscape(c)) {
+            out += JsonEscape::Unicode(c);
+        } else {
+            AppendUtf8(out, c);
         }
     }
     out += '"';

@@ -42,10 +42,9 @@ Action ActionOf(List list, std::string_view itemText);
 // a running program). Copy and Save only read it.
 bool ChangesState(Action action);
 
-// The pasted clipboard text as a number: the whole text without its
-// surrounding blanks must be one finite number written without a locale
-// ("-1.5", "+2", "3e-4"); anything else (a second number, a grouping comma,
-// "inf", an overflow, an empty text) gives nothing.
+// The pasted clipboard text as a number, by Gui::PlainNumber's rule: only
+// space, tab and line breaks around it are passed over (a no-break space is
+// not).
 std::optional<double> ParsePastedNumber(std::string_view text);
 
 // A value as it goes to the clipboard: "." as the point, no grouping, the

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+#include "memory_files/json_escape.h"
 
 namespace JsonText {
 
@@ -74,39 +75,13 @@ std::string DoubleText(double value) {
 std::string QuotedText(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '/':
-            out += "\\/";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
+        const auto byte = static_cast<unsigned char>(c);
+        if (const std::string_view named = JsonEscape::Named(byte); !named.empty()) {
+            out += named;
+        } else if (byte < 0x20) {
+            out += JsonEscape::Unicode(byte);
+        } else {
+            out += c;
         }
     }
     out += '"';
@@ -160,6 +135,20 @@ Parsed ParseObject(const QByteArray& text) {
         return {std::nullopt, QStringLiteral("the text is not one JSON object")};
     }
     return {document.object(), {}};
+}
+
+ReadOutcome
+ReadObject(const QByteArray& text,
+           const std::function<void(const QJsonObject& object, QStringList& refused)>& readMembers) {
+    ReadOutcome outcome;
+    const Parsed parsed = ParseObject(text);
+    if (!parsed.object) {
+        outcome.error = parsed.error;
+        return outcome;
+    }
+    outcome.parsed = true;
+    readMembers(*parsed.object, outcome.refused);
+    return outcome;
 }
 
 std::optional<bool> ReadBool(const QJsonValue& value) {

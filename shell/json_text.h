@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 namespace JsonText {
 
@@ -52,6 +54,20 @@ struct Parsed {
 // is an object without members; a UTF-8 byte-order mark is passed over.
 // Anything but one object (an array, null, a number) is refused.
 Parsed ParseObject(const QByteArray& text);
+
+// What reading one of the files came to.
+struct ReadOutcome {
+    bool parsed = false; // false: the text was refused whole and nothing changed
+    QString error;       // why it was refused
+    QStringList refused; // members of a known name whose value had the wrong type
+};
+
+// Parses text as ParseObject does and, when it is an object, hands it to
+// readMembers, which adds to `refused` each member it could not take. A
+// refused text reaches no reader, so nothing changes.
+ReadOutcome
+ReadObject(const QByteArray& text,
+           const std::function<void(const QJsonObject& object, QStringList& refused)>& readMembers);
 
 // Strict conversions of one member's value: a value of another JSON type
 // gives nothing (Qt's own toBool/toDouble/toInt would give a default).

@@ -162,20 +162,14 @@ QByteArray Write() {
 }
 
 Outcome Read(const QByteArray& text) {
-    Outcome outcome;
-    const JsonText::Parsed parsed = JsonText::ParseObject(text);
-    if (!parsed.object) {
-        outcome.error = parsed.error;
-        return outcome;
-    }
-    outcome.parsed = true;
-    for (auto member = parsed.object->begin(); member != parsed.object->end(); ++member) {
-        const auto target = Find(member.key().toStdString());
-        if (target && !Store(*target, member.value())) {
-            outcome.refused << member.key();
+    return JsonText::ReadObject(text, [](const QJsonObject& object, QStringList& refused) {
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const auto target = Find(member.key().toStdString());
+            if (target && !Store(*target, member.value())) {
+                refused << member.key();
+            }
         }
-    }
-    return outcome;
+    });
 }
 
 } // namespace MemoryFile

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
+
+#include "json_text.h"
 
 namespace MemoryFile {
 
@@ -16,11 +16,7 @@ inline constexpr const char* kFileName = "Memory.txt";
 // line in use.
 QByteArray Write();
 
-struct Outcome {
-    bool parsed = false; // false: the text was refused whole and nothing changed
-    QString error;       // why it was refused
-    QStringList refused; // members of a known name whose value had the wrong type
-};
+using Outcome = JsonText::ReadOutcome;
 
 // Applies a file's text over the machine state as it stands (just reset at
 // start-up). A member is taken only when its value has the member's JSON

@@ -1,13 +1,11 @@
 #include "settings_file.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/global_variables.h"
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
 #include "json_text.h"
@@ -16,28 +14,8 @@ namespace SettingsFile {
 
 namespace {
 
-struct Member {
-    std::string_view name;
-    bool* boolean = nullptr;
-    int64_t* integer = nullptr;
-    std::string* text = nullptr;
-    double* number = nullptr;
-};
-
+using Settings_Apply::Member;
 using namespace Settings_Vars;
-namespace GV = Global_Variables;
-
-// The members in the order they are written.
-// clang-format off
-const std::array<Member, 21> kMembers{{
-    {"BCLK", &bClickSnd},       {"N.XX", &bDecPer},       {"CLXM", &bDelDigit},      {"BEFX", &bEffSnd},
-    {"FAST", &bFast},           {"HIGH", &bHilight},      {"ONKEY", &bOnKeyQuit},    {"PRGIN", &bPrgIns},
-    {"SPEAK", &bSpeak},         {"TRACE", &bTrace},       {"DSEP", {}, {}, &decSep}, {"DATE", {}, {}, &fDate},
-    {"FIXM", {}, {}, &fixMode}, {"VCLK", {}, &iClickVol}, {"BRGH", {}, &iDspBrth},   {"VEFX", {}, &iEffVol},
-    {"DECS", {}, &nDecs},       {"NDIG", {}, &nDigits},   {"WScale", {}, {}, {}, &GV::scrScale},
-    {"WTape", &GV::bWinTape},   {"WStkFin", &GV::bWinMem},
-}};
-// clang-format on
 
 constexpr std::string_view kKeyEquivalents = "KEQU";
 constexpr int64_t kLastKeyIndex = 38;
@@ -111,7 +89,7 @@ bool ReadMember(const Member& member, const QJsonValue& value) {
 
 QByteArray Write() {
     JsonText::ObjectWriter writer;
-    for (const Member& member : kMembers) {
+    for (const Member& member : Settings_Apply::Members()) {
         if (member.boolean != nullptr) {
             writer.AddBool(member.name, *member.boolean);
         } else if (member.integer != nullptr) {
@@ -133,33 +111,26 @@ QByteArray Write() {
 }
 
 Outcome Read(const QByteArray& text) {
-    Outcome outcome;
-    const JsonText::Parsed parsed = JsonText::ParseObject(text);
-    if (!parsed.object) {
-        outcome.error = parsed.error;
-        return outcome;
-    }
-    outcome.parsed = true;
-    const QJsonObject& object = *parsed.object;
-    for (const Member& member : kMembers) {
-        const QString name =
-            QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
-        if (object.contains(name) && !ReadMember(member, object.value(name))) {
-            outcome.refused << name;
+    return JsonText::ReadObject(text, [](const QJsonObject& object, QStringList& refused) {
+        for (const Member& member : Settings_Apply::Members()) {
+            const QString name =
+                QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
+            if (object.contains(name) && !ReadMember(member, object.value(name))) {
+                refused << name;
+            }
         }
-    }
-    Settings_Apply::CheckSettings();
-    const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
-    if (object.contains(keyName)) {
-        const auto keyText = JsonText::ReadText(object.value(keyName));
-        const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
-        if (pairs) {
-            Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
-        } else {
-            outcome.refused << keyName;
+        Settings_Apply::CheckSettings();
+        const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
+        if (object.contains(keyName)) {
+            const auto keyText = JsonText::ReadText(object.value(keyName));
+            const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
+            if (pairs) {
+                Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
+            } else {
+                refused << keyName;
+            }
         }
-    }
-    return outcome;
+    });
 }
 
 } // namespace SettingsFile

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
+
+#include "json_text.h"
 
 namespace SettingsFile {
 
@@ -13,11 +13,7 @@ inline constexpr const char* kFileName = "Settings.txt";
 // The text of the current settings.
 QByteArray Write();
 
-struct Outcome {
-    bool parsed = false; // false: the text was refused whole and nothing changed
-    QString error;       // why it was refused
-    QStringList refused; // members of a known name whose value had the wrong type
-};
+using Outcome = JsonText::ReadOutcome;
 
 // Applies a file's text over the settings as they stand (the defaults at
 // start-up). Each member is taken only when its value has the member's JSON

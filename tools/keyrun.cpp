@@ -173,6 +173,31 @@ bool TypeCharacter(int64_t code, Headless::Panel& panel) {
     return quit;
 }
 
+// Runs the steps of one script line until one quits, keeping the first
+// failure as the error the application would show, then prints the state.
+// A step sets `quitting` as soon as it knows, so a failure after a quitting
+// key still ends the script. True when a step quit.
+template <typename Item, typename Step>
+bool RunLine(const std::vector<Item>& items, ErrorCatcher& catcher, Step step) {
+    catcher.error.reset();
+    bool quit = false;
+    for (const Item& item : items) {
+        try {
+            step(item, quit);
+        } catch (const std::exception& e) {
+            // What the application's handler of unhandled exceptions shows.
+            if (!catcher.error) {
+                catcher.error = std::string("Unhandled exception|") + e.what();
+            }
+        }
+        if (quit) {
+            break;
+        }
+    }
+    PrintState(catcher.error);
+    return quit;
+}
+
 int Usage(const std::string& problem) {
     std::cerr << "keyrun: " << problem << "\nusage: keyrun [--tape] [--typed] [--set NAME=VALUE]... [FILE]\n";
     return 2;
@@ -249,21 +274,9 @@ int main(int argc, char** argv) {
             if (codes->empty()) {
                 continue;
             }
-            catcher.error.reset();
-            bool quit = false;
-            for (const int64_t code : *codes) {
-                try {
-                    quit = TypeCharacter(code, panel);
-                } catch (const std::exception& e) {
-                    if (!catcher.error) {
-                        catcher.error = std::string("Unhandled exception|") + e.what();
-                    }
-                }
-                if (quit) {
-                    break;
-                }
-            }
-            PrintState(catcher.error);
+            const bool quit = RunLine(*codes, catcher, [&](int64_t code, bool& quitting) {
+                quitting = TypeCharacter(code, panel);
+            });
             if (quit) {
                 break;
             }
@@ -279,24 +292,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        catcher.error.reset();
-        bool quit = false;
-        for (const std::string& seq : sequences) {
-            try {
-                quit = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
-                Calculator::ReleaseKey();
-                DriveRun(panel);
-            } catch (const std::exception& e) {
-                // What the application's handler of unhandled exceptions shows.
-                if (!catcher.error) {
-                    catcher.error = std::string("Unhandled exception|") + e.what();
-                }
-            }
-            if (quit) {
-                break;
-            }
-        }
-        PrintState(catcher.error);
+        const bool quit = RunLine(sequences, catcher, [&](const std::string& seq, bool& quitting) {
+            quitting = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
+            Calculator::ReleaseKey();
+            DriveRun(panel);
+        });
         if (quit) {
             break;
         }
