@@ -2,6 +2,7 @@
 // opening, choosing, Defaults, typing into key fields and closing do.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -426,6 +427,18 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
     }
     EXPECT_EQ(*keyAsciiEquiv, before);
     EXPECT_EQ(five->text(), "ESC");
+}
+
+TEST_F(SettingsWindowTest, PastedTextNeverStandsInAField) {
+    // The middle button pastes the X selection into a text field; the field
+    // must go on showing the character its key carries.
+    Open();
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    const KeyEquivMap before = *keyAsciiEquiv;
+    Gui::KeyField* field = Click(5);
+    field->paste();
+    EXPECT_EQ(field->text(), "5");
+    EXPECT_EQ(*keyAsciiEquiv, before);
 }
 
 TEST_F(SettingsWindowTest, RefusedKeysChangeNothing) {
