@@ -71,6 +71,10 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Any edit that bypasses the key handler (the middle button pastes the X
+    // selection) gives way to the label of the key's character.
+    connect(this, &QLineEdit::textEdited, this,
+            [this] { setText(QString::fromStdString(owner_.keyAscii().LabelOf(index_))); });
 }
 
 bool KeyField::event(QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "engine/calculator.h"
 #include "engine/global_methods.h"
+#include "engine/panel_view.h"
 #include "engine/settings_vars.h"
 #include "settings/key_equiv_table.h"
 #include "settings/settings_host.h"
@@ -37,6 +38,12 @@ int VolumeItem(int64_t volume) {
 
 std::string Text(std::string_view text) {
     return std::string(text);
+}
+
+// The colour the display is filled with: switched off it stays dim, and the
+// brightness shows at the next ON.
+Rgb ShownColour() {
+    return Global_Variables::bOFF ? kDisplayOffColor : DisplayColour(iDspBrth);
 }
 
 } // namespace
@@ -131,7 +138,7 @@ Effect Choose(Popup popup, int index) {
         return {bSpeak ? "Spoken Feedback Enabled" : "", {}};
     case Popup::DspBrght:
         iDspBrth = index + 1;
-        Global_Variables::colorDsp = DisplayColour(iDspBrth);
+        Global_Variables::colorDsp = ShownColour();
         return {"", {Step::RepaintFrame}};
     case Popup::HighLight:
         bHilight = index == 0;
@@ -188,7 +195,7 @@ void ApplyChoice(Popup popup, int index) {
 
 void RestoreDefaults() {
     InitSettings();
-    Global_Variables::colorDsp = DisplayColour(iDspBrth);
+    Global_Variables::colorDsp = ShownColour();
     Gui::SettingsHost& host = Gui::Host();
     host.RepaintFrame();
     host.UpdKeyImgs();

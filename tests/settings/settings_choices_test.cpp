@@ -146,6 +146,22 @@ TEST_F(SettingsChoicesTest, BrightnessItemsGiveTheDisplayColours) {
     EXPECT_EQ(log.events, std::vector<std::string>(9, "frame"));
 }
 
+TEST_F(SettingsChoicesTest, WhileSwitchedOffTheDisplayStaysDim) {
+    // The window can stay open while ON switches the calculator off: a new
+    // brightness, or Defaults, is kept for the next ON and lights nothing.
+    const Rgb dim{105, 115, 90};
+    Global_Variables::bOFF = true;
+    Global_Variables::colorDsp = dim;
+    SettingsChoices::ApplyChoice(Popup::DspBrght, 4);
+    EXPECT_EQ(iDspBrth, 5);
+    EXPECT_EQ(Global_Variables::colorDsp, dim);
+    iDspBrth = 2;
+    SettingsChoices::RestoreDefaults();
+    EXPECT_EQ(iDspBrth, 9);
+    EXPECT_EQ(Global_Variables::colorDsp, dim);
+    Global_Variables::bOFF = false;
+}
+
 // Each choice, with spoken feedback on unless the row says otherwise: what
 // is spoken, played and refreshed, in order. X is 1234.5.
 TEST_F(SettingsChoicesTest, EachChoiceIsSpokenPlayedAndRefreshed) {

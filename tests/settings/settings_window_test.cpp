@@ -2,10 +2,13 @@
 // opening, choosing, Defaults, typing into key fields and closing do.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +97,210 @@ TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndChangesNothing) {
     for (const auto& tag : log.tags) {
         EXPECT_EQ(tag, "(untouched)");
     }
+}
+
+TEST_F(SettingsWindowTest, EveryControlCarriesItsTextPlaceAndHelpTag) {
+    Open();
+    // Places in window coordinates, whatever box holds the control.
+    const auto place = [this](const QWidget* control) {
+        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+    };
+    const auto child = [this](const char* name) { return window->findChild<QWidget*>(name); };
+
+    struct Group {
+        const char* name;
+        const char* caption;
+        QRect rect;
+    };
+    const Group groups[] = {
+        {"gNumbers", "Numbers", {20, 5, 290, 155}},
+        {"gSounds", "Sounds", {330, 5, 290, 155}},
+        {"gInterface", "Interface", {20, 165, 600, 55}},
+        {"gBehavior", "Behavior", {20, 225, 600, 80}},
+        {"gKeyboard", "Keyboard Shortcuts", {10, 310, 620, 330}},
+    };
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.name);
+        const auto* box = qobject_cast<QGroupBox*>(child(g.name));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->title(), g.caption);
+        EXPECT_EQ(place(box), g.rect);
+    }
+
+    struct Row {
+        const char* group;
+        const char* label;
+        const char* caption;
+        QRect labelRect;
+        const char* popup;
+        QRect popupRect;
+        const char* items; // joined by "|"
+        const char* helpTag;
+    };
+    const Row rows[] = {
+        {"gNumbers",
+         "lblNumFormat",
+         "Number Format",
+         {30, 30, 150, 20},
+         "ppNumFormat",
+         {190, 30, 80, 20},
+         "FIX|SCI|ENG|ALL",
+         "Select the display number format"},
+        {"gNumbers",
+         "lblNdecs",
+         "Number of Decimals",
+         {30, 55, 150, 20},
+         "ppNdecs",
+         {190, 55, 80, 20},
+         "0|1|2|3|4|5|6|7|8|9",
+         "Select the number of decimals to show"},
+        {"gNumbers",
+         "lblDecSep",
+         "Decimal Separator",
+         {30, 80, 150, 20},
+         "ppDecSep",
+         {190, 80, 80, 20},
+         "Dot|Comma",
+         "Select comma or period for decimal separation"},
+        {"gNumbers",
+         "lblNdigits",
+         "Number of Digits",
+         {30, 105, 150, 20},
+         "ppNdigits",
+         {190, 105, 80, 20},
+         "10|11|12|13|14|15|16",
+         "Select the number of digits to show in the display"},
+        {"gNumbers",
+         "lblDates",
+         "Dates Format",
+         {30, 130, 110, 20},
+         "ppDates",
+         {190, 130, 80, 20},
+         "M.DY|D.MY|Y.MD",
+         "Select the date format"},
+        {"gSounds",
+         "lblClkSound",
+         "Click Sound",
+         {340, 30, 150, 20},
+         "ppClkSound",
+         {500, 30, 80, 20},
+         "ON|OFF",
+         "Enable Key click feedback sound"},
+        {"gSounds",
+         "lblClkVol",
+         "Click Volume",
+         {340, 55, 150, 20},
+         "ppClkVol",
+         {500, 55, 80, 20},
+         "0|1|2|3|4|5|6|7|8|9|10",
+         "Set the Key click volume"},
+        {"gSounds",
+         "lblEffSound",
+         "Sound Effects",
+         {340, 80, 150, 20},
+         "ppEffSound",
+         {500, 80, 80, 20},
+         "ON|OFF",
+         "Enable other feedback sound"},
+        {"gSounds",
+         "lblEffVol",
+         "Effects Volume",
+         {340, 105, 150, 20},
+         "ppEffVol",
+         {500, 105, 80, 20},
+         "0|1|2|3|4|5|6|7|8|9|10",
+         "Set other sound effects volume"},
+        {"gSounds",
+         "lblSpoken",
+         "Spoken Feedback",
+         {340, 130, 150, 20},
+         "ppSpoken",
+         {500, 130, 80, 20},
+         "ON|OFF",
+         "Enable key function spoken feedback"},
+        {"gInterface",
+         "lblDspBrght",
+         "Display Brightness",
+         {30, 190, 150, 20},
+         "ppDspBrght",
+         {190, 190, 80, 20},
+         "1|2|3|4|5|6|7|8|9",
+         "Set the display brightness"},
+        {"gInterface",
+         "lblHighLight",
+         "Highlight 'f' and 'g'",
+         {340, 190, 150, 20},
+         "ppHighLight",
+         {500, 190, 80, 20},
+         "ON|OFF",
+         "Enable \"f\" and \"g\" functions highlight"},
+        {"gBehavior",
+         "lblInsPrgm",
+         "Insert Program Line",
+         {30, 250, 130, 20},
+         "ppInsPrgm",
+         {160, 250, 110, 20},
+         "Insert|Replace",
+         "Behavior for entering new key codes In PRGM mode."},
+        {"gBehavior",
+         "lblClx",
+         "CLX Key Function ",
+         {310, 250, 130, 20},
+         "ppClx",
+         {440, 250, 140, 20},
+         "Delete Digit|Clear Display",
+         "Select CLX key behavior"},
+        {"gBehavior",
+         "lblPrgmExec",
+         "Program Execution",
+         {30, 275, 130, 20},
+         "ppExecPrgm",
+         {160, 275, 110, 20},
+         "Normal|Fast",
+         "Select Program execution speed."},
+        {"gBehavior",
+         "lblOPT",
+         "ON Key Function ",
+         {310, 275, 130, 20},
+         "ppOnKey",
+         {440, 275, 140, 20},
+         "Calculator OFF|Quit Application",
+         "Select ON key behavior"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.popup);
+        const auto* label = qobject_cast<QLabel*>(child(r.label));
+        const auto* popup = qobject_cast<QComboBox*>(child(r.popup));
+        ASSERT_TRUE(label != nullptr && popup != nullptr);
+        EXPECT_EQ(label->text(), r.caption);
+        EXPECT_EQ(place(label), r.labelRect);
+        EXPECT_EQ(label->parentWidget()->objectName(), r.group);
+        EXPECT_EQ(popup->parentWidget()->objectName(), r.group);
+        EXPECT_EQ(place(popup), r.popupRect);
+        QStringList items;
+        for (int i = 0; i < popup->count(); ++i) {
+            items << popup->itemText(i);
+        }
+        EXPECT_EQ(items.join('|'), r.items);
+        EXPECT_EQ(popup->toolTip(), r.helpTag);
+        EXPECT_EQ(label->toolTip(),
+                  r.popup == std::string("ppClkSound") ? "Key click feedback sound ON or OFF" : "");
+    }
+
+    EXPECT_EQ(window->windowTitle(), "Calculator Settings");
+    EXPECT_EQ(window->size(), QSize(640, 690));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->buOk()->text(), "Close");
+    EXPECT_EQ(place(window->buOk()), QRect(470, 650, 80, 20));
+    EXPECT_EQ(window->buOk()->toolTip(), "Close the settings window");
+    EXPECT_EQ(window->buDefault()->text(), "Defaults");
+    EXPECT_EQ(place(window->buDefault()), QRect(90, 650, 80, 20));
+    EXPECT_EQ(window->buDefault()->toolTip(), "Set default factory settings");
+    EXPECT_EQ(place(window->kbdEquiv()), QRect(20, 340, 600, 280));
+    const QPushButton* clear = window->kbdEquiv()->ClrClear();
+    EXPECT_EQ(clear->text(), "Clear Key");
+    EXPECT_EQ(clear->geometry(), QRect(250, 250, 100, 20));
+    EXPECT_EQ(clear->toolTip(), "Clears the selected key equivalence");
 }
 
 TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
@@ -220,6 +427,18 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
     }
     EXPECT_EQ(*keyAsciiEquiv, before);
     EXPECT_EQ(five->text(), "ESC");
+}
+
+TEST_F(SettingsWindowTest, PastedTextNeverStandsInAField) {
+    // The middle button pastes the X selection into a text field; the field
+    // must go on showing the character its key carries.
+    Open();
+    QApplication::clipboard()->setText(QStringLiteral("xyz"));
+    const KeyEquivMap before = *keyAsciiEquiv;
+    Gui::KeyField* field = Click(5);
+    field->paste();
+    EXPECT_EQ(field->text(), "5");
+    EXPECT_EQ(*keyAsciiEquiv, before);
 }
 
 TEST_F(SettingsWindowTest, RefusedKeysChangeNothing) {
