@@ -19,7 +19,7 @@ QByteArray Write();
 struct Outcome {
     bool parsed = false; // false: the text was refused whole and nothing changed
     QString error;       // why it was refused
-    QStringList refused; // members of a known name whose value had the wrong type
+    QStringList refused; // members of a known name whose value could not be used
 };
 
 // Applies a file's text over the machine state as it stands (just reset at
@@ -27,6 +27,7 @@ struct Outcome {
 // type and its name is exact: a group ("Stk", "Fin", "REG", "Nj", "PRG"),
 // "-", and a known element or a decimal index inside the array; anything
 // else is passed over, so a bad member never undoes the ones around it.
+// A program line must be a step the keyboard could have stored.
 // Repeat counts and the amortization group size are held within 1..99.
 Outcome Read(const QByteArray& text);
 
