@@ -1,6 +1,10 @@
 #include "keyboard_capture.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+
+#include <utility>
 
 #include "engine/typed_keys.h"
 
@@ -71,7 +75,32 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
     event->accept();
     held_.insert(PhysicalKey(*event), *code);
     if (const auto index = TypedKeys::KeyDown(*code)) {
+        // Cleared again even when the press fails.
+        const QScopedValueRollback<bool> pressing(pressing_, true);
+        lostFocus_ = false;
         emit keyDown(static_cast<int>(*index));
+    }
+    if (std::exchange(lostFocus_, false)) {
+        ReleaseHeld();
+    }
+}
+
+void KeyboardCapture::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (pressing_) {
+        lostFocus_ = true; // the key's release must not come before its press is done
+        return;
+    }
+    ReleaseHeld();
+}
+
+void KeyboardCapture::ReleaseHeld() {
+    const QList<int64_t> codes = held_.values();
+    held_.clear();
+    for (const int64_t code : codes) {
+        if (const auto index = TypedKeys::KeyUp(code)) {
+            emit keyUp(static_cast<int>(*index));
+        }
     }
 }
 

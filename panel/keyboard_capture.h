@@ -32,11 +32,19 @@ class KeyboardCapture final : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // A key held when the focus leaves never sends its release here (g ON
+    // opens the settings window while ON is down): every held key is let go
+    // as its release would, after the press under way if there is one.
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void ReleaseHeld();
+
     // The code each key still held typed when it went down, so the release
     // matches the press even when Shift is let go first.
     QHash<quint32, int64_t> held_;
+    bool pressing_ = false;  // a keyDown is being handled
+    bool lostFocus_ = false; // and it took the focus away
 };
 
 } // namespace Gui

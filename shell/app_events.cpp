@@ -161,6 +161,7 @@ void AppEvents::Event_Open() {
     window_ = std::make_unique<MainWindow>(*hosted_);
     window_->setMenuBar(bar_);
     connect(window_.get(), &MainWindow::closeRequested, this, &AppEvents::RequestQuit, Qt::QueuedConnection);
+    connect(window_.get(), &MainWindow::scaleChanged, this, &AppEvents::Event_EnableMenuItems);
     window_->Open();
     window_->show();
     Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape;

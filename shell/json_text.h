@@ -59,7 +59,7 @@ Parsed ParseObject(const QByteArray& text);
 struct ReadOutcome {
     bool parsed = false; // false: the text was refused whole and nothing changed
     QString error;       // why it was refused
-    QStringList refused; // members of a known name whose value had the wrong type
+    QStringList refused; // members of a known name whose value could not be used
 };
 
 // Parses text as ParseObject does and, when it is an object, hands it to

@@ -127,6 +127,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     Global_Variables::scrScale = Layout::ScaleForContent(
         content.width(), content.height(), Global_Variables::bWinTape, Global_Variables::bWinMem);
     UpdateLayout();
+    emit scaleChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -41,6 +41,8 @@ class MainWindow final : public QMainWindow {
   signals:
     void closeRequested();
     void activated();
+    // A resize by hand set a new scale.
+    void scaleChanged();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/calculator.h"
+#include "engine/keyboard.h"
 #include "finance/tvm_brain.h"
 #include "json_text.h"
 
@@ -45,8 +46,8 @@ std::optional<size_t> Index(std::string_view element, size_t size) {
 struct Target {
     double* number = nullptr;
     bool* flag = nullptr;
-    int64_t* count = nullptr; // held within 1..99
-    std::string* text = nullptr;
+    int64_t* count = nullptr;    // held within 1..99
+    std::string* text = nullptr; // a program line
 };
 
 // Where a member's value goes; nothing for a name of no known group, element
@@ -123,11 +124,14 @@ bool Store(const Target& target, const QJsonValue& value) {
         }
         return count.has_value();
     }
-    const auto text = JsonText::ReadText(value);
-    if (text) {
-        *target.text = *text;
+    // A program line holds one step the keyboard could have stored; any
+    // other text would make the next memory file saved from it unloadable.
+    const auto line = JsonText::ReadText(value);
+    if (!line || !(line->empty() || Calculator::IsRecordable(*line))) {
+        return false;
     }
-    return text.has_value();
+    *target.text = *line;
+    return true;
 }
 
 } // namespace

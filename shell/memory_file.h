@@ -23,6 +23,7 @@ using Outcome = JsonText::ReadOutcome;
 // type and its name is exact: a group ("Stk", "Fin", "REG", "Nj", "PRG"),
 // "-", and a known element or a decimal index inside the array; anything
 // else is passed over, so a bad member never undoes the ones around it.
+// A program line must be a step the keyboard could have stored.
 // Repeat counts and the amortization group size are held within 1..99.
 Outcome Read(const QByteArray& text);
 

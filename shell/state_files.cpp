@@ -69,8 +69,8 @@ Restored Restore(const QString& folder) {
             const QString partly =
                 QStringLiteral("Everything else was restored; these members were passed over: %1.")
                     .arg(outcome.refused.join(QStringLiteral(", ")));
-            restored.keepMemory =
-                !KeepAndNote(memoryPath, partly, QStringLiteral("values of the wrong type"), restored.notes);
+            restored.keepMemory = !KeepAndNote(
+                memoryPath, partly, QStringLiteral("values that could not be used"), restored.notes);
         }
     }
     return restored;

@@ -14,13 +14,15 @@ namespace {
 class KeyboardCaptureTest : public EngineTest {
   protected:
     QWidget window;
+    QLineEdit* elsewhere = nullptr;
     Gui::KeyboardCapture* capture = nullptr;
     std::vector<std::pair<char, int>> keys; // 'd' down, 'u' up, key index
 
     void SetUp() override {
         EngineTest::SetUp();
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(new QLineEdit); // somewhere Tab could move the focus to
+        elsewhere = new QLineEdit; // somewhere Tab could move the focus to
+        layout->addWidget(elsewhere);
         capture = new Gui::KeyboardCapture;
         layout->addWidget(capture);
         QObject::connect(capture, &Gui::KeyboardCapture::keyDown,
@@ -111,6 +113,35 @@ TEST_F(KeyboardCaptureTest, ShiftLetGoFirstStillReleasesTheShiftedKey) {
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, 21, 0, 0, "=");
     QApplication::sendEvent(capture, &release);
     EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 31}, {'u', 31}}));
+}
+
+TEST_F(KeyboardCaptureTest, KeysHeldWhenTheFocusLeavesAreLetGoAsTheirReleaseWould) {
+    window.activateWindow();
+    QTRY_VERIFY(capture->hasFocus());
+    // The press itself takes the focus away, as g ON does by opening the
+    // settings window: the key is let go once its press is done.
+    const auto takeFocus = QObject::connect(capture, &Gui::KeyboardCapture::keyDown, capture, [this] {
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        keys.emplace_back('D', -1);
+    });
+    Send(QEvent::KeyPress, Qt::Key_Plus, "+");
+    EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 31}, {'D', -1}, {'u', 31}}));
+    EXPECT_EQ(SoundNames(), std::vector<std::string>{"ClickUp.wav"});
+    // Its real release, wherever it goes now, is not a second one.
+    Send(QEvent::KeyRelease, Qt::Key_Plus, "+");
+    EXPECT_EQ(keys.size(), 3u);
+
+    // A key held while the focus moves on is let go at once.
+    QObject::disconnect(takeFocus);
+    capture->setFocus();
+    QTRY_VERIFY(capture->hasFocus());
+    keys.clear();
+    Send(QEvent::KeyPress, Qt::Key_S, "s");
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 35}, {'u', 35}}));
+    capture->setFocus();
+    Send(QEvent::KeyRelease, Qt::Key_S, "s");
+    EXPECT_EQ(keys.size(), 2u);
 }
 
 TEST_F(KeyboardCaptureTest, ABadTableEntryNeverReachesAKey) {

@@ -9,6 +9,7 @@
 
 #include "engine/calculator.h"
 #include "finance/tvm_brain.h"
+#include "memory_files/memory_load.h"
 #include "shell/memory_file.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
         Calculator::Nj[j] = static_cast<int64_t>(j % 99) + 1;
     }
     Calculator::PrgLst[1] = "44|10|5";
-    Calculator::PrgLst[500] = "43|33|0|0|1";
+    Calculator::PrgLst[500] = "43|33|001";
     const QByteArray text = MemoryFile::Write();
 
     Calculator::InitMemory();
@@ -93,7 +94,7 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
         EXPECT_EQ(Calculator::Nj[j], static_cast<int64_t>(j % 99) + 1) << j;
     }
     EXPECT_EQ(Calculator::PrgLst[1], "44|10|5");
-    EXPECT_EQ(Calculator::PrgLst[500], "43|33|0|0|1");
+    EXPECT_EQ(Calculator::PrgLst[500], "43|33|001");
     EXPECT_EQ(Calculator::PrgLst[2], "");
 }
 
@@ -157,4 +158,25 @@ TEST_F(MemoryFileTest, ABadMemberNeverUndoesTheOthers) {
     EXPECT_EQ(Calculator::Nj[4], 4);
     EXPECT_EQ(Calculator::PrgLst[1], "");
     EXPECT_EQ(Calculator::PrgLst[2], "36");
+}
+
+TEST_F(MemoryFileTest, AProgramLineThatIsNoKeySequenceIsPassedOver) {
+    // Such a line would later be saved into a memory file that no load
+    // accepts, taking the rest of that file with it.
+    const MemoryFile::Outcome outcome = MemoryFile::Read(
+        R"({"PRG-001":"36","PRG-002":"hello","PRG-003":"44|99","PRG-004":"44|10|5","PRG-005":"40|","PRG-006":""})");
+    EXPECT_TRUE(outcome.parsed);
+    EXPECT_EQ(outcome.refused, (QStringList{"PRG-002", "PRG-003", "PRG-005"}));
+    EXPECT_EQ(Calculator::PrgLst[1], "36");
+    EXPECT_EQ(Calculator::PrgLst[2], "");
+    EXPECT_EQ(Calculator::PrgLst[3], "");
+    EXPECT_EQ(Calculator::PrgLst[4], "44|10|5");
+    EXPECT_EQ(Calculator::PrgLst[5], "");
+
+    const std::string saved = MemoryFile::WriteMemory(MemoryFile::Capture(), MemoryFile::Groups::All());
+    Calculator::InitMemory();
+    const MemoryFile::LoadOutcome load = MemoryFile::MemoryLoad(
+        QByteArrayView(saved.data(), static_cast<qsizetype>(saved.size())), MemoryFile::Capture());
+    EXPECT_EQ(load.status, MemoryFile::LoadStatus::Loaded) << load.message;
+    EXPECT_EQ(load.next.program[4], "44|10|5");
 }

@@ -170,6 +170,18 @@ TEST_F(ShellTest, PanelTogglesLayOutAndAResizeOfTheirOwnNeverGrowsTheWindow) {
     EXPECT_FALSE(Item("mViewTape")->isChecked());
 }
 
+TEST_F(ShellTest, AResizeByHandBringsTheSizeMarksUpToDate) {
+    Start();
+    Item("mViewSmall")->trigger();
+    MainWindow* window = events->mainWindow();
+    const int menu = window->size().height() - window->ContentSize().height();
+    window->resize(1200, 700 + menu);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Global_Variables::scrScale, 0.5);
+    EXPECT_TRUE(Item("mViewLarge")->isChecked());
+    EXPECT_FALSE(Item("mViewSmall")->isChecked());
+}
+
 TEST_F(ShellTest, CopyAndPasteCarryXAsAPlainNumber) {
     Start();
     Settings_Vars::decSep = ",";
