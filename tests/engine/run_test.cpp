@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/executor.h"
+#include "engine/headless_run.h"
 #include "engine/program_keys.h"
 #include "engine/run.h"
 
@@ -249,19 +250,18 @@ TEST_F(RunTickTest, FastModeRunsToThePauseAndGoesOnAfterIt) {
     EXPECT_EQ(std::count(tape.rows.begin(), tape.rows.end(), kStop), 2);
 }
 
+// A panel that counts the display's blinks.
+class BlinkingPanel : public Headless::Panel {
+  public:
+    int blinks = 0;
+    void SetDisplayVisible(bool) override { ++blinks; }
+};
+
 // A panel whose event loop delivers a key press after a number of lines.
-class InterruptingCalc final : public CalcContainer {
+class InterruptingCalc final : public BlinkingPanel {
   public:
     int yields = 0;
     int pressAfter = 0;
-    int blinks = 0;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override { ++blinks; }
-    void UpdateDisplay() override {}
-    void StartRunTimer() override {}
-    void StopRunTimer() override {}
-    void StartPauseTimer() override {}
-    void StopPauseTimer() override {}
     void YieldToEvents() override {
         ++yields;
         // The run timer fires while the burst yields: it must not nest.
@@ -289,20 +289,12 @@ TEST_F(RunTickTest, AnEndlessFastLoopStaysStoppableByAKeyPress) {
 
 // A panel that ends every burst after a share of lines, as the window's
 // panel does after a share of time.
-class SharingCalc final : public CalcContainer {
+class SharingCalc final : public BlinkingPanel {
   public:
     int share = 0;
-    int lines = 0;
-    int blinks = 0;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override { ++blinks; }
-    void UpdateDisplay() override {}
-    void StartRunTimer() override {}
-    void StopRunTimer() override {}
-    void StartPauseTimer() override {}
-    void StopPauseTimer() override {}
     void YieldToEvents() override {
-        if (++lines % share == 0) {
+        Headless::Panel::YieldToEvents();
+        if (lines % share == 0) {
             EndBurst();
         }
     }
@@ -339,16 +331,8 @@ TEST_F(RunTickTest, ACutBurstGoesOnWithoutABlinkUntilTheRunStopsOrPauses) {
 }
 
 // A panel whose event loop fails while a burst yields to it.
-class FailingCalc final : public CalcContainer {
+class FailingCalc final : public Headless::Panel {
   public:
-    bool runTimer = false;
-    void DspNumber(const std::string&) override {}
-    void SetDisplayVisible(bool) override {}
-    void UpdateDisplay() override {}
-    void StartRunTimer() override { runTimer = true; }
-    void StopRunTimer() override { runTimer = false; }
-    void StartPauseTimer() override {}
-    void StopPauseTimer() override {}
     void YieldToEvents() override { throw std::runtime_error("event loop gone"); }
 };
 
