@@ -143,6 +143,11 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     QTimer* RSTimer_ = nullptr;
 
     QImage dspPic_;
+    // The frame picture stretched to the digit count, kept until the picture
+    // or the count changes: the annunciators repaint the frame under them.
+    QImage framePic_;
+    qint64 framePicSource_ = 0;
+    int64_t framePicDigits_ = -1;
     bool opened_ = false;
     std::unique_ptr<PanelInput> input_;
     std::unique_ptr<DisplayMenu> menu_;

@@ -77,18 +77,24 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
 
     const QImage* source = PictureCache::Shared().Get("DspFrm");
     const QImage& frame = source != nullptr ? *source : MissingFrame();
-    QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
-                    QImage::Format_ARGB32_Premultiplied);
-    composed.fill(Qt::transparent);
-    {
-        QPainter compose(&composed);
-        const int h = PanelGeometry::kFramePictureHeight;
-        for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(Settings_Vars::nDigits))
-            compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
-                              QRect(slice.srcX, 0, slice.srcW, h));
+    const int64_t digits = Settings_Vars::nDigits;
+    if (framePic_.isNull() || framePicSource_ != frame.cacheKey() || framePicDigits_ != digits) {
+        QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
+                        QImage::Format_ARGB32_Premultiplied);
+        composed.fill(Qt::transparent);
+        {
+            QPainter compose(&composed);
+            const int h = PanelGeometry::kFramePictureHeight;
+            for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
+                compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
+                                  QRect(slice.srcX, 0, slice.srcW, h));
+        }
+        framePic_ = std::move(composed);
+        framePicSource_ = frame.cacheKey();
+        framePicDigits_ = digits;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area, composed, composed.rect());
+    painter.drawImage(area, framePic_, framePic_.rect());
     FitDisplayWidth();
 }
 

@@ -14,16 +14,20 @@ class QPainter;
 
 namespace Gui {
 
+// A control's rectangle in design units (scale 1).
+struct DesignRect {
+    int64_t oX = 0;
+    int64_t oY = 0;
+    int64_t oW = 0;
+    int64_t oH = 0;
+};
+
 // An annunciator: a label with its design rectangle and its text size at
 // scale 1. TextSize is the size the last layout gave it, fraction kept.
-class custLBL : public QLabel {
+class custLBL : public QLabel, public DesignRect {
     Q_OBJECT
   public:
     explicit custLBL(QWidget* parent = nullptr);
-    int64_t oX = 0;
-    int64_t oY = 0;
-    int64_t oH = 0;
-    int64_t oW = 0;
     float FontSize = 0.0f;
     float TextSize() const { return textSize_; }
     // Sets the text size in pixels (a float: 13.2 stays 13.2).
@@ -47,28 +51,20 @@ class PaintCanvas : public QWidget {
 };
 
 // The display and the two keyboard canvases.
-class imgCanvas : public PaintCanvas {
+class imgCanvas : public PaintCanvas, public DesignRect {
     Q_OBJECT
   public:
     explicit imgCanvas(QWidget* parent = nullptr);
-    int64_t oX = 0;
-    int64_t oY = 0;
-    int64_t oH = 0;
-    int64_t oW = 0;
 };
 
 // One calculator key: member `index` of the panel's key array. It paints one
 // of its two design-size faces scaled to its size, by the pending prefix, and
 // darkens while held; press and release go to the panel with the index.
-class KbdKeyMaster : public QWidget {
+class KbdKeyMaster : public QWidget, public DesignRect {
     Q_OBJECT
   public:
     KbdKeyMaster(int index, QWidget* parent);
     int Index() const { return index_; }
-    int64_t oX = 0;
-    int64_t oY = 0;
-    int64_t oW = 0;
-    int64_t oH = 0;
     int64_t Code = 0;
     bool down = false;
     QImage picSel;
