@@ -1,5 +1,7 @@
 #include "key_equiv_table.h"
 
+#include "engine/typed_keys.h"
+
 namespace KeyEquiv {
 
 namespace {
@@ -43,13 +45,6 @@ std::optional<std::string> Label(int64_t code) {
     }
 }
 
-int64_t FoldTyped(int64_t code) {
-    if ((code >= 0 && code < 8) || (code >= 10 && code <= 12)) {
-        return 13;
-    }
-    return code;
-}
-
 Table::Table() {
     keyAscii_.fill(kNone);
 }
@@ -68,10 +63,11 @@ Edit Table::Assign(int index, int64_t typedCode) {
     if (!ValidIndex(index)) {
         return Edit::NoSuchKey;
     }
-    if (typedCode == 32) {
+    if (typedCode == TypedKeys::kSpace) {
         return Edit::SpaceRefused;
     }
-    const int64_t code = FoldTyped(typedCode);
+    // Folded as the keyboard capture folds it, so the key answers what was typed.
+    const int64_t code = TypedKeys::Fold(typedCode);
     if (!Label(code)) {
         return Edit::NotAllowed;
     }

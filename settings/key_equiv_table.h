@@ -21,9 +21,6 @@ inline constexpr int64_t kNone = -1;
 // code: the editor never assigns such a code.
 std::optional<std::string> Label(int64_t code);
 
-// A typed code as the editor stores it: 0..7 and 10..12 are Return (13).
-int64_t FoldTyped(int64_t code);
-
 enum class Edit {
     Assigned,     // the key now carries the code; the table must be rebuilt
     SpaceRefused, // the space bar speaks X on the calculator and is never a key
@@ -42,9 +39,10 @@ class Table {
     // one met last in the map's order (the higher code) stays on it.
     void Load(const Settings_Vars::KeyEquivMap& map);
 
-    // A character typed in the field of key `index`: after folding, the
-    // code is taken away from any other key that had it and given to this
-    // one, replacing the one it had. Refused codes change nothing.
+    // A character typed in the field of key `index`: folded as typed keys
+    // are (0..7 and 10..12 become Return, 13), the code is taken away from
+    // any other key that had it and given to this one, replacing the one it
+    // had. Refused codes change nothing.
     Edit Assign(int index, int64_t typedCode);
 
     // "Clear Key": the key loses its character. Returns the code it had, or

@@ -58,12 +58,8 @@ double Clamped(double scale);
 // the panels' room back into the scale.
 double ScaleForContent(int width, int height, bool tape, bool mem);
 
-struct Area {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+// The part of a screen a window may take.
+using Area = Rect;
 
 // Maximum Size: the largest scale at which the calculator and the panels
 // shown fit the available area, within 0.25..1.

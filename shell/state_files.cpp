@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include "data_files.h"
 #include "memory_file.h"
 #include "settings_file.h"
@@ -27,6 +29,26 @@ bool KeepAndNote(const QString& path, const QString& what, const QString& reason
     return true;
 }
 
+// The bytes of a state file, or nothing when it is absent or refused; a
+// refused file is noted (and kept as a copy when it is a regular file), and
+// `keep` is set when no copy could be made.
+std::optional<QByteArray> LoadOrNote(const QString& path, const QString& lost, bool& keep,
+                                     QStringList& notes) {
+    const DataFiles::Loaded loaded = DataFiles::Load(path);
+    if (loaded.status == DataFiles::Loaded::Status::Read) {
+        return loaded.bytes;
+    }
+    if (loaded.status == DataFiles::Loaded::Status::Refused) {
+        if (QFileInfo(path).isFile()) {
+            keep = !KeepAndNote(path, lost, loaded.reason, notes);
+        } else {
+            notes << QStringLiteral("\"%1\" could not be read (%2). %3")
+                         .arg(QFileInfo(path).fileName(), loaded.reason, lost);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Restored Restore(const QString& folder) {
@@ -34,35 +56,18 @@ Restored Restore(const QString& folder) {
     const QDir dir(folder);
 
     const QString settingsPath = dir.filePath(QString::fromLatin1(SettingsFile::kFileName));
-    const DataFiles::Loaded settings = DataFiles::Load(settingsPath);
     const QString settingsLost = QStringLiteral("The settings keep their defaults.");
-    if (settings.status == DataFiles::Loaded::Status::Refused) {
-        if (QFileInfo(settingsPath).isFile()) {
-            restored.keepSettings = !KeepAndNote(settingsPath, settingsLost, settings.reason, restored.notes);
-        } else {
-            restored.notes << QStringLiteral("\"%1\" could not be read (%2). %3")
-                                  .arg(QString::fromLatin1(SettingsFile::kFileName), settings.reason,
-                                       settingsLost);
-        }
-    } else if (settings.status == DataFiles::Loaded::Status::Read) {
-        const SettingsFile::Outcome outcome = SettingsFile::Read(settings.bytes);
+    if (const auto bytes = LoadOrNote(settingsPath, settingsLost, restored.keepSettings, restored.notes)) {
+        const SettingsFile::Outcome outcome = SettingsFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepSettings = !KeepAndNote(settingsPath, settingsLost, outcome.error, restored.notes);
         }
     }
 
     const QString memoryPath = dir.filePath(QString::fromLatin1(MemoryFile::kFileName));
-    const DataFiles::Loaded memory = DataFiles::Load(memoryPath);
     const QString memoryLost = QStringLiteral("The calculator starts with a cleared memory.");
-    if (memory.status == DataFiles::Loaded::Status::Refused) {
-        if (QFileInfo(memoryPath).isFile()) {
-            restored.keepMemory = !KeepAndNote(memoryPath, memoryLost, memory.reason, restored.notes);
-        } else {
-            restored.notes << QStringLiteral("\"%1\" could not be read (%2). %3")
-                                  .arg(QString::fromLatin1(MemoryFile::kFileName), memory.reason, memoryLost);
-        }
-    } else if (memory.status == DataFiles::Loaded::Status::Read) {
-        const MemoryFile::Outcome outcome = MemoryFile::Read(memory.bytes);
+    if (const auto bytes = LoadOrNote(memoryPath, memoryLost, restored.keepMemory, restored.notes)) {
+        const MemoryFile::Outcome outcome = MemoryFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepMemory = !KeepAndNote(memoryPath, memoryLost, outcome.error, restored.notes);
         } else if (!outcome.refused.isEmpty()) {
