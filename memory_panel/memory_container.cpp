@@ -227,11 +227,8 @@ void MemoryContainer::Event_Open() {
     }
     // Rows are made anew at every opening, so the lists never hold more
     // than one row per program line and per register.
-    MemoryListModel* program = Model(List::Program);
-    program->ResetRows(Calculator::kProgramLines);
-    for (int line = 0; line < Calculator::kProgramLines; ++line) {
-        program->SetText(line, 0, QStringLiteral("%1").arg(line, 3, 10, QLatin1Char('0')));
-    }
+    // Both program columns come from UpdValues below.
+    Model(List::Program)->ResetRows(Calculator::kProgramLines);
     MemoryListModel* registers = Model(List::Registers);
     registers->ResetRows(Calculator::kRegisters);
     for (int j = 0; j < Calculator::kRegisters; ++j) {

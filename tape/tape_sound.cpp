@@ -1,15 +1,13 @@
 #include "tape_sound.h"
 
 #include "engine/global_methods.h"
+#include "panel/guarded.h"
 
 namespace Gui {
 
 void PlaySoundContained(int id) noexcept {
-    try {
-        Global_Methods::PlaySound(id);
-    } catch (...) {
-        // Feedback only: the row or the button's action goes on without it.
-    }
+    // Feedback only: the row or the button's action goes on without it.
+    Guarded("tape sound", [id] { Global_Methods::PlaySound(id); });
 }
 
 } // namespace Gui
