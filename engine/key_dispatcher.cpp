@@ -32,13 +32,6 @@ bool IsRcl(std::string_view lastFn) {
     return lastFn.substr(0, 2) == "45";
 }
 
-// The values the dispatcher itself leaves pending (the markers key
-// functions write are none of them).
-bool IsPendingPrefix(std::string_view lastFn) {
-    return lastFn == "42" || lastFn == "43" || lastFn == "43|33" || lastFn == "43|33|48" || IsSto(lastFn) ||
-           IsRcl(lastFn);
-}
-
 std::string_view OperatorSymbol(int64_t code) {
     switch (code) {
     case 10:
@@ -400,11 +393,6 @@ Effect Carry(const Decision& decision) {
     case Kind::Immediate: {
         const Global_Methods::WaitingError waiting;
         effect = ImmediateEffect(decision.seq, Calculator::PressSequence(decision.seq));
-        // A key function that fails before it ends entry leaves the prefix
-        // it was reached through; the next key must act unshifted.
-        if (Global_Variables::bError && IsPendingPrefix(Calculator::LastFn)) {
-            Calculator::LastFn.clear();
-        }
         break;
     }
     case Kind::Stop:

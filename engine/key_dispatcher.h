@@ -79,8 +79,8 @@ enum class Effect {
 // the prompt and the pending prefix, speaks, stores or runs the sequence.
 // Drawing the key is the caller's (between Decide and Carry). An error still
 // waiting for its report is kept aside while the key runs, so the key acts
-// as usual. A prefix left pending by a key function that failed is dropped,
-// so the next key acts unshifted.
+// as usual, and a key function that fails leaves no prefix pending
+// (PressSequence).
 Effect Carry(const Decision& decision);
 
 // Decide and Carry in one, for a caller that draws nothing.

@@ -131,10 +131,15 @@ class TapeHold {
 
 // The title slot while a key runs: empty, so a title the key writes shows;
 // the title before the call waits in a spare kept from call to call, so
-// neither string gives up its buffer on the way.
+// neither string gives up its buffer on the way. The swap hands the slot
+// whatever the spare held since the last key that wrote a title; it is
+// emptied, or that older title would pass for the key's own.
 class TitleWatch {
   public:
-    TitleWatch() { Spare().swap(Global_Variables::errTitle); }
+    TitleWatch() {
+        Spare().swap(Global_Variables::errTitle);
+        Global_Variables::errTitle.clear();
+    }
     // Whether the key wrote a title; if not, the slot gets its old text back.
     bool KeyTitled() {
         if (Global_Variables::errTitle.empty()) {

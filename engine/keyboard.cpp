@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "calculator.h"
 #include "entry.h"
@@ -156,8 +155,13 @@ KeyOutcome PressSequence(std::string_view seq) {
         return KeyOutcome::Done;
     }
     lblSeq.clear();
-    if (Global_Variables::bOFF && seq != "41") {
-        return KeyOutcome::Done;
+    if (Global_Variables::bOFF) {
+        // Off, the calculator ignores every key but ON, the prefix keys of a
+        // sequence included: f ON and g ON switch it on as ON does.
+        if (seq.substr(seq.rfind('|') + 1) != "41") {
+            return KeyOutcome::Done;
+        }
+        seq = "41";
     }
     if (ActsAtOnce(seq)) {
         return ActAtOnce(seq);
@@ -181,15 +185,17 @@ KeyOutcome PressSequence(std::string_view seq) {
         return KeyOutcome::Done;
     }
     // The prefix keys pressed before the last key have left their value in
-    // LastFn, displacing any marker of the key before them. A refused key
-    // takes its prefixes with it: the machine stands as before the sequence.
-    std::string marker = LastFn;
-    std::string argument = parVal;
-    LastFn.assign(seq.substr(0, bar));
+    // LastFn, displacing any marker of the key before them.
+    const std::string_view prefix = seq.substr(0, bar);
+    LastFn.assign(prefix);
     parVal.assign(seq.substr(bar + 1));
-    if (!Executor::CallKey(*row, last)) {
-        LastFn = std::move(marker);
-        parVal = std::move(argument);
+    Executor::CallKey(*row, last);
+    // A key that fails before it ends entry, or is refused, leaves its
+    // prefix and digits behind. They are used up all the same: the next key
+    // acts unshifted.
+    if (Global_Variables::bError && LastFn == prefix) {
+        LastFn.clear();
+        parVal.clear();
     }
     return KeyOutcome::Done;
 }

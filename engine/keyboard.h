@@ -19,17 +19,20 @@ enum class KeyOutcome {
     Unknown, // no key sequence of the keyboard; nothing happened
 };
 
-// The press that completes seq. While a program runs it only stops the run;
-// while the calculator is off only ON acts. In program mode a recordable
-// sequence is stored through PrgCodeEntry; otherwise it runs the key
-// function the executor would run for the same line (CLX deleting a digit
-// when bDelDigit is set), with LastFn holding what the prefix keys leave
-// there (the sequence without its last field). The key function runs through
+// The press that completes seq, leaving the calculator as the same keys
+// typed one by one would. While a program runs it only stops the run; while
+// the calculator is off only ON acts, so f ON and g ON, whose f and g the
+// off calculator ignores, are ON. In program mode a recordable sequence is
+// stored through PrgCodeEntry; otherwise it runs the key function the
+// executor would run for the same line (CLX deleting a digit when bDelDigit
+// is set), with LastFn holding what the prefix keys leave there (the
+// sequence without its last field). The key function runs through
 // Executor::CallKey: one whose result is not a number is refused, and the
-// machine stands as before the whole sequence, prefixes included. SST, BST, P/R, CLEAR PRGM,
-// GTO ., MEM, PREFIX, ON and f −, f + act at once in either mode; the held
-// ones (SST, BST, MEM, PREFIX) draw their view and leave
-// Global_Variables::buUpEvent for the release.
+// machine stands as before the last key. A key that fails or is refused
+// leaves nothing pending: LastFn and parVal are emptied of its prefix and
+// digits. SST, BST, P/R, CLEAR PRGM, GTO ., MEM, PREFIX, ON and f −, f + act
+// at once in either mode; the held ones (SST, BST, MEM, PREFIX) draw their
+// view and leave Global_Variables::buUpEvent for the release.
 KeyOutcome PressSequence(std::string_view seq);
 
 // The release of a key: finishes a held key (SST makes its step here),

@@ -1,6 +1,11 @@
 #include "support/engine_fixture.h"
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +14,7 @@
 #include "engine/keyboard.h"
 #include "engine/run.h"
 #include "engine/typed_keys.h"
+#include "finance/tvm_brain.h"
 #include "support/keyboard_sequences.h"
 
 using namespace KeyDispatch;
@@ -517,6 +523,133 @@ TEST_F(KeyPressTest, SpokenFeedbackSaysEachKeyBeforeItsAction) {
         // A key that fails speaks its error after it (the release's report).
         std::erase_if(sys.spoken, [](const std::string& t) { return t.starts_with("ERROR"); });
         EXPECT_EQ(sys.spoken, c.spoken) << c.spoken.front();
+    }
+}
+
+// What a key leaves behind that a user or the next key can tell.
+struct Machine {
+    std::array<double, Calculator::kStackSize> stk;
+    std::array<double, Calculator::kRegisters> regs;
+    std::array<double, 5> fin;
+    std::string lastFn, digits, display;
+    bool off, prgMode;
+    int64_t pointer;
+    std::array<std::string, Calculator::kProgramLines> program;
+    std::vector<std::string> undo;
+    std::string title, message;
+
+    static Machine Now() {
+        using Calculator::Fin;
+        return {Calculator::Stk,         Calculator::StoReg,    {Fin->N, Fin->xI, Fin->PV, Fin->PMT, Fin->FV},
+                Calculator::LastFn,      Calculator::parVal,    Calculator::dspLine,
+                Global_Variables::bOFF,  Calculator::bPrgMode,  Calculator::prgLine,
+                Calculator::PrgLst,      Calculator::UndoStack, Global_Variables::errTitle,
+                Global_Variables::errMsg};
+    }
+};
+
+// The keys that type seq: each field a key code, but for the three digits
+// of a GTO line, one key each.
+std::vector<int64_t> KeysOf(const std::string& seq) {
+    std::vector<int64_t> keys;
+    std::istringstream fields(seq);
+    for (std::string field; std::getline(fields, field, '|');) {
+        if (field.size() == 3) {
+            for (const char digit : field) {
+                keys.push_back(digit - '0');
+            }
+        } else {
+            keys.push_back(std::stoll(field));
+        }
+    }
+    return keys;
+}
+
+// A key script may press a whole sequence at a time (keyrun's sequences,
+// the engine's tests); it must leave the calculator as the same keys typed
+// one by one do.
+TEST_F(KeyPressTest, ASequenceLeavesWhatItsKeysTypedOneByOneLeave) {
+    struct Case {
+        const char* rule;
+        std::vector<std::string> seqs;
+        double x;
+        bool off;
+        std::string lastFn; // nothing pending after a failed key
+    };
+    // 9E99 squared twice overflows to ∞, stored in R1.
+    const std::vector<std::string> infInR1 = {"9", "26", "9", "9", "36", "20", "36", "20", "44|1"};
+    auto then = [](std::vector<std::string> seqs, std::initializer_list<std::string> more) {
+        seqs.insert(seqs.end(), more);
+        return seqs;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"STO ÷ 5 then RCL g 5, which is RCL 5", {"8", "44|5", "2", "44|10|5", "45|43|5"}, 4, false, ""},
+        {"program mode stores all but GTO . and PREFIX",
+         {"42|31", "1", "44|10|11", "43|33|48|001", "42|36", "43|33|012", "42|31"},
+         0,
+         false,
+         ""},
+        {"f ON while off: f is ignored and ON switches on", {"41", "42|41", "7"}, 7, false, ""},
+        {"g ON while off: g is ignored and ON switches on", {"41", "43|41", "7"}, 7, false, ""},
+        {"f ON while off in program mode", {"42|31", "41", "42|41", "7"}, 0, false, ""},
+        {"f ON and g ON while on end number entry", {"1", "2", "42|41", "3", "43|41"}, 3, false, ""},
+        {"while off every other sequence only clicks",
+         {"41", "5", "42|5", "44|10|5", "43|33|005", "42|30", "45|43|11"},
+         0,
+         true,
+         ""},
+        {"a failed g x̄ leaves no prefix or digit", {"43|0"}, 0, false, ""},
+        {"after a failed g x̄ a digit acts unshifted", {"43|0", "5"}, 5, false, ""},
+        {"a failed RCL g R/S leaves nothing pending", {"45|43|31"}, 0, false, ""},
+        {"a failed f NPV leaves nothing pending", {"42|13"}, 0, false, ""},
+        {"a refused STO − 1 leaves nothing pending", then(infInR1, {"44|30|1"}), inf, false, ""},
+        {"a refused RCL × 1 uses up the CLX marker before it", then(infInR1, {"35", "45|20|1", "35"}), 0,
+         false, "35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        tape.rows.clear();
+        sys.alerts.clear();
+        Global_Variables::bPrint = true;
+        for (const std::string& seq : c.seqs) {
+            ASSERT_EQ(Calculator::PressSequence(seq), Calculator::KeyOutcome::Done) << seq;
+            Calculator::ReleaseKey();
+        }
+        const Machine bySequence = Machine::Now();
+        const auto sequenceTape = tape.rows;
+        const auto sequenceAlerts = sys.alerts;
+
+        SetUp();
+        tape.rows.clear();
+        sys.alerts.clear();
+        Global_Variables::bPrint = true;
+        for (const std::string& seq : c.seqs) {
+            Press(KeysOf(seq));
+        }
+        const Machine byKeys = Machine::Now();
+
+        EXPECT_EQ(bySequence.stk, byKeys.stk);
+        EXPECT_EQ(bySequence.regs, byKeys.regs);
+        EXPECT_EQ(bySequence.fin, byKeys.fin);
+        EXPECT_EQ(bySequence.lastFn, byKeys.lastFn);
+        EXPECT_EQ(bySequence.digits, byKeys.digits);
+        EXPECT_EQ(bySequence.display, byKeys.display);
+        EXPECT_EQ(bySequence.off, byKeys.off);
+        EXPECT_EQ(bySequence.prgMode, byKeys.prgMode);
+        EXPECT_EQ(bySequence.pointer, byKeys.pointer);
+        EXPECT_EQ(bySequence.program, byKeys.program);
+        EXPECT_EQ(bySequence.undo, byKeys.undo);
+        EXPECT_EQ(bySequence.title, byKeys.title);
+        EXPECT_EQ(bySequence.message, byKeys.message);
+        EXPECT_EQ(sequenceTape, tape.rows);
+        EXPECT_EQ(sequenceAlerts, sys.alerts);
+
+        EXPECT_EQ(byKeys.stk[1], c.x);
+        EXPECT_EQ(byKeys.off, c.off);
+        EXPECT_EQ(byKeys.lastFn, c.lastFn);
+        EXPECT_EQ(byKeys.digits, "");
     }
 }
 

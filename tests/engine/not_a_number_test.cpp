@@ -157,6 +157,68 @@ TEST_F(NotANumberTest, FromTheKeyboardTheKeyIsRefusedAndChangesNothing) {
     }
 }
 
+// Errors of other keys before the refused one, each reported at its release
+// as on the keyboard; the last alert is the one the earlier keys end with.
+struct EarlierError {
+    const char* rule;
+    std::function<void()> prepare;
+    const char* keys;
+    const char* alert; // "" when the keys succeed
+};
+
+// clang-format off
+const EarlierError kEarlier[] = {
+    {"÷ by 0", nullptr, "1 36 0 10", "ERROR: '÷' operation\nDivision by 0.0"},
+    {"÷ by 0, then 1/x of 0", nullptr, "1 36 0 10 0 22",
+     "ERROR: '1/X' calculation\nDivision by 0. X-stack = 0.0"},
+    {"√x of −1", nullptr, "1 16 43|21", "ERROR: '√x' calculation\nstack-X < 0.0"},
+    {"a bond without its settlement date", nullptr, "42|22",
+     "ERROR: Bond Settlement date\nDate number 0 names no date"},
+    {"a line past the full program memory",
+     [] { for (auto& line : PrgLst) { line = "36"; } prgLine = kProgramLines - 1; },
+     "42|31 1 42|31", "ERROR: Program Memory Overflow\nProgram Memory Full"},
+    {"÷ by 0, then a yˣ that writes its title and succeeds", nullptr, "1 36 0 10 2 36 3 21", ""},
+};
+// clang-format on
+
+TEST_F(NotANumberTest, ARefusalNamesItsOwnKeyWhateverErrorCameBefore) {
+    for (const EarlierError& e : kEarlier) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(e.rule) + " / " + c.rule);
+            SetUp();
+            if (e.prepare) {
+                e.prepare();
+            }
+            sys.alerts.clear();
+            for (const std::string& seq : Split(e.keys)) {
+                Press(seq);
+            }
+            if (*e.alert != '\0') {
+                ASSERT_FALSE(sys.alerts.empty());
+                ASSERT_EQ(sys.alerts.back(), e.alert);
+            }
+            // The case's operands on a machine as it starts; the error texts
+            // stay as the earlier keys left them.
+            const std::string title = Global_Variables::errTitle;
+            const std::string message = Global_Variables::errMsg;
+            SetUp();
+            Global_Variables::errTitle = title;
+            Global_Variables::errMsg = message;
+            if (c.prepare) {
+                c.prepare();
+            }
+            const auto seqs = Split(c.keys);
+            for (std::size_t k = 0; k + 1 < seqs.size(); ++k) {
+                Press(seqs[k]);
+            }
+            PressSequence(seqs.back());
+            ExpectRefused(c);
+            ASSERT_FALSE(tape.rows.empty());
+            EXPECT_EQ(tape.rows.back(), (TapeRow{"*" + std::string(c.title) + "*", ""}));
+        }
+    }
+}
+
 TEST_F(NotANumberTest, InAProgramTheRunStopsAtTheRefusedLine) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.rule);
