@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/app_info.h"
 #include "frontend.h"
 
 struct Rgb {
@@ -38,7 +39,7 @@ inline const int64_t maxIteration = 2000;
 inline const int64_t maxlistsize = 999;
 inline const double pi = 3.141592653589793;
 inline std::string AppFolder;
-inline const std::string appName = "Orvane-Q7N Classic";
+inline const std::string appName = AppInfo::kName;
 inline const std::string appWebPage = "https://example.com/Desktop/Q7N/main.html";
 inline const std::string appWebHelp = "https://example.com/Desktop/Q7N/help.html";
 

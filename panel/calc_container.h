@@ -54,10 +54,6 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // The one panel of the application, made on the first call.
     static CalcContainer* getInstance();
 
-    // Design size; nothing reads them.
-    const int oW = 2400;
-    const int oH = 1400;
-
     // The controls, by their names.
     PaintCanvas* backFrame() const { return backFrame_; }
     custLBL* lblSequence() const { return lblSequence_; }

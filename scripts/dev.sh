@@ -2,7 +2,8 @@
 # Installs what is missing (Debian's packages only), builds and tests or runs.
 #   scripts/dev.sh test        build (debug preset) and run every test
 #   scripts/dev.sh asan-ubsan  the same under AddressSanitizer + UBSan
-#   scripts/dev.sh run         build the release preset and start q7n-classic
+#   scripts/dev.sh run         build q7n-classic (release preset, no tests or
+#                              benchmarks) and start it
 # Q7N_WERROR=ON in the environment turns our own warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,10 +25,14 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
+# configure_and_build PRESET [TARGET]: every target unless one is named.
 configure_and_build() {
     local preset=$1
+    shift
+    local target=()
+    [ $# -eq 0 ] || target=(--target "$1")
     cmake --preset "$preset" -DQ7N_WERROR="${Q7N_WERROR:-OFF}" </dev/null
-    cmake --build --preset "$preset" </dev/null
+    cmake --build --preset "$preset" "${target[@]}" </dev/null
 }
 
 case "${1:-test}" in
@@ -36,7 +41,9 @@ case "${1:-test}" in
     asan-ubsan) install_missing "${packages[@]}"; configure_and_build asan-ubsan; ctest --preset asan-ubsan </dev/null ;;
     run)
         install_missing "${packages[@]}" "${run_packages[@]}"
-        configure_and_build release
+        # The application and what it needs (its pictures and sounds among
+        # them), so a first run does not wait for the tests and benchmarks.
+        configure_and_build release q7n-classic
         exec build/release/q7n-classic
         ;;
     *) echo "usage: $0 [test|asan-ubsan|run|deps]" >&2; exit 2 ;;

@@ -95,7 +95,6 @@ void WAbout::Open(const QString& address) {
     } else {
         QDesktopServices::openUrl(QUrl(address));
     }
-    emit linkOpened(address);
 }
 
 QLabel* WAbout::urlHome2() const {

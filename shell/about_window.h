@@ -33,10 +33,6 @@ class WAbout final : public QDialog {
     void SetOpener(std::function<void(const QString&)> opener) { opener_ = std::move(opener); }
     void Open(const QString& address);
 
-  signals:
-    // A link was released: the address handed to the system.
-    void linkOpened(const QString& address);
-
   private:
     void Event_Open();
 

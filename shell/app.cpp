@@ -27,9 +27,9 @@ QString TypeName(const std::type_info& type) {
 } // namespace
 
 App::App(int& argc, char** argv) : QApplication(argc, argv) {
-    setOrganizationName(QStringLiteral("OrvaneSoftware"));
-    setApplicationName(QStringLiteral("Orvane-Q7N Classic"));
-    setApplicationVersion(QStringLiteral("5.0.2"));
+    setOrganizationName(QString::fromUtf8(AppInfo::kMaker));
+    setApplicationName(QString::fromUtf8(AppInfo::kName));
+    setApplicationVersion(QString::fromUtf8(AppInfo::kVersion));
     // Closing the main window quits through the application's own path.
     setQuitOnLastWindowClosed(false);
 }

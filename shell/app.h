@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include "engine/app_info.h"
+
 namespace Shell {
 
 class AppEvents;
@@ -18,7 +20,9 @@ class App final : public QApplication {
 
   public:
     // Major, minor, patch, non-release and stage (3: final release).
-    static constexpr std::array<int, 5> kVersionNumbers{5, 0, 2, 0, 3};
+    static constexpr std::array<int, 5> kVersionNumbers{AppInfo::kVersionMajor, AppInfo::kVersionMinor,
+                                                        AppInfo::kVersionPatch, AppInfo::kNonReleaseVersion,
+                                                        AppInfo::kReleaseStage};
 
     App(int& argc, char** argv);
     ~App() override;

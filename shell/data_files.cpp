@@ -9,12 +9,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace DataFiles {
+#include "engine/app_info.h"
 
-namespace {
-constexpr const char* kMakerFolder = "OrvaneSoftware";
-constexpr const char* kAppFolder = "Orvane-Q7N Classic";
-} // namespace
+namespace DataFiles {
 
 QString EnsureDataFolder(QString* error) {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -23,7 +20,7 @@ QString EnsureDataFolder(QString* error) {
         return {};
     }
     QDir folder(base);
-    for (const char* level : {kMakerFolder, kAppFolder}) {
+    for (const char* level : {AppInfo::kMaker, AppInfo::kName}) {
         const QString name = QString::fromUtf8(level);
         if (!folder.exists(name) && !folder.mkpath(name)) {
             *error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder.filePath(name));

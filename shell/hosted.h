@@ -1,7 +1,7 @@
 // What the application shell hosts but other parts of the program provide:
 // the three panels, the keyboard capture, and the windows of the File menu.
-// The shell reaches them only through this interface, so each can be
-// replaced by its real class as it lands.
+// The shell reaches them only through this interface: FrontEnd provides
+// the real ones, and a benchmark can build the shell with plain widgets.
 #pragma once
 
 #include <QWidget>

@@ -139,7 +139,6 @@ buToolMaster* TapeContainer::CreateToolButton(const QString& caption, const QStr
     button->TitleSelected = caption;
     button->TitleColorNormal = kCaptionColor;
     button->TitleColorSelected = kCaptionColor;
-    button->oFontSize = 14;
     button->Speak = speak;
     button->pNormal = ButtonPicture(QStringLiteral("buBlack"));
     button->pSelected = ButtonPicture(selectedPicture);

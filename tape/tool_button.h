@@ -37,7 +37,6 @@ class buToolMaster : public QWidget {
     explicit buToolMaster(QWidget* parent = nullptr);
 
     bool bSelect = false; // lit: draws pSelected, TitleSelected, TitleColorSelected
-    int oFontSize = 0;    // kept from the design; the drawing uses the default size
     QString TitleNormal;
     QPixmap pNormal;
     QPixmap pSelected;

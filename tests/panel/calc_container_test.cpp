@@ -121,8 +121,6 @@ TEST_F(PanelTest, ControlsAfterConstruction) {
     EXPECT_EQ(panel->Display()->parentWidget(), panel->backFrame());
     EXPECT_FALSE(panel->kbdFon()->isVisibleTo(panel.get()));
     EXPECT_TRUE(panel->kbdNormal()->isVisibleTo(panel.get()));
-    EXPECT_EQ(panel->oW, 2400);
-    EXPECT_EQ(panel->oH, 1400);
 
     EXPECT_FALSE(panel->RSTimer()->isActive());
     EXPECT_FALSE(panel->PSETimer()->isActive());

@@ -11,6 +11,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "settings/settings_host.h"
+#include "support/engine_reset.h"
 
 class SettingsLog final : public CalcContainer, public SystemServices, public Gui::SettingsHost {
   public:
@@ -41,24 +42,14 @@ class SettingsLog final : public CalcContainer, public SystemServices, public Gu
     void SettingsReset() override { events.push_back("reset"); }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
-    // Installs the log everywhere and puts the engine in its start-up state.
+    // Installs the log everywhere (no tape) and puts the engine in its
+    // start-up state.
     void Install() {
-        Global_Variables::objCalc = this;
-        Global_Variables::objSystem = this;
+        ResetEngine(Frontend::NullTape(), *this, *this);
         Gui::SetSettingsHost(this);
-        Settings_Vars::InitSettings();
-        Settings_Vars::bTrace = false;
-        Global_Variables::bPrint = false;
-        Global_Variables::bOFF = false;
-        Global_Variables::bError = false;
-        Calculator::bPrgMode = false;
-        Calculator::bPrgRun = false;
-        Calculator::InitMemory();
-        Calculator::EndOfEditing();
     }
     static void Uninstall() {
-        Global_Variables::objCalc = &Frontend::NullCalc();
-        Global_Variables::objSystem = &Frontend::NullSystem();
+        RestoreNullFrontEnd();
         Gui::SetSettingsHost(nullptr);
     }
 };

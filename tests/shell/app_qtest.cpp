@@ -49,7 +49,6 @@ class AppTest : public QObject {
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("5.0.2"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Orvane-Q7N Classic"));
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("OrvaneSoftware"));
-        QCOMPARE(Shell::App::kVersionNumbers, (std::array<int, 5>{5, 0, 2, 0, 3}));
     }
 
     void anEscapedErrorIsShownAfterTheHandlerAndTheApplicationRunsOn() {

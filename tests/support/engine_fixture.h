@@ -13,6 +13,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
+#include "engine_reset.h"
 
 struct TapeRow {
     std::string keys;
@@ -63,18 +64,8 @@ class EngineTest : public ::testing::Test {
     RecordingCalc calc;
     RecordingSystem sys;
 
-    void SetUp() override {
-        Global_Variables::objTape = &tape;
-        Global_Variables::objCalc = &calc;
-        Global_Variables::objSystem = &sys;
-        Calculator::StartUp();
-    }
-
-    void TearDown() override {
-        Global_Variables::objTape = &Frontend::NullTape();
-        Global_Variables::objCalc = &Frontend::NullCalc();
-        Global_Variables::objSystem = &Frontend::NullSystem();
-    }
+    void SetUp() override { ResetEngine(tape, calc, sys); }
+    void TearDown() override { RestoreNullFrontEnd(); }
 
     // Sets X, Y, Z, T (in that order) without touching LAST X.
     static void SetStack(double x, double y = 0, double z = 0, double t = 0) {

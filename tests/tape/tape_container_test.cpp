@@ -18,6 +18,7 @@
 #include "engine/stack_keys.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
+#include "support/rule_name.h"
 #include "tape/tape_container.h"
 #include "tape/tape_model.h"
 #include "tape/tool_button.h"
@@ -100,10 +101,15 @@ class TapePanelTest : public EngineTest {
 };
 
 struct LayoutCase {
+    const char* rule;
     int height;
     QRect list;
     int buttonTop;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 class TapePanelLayout : public TapePanelTest, public testing::WithParamInterface<LayoutCase> {};
 
@@ -128,9 +134,11 @@ TEST_P(TapePanelLayout, ControlsFollowTheirAnchors) {
     EXPECT_EQ(panel->lblDisplay()->geometry(), QRect(125, 0, 120, 20));
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, TapePanelLayout,
-                         testing::Values(LayoutCase{350, QRect(5, 20, 240, 280), 310},
-                                         LayoutCase{1400, QRect(5, 20, 240, 1330), 1360}));
+INSTANTIATE_TEST_SUITE_P(
+    Heights, TapePanelLayout,
+    testing::Values(LayoutCase{"smallest scale, 350 high", 350, QRect(5, 20, 240, 280), 310},
+                    LayoutCase{"full scale, 1400 high", 1400, QRect(5, 20, 240, 1330), 1360}),
+    NamedByRule{});
 
 TEST_F(TapePanelTest, StartsHiddenAndTakesNoFocus) {
     EXPECT_FALSE(panel->isVisible());

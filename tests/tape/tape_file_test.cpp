@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/rule_name.h"
 #include "tape/tape_file.h"
 
 using TapeFile::Row;
@@ -15,6 +16,10 @@ struct ParseCase {
     std::string bytes;
     Rows rows;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 class TapeFileParse : public testing::TestWithParam<ParseCase> {};
 
@@ -55,13 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "1\xFF"
                   "2\tx\ny\n",
                   {{"1" + kFfd + "2", "x"}, {"y", ""}}},
-        ParseCase{"NUL kept inside a cell", std::string("a\0b\tc\n", 6), {{std::string("a\0b", 3), "c"}}}));
+        ParseCase{"NUL kept inside a cell", std::string("a\0b\tc\n", 6), {{std::string("a\0b", 3), "c"}}}),
+    NamedByRule{});
 
 struct Utf8Case {
     const char* rule;
     std::string bytes;
     std::string text;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 class TapeFileUtf8 : public testing::TestWithParam<Utf8Case> {};
 
@@ -84,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"overlong three-byte form", "\xE0\x80\xAF", kFfd + kFfd + kFfd},
                     Utf8Case{"surrogate", "\xED\xA0\x80", kFfd + kFfd + kFfd},
                     Utf8Case{"above U+10FFFF", "\xF4\x90\x80\x80", kFfd + kFfd + kFfd + kFfd},
-                    Utf8Case{"bytes never valid", "\xFE\xFF", kFfd + kFfd}));
+                    Utf8Case{"bytes never valid", "\xFE\xFF", kFfd + kFfd}),
+    NamedByRule{});
 
 TEST(TapeFileWrite, RowsLineByLineWithTabs) {
     const Rows rows{{"[ 1 ]", " 1.00"}, {"", " 2.00"}, {"X =  2.00", "L"}};
@@ -112,6 +123,10 @@ struct CopyCase {
     std::string text;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
 class TapeFileCopy : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(TapeFileCopy, RowsJoinedByTheLineEnd) {
@@ -124,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TapeFileCopy,
                                              "one row: no line end", {{"[ + ]", " 3.00"}}, "[ + ]\t 3.00"},
                                          CopyCase{"rows joined by LF, none after the last",
                                                   {{"a", "1"}, {"", "2"}, {"c", ""}},
-                                                  "a\t1\n\t2\nc\t"}));
+                                                  "a\t1\n\t2\nc\t"}),
+                         NamedByRule{});
 
 } // namespace

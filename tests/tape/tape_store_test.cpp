@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "support/rule_name.h"
 #include "tape/tape_store.h"
 
 using TapeStore::LoadStatus;
@@ -120,10 +121,15 @@ TEST_F(TapeStoreTest, FailedWriteKeepsThePreviousFile) {
 }
 
 struct DecideCase {
+    const char* rule;
     LoadStatus status;
     bool changed;
     SaveDecision decision;
 };
+
+void PrintTo(const DecideCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 class TapeStoreDecide : public testing::TestWithParam<DecideCase> {};
 
@@ -131,15 +137,19 @@ TEST_P(TapeStoreDecide, WhatClosingDoesWithTheFile) {
     EXPECT_EQ(TapeStore::DecideSave(GetParam().status, GetParam().changed), GetParam().decision);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TapeStoreDecide,
-                         testing::Values(DecideCase{LoadStatus::Missing, false, SaveDecision::Write},
-                                         DecideCase{LoadStatus::Loaded, false, SaveDecision::Write},
-                                         DecideCase{LoadStatus::Loaded, true, SaveDecision::Write},
-                                         DecideCase{LoadStatus::Unreadable, false, SaveDecision::Keep},
-                                         DecideCase{LoadStatus::Partial, false, SaveDecision::Keep},
-                                         DecideCase{LoadStatus::Partial, true, SaveDecision::Write},
-                                         DecideCase{LoadStatus::TooLarge, false, SaveDecision::Keep},
-                                         DecideCase{LoadStatus::TooLarge, true, SaveDecision::Refuse},
-                                         DecideCase{LoadStatus::NotRegular, true, SaveDecision::Refuse}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeStoreDecide,
+    testing::Values(
+        DecideCase{"no file yet: written", LoadStatus::Missing, false, SaveDecision::Write},
+        DecideCase{"read whole, unchanged: written", LoadStatus::Loaded, false, SaveDecision::Write},
+        DecideCase{"read whole, changed: written", LoadStatus::Loaded, true, SaveDecision::Write},
+        DecideCase{"unreadable, unchanged: kept", LoadStatus::Unreadable, false, SaveDecision::Keep},
+        DecideCase{"read in part, unchanged: kept", LoadStatus::Partial, false, SaveDecision::Keep},
+        DecideCase{"read in part, changed: written", LoadStatus::Partial, true, SaveDecision::Write},
+        DecideCase{"too large, unchanged: kept", LoadStatus::TooLarge, false, SaveDecision::Keep},
+        DecideCase{"too large, changed: refused", LoadStatus::TooLarge, true, SaveDecision::Refuse},
+        DecideCase{"not a regular file, changed: refused", LoadStatus::NotRegular, true,
+                   SaveDecision::Refuse}),
+    NamedByRule{});
 
 } // namespace

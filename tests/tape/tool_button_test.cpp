@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "support/engine_fixture.h"
+#include "support/rule_name.h"
 #include "tape/tool_button.h"
 
 using Gui::buToolMaster;
@@ -25,6 +26,10 @@ struct SliceCase {
     QRect rightCap;
     QPoint baseline;
 };
+
+void PrintTo(const SliceCase& c, std::ostream* os) {
+    *os << c.rule;
+}
 
 class ToolButtonSlices : public testing::TestWithParam<SliceCase> {};
 
@@ -73,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {40, 0, 10, 30},
                   {15, 27}},
         SliceCase{
-            "design size 100 x 30", 100, 30, 0, {0, 0, 10, 30}, {10, 0, 80, 30}, {90, 0, 10, 30}, {50, 18}}));
+            "design size 100 x 30", 100, 30, 0, {0, 0, 10, 30}, {10, 0, 80, 30}, {90, 0, 10, 30}, {50, 18}}),
+    NamedByRule{});
 
 // A 60 x 60 strip whose three slices are red, green and blue.
 QPixmap Strip(const QColor& left, const QColor& middle, const QColor& right) {
