@@ -320,6 +320,54 @@ TEST_F(ShellTest, ActivationGivesTheFocusToTheKeyboardCapture) {
     QTRY_VERIFY(hosted->KeyCapture()->hasFocus());
 }
 
+TEST_F(ShellTest, TypedKeysReachTheCalculatorAfterAMenuCloses) {
+    Start();
+    MainWindow* window = events->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* capture = hosted->KeyCapture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture->hasFocus(); }));
+    QMenuBar* bar = window->menuBar();
+    const auto menuOf = [bar](const char* name) {
+        return Shell::FindEntry(bar, QString::fromLatin1(name))->menu();
+    };
+    // Types into the main window: the key goes to the widget holding the
+    // window's focus, as the platform delivers it once the window is active.
+    const auto type = [window](char digit) {
+        QTest::keyClick(window->focusWidget(), static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')));
+    };
+    type('1');
+
+    struct Case {
+        const char* how;
+        const char* menu;
+        std::function<void(QMenu*)> close;
+    };
+    const Case cases[] = {
+        {"Escape", "MenuFile", [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }},
+        {"an item chosen", "MenuEdit",
+         [bar](QMenu* menu) {
+             QAction* copy = Shell::FindEntry(bar, "mEditCopy");
+             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+         }},
+        {"a click elsewhere", "MenuView",
+         [](QMenu* menu) { QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(-40, -40)); }},
+    };
+    char digit = '2';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(Shell::FindEntry(bar, c.menu)).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        c.close(menuOf(c.menu));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::activePopupWidget() == nullptr && window->focusWidget() == capture;
+        }));
+        type(digit++);
+    }
+    EXPECT_EQ(Calculator::dspLine, " 1,234.     "); // every digit typed reached the calculator
+}
+
 TEST_F(ShellTest, IncreaseSizeAlsoAnswersTheZoomInKey) {
     Start();
     const QList<QKeySequence> keys = Item("mViewPlus5")->shortcuts();
