@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "engine/global_variables.h"
 #include "engine/typed_keys.h"
 
 namespace Gui {
@@ -23,6 +24,9 @@ quint32 PhysicalKey(const QKeyEvent& event) {
 KeyboardCapture::KeyboardCapture(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    waitTimer_.setSingleShot(true);
+    waitTimer_.setInterval(kRepeatPairWaitMs);
+    connect(&waitTimer_, &QTimer::timeout, this, &KeyboardCapture::ReleaseWaiting);
 }
 
 std::optional<int64_t> KeyboardCapture::CharacterCode(const QKeyEvent& event) {
@@ -67,22 +71,89 @@ bool KeyboardCapture::focusNextPrevChild(bool /*next*/) {
 }
 
 void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
+    const quint32 key = PhysicalKey(*event);
+    if (waiting_ && waiting_->key == key && waiting_->timestamp == event->timestamp()) {
+        // The press half of a repeat pair: the release before it was none.
+        waiting_.reset();
+        waitTimer_.stop();
+    } else {
+        ReleaseWaiting();
+    }
     const auto code = CharacterCode(*event);
     if (!code) {
         event->ignore();
         return;
     }
     event->accept();
-    held_.insert(PhysicalKey(*event), *code);
-    if (const auto index = TypedKeys::KeyDown(*code)) {
-        // Cleared again even when the press fails.
-        const QScopedValueRollback<bool> pressing(pressing_, true);
-        lostFocus_ = false;
-        emit keyDown(static_cast<int>(*index));
+    const auto held = held_.constFind(key);
+    if (held != held_.cend() && held->showsView) {
+        return; // a repeat of a key whose view shows until its release
+    }
+    Press(key, *code);
+}
+
+void KeyboardCapture::Press(quint32 key, int64_t code) {
+    held_.insert(key, Held{code, false});
+    if (const auto index = TypedKeys::KeyDown(code)) {
+        {
+            // Cleared again even when the press fails.
+            const QScopedValueRollback<bool> pressing(pressing_, true);
+            lostFocus_ = false;
+            emit keyDown(static_cast<int>(*index));
+        }
+        const auto held = held_.find(key);
+        if (held != held_.end()) {
+            held->showsView = Global_Variables::buUpEvent;
+        }
     }
     if (std::exchange(lostFocus_, false)) {
         ReleaseHeld();
     }
+}
+
+void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
+    // The release half of a repeat pair that Qt recognised.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    ReleaseWaiting();
+    const quint32 key = PhysicalKey(*event);
+    if (!held_.contains(key)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Without a time stamp (an event a program made) no pair can be told
+    // apart: the release acts at once.
+    if (event->timestamp() == 0) {
+        Release(key);
+        return;
+    }
+    waiting_ = WaitingRelease{key, event->timestamp()};
+    waitTimer_.start();
+}
+
+void KeyboardCapture::Release(quint32 key) {
+    const auto held = held_.find(key);
+    if (held == held_.end()) {
+        return;
+    }
+    const int64_t code = held->code;
+    held_.erase(held);
+    if (const auto index = TypedKeys::KeyUp(code)) {
+        emit keyUp(static_cast<int>(*index));
+    }
+}
+
+void KeyboardCapture::ReleaseWaiting() {
+    if (!waiting_) {
+        return;
+    }
+    const quint32 key = waiting_->key;
+    waiting_.reset();
+    waitTimer_.stop();
+    Release(key);
 }
 
 void KeyboardCapture::focusOutEvent(QFocusEvent* event) {
@@ -95,32 +166,10 @@ void KeyboardCapture::focusOutEvent(QFocusEvent* event) {
 }
 
 void KeyboardCapture::ReleaseHeld() {
-    const QList<int64_t> codes = held_.values();
-    held_.clear();
-    for (const int64_t code : codes) {
-        if (const auto index = TypedKeys::KeyUp(code)) {
-            emit keyUp(static_cast<int>(*index));
-        }
-    }
-}
-
-void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
-    // A held key's auto-repeat sends release and press pairs: only the last
-    // release lets the key go.
-    if (event->isAutoRepeat()) {
-        event->accept();
-        return;
-    }
-    const auto held = held_.find(PhysicalKey(*event));
-    if (held == held_.end()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const int64_t code = held.value();
-    held_.erase(held);
-    if (const auto index = TypedKeys::KeyUp(code)) {
-        emit keyUp(static_cast<int>(*index));
+    ReleaseWaiting();
+    const QList<quint32> keys = held_.keys();
+    for (const quint32 key : keys) {
+        Release(key);
     }
 }
 

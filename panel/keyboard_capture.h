@@ -2,9 +2,18 @@
 // and a release of a calculator key through the keyboard equivalents. It is
 // a plain focus widget (no text editing), so Tab, Backspace and Return reach
 // it as keys; chords with Ctrl, Alt or Meta are left to the menus.
+//
+// One physical press and release of a key is one press and one release of
+// its calculator key. The platform's auto-repeat presses a held key again
+// (holding 9 types 999...), except a key whose press shows a view that its
+// release completes (SST, BST, MEM, PREFIX): its repeats are ignored, so the
+// view stays and the release acts once. Where the X server reports each
+// repeat as a release and a press with one time stamp and Qt did not see
+// the pair, a release waits a moment for such a press before it counts.
 #pragma once
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -22,6 +31,9 @@ class KeyboardCapture final : public QWidget {
     // none (a modifier alone, an arrow) and for chords with Ctrl, Alt or Meta.
     static std::optional<int64_t> CharacterCode(const QKeyEvent& event);
 
+    // How long a time-stamped release waits for the press of a repeat pair.
+    static constexpr int kRepeatPairWaitMs = 40;
+
   signals:
     // Connected to the front panel's kbdDown / kbdUp.
     void keyDown(int index);
@@ -38,11 +50,26 @@ class KeyboardCapture final : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    struct Held {
+        int64_t code;   // typed when the key went down
+        bool showsView; // its press left a held view for the release
+    };
+    struct WaitingRelease {
+        quint32 key;
+        quint64 timestamp;
+    };
+
+    void Press(quint32 key, int64_t code);
+    void Release(quint32 key);
+    // A release still waiting is a real one after all: it acts now.
+    void ReleaseWaiting();
     void ReleaseHeld();
 
-    // The code each key still held typed when it went down, so the release
-    // matches the press even when Shift is let go first.
-    QHash<quint32, int64_t> held_;
+    // Each key still held, by physical key, so the release matches the
+    // press even when Shift is let go first.
+    QHash<quint32, Held> held_;
+    std::optional<WaitingRelease> waiting_;
+    QTimer waitTimer_;
     bool pressing_ = false;  // a keyDown is being handled
     bool lostFocus_ = false; // and it took the focus away
 };

@@ -1,53 +1,134 @@
 #include "speech_queue.h"
 
 #include <QTextToSpeech>
+#include <QThread>
+
+#include <utility>
 
 namespace Gui {
 
 namespace {
+
 const QString kEngine = QStringLiteral("speechd");
-}
 
-TextToSpeechOutput::TextToSpeechOutput(QObject* parent) : SpeechOutput(parent) {}
-
-TextToSpeechOutput::~TextToSpeechOutput() = default;
-
-QTextToSpeech* TextToSpeechOutput::engine() {
-    if (!tried_) {
-        tried_ = true;
-        if (!QTextToSpeech::availableEngines().contains(kEngine)) {
-            broken_ = true;
-            return nullptr;
-        }
-        speech_ = new QTextToSpeech(kEngine, this);
+class SpeechdEngine final : public SpeechEngine {
+  public:
+    explicit SpeechdEngine(QTextToSpeech* speech) : speech_(speech) {
+        speech_->setParent(this);
         connect(speech_, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             if (state == QTextToSpeech::Error) {
-                broken_ = true;
-            }
-            if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error) {
-                emit readyAgain();
+                emit failed();
+            } else if (state == QTextToSpeech::Ready) {
+                emit idle();
             }
         });
-        broken_ = speech_->state() == QTextToSpeech::Error;
     }
-    return broken_ ? nullptr : speech_;
+    void speak(const QString& text) override { speech_->say(text); }
+
+  private:
+    QTextToSpeech* speech_;
+};
+
+// Lives in the synthesizer's thread and hands the built synthesizer over.
+class EngineHost final : public QObject {
+    Q_OBJECT
+  signals:
+    void built(Gui::SpeechEngine* engine);
+};
+
+} // namespace
+
+SpeechEngine* MakeSpeechdEngine() {
+    if (!QTextToSpeech::availableEngines().contains(kEngine)) {
+        return nullptr;
+    }
+    auto* speech = new QTextToSpeech(kEngine);
+    if (speech->state() == QTextToSpeech::Error) {
+        delete speech;
+        return nullptr;
+    }
+    return new SpeechdEngine(speech);
+}
+
+TextToSpeechOutput::TextToSpeechOutput(QObject* parent) : TextToSpeechOutput(&MakeSpeechdEngine, parent) {}
+
+TextToSpeechOutput::TextToSpeechOutput(SpeechEngineFactory make, QObject* parent)
+    : SpeechOutput(parent), make_(std::move(make)) {}
+
+TextToSpeechOutput::~TextToSpeechOutput() {
+    if (thread_ == nullptr) {
+        return;
+    }
+    thread_->quit();
+    // A synthesizer still waiting for the speech service keeps its thread
+    // busy; the application does not wait for it longer than this, and the
+    // thread ends on its own once the service answers.
+    if (thread_->wait(kStopWaitMs)) {
+        delete thread_;
+    }
+}
+
+void TextToSpeechOutput::start() {
+    if (stage_ != Stage::NotStarted) {
+        return;
+    }
+    stage_ = Stage::Starting;
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("speech"));
+    auto* host = new EngineHost;
+    host->moveToThread(thread_);
+    connect(thread_, &QThread::finished, host, &QObject::deleteLater);
+    connect(host, &EngineHost::built, this, &TextToSpeechOutput::Built);
+    thread_->start();
+    QMetaObject::invokeMethod(host, [host, make = make_] {
+        SpeechEngine* engine = nullptr;
+        try {
+            engine = make ? make() : nullptr;
+        } catch (...) {
+            engine = nullptr; // no synthesizer: silence
+        }
+        if (engine != nullptr) {
+            engine->setParent(host);
+        }
+        emit host->built(engine);
+    });
+}
+
+void TextToSpeechOutput::Built(SpeechEngine* engine) {
+    if (engine == nullptr) {
+        Becomes(Stage::Broken);
+        return;
+    }
+    engine_ = engine;
+    connect(engine, &SpeechEngine::idle, this, [this] {
+        if (stage_ != Stage::Broken) {
+            Becomes(Stage::Ready);
+        }
+    });
+    connect(engine, &SpeechEngine::failed, this, [this] { Becomes(Stage::Broken); });
+    Becomes(Stage::Ready);
+}
+
+void TextToSpeechOutput::Becomes(Stage stage) {
+    stage_ = stage;
+    emit readyAgain();
 }
 
 bool TextToSpeechOutput::isReady() const {
-    // Not yet built counts as ready: say() builds it.
-    return !broken_ && (speech_ == nullptr || speech_->state() == QTextToSpeech::Ready);
+    return stage_ == Stage::Ready;
 }
 
 bool TextToSpeechOutput::isBroken() const {
-    return broken_;
+    return stage_ == Stage::Broken;
 }
 
 void TextToSpeechOutput::say(const QString& text) {
-    if (QTextToSpeech* speech = engine()) {
-        speech->say(text);
-    } else {
-        emit readyAgain();
+    if (stage_ != Stage::Ready || engine_ == nullptr) {
+        return;
     }
+    stage_ = Stage::Speaking;
+    SpeechEngine* engine = engine_;
+    QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });
 }
 
 SpeechQueue::SpeechQueue(SpeechOutput* output, QObject* parent) : QObject(parent), output_(output) {
@@ -67,6 +148,7 @@ void SpeechQueue::speak(const QString& text) {
     if (waiting_.size() < kMaxWaiting) {
         waiting_.append(text);
     }
+    output_->start();
     speakNext();
 }
 
@@ -83,3 +165,5 @@ void SpeechQueue::speakNext() {
 }
 
 } // namespace Gui
+
+#include "speech_queue.moc"

@@ -3,16 +3,22 @@
 // so the queue holds the texts and hands over the next one only when the
 // synthesizer is ready again. A synthesizer that is missing or failing makes
 // the queue silent, never an error.
+//
+// Connecting to the speech service can take seconds (it lists its voices
+// first), so the synthesizer is built and spoken to in a thread of its own:
+// no key ever waits for it. Texts asked for before it is ready wait in the
+// queue, in order.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <functional>
 
 #include "panel/system_services.h"
 
-class QTextToSpeech;
+class QThread;
 
 namespace Gui {
 
@@ -21,32 +27,66 @@ class SpeechOutput : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;
+    // Starts getting ready, once, without waiting; readyAgain() follows
+    // when it is ready or broken.
+    virtual void start() {}
     // Idle and able to speak.
     virtual bool isReady() const = 0;
     // Broken for good: the queue drops its texts and stops asking.
     virtual bool isBroken() const = 0;
     virtual void say(const QString& text) = 0;
   signals:
-    // Emitted when the synthesizer becomes idle after speaking, or breaks.
+    // Emitted when the synthesizer becomes ready, or idle after speaking,
+    // or breaks.
     void readyAgain();
 };
 
-// The system's speech-dispatcher through QTextToSpeech, engine "speechd".
-// Built on first use, since connecting to the speech service takes time.
+// A synthesizer as it lives in its own thread: built there, spoken to there,
+// reporting back through its signals.
+class SpeechEngine : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    // Runs in the engine's thread, never while a text is being spoken.
+    virtual void speak(const QString& text) = 0;
+  signals:
+    void idle();   // done speaking
+    void failed(); // broken for good
+};
+
+// Builds a synthesizer; runs in the synthesizer's thread and may take its
+// time. Null when there is none.
+using SpeechEngineFactory = std::function<SpeechEngine*()>;
+
+// The system's speech-dispatcher through QTextToSpeech, engine "speechd";
+// null when the engine is missing or failed to connect.
+SpeechEngine* MakeSpeechdEngine();
+
+// A synthesizer in a thread of its own, built there at the first start().
 class TextToSpeechOutput final : public SpeechOutput {
     Q_OBJECT
   public:
+    // The system's speech-dispatcher.
     explicit TextToSpeechOutput(QObject* parent = nullptr);
+    explicit TextToSpeechOutput(SpeechEngineFactory make, QObject* parent = nullptr);
     ~TextToSpeechOutput() override;
+    void start() override;
     bool isReady() const override;
     bool isBroken() const override;
     void say(const QString& text) override;
 
+    // How long quitting waits for a synthesizer still being built.
+    static constexpr unsigned long kStopWaitMs = 2000;
+
   private:
-    QTextToSpeech* engine();
-    QTextToSpeech* speech_ = nullptr; // child of this object
-    bool tried_ = false;
-    bool broken_ = false;
+    enum class Stage { NotStarted, Starting, Ready, Speaking, Broken };
+    void Built(SpeechEngine* engine);
+    void Becomes(Stage stage);
+
+    SpeechEngineFactory make_;
+    QThread* thread_ = nullptr;
+    QPointer<SpeechEngine> engine_; // lives in thread_
+    Stage stage_ = Stage::NotStarted;
 };
 
 class SpeechQueue final : public QObject, public SpeechSink {
@@ -54,7 +94,7 @@ class SpeechQueue final : public QObject, public SpeechSink {
   public:
     // Takes ownership of output (null: silent).
     explicit SpeechQueue(SpeechOutput* output, QObject* parent = nullptr);
-    // Queued behind the texts still waiting; never interrupts.
+    // Queued behind the texts still waiting; never interrupts, never waits.
     void speak(const QString& text);
     void Say(const QString& text) override { speak(text); }
     // Texts waiting (the one being spoken not counted).

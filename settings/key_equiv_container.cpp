@@ -49,6 +49,10 @@ QRect FieldPlace(int index) {
             static_cast<int>(0.25 * key.oW), kFieldHeight};
 }
 
+bool IsFocusMove(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+}
+
 } // namespace
 
 KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
@@ -87,14 +91,12 @@ bool KeyField::event(QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyPress) {
+        // Tab and Shift+Tab move the focus along the window's tab order,
+        // which runs through the fields: typed into a field, Tab would keep
+        // the focus there and rewrite key after key.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab) {
-            // Tab is a character a key can carry, not a move of the focus.
-            keyPressEvent(key);
-            return true;
-        }
-        if (key->key() == Qt::Key_Backtab) {
-            focusNextPrevChild(false);
+        if (IsFocusMove(*key)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }
@@ -102,8 +104,11 @@ bool KeyField::event(QEvent* event) {
 }
 
 void KeyField::keyPressEvent(QKeyEvent* event) {
-    owner_.efT_KeyDown(index_, event->text());
     event->accept();
+    if (IsFocusMove(*event)) {
+        return; // with Ctrl or Alt held: still never a character
+    }
+    owner_.efT_KeyDown(index_, event->text());
 }
 
 void KeyField::mousePressEvent(QMouseEvent* event) {

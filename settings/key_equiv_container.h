@@ -21,9 +21,10 @@ namespace Gui {
 
 class KeyEquivContainer;
 
-// One key's field. Every key typed into it (Tab, Return and Escape
-// included) goes to the editor and never into the field's own text; only
-// Shift+Tab moves the focus on, backwards.
+// One key's field. Every key typed into it (Return and Escape included)
+// goes to the editor and never into the field's own text; Tab and Shift+Tab
+// move the focus along the window's tab order and are never a key's
+// character.
 class KeyField final : public QLineEdit {
     Q_OBJECT
   public:

@@ -27,6 +27,7 @@
 #include "menu_bar.h"
 #include "messages.h"
 #include "panel/clipboard_number.h"
+#include "quit_key.h"
 #include "undo.h"
 
 namespace Shell {
@@ -108,6 +109,7 @@ AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
     });
     connect(actions_[At("mFileQuit")], &QAction::triggered, this, &AppEvents::RequestQuit,
             Qt::QueuedConnection);
+    new QuitKey([this] { RequestQuit(); }, this); // Ctrl+Q from every window
     for (QMenu* menu : bar_->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [this] {
             clipboardText_ = ClipboardHoldsText();

@@ -1,10 +1,13 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "engine/global_variables.h"
 #include "hosted.h"
@@ -88,6 +91,34 @@ void MainWindow::Open() {
     opened_ = true;
     UpdateLayout();
     capture->setFocus();
+    KeepFocusOnCapture();
+}
+
+void MainWindow::KeepFocusOnCapture() {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
+        if (now != nullptr && now->window() == this && now != hosted_.KeyCapture()) {
+            ReturnFocusSoon();
+        }
+    });
+    if (QMenuBar* bar = menuBar()) {
+        for (QMenu* menu : bar->findChildren<QMenu*>()) {
+            connect(menu, &QMenu::aboutToHide, this, &MainWindow::ReturnFocusSoon);
+        }
+    }
+}
+
+void MainWindow::ReturnFocusSoon() {
+    // After the event under way: a menu closing with Escape hands the menu
+    // bar the focus only after it has hidden.
+    QTimer::singleShot(0, this, [this] {
+        // Given while another window is active, the focus waits in this
+        // window until it is active again.
+        QWidget* capture = hosted_.KeyCapture();
+        if (capture == nullptr || QApplication::activePopupWidget() != nullptr || focusWidget() == capture) {
+            return;
+        }
+        capture->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MainWindow::UpdateLayout() {

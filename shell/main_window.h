@@ -52,6 +52,11 @@ class MainWindow final : public QMainWindow {
   private:
     void ResizeContent(Layout::Size size);
     int MenuHeight() const;
+    // Typed keys always reach the calculator: whatever else takes the focus
+    // in this window (the menu bar, once Escape has closed one of its menus)
+    // gives it back to the keyboard capture as soon as no menu is open.
+    void KeepFocusOnCapture();
+    void ReturnFocusSoon();
 
     Hosted& hosted_;
     QWidget* content_;

@@ -84,6 +84,31 @@ class PanelInputTest : public EngineTest {
         }
     }
     bool Running() const { return panel->RSTimer()->isActive(); }
+
+    // The platform's auto-repeat of a key held down: repeats that Qt
+    // recognised (flagged), or release and press pairs with one time stamp
+    // that it did not (as X11 sends them where detectable auto-repeat is off).
+    enum class Repeats { Flagged, Paired };
+    quint64 clock = 1000;
+    void SendStamped(QEvent::Type type, QChar c, quint64 time, bool autoRepeat) {
+        const Qt::Key key = c == '\r' ? Qt::Key_Return : static_cast<Qt::Key>(c.toUpper().unicode());
+        QKeyEvent event(type, key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c), autoRepeat);
+        event.setTimestamp(time);
+        QApplication::sendEvent(capture, &event);
+    }
+    // Holds c down through `count` repeats, lets it go and waits until the
+    // release has acted.
+    void Hold(QChar c, int index, Repeats repeats, int count) {
+        SendStamped(QEvent::KeyPress, c, clock += 500, false);
+        for (int i = 0; i < count; ++i) {
+            const bool flagged = repeats == Repeats::Flagged;
+            clock += 40;
+            SendStamped(QEvent::KeyRelease, c, clock, flagged);
+            SendStamped(QEvent::KeyPress, c, clock, flagged);
+        }
+        SendStamped(QEvent::KeyRelease, c, clock += 40, false);
+        EXPECT_TRUE(WaitFor([&] { return !panel->Key(index)->down; }, 2000));
+    }
     static bool WaitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 };
 
@@ -162,6 +187,109 @@ TEST_F(PanelInputTest, AProgramStartedWithRsStopsOnItsRsStep) {
     const std::vector<TapeRow> stops(2, TapeRow{"[ R/S ]->STOP", ""});
     std::vector<TapeRow> last(tape.rows.end() - 2, tape.rows.end());
     EXPECT_EQ(last, stops);
+}
+
+TEST_F(PanelInputTest, AHeldKeysAutoRepeatNeverRepeatsAViewAndAPressReleasesOnce) {
+    struct Case {
+        const char* rule;
+        std::function<void()> before; // state and keys typed before the held key
+        QChar held;
+        int index;
+        std::function<void()> check; // the state one press and release leave
+    };
+    const Case cases[] = {
+        {"PREFIX held shows the mantissa; ENTER is never pressed",
+         [this] {
+             for (QChar c : QString("1\r2\r3\r4f")) {
+                 Type(c);
+             }
+         },
+         '\r', kIdxEnter,
+         [] {
+             EXPECT_EQ((std::vector<double>{Calculator::Stk[1], Calculator::Stk[2], Calculator::Stk[3],
+                                            Calculator::Stk[4]}),
+                       (std::vector<double>{4, 3, 2, 1}));
+             EXPECT_EQ(Calculator::dspLine, " 4.00      ");
+         }},
+        {"MEM held in program mode stores no step",
+         [this] {
+             Type('f');
+             Type('R');
+             Type('g');
+         },
+         '9', 9,
+         [] {
+             EXPECT_TRUE(Calculator::bPrgMode);
+             EXPECT_EQ(Calculator::prgLine, 0);
+             EXPECT_EQ(Calculator::PrgLst[1], "");
+         }},
+        {"MEM held in run mode types no digit",
+         [this] {
+             Type('5');
+             Type('g');
+         },
+         '9', 9, [] { EXPECT_EQ(Calculator::dspLine, " 5.00      "); }},
+        {"SST held executes one line, on its release",
+         [this] {
+             Load({{1, "40"}, {2, "40"}, {3, "40"}});
+             Calculator::Stk = {0, 1, 1, 1, 1};
+             Calculator::prgLine = 1;
+         },
+         'S', kIdxSst,
+         [] {
+             EXPECT_EQ(Calculator::Stk[1], 2);
+             EXPECT_EQ(Calculator::prgLine, 2);
+         }},
+        {"BST held steps back one line",
+         [this] {
+             Load({{1, "1"}, {2, "2"}, {3, "3"}});
+             Calculator::bPrgMode = true;
+             Calculator::prgLine = 3;
+             Type('g');
+         },
+         'S', kIdxSst,
+         [] {
+             EXPECT_EQ(Calculator::prgLine, 2);
+             EXPECT_EQ(Calculator::PrgLst[3], "3");
+         }},
+    };
+    for (const Repeats repeats : {Repeats::Flagged, Repeats::Paired}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.rule) + (repeats == Repeats::Flagged ? ", flagged" : ", paired"));
+            EngineTest::SetUp();
+            Global_Variables::objCalc = panel.get();
+            panel->UpdateDisplay();
+            c.before();
+            Hold(c.held, c.index, repeats, 20);
+            EXPECT_FALSE(Global_Variables::buUpEvent);
+            c.check();
+        }
+    }
+}
+
+TEST_F(PanelInputTest, AKeyWithoutAViewRepeatsAsTheKeyboardRepeats) {
+    // Held through three repeats in either form, 9 types 9999.
+    for (const Repeats repeats : {Repeats::Flagged, Repeats::Paired}) {
+        EngineTest::SetUp();
+        Global_Variables::objCalc = panel.get();
+        Hold('9', 9, repeats, 3);
+        EXPECT_EQ(Calculator::dspLine, " 9,999.     ");
+    }
+    // A quick press of another key ends a release still waiting for its pair
+    // first, so the two keys act in the order typed.
+    EngineTest::SetUp();
+    Global_Variables::objCalc = panel.get();
+    Load({{1, "40"}});
+    Calculator::Stk = {0, 3, 4, 0, 0};
+    Calculator::prgLine = 1;
+    SendStamped(QEvent::KeyPress, 'S', clock += 500, false);
+    SendStamped(QEvent::KeyRelease, 'S', clock += 30, false);
+    SendStamped(QEvent::KeyPress, '2', clock += 10, false);
+    EXPECT_EQ(Calculator::prgLine, 2); // SST's step came first: 3 + 4
+    EXPECT_EQ(Calculator::Stk[2], 7);
+    SendStamped(QEvent::KeyRelease, '2', clock += 30, false);
+    EXPECT_TRUE(WaitFor([&] { return !panel->Key(2)->down; }, 2000));
+    EXPECT_EQ(Calculator::dspLine, " 2.        ");
 }
 
 TEST_F(PanelInputTest, PseHoldsTheRunForThePauseTimer) {

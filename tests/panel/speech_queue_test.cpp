@@ -1,7 +1,16 @@
-#include <gtest/gtest.h>
+#include "support/engine_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMutex>
+#include <QSemaphore>
 #include <QStringList>
+#include <QTest>
 
+#include <atomic>
+#include <memory>
+
+#include "panel/keyboard_capture.h"
 #include "panel/speech_queue.h"
 
 namespace {
@@ -68,6 +77,104 @@ TEST(SpeechQueue, AStalledSynthesizerCannotGrowTheQueueWithoutEnd) {
     EXPECT_EQ(queue.pending(), Gui::SpeechQueue::kMaxWaiting);
     fake->finish();
     EXPECT_EQ(fake->said, (QStringList{"0", "1"}));
+}
+
+// A synthesizer in its own thread: it speaks at once and says so.
+struct EngineLog {
+    QMutex mutex;
+    QStringList said;
+    QSemaphore gate; // the start waits for it, 5 s at most
+    std::atomic<bool> built{false};
+    QStringList Said() {
+        const QMutexLocker lock(&mutex);
+        return said;
+    }
+};
+
+class FakeEngine final : public Gui::SpeechEngine {
+  public:
+    explicit FakeEngine(std::shared_ptr<EngineLog> log) : log_(std::move(log)) {}
+    void speak(const QString& text) override {
+        {
+            const QMutexLocker lock(&log_->mutex);
+            log_->said.append(text);
+        }
+        emit idle();
+    }
+
+  private:
+    std::shared_ptr<EngineLog> log_;
+};
+
+// The engine's speech goes to the queue under test; sounds go nowhere.
+class QueueSystem final : public SystemServices {
+  public:
+    explicit QueueSystem(Gui::SpeechQueue& queue) : queue_(queue) {}
+    void PlaySound(const std::string&, int) override {}
+    void Speak(const std::string& text) override { queue_.speak(QString::fromStdString(text)); }
+    void ShowStopAlert(const std::string&) override {}
+
+  private:
+    Gui::SpeechQueue& queue_;
+};
+
+class SlowSynthesizerTest : public EngineTest {};
+
+TEST_F(SlowSynthesizerTest, ASynthesizerTakingSecondsToStartDelaysNoKey) {
+    auto log = std::make_shared<EngineLog>();
+    Gui::SpeechQueue queue(new Gui::TextToSpeechOutput([log]() -> Gui::SpeechEngine* {
+        log->gate.tryAcquire(1, 5000);
+        log->built = true;
+        return new FakeEngine(log);
+    }));
+    QueueSystem speaking(queue);
+    Global_Variables::objSystem = &speaking;
+
+    Gui::KeyboardCapture capture;
+    std::vector<int> pressed;
+    QObject::connect(&capture, &Gui::KeyboardCapture::keyDown, [&](int index) { pressed.push_back(index); });
+    const auto type = [&](Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&capture, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&capture, &release);
+    };
+    Calculator::Stk[1] = 12.5;
+    type(Qt::Key_Space, " "); // speaks X
+    type(Qt::Key_7, "7");
+    queue.speak("Seven");
+    // Both keys were handled while the synthesizer was still starting.
+    EXPECT_FALSE(log->built);
+    EXPECT_EQ(pressed, std::vector<int>{7});
+    EXPECT_EQ(queue.pending(), 2);
+
+    log->gate.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 2; }, 5000));
+    EXPECT_EQ(log->Said(), (QStringList{" 12.50", "Seven"})); // in the order asked
+    Global_Variables::objSystem = &sys;
+}
+
+TEST(SpeechQueue, TextsForASynthesizerThatNeverBecomesReadyAreDroppedSilently) {
+    auto* output = new Gui::TextToSpeechOutput([]() -> Gui::SpeechEngine* { return nullptr; });
+    Gui::SpeechQueue queue(output);
+    queue.speak("one");
+    queue.speak("two");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->isBroken(); }, 5000));
+    EXPECT_EQ(queue.pending(), 0);
+    queue.speak("three");
+    EXPECT_EQ(queue.pending(), 0);
+
+    // One that breaks after its start: the same.
+    class Failing final : public Gui::SpeechEngine {
+      public:
+        void speak(const QString&) override { emit failed(); }
+    };
+    auto* failing = new Gui::TextToSpeechOutput([]() -> Gui::SpeechEngine* { return new Failing; });
+    Gui::SpeechQueue broken(failing);
+    broken.speak("one");
+    broken.speak("two");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failing->isBroken(); }, 5000));
+    EXPECT_EQ(broken.pending(), 0);
 }
 
 } // namespace

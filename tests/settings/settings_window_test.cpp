@@ -401,14 +401,13 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
     EXPECT_EQ(log.tags[12], "");
     EXPECT_EQ(log.tags[28], "TAB"); // every key's tag is written
 
-    // Tab, Return and Escape are characters here, not moves or closes.
+    // Return and Escape are characters here, not closes.
     struct Typed {
         Qt::Key key;
         QString label;
         int64_t code;
     };
-    const Typed typed[] = {
-        {Qt::Key_Tab, "TAB", 9}, {Qt::Key_Return, kReturn, 13}, {Qt::Key_Escape, "ESC", 27}};
+    const Typed typed[] = {{Qt::Key_Return, kReturn, 13}, {Qt::Key_Escape, "ESC", 27}};
     for (const Typed& t : typed) {
         SCOPED_TRACE(t.code);
         QTest::keyClick(five, t.key);
@@ -417,8 +416,8 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
         EXPECT_EQ(KeyOf(t.code), 5);
     }
     EXPECT_EQ(KeyOf('a'), -1);
-    EXPECT_EQ(KeyOf(9), -1); // Tab left x<>y only while on key 5; now Escape holds it
-    EXPECT_EQ(log.tags[28], "");
+    EXPECT_EQ(KeyOf(13), -1); // Return left ENTER only while on key 5; now Escape holds it
+    EXPECT_EQ(log.tags[30], "");
 
     // Keys that type nothing assign nothing.
     const KeyEquivMap before = *keyAsciiEquiv;
@@ -500,36 +499,52 @@ TEST_F(SettingsWindowTest, EscapeAndReturnCloseTheWindowAndOnlyOneIsOpen) {
     EXPECT_EQ(Pop(Popup::NumFormat)->currentText(), "ALL");
 }
 
-TEST_F(SettingsWindowTest, TabVisitsTheEditorBetweenTheButtonsAndTheInterfaceGroup) {
+TEST_F(SettingsWindowTest, TabAndShiftTabWalkTheTabOrderAndNeverTypeIntoAField) {
     Gui::ShowSettingsWindow(nullptr);
     window = Gui::GetSettingsWindow(nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Pop(Popup::NumFormat)->hasFocus(); }));
 
-    const QList<QWidget*> chain = window->TabChain();
-    ASSERT_EQ(chain.size(), 14 + 2 + 1 + 39 + 2);
-    EXPECT_EQ(chain[10], Pop(Popup::Clx));
-    EXPECT_EQ(chain[11], Pop(Popup::InsPrgm));
-    // From ppOnKey: Close, Defaults, Clear Key, then ENTER's field.
-    Pop(Popup::OnKey)->setFocus();
-    const QWidget* expected[] = {window->buOk(), window->buDefault(), window->kbdEquiv()->ClrClear(),
-                                 Field(30)};
-    for (const QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next);
+    // The Behavior group's right-hand CLX pop-up before its left-hand one;
+    // the buttons, then the editor ("Clear Key", ENTER's field in the
+    // keyboard picture, x<>y's, 0 to 27, CLX's, 31 to 38); the Interface
+    // group last.
+    QStringList order = {"ppNumFormat", "ppNdecs",   "ppDecSep",   "ppNdigits", "ppDates",
+                         "ppClkSound",  "ppClkVol",  "ppEffSound", "ppEffVol",  "ppSpoken",
+                         "ppClx",       "ppInsPrgm", "ppExecPrgm", "ppOnKey",   "buOk",
+                         "buDefault",   "ClrClear",  "efT(30)",    "efT(28)"};
+    for (int index = 0; index <= 27; ++index) {
+        order << QStringLiteral("efT(%1)").arg(index);
     }
-    // Inside the fields Tab is a character; Shift+Tab goes back.
-    Pop(Popup::DspBrght)->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), Field(38));
-    QTest::keyClick(Field(38), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), Field(37));
-    QTest::keyClick(Field(37), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Field(37));
-    EXPECT_EQ(KeyOf(9), 37);
-    Pop(Popup::DspBrght)->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), Pop(Popup::HighLight));
+    order << "efT(29)";
+    for (int index = 31; index <= 38; ++index) {
+        order << QStringLiteral("efT(%1)").arg(index);
+    }
+    order << "ppDspBrght"
+          << "ppHighLight";
+    ASSERT_EQ(order.size(), 14 + 2 + 1 + 39 + 2);
+
+    const KeyEquivMap before = *keyAsciiEquiv;
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(forward, order);
+
+    QStringList backward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(backward, order);
+
+    // No field took a Tab as its key's character, not even with Ctrl held.
+    QTest::keyClick(Field(5), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(*keyAsciiEquiv, before);
+    EXPECT_EQ(Field(28)->text(), "TAB");
+    EXPECT_EQ(Field(30)->text(), kReturn);
+    EXPECT_EQ(log.messages, std::vector<std::string>{});
 }
 
 TEST_F(SettingsWindowTest, TheWindowDrawsTheKeyboardPicture) {

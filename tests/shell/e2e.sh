@@ -6,7 +6,10 @@
 # written to PaperData.txt at the quit and kept at the next start. Last the
 # number format is changed to SCI in the settings window (opened with g ON,
 # closed with Escape): it is saved at the quit, and after the next start a
-# typed number is printed in the SCI form.
+# typed number is printed in the SCI form. Then the keyboard as a user
+# works it: digits typed after a menu was opened and closed with Escape
+# reach the calculator, and keys held down while the X server repeats them
+# (Return after f, PREFIX; 9 after g in program mode, MEM) act once.
 #   e2e.sh path/to/q7n-classic [screenshot.png]
 # Exit 77 (skipped) only when xvfb-run is missing.
 set -euo pipefail
@@ -138,4 +141,46 @@ quit
 grep -q '"FIXM":"SCI"' "$folder/Settings.txt" || fail "fourth run: SCI did not come back"
 grep -qE $'^\\[ ENTER \\]\t 2\\.0+E\\+00$' "$tape" ||
     fail "fourth run: 2 ENTER is not printed in SCI: $(tail -3 "$tape")"
-echo "e2e: state, paper tape and the number format kept across a restart"
+# Fifth run: 125, the File menu opened with the mouse and closed with
+# Escape, then 34: every digit reaches the calculator.
+start
+xdotool type --delay 60 "125"
+eval "$(xdotool getwindowgeometry --shell "$main_window")"
+xdotool mousemove $((X + 20)) $((Y + 10)) click 1
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+xdotool type --delay 60 "34"
+[ -n "$shot" ] && { sleep 0.3; import -window root "${shot%.png}-menu-closed.png" || true; }
+quit
+[ "$(member Stk-X)" = '"Stk-X":12534.0' ] ||
+    fail "fifth run: X is $(member Stk-X), not 12534: keys typed after the menu closed were lost"
+
+# Sixth run: keys held for 1.5 s while the X server repeats them. PREFIX
+# (f, Return held) only shows the mantissa: the stack stays 4 3 2 1. MEM
+# (g, 9 held) in program mode stores no step.
+start
+xdotool type --delay 60 "1"
+xdotool key Return
+xdotool type --delay 60 "2"
+xdotool key Return
+xdotool type --delay 60 "3"
+xdotool key Return
+xdotool type --delay 60 "4f"
+xdotool keydown Return
+sleep 1.5
+xdotool keyup Return
+sleep 0.3
+xdotool type --delay 60 "fRg"
+xdotool keydown 9
+sleep 1.5
+xdotool keyup 9
+sleep 0.3
+xdotool type --delay 60 "fR"
+quit
+stack="$(member Stk-X) $(member Stk-Y) $(member Stk-Z) $(member Stk-T)"
+[ "$stack" = '"Stk-X":4.0 "Stk-Y":3.0 "Stk-Z":2.0 "Stk-T":1.0' ] ||
+    fail "sixth run: the stack is $stack after PREFIX was held, not 4 3 2 1"
+! grep -q '"PRG-' "$memory" || fail "sixth run: holding MEM stored program steps: $(grep -o '"PRG-[^,}]*' "$memory" | head -5)"
+
+echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -14,6 +16,9 @@
 #include "engine/calculator.h"
 #include "engine/clear_keys.h"
 #include "engine/settings_vars.h"
+#include "memory_files/wfiledata.h"
+#include "settings/key_equiv_container.h"
+#include "settings/settings_window.h"
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
 #include "shell_fixture.h"
@@ -96,6 +101,61 @@ TEST_F(ShellTest, ClosingTheWindowQuitsThroughTheSavingPath) {
     events->mainWindow()->close();
     QTRY_VERIFY(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
     EXPECT_TRUE(calls.contains("tape"));
+}
+
+TEST_F(ShellTest, CtrlQQuitsThroughTheSavingPathFromEveryWindowAndWhileOff) {
+    struct Case {
+        const char* where;
+        // Opens the window and returns the widget that has the keyboard.
+        std::function<QWidget*()> open;
+    };
+    const Case cases[] = {
+        {"main window, calculator on", [this]() -> QWidget* { return hosted->KeyCapture(); }},
+        {"main window, calculator off",
+         [this]() -> QWidget* {
+             Global_Variables::bOFF = true;
+             Shell::SetMenusVisible(false);
+             return hosted->KeyCapture();
+         }},
+        {"settings window, a pop-up",
+         [this]() -> QWidget* {
+             return Gui::ShowSettingsWindow(events->mainWindow())->Popup(SettingsChoices::Popup::Ndecs);
+         }},
+        {"settings window, a key field",
+         [this]() -> QWidget* { return Gui::ShowSettingsWindow(events->mainWindow())->kbdEquiv()->efT(5); }},
+        {"About window",
+         [this]() -> QWidget* {
+             Item("mFileAbout")->trigger();
+             return events->aboutWindow();
+         }},
+        {"data-group dialog", []() -> QWidget* { return WFileData::Instance()->cbStk(); }},
+    };
+    const QString memory = QDir(Folder()).filePath("Memory.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Start();
+        Calculator::Stk[1] = 42;
+        QWidget* target = c.open();
+        ASSERT_NE(target, nullptr);
+        target->activateWindow();
+        const auto keys = *Settings_Vars::keyAsciiEquiv;
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(memory).isFile(); }));
+        EXPECT_TRUE(calls.contains("tape"));
+        EXPECT_EQ(*Settings_Vars::keyAsciiEquiv, keys); // no key field took it
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != events->mainWindow() && window->isVisible()) {
+                window->close();
+            }
+        }
+        QTest::qWait(0);
+        events.reset();
+        Global_Variables::bOFF = false;
+        QFile::remove(memory);
+        calls.clear();
+    }
 }
 
 TEST_F(ShellTest, MenuEnablingFollowsTheCalculator) {
@@ -258,6 +318,54 @@ TEST_F(ShellTest, ActivationGivesTheFocusToTheKeyboardCapture) {
     window->activateWindow();
     QTRY_VERIFY(window->isActiveWindow());
     QTRY_VERIFY(hosted->KeyCapture()->hasFocus());
+}
+
+TEST_F(ShellTest, TypedKeysReachTheCalculatorAfterAMenuCloses) {
+    Start();
+    MainWindow* window = events->mainWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* capture = hosted->KeyCapture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture->hasFocus(); }));
+    QMenuBar* bar = window->menuBar();
+    const auto menuOf = [bar](const char* name) {
+        return Shell::FindEntry(bar, QString::fromLatin1(name))->menu();
+    };
+    // Types into the main window: the key goes to the widget holding the
+    // window's focus, as the platform delivers it once the window is active.
+    const auto type = [window](char digit) {
+        QTest::keyClick(window->focusWidget(), static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')));
+    };
+    type('1');
+
+    struct Case {
+        const char* how;
+        const char* menu;
+        std::function<void(QMenu*)> close;
+    };
+    const Case cases[] = {
+        {"Escape", "MenuFile", [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }},
+        {"an item chosen", "MenuEdit",
+         [bar](QMenu* menu) {
+             QAction* copy = Shell::FindEntry(bar, "mEditCopy");
+             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+         }},
+        {"a click elsewhere", "MenuView",
+         [](QMenu* menu) { QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(-40, -40)); }},
+    };
+    char digit = '2';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(Shell::FindEntry(bar, c.menu)).center());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        c.close(menuOf(c.menu));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return QApplication::activePopupWidget() == nullptr && window->focusWidget() == capture;
+        }));
+        type(digit++);
+    }
+    EXPECT_EQ(Calculator::dspLine, " 1,234.     "); // every digit typed reached the calculator
 }
 
 TEST_F(ShellTest, IncreaseSizeAlsoAnswersTheZoomInKey) {
