@@ -106,6 +106,7 @@ void MainWindow::UpdateLayout() {
     hosted_.CalcPanelResized();
     hosted_.TapePanel()->setVisible(tape);
     hosted_.MemoryPanel()->setVisible(mem);
+    KeepOnScreen();
 }
 
 void MainWindow::Centre() {
@@ -115,6 +116,24 @@ void MainWindow::Centre() {
     const Layout::Rect place = Layout::Centred({area.left(), area.top(), area.width(), area.height()},
                                                {frame.width(), frame.height()});
     move(place.left, place.top);
+    KeepOnScreen();
+}
+
+void MainWindow::KeepOnScreen() {
+    if (isMaximized() || isFullScreen() || isMinimized()) {
+        return; // placed by the window system
+    }
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const Layout::Rect kept = Layout::KeptWithin({area.left(), area.top(), area.width(), area.height()},
+                                                 {frame.left(), frame.top(), frame.width(), frame.height()});
+    if (kept.left != frame.left() || kept.top != frame.top()) {
+        move(kept.left, kept.top);
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
