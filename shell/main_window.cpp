@@ -93,6 +93,9 @@ void MainWindow::Open() {
 void MainWindow::UpdateLayout() {
     const bool tape = Global_Variables::bWinTape;
     const bool mem = Global_Variables::bWinMem;
+    // A memory panel coming into view shows what the machine holds now, not
+    // what it held at its last refresh.
+    const bool memComing = mem && hosted_.MemoryPanel()->isHidden();
     const Layout::Panels panels = Layout::Arrange(Global_Variables::scrScale, tape, mem);
     if (panels.tape) {
         Place(hosted_.TapePanel(), *panels.tape);
@@ -106,6 +109,9 @@ void MainWindow::UpdateLayout() {
     hosted_.CalcPanelResized();
     hosted_.TapePanel()->setVisible(tape);
     hosted_.MemoryPanel()->setVisible(mem);
+    if (memComing && !Global_Variables::bOFF) {
+        Global_Variables::objMem->UpdValues();
+    }
     KeepOnScreen();
 }
 
