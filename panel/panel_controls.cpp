@@ -1,13 +1,16 @@
 #include "panel_controls.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
 #include "engine/calculator.h"
 #include "panel/guarded.h"
+#include "panel/help_tags.h"
 #include "panel/panel_look.h"
 
 namespace Gui {
@@ -77,6 +80,11 @@ imgCanvas::imgCanvas(QWidget* parent) : PaintCanvas(parent) {}
 KbdKeyMaster::KbdKeyMaster(int index, QWidget* parent) : QWidget(parent), index_(index) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+}
+
+void KbdKeyMaster::SetHelpTag(const std::string& name) {
+    static const bool returnMarkDrawable = QFontMetrics(QToolTip::font()).inFont(QChar(0x2B90));
+    setToolTip(QString::fromStdString(HelpTags::Shown(name, returnMarkDrawable)));
 }
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {

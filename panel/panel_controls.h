@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QPainter;
 
@@ -71,6 +72,9 @@ class KbdKeyMaster : public QWidget, public DesignRect {
   public:
     KbdKeyMaster(int index, QWidget* parent);
     int Index() const { return index_; }
+    // The help tag naming the key's typed character, as HelpTags::Shown
+    // draws it with the tooltips' font.
+    void SetHelpTag(const std::string& name);
     int64_t Code = 0;
     bool down = false;
     QImage picSel;
