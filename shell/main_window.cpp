@@ -129,12 +129,17 @@ void MainWindow::KeepOnScreen() {
     if (isMaximized() || isFullScreen() || isMinimized()) {
         return; // placed by the window system
     }
-    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    // The screen the window stands on now: a move just made (the centring on
+    // the main screen) may not have reached the window system yet.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) {
+        screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    }
     if (screen == nullptr) {
         return;
     }
     const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
     const Layout::Rect kept = Layout::KeptWithin({area.left(), area.top(), area.width(), area.height()},
                                                  {frame.left(), frame.top(), frame.width(), frame.height()});
     if (kept.left != frame.left() || kept.top != frame.top()) {
