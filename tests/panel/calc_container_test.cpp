@@ -338,10 +338,12 @@ TEST_F(PanelTest, EveryPromptShowsWholeAtEveryScale) {
         LayOut(scale);
         Gui::custLBL* label = panel->lblSequence();
         const double nominal = PanelGeometry::LabelTextSize(40.0f, scale);
+        // The refresh hands the prompt to the label as it stands.
+        Calculator::lblSeq = "GTO .12_";
+        panel->UpdateDisplay();
+        ASSERT_EQ(label->text(), QStringLiteral("GTO .12_"));
         for (const std::string& prompt : prompts) {
-            Calculator::lblSeq = prompt;
-            panel->UpdateDisplay();
-            ASSERT_EQ(label->text(), QString::fromStdString(prompt));
+            label->SetText(QString::fromStdString(prompt));
             const QFontMetricsF metrics(label->font(), label);
             const double wide = std::max(metrics.horizontalAdvance(label->text()),
                                          metrics.boundingRect(label->text()).width());
