@@ -143,6 +143,10 @@ bool IsKeySequence(std::string_view seq) {
     return ActsAtOnce(seq) || IsRecordable(seq);
 }
 
+bool IsStorableLine(int64_t line, std::string_view text) {
+    return text.empty() || IsRecordable(text) || (line == 0 && text == kAlgebraicMark);
+}
+
 KeyOutcome PressSequence(std::string_view seq) {
     if (!IsKeySequence(seq)) {
         return KeyOutcome::Unknown;

@@ -9,6 +9,7 @@
 // f − "42|30", f + "42|40", and GTO . nnn "43|33|48|nnn".
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace Calculator {
@@ -44,5 +45,12 @@ bool IsRecordable(std::string_view seq);
 // Whether seq is a complete sequence of the keyboard: recordable, or one of
 // the keys that act at once.
 bool IsKeySequence(std::string_view seq);
+
+// The mark a memory file may put in line 0 (f ALG), which the memory panel
+// shows as the "ALG" logic mode. No key records it.
+inline constexpr std::string_view kAlgebraicMark = "42|26";
+// Whether a file may put text in program line `line`: the empty text, a
+// step the keyboard could have stored, or in line 0 also the ALG mark.
+bool IsStorableLine(int64_t line, std::string_view text);
 
 } // namespace Calculator

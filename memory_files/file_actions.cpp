@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -18,27 +22,75 @@
 
 namespace {
 
+// Names and icons by the file's name and kind alone. Qt's own provider asks
+// the MIME database, which reads the first bytes of every file listed; a
+// file whose read never returns (/proc/kmsg) would stall the dialog and the
+// whole application with it.
+class NameOnlyIconProvider final : public QFileIconProvider {
+  public:
+    NameOnlyIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) {
+            return icon(Drive);
+        }
+        if (info.isDir()) {
+            return icon(Folder);
+        }
+        return QIcon::fromTheme(ByName(info).iconName(), icon(File));
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile() || info.isRoot()) {
+            return QFileIconProvider::type(info); // folders, drives, links: never a read
+        }
+        const QMimeType mime = ByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+  private:
+    static QMimeType ByName(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+};
+
 class DialogUi final : public MemoryFileUi {
   public:
     QString OpenFileName(QWidget* parent) override {
-        return QFileDialog::getOpenFileName(parent, QString(), File_Actions::LastFolder(),
-                                            QString::fromLatin1(Ftypes::kMemoryFilter));
+        NameOnlyIconProvider icons; // outlives the dialog
+        QFileDialog dialog(parent, QString(), File_Actions::LastFolder(),
+                           QString::fromLatin1(Ftypes::kMemoryFilter));
+        dialog.setIconProvider(&icons);
+        dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return Chosen(dialog);
     }
 
     QString SaveFileName(QWidget* parent, const QString& proposed) override {
+        NameOnlyIconProvider icons;
         QFileDialog dialog(parent, QString(), proposed, QString::fromLatin1(Ftypes::kMemoryFilter));
+        dialog.setIconProvider(&icons);
+        dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QString::fromLatin1(Ftypes::kMemorySuffix));
         dialog.selectFile(proposed);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            return {};
-        }
-        return dialog.selectedFiles().constFirst();
+        return Chosen(dialog);
     }
 
     void Message(QWidget* parent, const QString& text) override {
         QMessageBox::information(parent, QString(), text);
+    }
+
+  private:
+    static QString Chosen(QFileDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return {};
+        }
+        return dialog.selectedFiles().constFirst();
     }
 };
 
@@ -49,6 +101,12 @@ DialogUi& RealUi() {
 
 MemoryFileUi* g_ui = nullptr;
 QString g_lastFolder;
+
+// A folder that exists as a folder (a link to one included) and can be listed.
+bool IsListableFolder(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
 
 std::string Native(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
@@ -148,12 +206,17 @@ void ReportError(const std::string& title, const std::string& message) {
     Global_Methods::ShowErrorMessage();
 }
 
+QString DefaultFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && IsListableFolder(documents) ? documents : QDir::homePath();
+}
+
 QString LastFolder() {
-    if (g_lastFolder.isEmpty()) {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return documents.isEmpty() ? QDir::homePath() : documents;
-    }
-    return g_lastFolder;
+    return !g_lastFolder.isEmpty() && IsListableFolder(g_lastFolder) ? g_lastFolder : DefaultFolder();
+}
+
+QString ProposedSavePath() {
+    return QDir(LastFolder()).absoluteFilePath(QString::fromLatin1(Ftypes::kDefaultName));
 }
 
 void RememberFolder(const QString& path) {
@@ -163,7 +226,6 @@ void RememberFolder(const QString& path) {
 void MemoryLoad() {
     const QString path = Ui().OpenFileName(DialogOwner());
     if (!path.isEmpty()) {
-        RememberFolder(path);
         const ReadResult read = ReadFileBytes(path);
         if (read.error) {
             ReportError("File Error", "Can't read the file '" + Native(path) + "'.\n" + *read.error);
@@ -171,6 +233,7 @@ void MemoryLoad() {
             const auto outcome = MemoryFile::MemoryLoad(read.bytes, MemoryFile::Capture());
             if (outcome.status == MemoryFile::LoadStatus::Loaded) {
                 MemoryFile::Apply(outcome.next, outcome.loaded);
+                RememberFolder(path);
             } else {
                 ReportError(outcome.title, outcome.message);
             }

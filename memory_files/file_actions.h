@@ -59,9 +59,16 @@ QWidget* DialogOwner();
 // (also on the tape while printing, and spoken while speech is on).
 void ReportError(const std::string& title, const std::string& message);
 
-// The folder the dialogs open in: the last one used in this run, at first
-// the user's documents.
+// The folder the dialogs open in: the folder of the last file saved or
+// loaded in this run while it is still a folder that can be listed, else
+// DefaultFolder(): the user's documents folder where it exists, else the
+// home folder. Never a folder that does not exist.
 QString LastFolder();
+QString DefaultFolder();
+// What the save dialog proposes: "Memory.q7n" in LastFolder(), an absolute path.
+QString ProposedSavePath();
+// Called once a save or a load has succeeded with the file at path; a
+// failed one leaves the folder as it was.
 void RememberFolder(const QString& path);
 
 } // namespace File_Actions

@@ -62,14 +62,15 @@ class GroupReader {
         }
     }
 
-    // A program line: a key sequence the keyboard can store, or empty.
-    void Line(const std::string& member, std::string& target) {
+    // Program line `index`: a key sequence the keyboard can store, empty, or
+    // in line 0 the ALG mark.
+    void Line(const std::string& member, int index, std::string& target) {
         const auto value = Find(member);
         if (!value || !Check(value->isString(), member, "is not a text")) {
             return;
         }
         std::string line = value->toString().toStdString();
-        if (Check(line.empty() || Calculator::IsRecordable(line), member, "is not a key sequence")) {
+        if (Check(Calculator::IsStorableLine(index, line), member, "is not a key sequence")) {
             target = std::move(line);
         }
     }
@@ -146,7 +147,7 @@ void ReadProgram(GroupReader& prg, Snapshot& next) {
     for (int j = 0; j < Calculator::kProgramLines; ++j) {
         const auto line = static_cast<std::size_t>(j);
         next.program[line].clear();
-        prg.Line(LineMember(j), next.program[line]);
+        prg.Line(LineMember(j), j, next.program[line]);
     }
     next.prgLine = 0;
 }

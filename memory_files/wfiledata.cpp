@@ -132,14 +132,11 @@ void WFileData::buOk_Action() {
     }
     // The text is complete before any file is touched.
     const std::string text = MemoryFile::WriteMemory(MemoryFile::Capture(), groups);
-    const QString proposed =
-        QDir(File_Actions::LastFolder()).filePath(QString::fromLatin1(Ftypes::kDefaultName));
-    const QString path = File_Actions::Ui().SaveFileName(this, proposed);
+    const QString path = File_Actions::Ui().SaveFileName(this, File_Actions::ProposedSavePath());
     if (path.isEmpty()) {
         close();
         return;
     }
-    File_Actions::RememberFolder(path);
     const auto error =
         File_Actions::WriteFileBytes(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (error) {
@@ -148,6 +145,7 @@ void WFileData::buOk_Action() {
                                                     *error);
         return;
     }
+    File_Actions::RememberFolder(path);
     close();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/global_methods.h"
+#include "engine/keyboard.h"
 #include "engine/keystroke_texts.h"
 #include "engine/program.h"
 #include "finance/tvm_brain.h"
@@ -67,7 +68,7 @@ void Read(PanelTexts& texts) {
     }
 
     texts.programKeys[0] = kLogicModeLabel;
-    texts.programCodes[0] = Calculator::PrgLst[0] == "42|26" ? "ALG" : "RPN";
+    texts.programCodes[0] = Calculator::PrgLst[0] == Calculator::kAlgebraicMark ? "ALG" : "RPN";
     for (size_t j = 1; j < Calculator::kProgramLines; ++j) {
         const std::string& line = Calculator::PrgLst[j];
         const auto number = static_cast<int64_t>(j);

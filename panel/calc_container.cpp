@@ -255,9 +255,9 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
     kbdFon_->setEnabled(look.kbdFon);
     for (KbdKeyMaster* key : keys_)
         key->update();
-    lblBeg_->setText(QString::fromStdString(look.begText));
-    lblMDY_->setText(QString::fromStdString(look.mdyText));
-    lblSequence_->setText(QString::fromStdString(look.seqText));
+    lblBeg_->SetText(QString::fromStdString(look.begText));
+    lblMDY_->SetText(QString::fromStdString(look.mdyText));
+    lblSequence_->SetText(QString::fromStdString(look.seqText));
     lblOdd_->setVisible(look.lblOdd);
     lblPrgm_->setVisible(look.lblPrgm);
     if (look.drawDisplayText)

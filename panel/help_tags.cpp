@@ -2,6 +2,11 @@
 
 namespace HelpTags {
 
+namespace {
+const std::string kReturnMark = "⮐";
+const std::string kReturnArrow = "↵";
+} // namespace
+
 std::optional<std::string> CodeName(int64_t code) {
     if (code >= 33 && code <= 126) {
         return std::string(1, static_cast<char>(code));
@@ -16,7 +21,7 @@ std::optional<std::string> CodeName(int64_t code) {
     case 12:
         return "FF";
     case 13:
-        return "⮐";
+        return kReturnMark;
     case 27:
         return "ESC";
     case 32:
@@ -38,6 +43,10 @@ ForTable(const Settings_Vars::KeyEquivMap& table) {
         }
     }
     return tags;
+}
+
+std::string Shown(const std::string& name, bool returnMarkDrawable) {
+    return name == kReturnMark && !returnMarkDrawable ? kReturnArrow : name;
 }
 
 } // namespace HelpTags

@@ -24,4 +24,9 @@ std::optional<std::string> CodeName(int64_t code);
 std::array<std::optional<std::string>, KeyDispatch::kKeyCount>
 ForTable(const Settings_Vars::KeyEquivMap& table);
 
+// The text a tag shows for a name: the name itself, but the common return
+// arrow "↵" for "⮐" where the tag's font, fallbacks included, cannot draw
+// it (few fonts can).
+std::string Shown(const std::string& name, bool returnMarkDrawable);
+
 } // namespace HelpTags

@@ -1,12 +1,16 @@
 #include "panel_controls.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
 #include "engine/calculator.h"
 #include "panel/guarded.h"
+#include "panel/help_tags.h"
 #include "panel/panel_look.h"
 
 namespace Gui {
@@ -17,10 +21,36 @@ custLBL::custLBL(QWidget* parent) : QLabel(parent) {
 
 void custLBL::SetTextSize(float size) {
     textSize_ = size;
+    FitFont();
+}
+
+void custLBL::SetText(const QString& text) {
+    if (text != this->text()) {
+        setText(text);
+        FitFont();
+    }
+}
+
+void custLBL::FitFont() {
     QFont face = font();
     // The size is in pixels; a point size keeps its fraction.
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-    face.setPointSizeF(std::max(0.5, static_cast<double>(size) * 72.0 / dpi));
+    const auto setPixels = [&](double pixels) { face.setPointSizeF(std::max(0.5, pixels * 72.0 / dpi)); };
+    double pixels = textSize_;
+    setPixels(pixels);
+    const QString shown = text();
+    const double room = contentsRect().width();
+    // Glyph widths do not shrink in proportion (hinting), so the size is
+    // checked again after each step; a few steps always suffice.
+    for (int step = 0; step < 8 && !shown.isEmpty() && room > 0 && pixels > 1.0; ++step) {
+        const QFontMetricsF metrics(face, this);
+        const double wide = std::max(metrics.horizontalAdvance(shown), metrics.boundingRect(shown).width());
+        if (wide <= room) {
+            break;
+        }
+        pixels = std::max(1.0, pixels * room / wide * 0.97);
+        setPixels(pixels);
+    }
     setFont(face);
 }
 
@@ -50,6 +80,11 @@ imgCanvas::imgCanvas(QWidget* parent) : PaintCanvas(parent) {}
 KbdKeyMaster::KbdKeyMaster(int index, QWidget* parent) : QWidget(parent), index_(index) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+}
+
+void KbdKeyMaster::SetHelpTag(const std::string& name) {
+    static const bool returnMarkDrawable = QFontMetrics(QToolTip::font()).inFont(QChar(0x2B90));
+    setToolTip(QString::fromStdString(HelpTags::Shown(name, returnMarkDrawable)));
 }
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {

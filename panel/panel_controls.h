@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class QPainter;
 
@@ -24,6 +25,8 @@ struct DesignRect {
 
 // An annunciator: a label with its design rectangle and its text size at
 // scale 1. TextSize is the size the last layout gave it, fraction kept.
+// A text wider than the label at that size (a long prompt, a date format
+// read from a file) is drawn smaller, so that it shows whole.
 class custLBL : public QLabel, public DesignRect {
     Q_OBJECT
   public:
@@ -32,8 +35,12 @@ class custLBL : public QLabel, public DesignRect {
     float TextSize() const { return textSize_; }
     // Sets the text size in pixels (a float: 13.2 stays 13.2).
     void SetTextSize(float size);
+    // Sets the text, drawn at the text size or smaller where it needs.
+    void SetText(const QString& text);
 
   private:
+    void FitFont();
+
     float textSize_ = 0.0f;
 };
 
@@ -65,6 +72,9 @@ class KbdKeyMaster : public QWidget, public DesignRect {
   public:
     KbdKeyMaster(int index, QWidget* parent);
     int Index() const { return index_; }
+    // The help tag naming the key's typed character, as HelpTags::Shown
+    // draws it with the tooltips' font.
+    void SetHelpTag(const std::string& name);
     int64_t Code = 0;
     bool down = false;
     QImage picSel;

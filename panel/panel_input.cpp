@@ -148,7 +148,7 @@ void UpdHelpTagKeyEq(CalcContainer& panel) {
     const auto tags = HelpTags::ForTable(*table);
     for (int index = 0; index < KeyDispatch::kKeyCount; ++index) {
         if (const auto& tag = tags[static_cast<size_t>(index)]) {
-            panel.Key(index)->setToolTip(QString::fromStdString(*tag));
+            panel.Key(index)->SetHelpTag(*tag);
         }
     }
 }

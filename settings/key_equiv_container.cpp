@@ -129,7 +129,8 @@ void KeyField::leaveEvent(QEvent* event) {
 void KeyField::paintEvent(QPaintEvent* event) {
     // Few fonts carry the Return label's arrow: where the field's font and
     // its fallbacks lack it, the common return arrow stands in on screen.
-    // The label itself, and the help tag, stay as they are.
+    // The label itself stays as it is; the key's help tag shows the same
+    // stand-in.
     static const QString returnMark(QChar(0x2B90));
     if (text() != returnMark || QFontMetrics(font()).inFont(returnMark.at(0))) {
         QLineEdit::paintEvent(event);

@@ -24,7 +24,7 @@ void PanelSettingsHost::SetKeyHelpTag(int index, const std::string& tag) {
     if (index < 0 || index >= static_cast<int>(PanelDesign::kKeys.size())) {
         return;
     }
-    panel_.Key(index)->setToolTip(QString::fromStdString(tag));
+    panel_.Key(index)->SetHelpTag(tag);
 }
 
 void PanelSettingsHost::SettingsReset() {

@@ -76,6 +76,14 @@ Rect OpeningPlace(const Area& available, Size window) {
             window.height};
 }
 
+Rect KeptWithin(const Area& available, const Rect& window) {
+    const auto kept = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {kept(window.left, window.width, available.left, available.width),
+            kept(window.top, window.height, available.top, available.height), window.width, window.height};
+}
+
 double Increased(double scale) {
     return Clamped(scale + kScaleStep);
 }

@@ -74,6 +74,12 @@ Rect Centred(const Area& available, Size window);
 // top = T + (H - T - h) / 2, cut toward zero.
 Rect OpeningPlace(const Area& available, Size window);
 
+// The window (its frame included) moved as little as it must to lie within
+// the available area, never resized: along a side where it is longer than
+// the area it starts at the area's left or top edge, so its top-left corner
+// stays on the screen.
+Rect KeptWithin(const Area& available, const Rect& window);
+
 // The size commands' steps.
 double Increased(double scale); // + 0.05, at most 1
 double Decreased(double scale); // - 0.05, at least 0.25

@@ -124,6 +124,9 @@ void MainWindow::ReturnFocusSoon() {
 void MainWindow::UpdateLayout() {
     const bool tape = Global_Variables::bWinTape;
     const bool mem = Global_Variables::bWinMem;
+    // A memory panel coming into view shows what the machine holds now, not
+    // what it held at its last refresh.
+    const bool memComing = mem && hosted_.MemoryPanel()->isHidden();
     const Layout::Panels panels = Layout::Arrange(Global_Variables::scrScale, tape, mem);
     if (panels.tape) {
         Place(hosted_.TapePanel(), *panels.tape);
@@ -137,6 +140,10 @@ void MainWindow::UpdateLayout() {
     hosted_.CalcPanelResized();
     hosted_.TapePanel()->setVisible(tape);
     hosted_.MemoryPanel()->setVisible(mem);
+    if (memComing && !Global_Variables::bOFF) {
+        Global_Variables::objMem->UpdValues();
+    }
+    KeepOnScreen();
 }
 
 void MainWindow::Centre() {
@@ -146,6 +153,29 @@ void MainWindow::Centre() {
     const Layout::Rect place = Layout::Centred({area.left(), area.top(), area.width(), area.height()},
                                                {frame.width(), frame.height()});
     move(place.left, place.top);
+    KeepOnScreen();
+}
+
+void MainWindow::KeepOnScreen() {
+    if (isMaximized() || isFullScreen() || isMinimized()) {
+        return; // placed by the window system
+    }
+    // The screen the window stands on now: a move just made (the centring on
+    // the main screen) may not have reached the window system yet.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (screen == nullptr) {
+        screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const Layout::Rect kept = Layout::KeptWithin({area.left(), area.top(), area.width(), area.height()},
+                                                 {frame.left(), frame.top(), frame.width(), frame.height()});
+    if (kept.left != frame.left() || kept.top != frame.top()) {
+        move(kept.left, kept.top);
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

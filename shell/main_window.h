@@ -51,6 +51,9 @@ class MainWindow final : public QMainWindow {
 
   private:
     void ResizeContent(Layout::Size size);
+    // Moves the window, never resizing it, into its screen's available area
+    // where it fits, its top-left corner on the screen where it does not.
+    void KeepOnScreen();
     int MenuHeight() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)

@@ -48,6 +48,7 @@ struct Target {
     bool* flag = nullptr;
     int64_t* count = nullptr;    // held within 1..99
     std::string* text = nullptr; // a program line
+    int64_t line = 0;            // its number
 };
 
 // Where a member's value goes; nothing for a name of no known group, element
@@ -97,7 +98,8 @@ std::optional<Target> Find(std::string_view name) {
     }
     if (group == "PRG") {
         const auto j = Index(element, Calculator::kProgramLines);
-        return j ? std::optional(Target{{}, {}, {}, &Calculator::PrgLst[*j]}) : std::nullopt;
+        return j ? std::optional(Target{{}, {}, {}, &Calculator::PrgLst[*j], static_cast<int64_t>(*j)})
+                 : std::nullopt;
     }
     return std::nullopt;
 }
@@ -124,10 +126,11 @@ bool Store(const Target& target, const QJsonValue& value) {
         }
         return count.has_value();
     }
-    // A program line holds one step the keyboard could have stored; any
-    // other text would make the next memory file saved from it unloadable.
+    // A program line holds one step the keyboard could have stored (line 0
+    // also the ALG mark); any other text would make the next memory file
+    // saved from it unloadable.
     const auto line = JsonText::ReadText(value);
-    if (!line || !(line->empty() || Calculator::IsRecordable(*line))) {
+    if (!line || !Calculator::IsStorableLine(target.line, *line)) {
         return false;
     }
     *target.text = *line;

@@ -52,6 +52,24 @@ TEST(KeyboardForms, RecordableSequencesAreExactlyTheKeyboardsOwn) {
     }
 }
 
+TEST(KeyboardForms, WhatAFileMayPutInAProgramLine) {
+    const struct {
+        const char* rule;
+        int64_t line;
+        const char* text;
+        bool storable;
+    } cases[] = {
+        {"an empty line, anywhere", 0, "", true},          {"an empty line", 999, "", true},
+        {"a recorded step in line 0", 0, "44|10|5", true}, {"a recorded step", 7, "43|33|005", true},
+        {"the ALG mark in line 0", 0, "42|26", true},      {"the ALG mark elsewhere", 1, "42|26", false},
+        {"the ALG mark with a blank", 0, "42|26 ", false}, {"no key sequence in line 0", 0, "ALG", false},
+        {"a key that acts at once", 0, "42|31", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsStorableLine(c.line, c.text), c.storable) << c.rule;
+    }
+}
+
 // The state a key can change, for comparing a key run live with the same
 // sequence run as a program step.
 struct Snapshot {

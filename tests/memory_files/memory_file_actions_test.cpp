@@ -3,10 +3,13 @@
 // user.
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -298,33 +301,125 @@ TEST_F(MemoryFileActionsTest, SavingIntoAMissingFolderSaysWhyAndStaysOpen) {
     EXPECT_NE(WFileData::Current(), nullptr);
 }
 
+// ---- The dialogs' folder ----
+
+// A failed save or load must not send the next dialog into its folder (a
+// save typed into /proc once made the next dialog open there, for good).
+TEST_F(MemoryFileActionsTest, TheFolderIsRememberedOnlyAfterASaveOrLoadThatSucceeded) {
+    QTemporaryDir second;
+    QTemporaryDir third;
+    ASSERT_TRUE(second.isValid() && third.isValid());
+    const auto proposedAfter = [&](const QString& answer) {
+        ui.saveAnswer = answer;
+        ui.proposed.clear();
+        File_Actions::ShowSaveDialog(SaveCaller::StackList);
+        WFileData::Current()->buOk_Action();
+        delete WFileData::Current(); // a failed save leaves it open
+        ui.saveAnswer.clear();
+        File_Actions::ShowSaveDialog(SaveCaller::StackList);
+        WFileData::Current()->buOk_Action();
+        return ui.proposed.back();
+    };
+    EXPECT_EQ(proposedAfter(Path("Memory.q7n")), Path("Memory.q7n")) << "a save that succeeded";
+    EXPECT_EQ(proposedAfter(second.filePath(QStringLiteral("missing/x.q7n"))), Path("Memory.q7n"))
+        << "a save into a folder that does not exist";
+    EXPECT_EQ(proposedAfter(second.filePath(QStringLiteral("x.q7n"))),
+              second.filePath(QStringLiteral("Memory.q7n")))
+        << "the next save that succeeded";
+
+    const QString refused = third.filePath(QStringLiteral("wrong.q7n"));
+    Write(refused, R"({"ID":"Q8N","STK":{"X":1}})");
+    ui.openAnswer = refused;
+    File_Actions::MemoryLoad();
+    EXPECT_EQ(File_Actions::LastFolder(), second.path()) << "a refused load";
+    ui.openAnswer = third.filePath(QStringLiteral("missing.q7n"));
+    File_Actions::MemoryLoad();
+    EXPECT_EQ(File_Actions::LastFolder(), second.path()) << "a file that is not there";
+    ui.openAnswer = third.filePath(QStringLiteral("good.q7n"));
+    Write(ui.openAnswer, kStackOnly);
+    File_Actions::MemoryLoad();
+    EXPECT_EQ(File_Actions::LastFolder(), third.path()) << "a load that succeeded";
+
+    // A remembered folder that is gone since: the default folder, never a
+    // folder that does not exist.
+    ASSERT_TRUE(third.remove());
+    EXPECT_EQ(File_Actions::LastFolder(), File_Actions::DefaultFolder());
+    EXPECT_TRUE(QFileInfo(File_Actions::LastFolder()).isDir());
+}
+
+// The proposed name is absolute, in a folder that exists: the documents
+// folder where there is one, else the home folder.
+TEST_F(MemoryFileActionsTest, TheProposedNameLiesInTheDocumentsFolderOrElseTheHomeFolder) {
+    const QByteArray oldHome = qgetenv("HOME");
+    QTemporaryDir forgotten;
+    File_Actions::RememberFolder(forgotten.filePath(QStringLiteral("x.q7n")));
+    forgotten.remove(); // so the default folder is asked for
+    for (const bool documents : {false, true}) {
+        SCOPED_TRACE(documents ? "with a Documents folder" : "without a Documents folder");
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        if (documents) {
+            ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        }
+        qputenv("HOME", home.path().toLocal8Bit());
+        const QString folder = documents ? home.filePath(QStringLiteral("Documents")) : home.path();
+        ui.proposed.clear();
+        ui.saveAnswer.clear();
+        File_Actions::ShowSaveDialog(SaveCaller::FileMenu);
+        WFileData::Current()->buOk_Action();
+        ASSERT_EQ(ui.proposed.size(), 1u);
+        EXPECT_EQ(ui.proposed[0], folder + QStringLiteral("/Memory.q7n"));
+        EXPECT_TRUE(QDir::isAbsolutePath(ui.proposed[0]));
+        EXPECT_EQ(File_Actions::LastFolder(), folder) << "the open dialog starts there too";
+    }
+    qputenv("HOME", oldHome);
+}
+
 // What the real file dialogs show: memory files only, in the folder of the
-// last file used, with "Memory.q7n" proposed for a save.
+// last file used, with "Memory.q7n" proposed for a save; and they tell a
+// file's type by its name, never by reading it (a read of /proc/kmsg never
+// returns, and a dialog listing /proc hung the application).
 TEST_F(MemoryFileActionsTest, TheRealDialogsListMemoryFilesAndProposeTheDefaultName) {
     File_Actions::SetUi(nullptr);
     File_Actions::RememberFolder(Path("earlier.q7n"));
+    // Its bytes say PDF; its name says nothing.
+    const QFileInfo unnamed(Path("report"));
+    Write(unnamed.filePath(), "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n");
+    const QString byContent = QMimeDatabase().mimeTypeForFile(unnamed).name();
+    ASSERT_EQ(byContent, QStringLiteral("application/pdf"));
     struct Seen {
         QStringList filters;
         QString folder;
         QStringList selected;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QString unnamedType;
+        bool customFolderIcons = true;
     };
     // Looks at the dialog once it is up, then cancels it.
-    const auto look = [](Seen& seen) {
-        QTimer::singleShot(0, [&seen] {
+    const auto look = [&unnamed](Seen& seen) {
+        QTimer::singleShot(0, [&seen, &unnamed] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            seen = {dialog->nameFilters(), dialog->directory().absolutePath(), dialog->selectedFiles(),
-                    dialog->acceptMode()};
+            ASSERT_NE(dialog->iconProvider(), nullptr);
+            seen = {dialog->nameFilters(),
+                    dialog->directory().absolutePath(),
+                    dialog->selectedFiles(),
+                    dialog->acceptMode(),
+                    dialog->iconProvider()->type(unnamed),
+                    !dialog->testOption(QFileDialog::DontUseCustomDirectoryIcons)};
             dialog->reject();
         });
     };
+    const QString pdfComment = QMimeDatabase().mimeTypeForName(byContent).comment();
     Seen open;
     look(open);
     EXPECT_TRUE(File_Actions::Ui().OpenFileName(nullptr).isEmpty());
     EXPECT_EQ(open.filters, QStringList{QStringLiteral("Memory (*.q7n)")});
     EXPECT_EQ(open.folder, dir.path());
     EXPECT_EQ(open.mode, QFileDialog::AcceptOpen);
+    EXPECT_FALSE(open.unnamedType.isEmpty());
+    EXPECT_NE(open.unnamedType, pdfComment) << "the file was read";
+    EXPECT_FALSE(open.customFolderIcons);
 
     Seen save;
     look(save);
@@ -334,7 +429,9 @@ TEST_F(MemoryFileActionsTest, TheRealDialogsListMemoryFilesAndProposeTheDefaultN
     EXPECT_EQ(save.folder, dir.path());
     EXPECT_EQ(save.selected, QStringList{Path("Memory.q7n")});
     EXPECT_EQ(save.mode, QFileDialog::AcceptSave);
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_NE(save.unnamedType, pdfComment) << "the file was read";
+    EXPECT_FALSE(save.customFolderIcons);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report")});
     EXPECT_TRUE(Closed());
 }
 

@@ -165,6 +165,11 @@ TEST(MemoryLoadMembers, ValuesAreBroughtIntoTheEnginesRanges) {
              EXPECT_EQ(s.program[5], "");
              EXPECT_EQ(s.prgLine, 0);
          }},
+        {"line 0 may hold the ALG mark, which no key records", R"("PRG":{"000":"42|26","001":"1"})",
+         [](const Snapshot& s) {
+             EXPECT_EQ(s.program[0], "42|26");
+             EXPECT_EQ(s.program[1], "1");
+         }},
         {"program members not of three digits are ignored",
          R"("PRG":{"1000":"20","-01":"20","1":"20","002":"40"})",
          [](const Snapshot& s) {
@@ -257,6 +262,12 @@ std::vector<HostileCase> HostileFiles() {
         {"program line that is no key sequence", id + R"("PRG":{"001":"20","002":"hello"}})",
          LoadStatus::Refused, notLoaded, "'PRG' member '002' is not a key sequence."},
         {"program line of an unknown key code", id + R"("PRG":{"001":"44|99"}})", LoadStatus::Refused,
+         notLoaded, ""},
+        {"the ALG mark outside line 0", id + R"("PRG":{"000":"42|26","001":"42|26"}})", LoadStatus::Refused,
+         notLoaded, "'PRG' member '001' is not a key sequence."},
+        {"line 0 that is no key sequence", id + R"("PRG":{"000":"ALG"}})", LoadStatus::Refused, notLoaded,
+         "'PRG' member '000' is not a key sequence."},
+        {"line 0 with the ALG mark and more", id + R"("PRG":{"000":"42|26|1"}})", LoadStatus::Refused,
          notLoaded, ""},
         {"program line with a leading zero", id + R"("PRG":{"001":"020"}})", LoadStatus::Refused, notLoaded,
          ""},

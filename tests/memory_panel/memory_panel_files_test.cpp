@@ -147,4 +147,23 @@ TEST_F(MemoryPanelFilesTest, LoadFileLoadsEveryGroupOfTheChosenFileAndACancelLoa
     EXPECT_EQ(panel->Model(List::Stack)->Text(3, 1), QStringLiteral(" 12.50")) << "the lists are refilled";
 }
 
+// A file may put the ALG mark in line 0, which the program list then shows
+// in its logic-mode row.
+TEST_F(MemoryPanelFilesTest, AFileWithTheAlgMarkInLine0LoadsAndTheProgramListShowsALG) {
+    const QString path = dir.filePath(QStringLiteral("alg.q7n"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"ID":"Q7N","TYPE":"MEMORY","LOGIC":"RPN","PRG":{"000":"42|26","001":"1"}})");
+    }
+    ui.openAnswer = path;
+    ClickAndChoose(List::Program, 2, "Load File...");
+    EXPECT_TRUE(sys.alerts.empty()) << sys.alerts.front();
+    EXPECT_EQ(Calculator::PrgLst[0], "42|26");
+    EXPECT_EQ(Calculator::PrgLst[1], "1");
+    EXPECT_EQ(panel->Model(List::Program)->Text(0, 0), QStringLiteral("Logic Mode ->"));
+    EXPECT_EQ(panel->Model(List::Program)->Text(0, 1), QStringLiteral("ALG"));
+    EXPECT_EQ(panel->Model(List::Program)->Text(1, 1).left(4), QStringLiteral("001,"));
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -11,15 +13,21 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/entry.h"
+#include "engine/key_dispatcher.h"
 #include "engine/stack_keys.h"
 #include "finance/tvm_brain.h"
 #include "panel/calc_container.h"
 #include "panel/guarded.h"
+#include "panel/panel_geometry.h"
 #include "panel/pictures.h"
 #include "panel/resources.h"
 
@@ -283,6 +291,79 @@ TEST_F(PanelTest, AnnunciatorsShowTheirTextsExactlyAsStored) {
     panel->UpdateDisplay();
     EXPECT_GT(panel->lblMDY()->sizeHint().width(), 3 * plainWidth);
     EXPECT_GT(panel->lblSequence()->sizeHint().width(), 3 * plainWidth);
+}
+
+// Every prompt the prefix keys can leave: walked from no pending prefix
+// through every key that keeps one pending.
+std::set<std::string> AllPrompts() {
+    std::set<std::string> prompts;
+    std::set<std::pair<std::string, std::string>> seen;
+    std::vector<KeyDispatch::State> pending{KeyDispatch::State{}};
+    while (!pending.empty()) {
+        const KeyDispatch::State state = pending.back();
+        pending.pop_back();
+        for (int index = 0; index < KeyDispatch::kKeyCount; ++index) {
+            const auto decision = KeyDispatch::Decide(KeyDispatch::CodeOfIndex(index), state);
+            if (decision.kind != KeyDispatch::Kind::Prefix) {
+                continue;
+            }
+            prompts.insert(decision.lblSeq);
+            if (seen.insert({decision.lastFn, decision.parVal}).second) {
+                KeyDispatch::State next = state;
+                next.lastFn = decision.lastFn;
+                next.parVal = decision.parVal;
+                pending.push_back(next);
+            }
+        }
+    }
+    return prompts;
+}
+
+// A prompt wider than its label at the label's text size is drawn smaller,
+// never cut at either end; one that fits keeps the text size.
+TEST_F(PanelTest, EveryPromptShowsWholeAtEveryScale) {
+    const std::set<std::string> prompts = AllPrompts();
+    for (const char* prompt : {"GTO 0__", "GTO 00_", "GTO .12_", "GTO.___", "RCL G _", "STO÷_", "FIX _"}) {
+        ASSERT_EQ(prompts.count(prompt), 1u) << prompt;
+    }
+    ASSERT_GT(prompts.size(), 200u);
+    // Maximum Size on a 1600 x 1000 screen without panels.
+    const double maximum = std::min(1600.0 / 2400, (1000.0 - 60) / 1400);
+    const std::pair<const char*, double> scales[] = {
+        {"0.25", 0.25}, {"0.3", 0.3}, {"1", 1.0}, {"Maximum", maximum}};
+    for (const auto& [name, scale] : scales) {
+        SCOPED_TRACE(name);
+        LayOut(scale);
+        Gui::custLBL* label = panel->lblSequence();
+        const double nominal = PanelGeometry::LabelTextSize(40.0f, scale);
+        // The refresh hands the prompt to the label as it stands.
+        Calculator::lblSeq = "GTO .12_";
+        panel->UpdateDisplay();
+        ASSERT_EQ(label->text(), QStringLiteral("GTO .12_"));
+        for (const std::string& prompt : prompts) {
+            label->SetText(QString::fromStdString(prompt));
+            const QFontMetricsF metrics(label->font(), label);
+            const double wide = std::max(metrics.horizontalAdvance(label->text()),
+                                         metrics.boundingRect(label->text()).width());
+            EXPECT_LE(wide, label->contentsRect().width()) << prompt;
+            const double pixels = label->font().pointSizeF() * label->logicalDpiY() / 72.0;
+            EXPECT_LE(pixels, nominal + 0.01) << prompt;
+            EXPECT_GT(pixels, nominal * 0.5) << prompt << ": far smaller than it needs";
+        }
+        // A short prompt fits at the text size itself.
+        Calculator::lblSeq = "STO_";
+        panel->UpdateDisplay();
+        EXPECT_NEAR(label->font().pointSizeF() * label->logicalDpiY() / 72.0, nominal, 0.01);
+        EXPECT_EQ(label->TextSize(), static_cast<float>(nominal));
+        EXPECT_EQ(label->width(), static_cast<int>(160 * scale)) << "the design is not widened";
+    }
+    const QString grab = qEnvironmentVariable("Q7N_GRAB_DIR");
+    if (!grab.isEmpty()) {
+        LayOut(0.3);
+        Calculator::lblSeq = "GTO .12_";
+        panel->UpdateDisplay();
+        panel->grab().save(QDir(grab).filePath(QStringLiteral("prompt_0.3.png")));
+    }
 }
 
 TEST_F(PanelTest, DisplayPictureFollowsTheDigitCountWithinItsRange) {

@@ -38,4 +38,22 @@ TEST(HelpTags, UnnamedCodesAndBadIndexesAreSkippedAndTheLastNameWins) {
     EXPECT_TRUE(HelpTags::ForTable({}) == (std::array<std::optional<std::string>, 39>{}));
 }
 
+TEST(HelpTags, TheReturnArrowStandsInWhereTheFontLacksTheReturnMark) {
+    const struct {
+        const char* rule;
+        const char* name;
+        bool drawable;
+        const char* shown;
+    } cases[] = {
+        {"the mark where the font has it", "⮐", true, "⮐"},
+        {"the arrow where it has not", "⮐", false, "↵"},
+        {"other names as they are", "←", false, "←"},
+        {"a character", "s", false, "s"},
+        {"a word", "Tab", false, "Tab"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HelpTags::Shown(c.name, c.drawable), c.shown) << c.rule;
+    }
+}
+
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
@@ -388,7 +390,11 @@ TEST_F(PanelInputTest, KeysThatActOnThePanelAroundIt) {
 
 TEST_F(PanelInputTest, HelpTagsNameTheTypedCharacters) {
     Gui::UpdHelpTagKeyEq(*panel);
-    EXPECT_EQ(panel->Key(kIdxEnter)->toolTip(), QString::fromUtf8("⮐"));
+    // ENTER's tag: "⮐" where the tooltips' font can draw it, else "↵" (the
+    // fonts of this test's machine have no "⮐").
+    const bool drawable = QFontMetrics(QToolTip::font()).inFont(QChar(0x2B90));
+    EXPECT_EQ(panel->Key(kIdxEnter)->toolTip(), QString::fromUtf8(drawable ? "⮐" : "↵"));
+    EXPECT_EQ(Settings_Vars::keyAsciiEquiv->at(13), kIdxEnter) << "the equivalent itself is kept";
     EXPECT_EQ(panel->Key(kIdxSto)->toolTip(), "s");
     EXPECT_EQ(panel->Key(kIdxRcl)->toolTip(), "r");
     EXPECT_EQ(panel->Key(kIdxG)->toolTip(), "g");

@@ -2,9 +2,11 @@
 // faces it changes are the panel's own.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "engine_fixture.h"
 #include "panel/calc_container.h"
@@ -48,6 +50,10 @@ TEST_F(PanelSettingsHostTest, ATypedKeyRetagsThePanelsKeys) {
     EXPECT_EQ(Tag(5), "w");
     EXPECT_EQ(Tag(28), "TAB");
     EXPECT_EQ(Tag(0), "0");
+    // ENTER's "⮐": the return arrow where the tooltips' font lacks it, as
+    // the editor's own field shows it.
+    const bool drawable = QFontMetrics(QToolTip::font()).inFont(QChar(0x2B90));
+    EXPECT_EQ(Tag(30), QString::fromUtf8(drawable ? "⮐" : "↵"));
 
     window->kbdEquiv()->ClrClear()->click();
     EXPECT_EQ(Tag(5), "");

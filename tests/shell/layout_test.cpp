@@ -92,6 +92,44 @@ TEST(Layout, Centring) {
     EXPECT_EQ(Layout::Centred({100, 50, 1000, 900}, {1501, 1901}).top, -450); // -450.5
 }
 
+TEST(Layout, AWindowIsMovedOntoTheScreenNeverResized) {
+    const Layout::Area screen{0, 0, 1600, 1000};
+    const Layout::Area panelled{100, 30, 1200, 800}; // a left dock and a top bar
+    const struct {
+        const char* rule;
+        Layout::Area area;
+        Rect window;
+        Rect kept;
+    } cases[] = {
+        {"inside: stays", screen, {440, 280, 720, 420}, {440, 280, 720, 420}},
+        {"both panels at 0.3: 19 pixels past the bottom, moved up by 19",
+         screen,
+         {440, 280, 970, 739},
+         {440, 261, 970, 739}},
+        {"past the right edge: moved left", screen, {900, 10, 970, 420}, {630, 10, 970, 420}},
+        {"before the left and top edges: moved right and down",
+         screen,
+         {-50, -20, 720, 420},
+         {0, 0, 720, 420}},
+        {"exactly the area: stays", screen, {0, 0, 1600, 1000}, {0, 0, 1600, 1000}},
+        {"wider than the area: at its left edge", screen, {-300, 100, 2650, 700}, {0, 100, 2650, 700}},
+        {"higher than the area: at its top edge", screen, {100, 400, 1450, 1700}, {100, 0, 1450, 1700}},
+        {"larger both ways: top-left at the area's", screen, {500, 500, 2650, 1700}, {0, 0, 2650, 1700}},
+        {"an area that does not start at 0", panelled, {0, 0, 600, 350}, {100, 30, 600, 350}},
+        {"an area that does not start at 0, past its end",
+         panelled,
+         {1000, 700, 600, 350},
+         {700, 480, 600, 350}},
+        {"larger than an area that does not start at 0",
+         panelled,
+         {0, 900, 1450, 1000},
+         {100, 30, 1450, 1000}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Layout::KeptWithin(c.area, c.window), c.kept) << c.rule;
+    }
+}
+
 TEST(Layout, MaximumSizeFitsTheScreenWithinLimits) {
     EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, true, true), 557.0 / 1400);
     EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, false, false), 0.6);

@@ -116,6 +116,8 @@ TEST_F(MemoryFileTest, NamesAreReadStrictly) {
         {"repeat count held within 1..99", R"({"Nj-07":0})", 0, 0, 1, ""},
         {"a huge repeat count", R"({"Nj-07":1e300})", 0, 0, 99, ""},
         {"line 0 from a file", R"({"PRG-000":"1","TYPE":"OTHER"})", 0, 0, 1, "1"},
+        {"line 0 keeps the ALG mark a memory file put there", R"({"PRG-000":"42|26"})", 0, 0, 1, "42|26"},
+        {"line 0 takes no other text", R"({"PRG-000":"42|26 "})", 0, 0, 1, ""},
     };
     for (const auto& c : cases) {
         Calculator::InitMemory();
