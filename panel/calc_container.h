@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/frontend.h"
+#include "panel/key_faces.h"
 #include "panel/panel_controls.h"
 #include "panel/panel_look.h"
 
@@ -76,7 +77,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     QTimer* RSTimer() const { return RSTimer_; }
 
     // Runs once, when the panel is first shown (or when its window asks):
-    // draws the frame and the current display text and cuts the key faces.
+    // draws the frame and the current display text and gives the keys their
+    // faces.
     void Event_Open();
     // Places every control at Global_Variables::scrScale.
     void UpdateLayout();
@@ -84,7 +86,9 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // what they do. Without one a key only shows itself held.
     void kbdDown(int index);
     void kbdUp(int index);
-    // Cuts both faces of every key from the keyboard pictures.
+    // Gives every key its normal face for the CLX setting, and drops the lit
+    // faces, which each key takes again the first time it shows one (see
+    // KeyFaces: a keyboard picture is decoded when first shown, once).
     void UpdKeyImgs();
 
     // ::CalcContainer
@@ -149,6 +153,7 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;
     bool opened_ = false;
+    KeyFaces faces_;
     std::unique_ptr<PanelInput> input_;
     std::unique_ptr<DisplayMenu> menu_;
 };

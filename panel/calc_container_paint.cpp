@@ -1,5 +1,5 @@
 // The panel's layout, its three large pictures (frame, keyboards), the
-// display picture and the key faces.
+// display picture and the keys' normal faces.
 #include <QPainter>
 
 #include "engine/global_variables.h"
@@ -136,20 +136,10 @@ void CalcContainer::Display_Paint(QPainter& painter) {
 }
 
 void CalcContainer::UpdKeyImgs() {
-    PictureCache& pictures = PictureCache::Shared();
+    faces_.Forget();
     for (KbdKeyMaster* key : keys_) {
-        const bool deleteDigit = Settings_Vars::bDelDigit && (key->Code == 35 || key->Code == 30);
-        const std::string_view normal = deleteDigit ? "KxDxN" : "KxCxN";
-        const std::string_view selected = deleteDigit ? "KxDxG" : key->Code == 42 ? "KxCxF" : "KxCxG";
-        const QRect cut(static_cast<int>(key->oX), static_cast<int>(key->oY) - PanelDesign::kKeyboardTop,
-                        static_cast<int>(key->oW), static_cast<int>(key->oH));
-        const auto face = [&](std::string_view name) {
-            const QImage* source = pictures.Get(name);
-            return source != nullptr ? source->copy(cut)
-                                     : MissingKeyFace(key->Index(), cut.width(), cut.height(), name);
-        };
-        key->picNor = face(normal);
-        key->picSel = face(selected);
+        key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+        key->picSel = QImage();
     }
 }
 

@@ -22,6 +22,7 @@ const QImage* PictureCache::Get(std::string_view name) {
     // look at the folder.
     if (!QFileInfo::exists(file))
         return nullptr;
+    ++reads_[std::string(name)];
     QImage picture(file);
     if (picture.isNull())
         return nullptr;
@@ -31,6 +32,16 @@ const QImage* PictureCache::Get(std::string_view name) {
     const QImage* result = stored.get();
     kept_.emplace(std::string(name), std::move(stored));
     return result;
+}
+
+int PictureCache::Reads(std::string_view name) const {
+    const auto found = reads_.find(name);
+    return found != reads_.end() ? found->second : 0;
+}
+
+void PictureCache::Release(std::string_view name) {
+    if (const auto kept = kept_.find(name); kept != kept_.end())
+        kept_.erase(kept);
 }
 
 namespace {
