@@ -1,8 +1,10 @@
-// The panel's pictures, read by name ("d07" is d07.png) from the resource
-// folder on first use and kept for the rest of the run, or until the one
-// user of a picture that is only cut into pieces lets it go. A picture that
-// cannot be read is not kept: the next call reads it again, and meanwhile
-// the callers draw a placeholder that shows which picture is missing.
+// The panel's pictures, read by name from the resource folder on first use
+// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile is
+// read in place, anything else decoded) and kept for the rest of the run,
+// or until the one user of a picture that is only cut into pieces lets it
+// go. A picture that cannot be read is not kept: the next call reads it
+// again, and meanwhile the callers draw a placeholder that shows which
+// picture is missing.
 #pragma once
 
 #include <QImage>

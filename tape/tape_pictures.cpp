@@ -14,7 +14,7 @@ QPixmap ButtonPicture(const QString& name) {
     auto found = held.constFind(name);
     if (found == held.constEnd()) {
         const QDir folder(Resources::Folder());
-        QImage image(folder.filePath(name + QStringLiteral(".png")));
+        QImage image(folder.filePath(name + QStringLiteral(".bmp")));
         if (image.isNull()) {
             for (const QString& file : folder.entryList({name + QStringLiteral(".*")}, QDir::Files)) {
                 if (image.load(folder.filePath(file)))
