@@ -147,8 +147,9 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     QTimer* RSTimer_ = nullptr;
 
     QImage dspPic_;
-    // The frame picture stretched to the digit count, kept until the picture
-    // or the count changes: the annunciators repaint the frame under them.
+    // The frame picture stretched to the digit count and scaled to the
+    // frame's size, kept until the picture, the count or the size changes:
+    // the annunciators repaint the frame under them.
     QImage framePic_;
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;

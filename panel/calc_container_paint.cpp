@@ -26,6 +26,29 @@ template <typename Control> void Place(Control* control, double scale) {
     control->setGeometry(r.oX, r.oY, r.oW, r.oH);
 }
 
+// The frame picture stretched to the digit count at design size, from the
+// five slices of "DspFrm", then scaled to the canvas's pixels: transparent
+// where the display colour is to show. Only the scaled picture is kept; the
+// design-size one (2400 x 440) lives only while it is scaled.
+QImage ScaledFrame(const QImage& frame, int64_t digits, const QSize& size) {
+    QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
+                    QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    {
+        QPainter compose(&composed);
+        const int h = PanelGeometry::kFramePictureHeight;
+        for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
+            compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
+                              QRect(slice.srcX, 0, slice.srcW, h));
+    }
+    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(scaled.rect(), composed, composed.rect());
+    return scaled;
+}
+
 void PaintKeyboard(QPainter& painter, const QRect& area, std::string_view name) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(area, Qt::transparent);
@@ -78,23 +101,16 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
     const QImage* source = PictureCache::Shared().Get("DspFrm");
     const QImage& frame = source != nullptr ? *source : MissingFrame();
     const int64_t digits = Settings_Vars::nDigits;
-    if (framePic_.isNull() || framePicSource_ != frame.cacheKey() || framePicDigits_ != digits) {
-        QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
-                        QImage::Format_ARGB32_Premultiplied);
-        composed.fill(Qt::transparent);
-        {
-            QPainter compose(&composed);
-            const int h = PanelGeometry::kFramePictureHeight;
-            for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
-                compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
-                                  QRect(slice.srcX, 0, slice.srcW, h));
-        }
-        framePic_ = std::move(composed);
+    const qreal ratio = backFrame_->devicePixelRatioF();
+    const QSize size = area.size() * ratio;
+    if (framePic_.isNull() || framePic_.size() != size || framePicSource_ != frame.cacheKey() ||
+        framePicDigits_ != digits) {
+        framePic_ = ScaledFrame(frame, digits, size);
+        framePic_.setDevicePixelRatio(ratio);
         framePicSource_ = frame.cacheKey();
         framePicDigits_ = digits;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area, framePic_, framePic_.rect());
+    painter.drawImage(area.topLeft(), framePic_);
     FitDisplayWidth();
 }
 
