@@ -103,6 +103,22 @@ std::string ValidUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t prefix = 1;
+        const std::size_t length = SequenceLength(bytes.substr(i), prefix);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::size_t CountLines(std::string_view text) {
     std::size_t count = 0;
     ForEachLine(text, [&count](std::string_view) { ++count; });
@@ -120,10 +136,16 @@ Row ParseLine(std::string_view line) {
 Rows Parse(std::string_view bytes) {
     if (bytes.starts_with(kByteOrderMark))
         bytes.remove_prefix(kByteOrderMark.size());
-    const std::string text = ValidUtf8(bytes);
+    // The usual file is valid UTF-8 and is cut into rows where it lies; only
+    // a damaged one is mended into a copy first.
+    std::string mended;
+    if (!IsValidUtf8(bytes)) {
+        mended = ValidUtf8(bytes);
+        bytes = mended;
+    }
     Rows rows;
-    rows.reserve(CountLines(text));
-    ForEachLine(text, [&rows](std::string_view line) { rows.push_back(ParseLine(line)); });
+    rows.reserve(CountLines(bytes));
+    ForEachLine(bytes, [&rows](std::string_view line) { rows.push_back(ParseLine(line)); });
     return rows;
 }
 

@@ -38,6 +38,8 @@ std::string CellText(std::string_view text);
 // Well-formed UTF-8 for any bytes: each byte that does not belong to a valid
 // sequence becomes U+FFFD, so a damaged row keeps the rest of its text.
 std::string ValidUtf8(std::string_view bytes);
+// True when ValidUtf8 would return the bytes unchanged.
+bool IsValidUtf8(std::string_view bytes);
 
 // The number of lines of a text, each ending at CR, LF or CR LF. A line end
 // after the last line adds no line; a last line without one still counts.

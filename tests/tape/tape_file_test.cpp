@@ -67,6 +67,9 @@ class TapeFileUtf8 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(TapeFileUtf8, InvalidSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(TapeFile::ValidUtf8(GetParam().bytes), GetParam().text) << GetParam().rule;
+    // What needs no mending is read without a copy.
+    EXPECT_EQ(TapeFile::IsValidUtf8(GetParam().bytes), GetParam().bytes == GetParam().text)
+        << GetParam().rule;
 }
 
 // One U+FFFD per maximal start of a valid sequence, as Unicode recommends.
