@@ -123,8 +123,13 @@ void CalcContainer::kbdFon_Paint(QPainter& painter) {
 }
 
 void CalcContainer::DspNumber(const std::string& text) {
-    QImage picture(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
-                   PanelGeometry::kDisplayPictureHeight, QImage::Format_ARGB32_Premultiplied);
+    const QSize size(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
+                     PanelGeometry::kDisplayPictureHeight);
+    // Drawn again in the picture of the last text while its size holds (a
+    // copy someone keeps of that text stays as it was).
+    if (dspPic_.size() != size)
+        dspPic_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QImage& picture = dspPic_;
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -138,7 +143,6 @@ void CalcContainer::DspNumber(const std::string& text) {
             painter.drawImage(QPoint(glyph.x, glyph.y), drawn, QRect(0, 0, glyph.w, glyph.h));
         }
     }
-    dspPic_ = std::move(picture);
     Display_->update();
 }
 
