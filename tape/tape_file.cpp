@@ -134,19 +134,82 @@ Row ParseLine(std::string_view line) {
 }
 
 Rows Parse(std::string_view bytes) {
-    if (bytes.starts_with(kByteOrderMark))
-        bytes.remove_prefix(kByteOrderMark.size());
-    // The usual file is valid UTF-8 and is cut into rows where it lies; only
-    // a damaged one is mended into a copy first.
-    std::string mended;
-    if (!IsValidUtf8(bytes)) {
-        mended = ValidUtf8(bytes);
-        bytes = mended;
+    RowReader reader;
+    reader.Reserve(CountLines(bytes));
+    reader.Feed(bytes);
+    return reader.Finish();
+}
+
+void LineSplitter::Feed(std::string_view piece, const Line& line) {
+    if (piece.empty())
+        return;
+    if (!started_) {
+        // The byte-order mark may come in pieces too.
+        partial_.append(piece);
+        if (partial_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(partial_))
+            return;
+        started_ = true;
+        std::string first = std::move(partial_);
+        partial_.clear();
+        std::string_view text = first;
+        if (text.starts_with(kByteOrderMark))
+            text.remove_prefix(kByteOrderMark.size());
+        Cut(text, line);
+        return;
     }
-    Rows rows;
-    rows.reserve(CountLines(bytes));
-    ForEachLine(bytes, [&rows](std::string_view line) { rows.push_back(ParseLine(line)); });
-    return rows;
+    Cut(piece, line);
+}
+
+void LineSplitter::Cut(std::string_view piece, const Line& line) {
+    std::size_t i = 0;
+    // The LF of a CR LF whose CR ended the last piece.
+    if (afterCr_ && !piece.empty() && piece[0] == '\n')
+        i = 1;
+    afterCr_ = false;
+    std::size_t start = i;
+    while (i < piece.size()) {
+        const char c = piece[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        if (partial_.empty()) {
+            line(piece.substr(start, i - start));
+        } else {
+            partial_.append(piece.substr(start, i - start));
+            line(partial_);
+            partial_.clear();
+        }
+        if (c == '\r' && i + 1 == piece.size())
+            afterCr_ = true;
+        i += (c == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    partial_.append(piece.substr(start));
+}
+
+void LineSplitter::Finish(const Line& line) {
+    if (!partial_.empty())
+        line(partial_);
+    partial_.clear();
+}
+
+void RowReader::Take(std::string_view line) {
+    // The usual line is valid UTF-8 and is taken as it lies; only a damaged
+    // one is mended first.
+    if (IsValidUtf8(line))
+        rows_.push_back(ParseLine(line));
+    else
+        rows_.push_back(ParseLine(ValidUtf8(line)));
+}
+
+void RowReader::Feed(std::string_view piece) {
+    lines_.Feed(piece, [this](std::string_view line) { Take(line); });
+}
+
+Rows RowReader::Finish() {
+    lines_.Finish([this](std::string_view line) { Take(line); });
+    return std::move(rows_);
 }
 
 std::string Serialize(const Rows& rows) {
