@@ -205,6 +205,7 @@ int main(int argc, char** argv) {
     Program bare{"bare QMainWindow", here / "bare_window", {}};
     int rounds = 11;
     std::string which = "both";
+    bool known = argc % 2 == 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--rounds")
@@ -215,8 +216,10 @@ int main(int argc, char** argv) {
             app.path = argv[i + 1];
         else if (option == "--bare")
             bare.path = argv[i + 1];
+        else
+            known = false;
     }
-    if (argc % 2 == 0 || (which != "empty" && which != "full" && which != "both")) {
+    if (!known || (which != "empty" && which != "full" && which != "both")) {
         std::fprintf(stderr, "usage: %s [--rounds N] [--data empty|full|both] [--app PATH] [--bare PATH]\n",
                      argv[0]);
         return 2;
