@@ -6,6 +6,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/panel_view.h"
+#include "engine/settings_vars.h"
 #include "panel/design_table.h"
 #include "panel/guarded.h"
 
@@ -115,6 +116,9 @@ void CalcContainer::CreateControls() {
         SetDesign(key, design.rect);
         key->Code = design.code;
         key->down = false;
+        key->onLitFaceWanted = [this, key] {
+            key->picSel = faces_.Lit(key->Index(), Settings_Vars::bDelDigit);
+        };
         connect(key, &KbdKeyMaster::mouseDown, this, &CalcContainer::kbdDown);
         connect(key, &KbdKeyMaster::mouseUp, this, &CalcContainer::kbdUp);
         keys_[static_cast<size_t>(index)] = key;

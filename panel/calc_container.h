@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/frontend.h"
+#include "panel/key_faces.h"
 #include "panel/panel_controls.h"
 #include "panel/panel_look.h"
 
@@ -72,7 +73,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     QTimer* RSTimer() const { return RSTimer_; }
 
     // Runs once, when the panel is first shown (or when its window asks):
-    // draws the frame and the current display text and cuts the key faces.
+    // draws the frame and the current display text and gives the keys their
+    // faces.
     void Event_Open();
     // Places every control at Global_Variables::scrScale.
     void UpdateLayout();
@@ -80,7 +82,9 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // what they do. Without one a key only shows itself held.
     void kbdDown(int index);
     void kbdUp(int index);
-    // Cuts both faces of every key from the keyboard pictures.
+    // Gives every key its normal face for the CLX setting, and drops the lit
+    // faces, which each key takes again the first time it shows one (see
+    // KeyFaces: a keyboard picture is decoded when first shown, once).
     void UpdKeyImgs();
 
     // ::CalcContainer
@@ -139,12 +143,14 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     QTimer* RSTimer_ = nullptr;
 
     QImage dspPic_;
-    // The frame picture stretched to the digit count, kept until the picture
-    // or the count changes: the annunciators repaint the frame under them.
+    // The frame picture stretched to the digit count and scaled to the
+    // frame's size, kept until the picture, the count or the size changes:
+    // the annunciators repaint the frame under them.
     QImage framePic_;
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;
     bool opened_ = false;
+    KeyFaces faces_;
     std::unique_ptr<PanelInput> input_;
     std::unique_ptr<DisplayMenu> menu_;
 };

@@ -1,5 +1,5 @@
 // The panel's layout, its three large pictures (frame, keyboards), the
-// display picture and the key faces.
+// display picture and the keys' normal faces.
 #include <QPainter>
 
 #include "engine/global_variables.h"
@@ -24,6 +24,29 @@ template <typename Control> void Place(Control* control, double scale) {
                                static_cast<int>(control->oW), static_cast<int>(control->oH)},
                               scale);
     control->setGeometry(r.oX, r.oY, r.oW, r.oH);
+}
+
+// The frame picture stretched to the digit count at design size, from the
+// five slices of "DspFrm", then scaled to the canvas's pixels: transparent
+// where the display colour is to show. Only the scaled picture is kept; the
+// design-size one (2400 x 440) lives only while it is scaled.
+QImage ScaledFrame(const QImage& frame, int64_t digits, const QSize& size) {
+    QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
+                    QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    {
+        QPainter compose(&composed);
+        const int h = PanelGeometry::kFramePictureHeight;
+        for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
+            compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
+                              QRect(slice.srcX, 0, slice.srcW, h));
+    }
+    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(scaled.rect(), composed, composed.rect());
+    return scaled;
 }
 
 void PaintKeyboard(QPainter& painter, const QRect& area, std::string_view name) {
@@ -78,23 +101,16 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
     const QImage* source = PictureCache::Shared().Get("DspFrm");
     const QImage& frame = source != nullptr ? *source : MissingFrame();
     const int64_t digits = Settings_Vars::nDigits;
-    if (framePic_.isNull() || framePicSource_ != frame.cacheKey() || framePicDigits_ != digits) {
-        QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
-                        QImage::Format_ARGB32_Premultiplied);
-        composed.fill(Qt::transparent);
-        {
-            QPainter compose(&composed);
-            const int h = PanelGeometry::kFramePictureHeight;
-            for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
-                compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
-                                  QRect(slice.srcX, 0, slice.srcW, h));
-        }
-        framePic_ = std::move(composed);
+    const qreal ratio = backFrame_->devicePixelRatioF();
+    const QSize size = area.size() * ratio;
+    if (framePic_.isNull() || framePic_.size() != size || framePicSource_ != frame.cacheKey() ||
+        framePicDigits_ != digits) {
+        framePic_ = ScaledFrame(frame, digits, size);
+        framePic_.setDevicePixelRatio(ratio);
         framePicSource_ = frame.cacheKey();
         framePicDigits_ = digits;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area, framePic_, framePic_.rect());
+    painter.drawImage(area.topLeft(), framePic_);
     FitDisplayWidth();
 }
 
@@ -107,8 +123,13 @@ void CalcContainer::kbdFon_Paint(QPainter& painter) {
 }
 
 void CalcContainer::DspNumber(const std::string& text) {
-    QImage picture(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
-                   PanelGeometry::kDisplayPictureHeight, QImage::Format_ARGB32_Premultiplied);
+    const QSize size(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
+                     PanelGeometry::kDisplayPictureHeight);
+    // Drawn again in the picture of the last text while its size holds (a
+    // copy someone keeps of that text stays as it was).
+    if (dspPic_.size() != size)
+        dspPic_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QImage& picture = dspPic_;
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
@@ -122,7 +143,6 @@ void CalcContainer::DspNumber(const std::string& text) {
             painter.drawImage(QPoint(glyph.x, glyph.y), drawn, QRect(0, 0, glyph.w, glyph.h));
         }
     }
-    dspPic_ = std::move(picture);
     Display_->update();
 }
 
@@ -136,20 +156,10 @@ void CalcContainer::Display_Paint(QPainter& painter) {
 }
 
 void CalcContainer::UpdKeyImgs() {
-    PictureCache& pictures = PictureCache::Shared();
+    faces_.Forget();
     for (KbdKeyMaster* key : keys_) {
-        const bool deleteDigit = Settings_Vars::bDelDigit && (key->Code == 35 || key->Code == 30);
-        const std::string_view normal = deleteDigit ? "KxDxN" : "KxCxN";
-        const std::string_view selected = deleteDigit ? "KxDxG" : key->Code == 42 ? "KxCxF" : "KxCxG";
-        const QRect cut(static_cast<int>(key->oX), static_cast<int>(key->oY) - PanelDesign::kKeyboardTop,
-                        static_cast<int>(key->oW), static_cast<int>(key->oH));
-        const auto face = [&](std::string_view name) {
-            const QImage* source = pictures.Get(name);
-            return source != nullptr ? source->copy(cut)
-                                     : MissingKeyFace(key->Index(), cut.width(), cut.height(), name);
-        };
-        key->picNor = face(normal);
-        key->picSel = face(selected);
+        key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+        key->picSel = QImage();
     }
 }
 

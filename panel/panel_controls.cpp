@@ -89,8 +89,10 @@ void KbdKeyMaster::SetHelpTag(const std::string& name) {
 
 void KbdKeyMaster::paintEvent(QPaintEvent*) {
     if (picNor.isNull())
-        return; // faces are cut when the panel opens
+        return; // the normal faces are given when the panel opens
     const KeyLook look = DecideKeyLook(static_cast<int>(Code), Calculator::LastFn, down);
+    if ((look.selectedFace || look.fFaceOver) && picSel.isNull() && onLitFaceWanted)
+        onLitFaceWanted();
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), look.selectedFace ? picSel : picNor);

@@ -79,6 +79,9 @@ class KbdKeyMaster : public QWidget, public DesignRect {
     bool down = false;
     QImage picSel;
     QImage picNor;
+    // Called by a paint that needs picSel while it is still empty: the lit
+    // faces are taken the first time a prefix shows them.
+    std::function<void()> onLitFaceWanted;
 
   signals:
     void mouseDown(int index);

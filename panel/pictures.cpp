@@ -1,11 +1,14 @@
 #include "pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
 #include <array>
+#include <bit>
 
+#include "panel/bitmap_file.h"
 #include "panel/panel_geometry.h"
 #include "panel/resources.h"
 
@@ -13,24 +16,68 @@ namespace Gui {
 
 PictureCache::PictureCache(QString folder) : folder_(std::move(folder)) {}
 
+namespace {
+
+// The picture of a file in BitmapFile's form, its pixels read in place from
+// the mapped file, which the picture keeps open; a null picture for any
+// other file.
+QImage ReadInPlace(const QString& path) {
+    if constexpr (std::endian::native != std::endian::little)
+        return {};
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return {};
+    const auto layout = BitmapFile::Parse(file->read(BitmapFile::kPixelOffset), file->size());
+    if (!layout)
+        return {};
+    const qint64 bytes = qint64{layout->width} * layout->height * 4;
+    const uchar* pixels = file->map(BitmapFile::kPixelOffset, bytes);
+    if (pixels == nullptr)
+        return {};
+    QFile* held = file.release();
+    return QImage(
+        pixels, layout->width, layout->height, layout->width * 4, layout->format,
+        [](void* owner) { delete static_cast<QFile*>(owner); }, held);
+}
+
+} // namespace
+
 const QImage* PictureCache::Get(std::string_view name) {
     if (const auto kept = kept_.find(name); kept != kept_.end())
         return kept->second.get();
-    const QString file = QDir(folder_).filePath(
-        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) + QStringLiteral(".png"));
+    const QDir folder(folder_);
+    const QString bare = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     // A miss is asked again at every call, so it must cost no more than a
     // look at the folder.
-    if (!QFileInfo::exists(file))
-        return nullptr;
-    QImage picture(file);
-    if (picture.isNull())
-        return nullptr;
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied)
-        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    QString file = folder.filePath(bare + QStringLiteral(".bmp"));
+    if (!QFileInfo::exists(file)) {
+        file = folder.filePath(bare + QStringLiteral(".png"));
+        if (!QFileInfo::exists(file))
+            return nullptr;
+    }
+    ++reads_[std::string(name)];
+    QImage picture = ReadInPlace(file);
+    if (picture.isNull()) {
+        picture.load(file);
+        if (picture.isNull())
+            return nullptr;
+        if (picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
     auto stored = std::make_unique<const QImage>(std::move(picture));
     const QImage* result = stored.get();
     kept_.emplace(std::string(name), std::move(stored));
     return result;
+}
+
+int PictureCache::Reads(std::string_view name) const {
+    const auto found = reads_.find(name);
+    return found != reads_.end() ? found->second : 0;
+}
+
+void PictureCache::Release(std::string_view name) {
+    if (const auto kept = kept_.find(name); kept != kept_.end())
+        kept_.erase(kept);
 }
 
 namespace {

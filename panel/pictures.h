@@ -1,7 +1,10 @@
-// The panel's pictures, read by name ("d07" is d07.png) from the resource
-// folder on first use and kept for the rest of the run. A picture that cannot
-// be read is not kept: the next call reads it again, and meanwhile the
-// callers draw a placeholder that shows which picture is missing.
+// The panel's pictures, read by name from the resource folder on first use
+// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile is
+// read in place, anything else decoded) and kept for the rest of the run,
+// or until the one user of a picture that is only cut into pieces lets it
+// go. A picture that cannot be read is not kept: the next call reads it
+// again, and meanwhile the callers draw a placeholder that shows which
+// picture is missing.
 #pragma once
 
 #include <QImage>
@@ -23,6 +26,12 @@ class PictureCache {
     // The kept picture, the same object at every call; nullptr while the
     // picture cannot be read.
     const QImage* Get(std::string_view name);
+    // Drops the kept picture: a pointer Get gave out for it is no longer
+    // valid, while a copy of the picture keeps its pixels. The next Get
+    // reads the file again.
+    void Release(std::string_view name);
+    // How many times the picture was read from its file.
+    int Reads(std::string_view name) const;
     // The cache of the application's resource folder.
     static PictureCache& Shared();
     // Points the shared cache at another folder, dropping every picture it
@@ -32,6 +41,7 @@ class PictureCache {
   private:
     QString folder_;
     std::map<std::string, std::unique_ptr<const QImage>, std::less<>> kept_;
+    std::map<std::string, int, std::less<>> reads_;
 };
 
 // Stand-ins for missing pictures: plainly marked as such, never an error.

@@ -1,7 +1,9 @@
 #include "system_services.h"
 
+#include <QEvent>
 #include <QMessageBox>
-#include <QSoundEffect>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -20,11 +22,11 @@ SystemServices::SystemServices(const QString& resourceFolder, QObject* parent)
 
 void SystemServices::PlaySound(const std::string& resource, int volume) {
     Guarded("sound", [&] {
-        QSoundEffect* sound = sounds_.Get(resource);
+        SoundEffect* sound = sounds_.Get(resource);
         if (sound == nullptr)
             return;
-        sound->setVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
-        sound->play();
+        sound->SetVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
+        sound->Play();
     });
 }
 
@@ -41,6 +43,24 @@ void SystemServices::ShowStopAlert(const std::string& text) {
                 Guarded("alert", [&] { alert_->ShowStop(message); });
         },
         Qt::QueuedConnection);
+}
+
+void SystemServices::LoadSoundsOnceDrawn(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    drawnWatch_ = window;
+    window->installEventFilter(this);
+}
+
+bool SystemServices::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == drawnWatch_ && event->type() == QEvent::Paint) {
+        drawnWatch_->removeEventFilter(this);
+        drawnWatch_ = nullptr;
+        // Queued: runs once this paint has gone to the screen.
+        QTimer::singleShot(0, this, [this] { Guarded("sound", [this] { sounds_.LoadBackend(); }); });
+    }
+    return false;
 }
 
 void SystemServices::SetAlertDialog(std::unique_ptr<AlertDialog> dialog) {

@@ -4,18 +4,25 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 
 #include <array>
 #include <cstdio>
 
 #include "art.h"
+#include "panel/bitmap_file.h"
 #include "sounds.h"
 
 namespace {
 
+// Written whole under a new name and then renamed, so an application that
+// is reading the old picture in place keeps reading the old file.
 bool SavePicture(const QDir& folder, const QString& name, const QImage& image) {
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    if (image.isNull() || !image.save(path, "PNG")) {
+    const QString path = folder.filePath(name + QStringLiteral(".bmp"));
+    QSaveFile file(path);
+    const QByteArray bytes = image.isNull() ? QByteArray() : BitmapFile::Encode(image);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
         std::fprintf(stderr, "resgen: cannot write %s\n", qPrintable(path));
         return false;
     }

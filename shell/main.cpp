@@ -2,6 +2,7 @@
 #include <exception>
 #include <memory>
 
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "engine/global_variables.h"
@@ -11,6 +12,7 @@
 #include "shell/app.h"
 #include "shell/app_events.h"
 #include "shell/front_end.h"
+#include "shell/main_window.h"
 #include "shell/messages.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
         Shell::AppEvents events(std::make_unique<Shell::FrontEnd>(), messages);
         app.SetEvents(&events);
         events.Event_Open();
+        if (QMainWindow* window = events.mainWindow()) {
+            services.LoadSoundsOnceDrawn(window->centralWidget());
+        }
         const int code = Shell::App::exec();
         app.SetEvents(nullptr);
         Global_Variables::objSystem = &Frontend::NullSystem();

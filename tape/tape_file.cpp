@@ -103,6 +103,22 @@ std::string ValidUtf8(std::string_view bytes) {
     return out;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t prefix = 1;
+        const std::size_t length = SequenceLength(bytes.substr(i), prefix);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 std::size_t CountLines(std::string_view text) {
     std::size_t count = 0;
     ForEachLine(text, [&count](std::string_view) { ++count; });
@@ -118,13 +134,82 @@ Row ParseLine(std::string_view line) {
 }
 
 Rows Parse(std::string_view bytes) {
-    if (bytes.starts_with(kByteOrderMark))
-        bytes.remove_prefix(kByteOrderMark.size());
-    const std::string text = ValidUtf8(bytes);
-    Rows rows;
-    rows.reserve(CountLines(text));
-    ForEachLine(text, [&rows](std::string_view line) { rows.push_back(ParseLine(line)); });
-    return rows;
+    RowReader reader;
+    reader.Reserve(CountLines(bytes));
+    reader.Feed(bytes);
+    return reader.Finish();
+}
+
+void LineSplitter::Feed(std::string_view piece, const Line& line) {
+    if (piece.empty())
+        return;
+    if (!started_) {
+        // The byte-order mark may come in pieces too.
+        partial_.append(piece);
+        if (partial_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(partial_))
+            return;
+        started_ = true;
+        std::string first = std::move(partial_);
+        partial_.clear();
+        std::string_view text = first;
+        if (text.starts_with(kByteOrderMark))
+            text.remove_prefix(kByteOrderMark.size());
+        Cut(text, line);
+        return;
+    }
+    Cut(piece, line);
+}
+
+void LineSplitter::Cut(std::string_view piece, const Line& line) {
+    std::size_t i = 0;
+    // The LF of a CR LF whose CR ended the last piece.
+    if (afterCr_ && !piece.empty() && piece[0] == '\n')
+        i = 1;
+    afterCr_ = false;
+    std::size_t start = i;
+    while (i < piece.size()) {
+        const char c = piece[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        if (partial_.empty()) {
+            line(piece.substr(start, i - start));
+        } else {
+            partial_.append(piece.substr(start, i - start));
+            line(partial_);
+            partial_.clear();
+        }
+        if (c == '\r' && i + 1 == piece.size())
+            afterCr_ = true;
+        i += (c == '\r' && i + 1 < piece.size() && piece[i + 1] == '\n') ? 2 : 1;
+        start = i;
+    }
+    partial_.append(piece.substr(start));
+}
+
+void LineSplitter::Finish(const Line& line) {
+    if (!partial_.empty())
+        line(partial_);
+    partial_.clear();
+}
+
+void RowReader::Take(std::string_view line) {
+    // The usual line is valid UTF-8 and is taken as it lies; only a damaged
+    // one is mended first.
+    if (IsValidUtf8(line))
+        rows_.push_back(ParseLine(line));
+    else
+        rows_.push_back(ParseLine(ValidUtf8(line)));
+}
+
+void RowReader::Feed(std::string_view piece) {
+    lines_.Feed(piece, [this](std::string_view line) { Take(line); });
+}
+
+Rows RowReader::Finish() {
+    lines_.Finish([this](std::string_view line) { Take(line); });
+    return std::move(rows_);
 }
 
 std::string Serialize(const Rows& rows) {

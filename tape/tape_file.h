@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ std::string CellText(std::string_view text);
 // Well-formed UTF-8 for any bytes: each byte that does not belong to a valid
 // sequence becomes U+FFFD, so a damaged row keeps the rest of its text.
 std::string ValidUtf8(std::string_view bytes);
+// True when ValidUtf8 would return the bytes unchanged.
+bool IsValidUtf8(std::string_view bytes);
 
 // The number of lines of a text, each ending at CR, LF or CR LF. A line end
 // after the last line adds no line; a last line without one still counts.
@@ -50,6 +53,42 @@ Row ParseLine(std::string_view line);
 // The rows of a whole file, one per line as CountLines counts them. A
 // leading byte-order mark is skipped.
 Rows Parse(std::string_view bytes);
+
+// Cuts a text that comes in pieces into its lines, each without its line
+// end, exactly as the whole text would be cut: a line, or the CR LF that
+// ends it, may be split between two pieces. A leading byte-order mark is
+// skipped.
+class LineSplitter {
+  public:
+    using Line = std::function<void(std::string_view)>;
+    // Calls `line` for each line that ends in this piece.
+    void Feed(std::string_view piece, const Line& line);
+    // Calls `line` for the last line when the text does not end with a
+    // line end.
+    void Finish(const Line& line);
+
+  private:
+    void Cut(std::string_view piece, const Line& line);
+    std::string partial_; // the start of a line that goes on in the next piece
+    bool afterCr_ = false;
+    bool started_ = false;
+};
+
+// The rows of a file read in pieces, the same as Parse gives for the whole
+// file; no copy of the whole file is needed.
+class RowReader {
+  public:
+    void Reserve(std::size_t rows) { rows_.reserve(rows); }
+    void Feed(std::string_view piece);
+    std::size_t Count() const { return rows_.size(); }
+    // The rows, the last line taken even without its line end.
+    Rows Finish();
+
+  private:
+    void Take(std::string_view line);
+    LineSplitter lines_;
+    Rows rows_;
+};
 
 // The file text of the rows: each row with its line end, an empty tape is
 // an empty text.

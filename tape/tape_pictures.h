@@ -1,4 +1,5 @@
-// The tool buttons' pictures, read by name from the resource folder.
+// The tool buttons' pictures, read by name from the resource folder through
+// the panel's picture cache, like every other picture.
 #pragma once
 
 #include <QPixmap>

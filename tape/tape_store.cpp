@@ -10,7 +10,29 @@ namespace TapeStore {
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 20;
+// The file is read in pieces of this size into one buffer, never whole.
+constexpr qint64 kPiece = qint64{1} << 16;
+
+// Hands the file's bytes from the start to `feed`, piece by piece: Loaded,
+// Partial after a read error, or TooLarge once more than maxBytes were read
+// (the file grew after it was measured).
+template <typename Feed>
+LoadStatus ReadPieces(QFile& file, qint64 maxBytes, std::string& piece, Feed&& feed) {
+    if (!file.seek(0))
+        return LoadStatus::Partial;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        if (got < 0)
+            return LoadStatus::Partial;
+        if (got == 0)
+            return LoadStatus::Loaded;
+        total += got;
+        if (total > maxBytes)
+            return LoadStatus::TooLarge;
+        feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+    }
+}
 
 } // namespace
 
@@ -27,27 +49,27 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, LoadStatus::Unreadable};
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.size()));
-    LoadStatus status = LoadStatus::Loaded;
-    for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + static_cast<std::size_t>(kChunk));
-        const qint64 got = file.read(bytes.data() + used, kChunk);
-        bytes.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
-        if (got < 0) {
-            status = LoadStatus::Partial;
-            break;
-        }
-        if (got == 0)
-            break;
-        // The file grew after it was measured.
-        if (static_cast<qint64>(bytes.size()) > maxBytes)
-            return {{}, LoadStatus::TooLarge};
-    }
-    if (TapeFile::CountLines(bytes) > maxRows)
+    std::string piece(static_cast<std::size_t>(kPiece), '\0');
+    // Read twice: the lines are counted first, so the rows take their room
+    // at once and a file of too many is refused before any row is made.
+    TapeFile::LineSplitter counter;
+    std::size_t lines = 0;
+    const TapeFile::LineSplitter::Line count = [&lines](std::string_view) { ++lines; };
+    if (ReadPieces(file, maxBytes, piece, [&](std::string_view p) { counter.Feed(p, count); }) ==
+        LoadStatus::TooLarge)
         return {{}, LoadStatus::TooLarge};
-    return {TapeFile::Parse(bytes), status};
+    counter.Finish(count);
+    if (lines > maxRows)
+        return {{}, LoadStatus::TooLarge};
+
+    TapeFile::RowReader reader;
+    reader.Reserve(lines);
+    const LoadStatus status = ReadPieces(file, maxBytes, piece, [&](std::string_view p) { reader.Feed(p); });
+    TapeFile::Rows rows = reader.Finish();
+    // Grown between the two readings.
+    if (status == LoadStatus::TooLarge || rows.size() > maxRows)
+        return {{}, LoadStatus::TooLarge};
+    return {std::move(rows), status};
 }
 
 bool Save(const QString& path, const TapeFile::Rows& rows) {

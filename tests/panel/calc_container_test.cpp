@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -388,13 +390,26 @@ TEST_F(PanelTest, DisplayPictureKeepsUnusedCellsTransparent) {
             ASSERT_EQ(qAlpha(picture.pixel(x, y)), 0) << x << "," << y;
 }
 
+// Every key paints once with the prefix pending, as after a press of g or f:
+// what makes it take its lit face.
+void ShowLitFaces(Gui::CalcContainer& panel, const char* prefix) {
+    Calculator::LastFn = prefix;
+    for (int i = 0; i < 39; ++i)
+        panel.Key(i)->grab();
+    Calculator::LastFn.clear();
+}
+
 TEST_F(PanelTest, KeyFacesAreCutAtDesignSize) {
     panel->UpdKeyImgs();
     for (int i = 0; i < 39; ++i) {
         const QSize design(185, i == 30 ? 370 : 140);
         EXPECT_EQ(panel->Key(i)->picNor.size(), design) << i;
-        EXPECT_EQ(panel->Key(i)->picSel.size(), design) << i;
+        EXPECT_TRUE(panel->Key(i)->picSel.isNull()) << i << ": lit only once a prefix shows it";
     }
+    ShowLitFaces(*panel, "43");
+    ShowLitFaces(*panel, "42");
+    for (int i = 0; i < 39; ++i)
+        EXPECT_EQ(panel->Key(i)->picSel.size(), QSize(185, i == 30 ? 370 : 140)) << i;
 }
 
 TEST_F(PanelTest, CopyWritesXWithAPointWhateverTheSeparator) {
@@ -468,24 +483,30 @@ TEST_F(PanelTest, DismissedMenuLeavesEntryOpen) {
 } // namespace
 
 // The faces come from the keyboard pictures of the resource folder, cut at
-// each key's rectangle moved up by the frame's 440.
+// each key's rectangle moved up by the frame's 440. The pictures are held as
+// copies: the cache lets go of those whose faces are all they are for.
 class KeyFacesTest : public PanelTest {
   protected:
-    static const QImage* Keyboard(const char* name) { return Gui::PictureCache::Shared().Get(name); }
+    static std::optional<QImage> Keyboard(const char* name) {
+        const QImage* picture = Gui::PictureCache::Shared().Get(name);
+        return picture != nullptr ? std::optional<QImage>(*picture) : std::nullopt;
+    }
 };
 
 TEST_F(KeyFacesTest, CutFromTheirKeyboardPictures) {
-    const QImage* normal = Keyboard("KxCxN");
-    const QImage* g = Keyboard("KxCxG");
-    const QImage* f = Keyboard("KxCxF");
-    const QImage* deleteNormal = Keyboard("KxDxN");
-    const QImage* deleteG = Keyboard("KxDxG");
+    const auto normal = Keyboard("KxCxN");
+    const auto g = Keyboard("KxCxG");
+    const auto f = Keyboard("KxCxF");
+    const auto deleteNormal = Keyboard("KxDxN");
+    const auto deleteG = Keyboard("KxDxG");
     if (!normal || !g || !f || !deleteNormal || !deleteG)
         GTEST_SKIP() << "keyboard pictures not generated";
     const QRect clx(990, 530, 185, 140), minus(2165, 530, 185, 140), enter(1225, 530, 185, 370),
         fKey(285, 760, 185, 140), seven(1460, 70, 185, 140);
 
     panel->UpdKeyImgs();
+    ShowLitFaces(*panel, "43");
+    ShowLitFaces(*panel, "42");
     EXPECT_EQ(panel->Key(7)->picNor, normal->copy(seven));
     EXPECT_EQ(panel->Key(7)->picSel, g->copy(seven));
     EXPECT_EQ(panel->Key(30)->picNor, normal->copy(enter));
@@ -497,6 +518,8 @@ TEST_F(KeyFacesTest, CutFromTheirKeyboardPictures) {
 
     Settings_Vars::bDelDigit = true; // CLX deletes digits: only CLX and minus change
     panel->UpdKeyImgs();
+    ShowLitFaces(*panel, "43");
+    ShowLitFaces(*panel, "42");
     EXPECT_EQ(panel->Key(29)->picNor, deleteNormal->copy(clx));
     EXPECT_EQ(panel->Key(29)->picSel, deleteG->copy(clx));
     EXPECT_EQ(panel->Key(24)->picNor, deleteNormal->copy(minus));
@@ -506,8 +529,46 @@ TEST_F(KeyFacesTest, CutFromTheirKeyboardPictures) {
 
     Settings_Vars::bDelDigit = false; // and back, as if never left
     panel->UpdKeyImgs();
+    ShowLitFaces(*panel, "43");
     EXPECT_EQ(panel->Key(29)->picNor, normal->copy(clx));
     EXPECT_EQ(panel->Key(24)->picSel, g->copy(minus));
+}
+
+// A start reads only the normal keyboard; each other keyboard is read when a
+// face of it is first shown, and never again, however often the CLX setting
+// changes. The g keyboard and the delete-digit ones, which nothing draws
+// whole, are not kept once their faces are out.
+TEST_F(KeyFacesTest, EachKeyboardIsReadOnceWhenFirstShown) {
+    Gui::PictureCache::SetSharedFolder(Resources::Folder()); // nothing read yet
+    Gui::PictureCache& pictures = Gui::PictureCache::Shared();
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxDxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    LayOut(0.3);
+    panel->show();
+    QTRY_VERIFY(!panel->Key(7)->picNor.isNull());
+    QCoreApplication::processEvents();
+    const auto reads = [&pictures] {
+        std::vector<int> counts;
+        for (const char* name : {"KxCxN", "KxCxG", "KxCxF", "KxDxN", "KxDxG"})
+            counts.push_back(pictures.Reads(name));
+        return counts;
+    };
+    EXPECT_EQ(reads(), (std::vector<int>{1, 0, 0, 0, 0})) << "only the normal keyboard";
+
+    ShowLitFaces(*panel, "43");
+    EXPECT_EQ(reads(), (std::vector<int>{1, 1, 0, 0, 0})) << "the g keyboard, for every lit face";
+    ShowLitFaces(*panel, "42");
+    EXPECT_EQ(reads(), (std::vector<int>{1, 1, 1, 0, 0})) << "the f keyboard, for the f key";
+
+    for (const bool deleteDigit : {true, false, true, false}) {
+        Settings_Vars::bDelDigit = deleteDigit;
+        panel->UpdKeyImgs();
+        ShowLitFaces(*panel, "43");
+        ShowLitFaces(*panel, "42");
+    }
+    EXPECT_EQ(reads(), (std::vector<int>{1, 1, 1, 1, 1})) << "and the delete-digit keyboards, once each";
+    EXPECT_FALSE(panel->Key(24)->picSel.isNull());
+    panel->hide();
 }
 
 TEST_F(PanelTest, FrameWindowGrowsWithTheDigitCount) {

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdint>
 #include <vector>
@@ -110,7 +110,7 @@ TEST(Sounds, TriedOncePerRun) {
     EXPECT_EQ(sounds.Attempts(), 1);
 
     WriteBytes(folder.filePath("Click.wav"), SilentWav());
-    QSoundEffect* click = sounds.Get("Click.wav");
+    Gui::SoundEffect* click = sounds.Get("Click.wav");
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(sounds.Get("Click.wav"), click) << "the volume set on one call applies to the next";
     EXPECT_EQ(sounds.Attempts(), 2);
@@ -166,9 +166,24 @@ TEST(SystemServices, SpeechGoesToTheSinkAndSoundsNeverFail) {
     EXPECT_EQ(services.Sounds().Attempts(), 1);
     WriteBytes(folder.filePath("Error.wav"), SilentWav());
     services.PlaySound("Error.wav", 250); // volume held to 100
-    QSoundEffect* error = services.Sounds().Get("Error.wav");
+    Gui::SoundEffect* error = services.Sounds().Get("Error.wav");
     ASSERT_NE(error, nullptr);
-    EXPECT_FLOAT_EQ(error->volume(), 1.0f);
+    EXPECT_FLOAT_EQ(error->Volume(), 1.0f);
+}
+
+// The audio back end stays out of the start: it is loaded once the window
+// has been drawn, before any sound is asked for.
+TEST(SystemServices, SoundBackEndLoadsOnceTheWindowIsDrawn) {
+    QTemporaryDir folder;
+    Gui::SystemServices services(folder.path());
+    QWidget window;
+    services.LoadSoundsOnceDrawn(&window);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(services.Sounds().BackendTried());
+    window.show();
+    QTRY_VERIFY(services.Sounds().BackendTried());
+    EXPECT_TRUE(services.Sounds().LoadBackend()) << "the plug-in beside the executable";
+    EXPECT_EQ(services.Sounds().Attempts(), 0) << "no sound opened by it";
 }
 
 } // namespace

@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "panel/bitmap_file.h"
 #include "panel/design_table.h"
 #include "panel/resources.h"
 
 namespace {
 
 QImage Picture(const char* name) {
-    return QImage(QDir(Resources::Folder()).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    return QImage(QDir(Resources::Folder()).filePath(QString::fromLatin1(name) + QStringLiteral(".bmp")));
 }
 
 struct PictureSize {
@@ -47,6 +48,23 @@ TEST(GeneratedResources, EveryPictureHasItsSize) {
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.width(), expected.width);
         EXPECT_EQ(image.height(), expected.height);
+    }
+}
+
+// Every picture is in the form the application reads in place, the
+// keyboards without an alpha channel (they are opaque), the rest with one.
+TEST(GeneratedResources, EveryPictureIsReadInPlace) {
+    for (const PictureSize& expected : kPictures) {
+        SCOPED_TRACE(expected.name);
+        QFile file(
+            QDir(Resources::Folder()).filePath(QString::fromLatin1(expected.name) + QStringLiteral(".bmp")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto layout = BitmapFile::Parse(file.read(BitmapFile::kPixelOffset), file.size());
+        ASSERT_TRUE(layout.has_value());
+        EXPECT_EQ(layout->width, expected.width);
+        EXPECT_EQ(layout->height, expected.height);
+        const bool keyboard = std::string(expected.name).starts_with("Kx");
+        EXPECT_EQ(layout->format, keyboard ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     }
 }
 

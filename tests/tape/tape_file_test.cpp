@@ -28,6 +28,22 @@ TEST_P(TapeFileParse, RowsOfTheFile) {
     EXPECT_EQ(TapeFile::CountLines(GetParam().bytes), GetParam().rows.size()) << GetParam().rule;
 }
 
+// A long file is read in pieces: wherever they are cut, even inside a CR LF,
+// a UTF-8 sequence or the byte-order mark, the rows are the same.
+TEST_P(TapeFileParse, SameRowsWhereverThePiecesAreCut) {
+    const std::string& bytes = GetParam().bytes;
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        TapeFile::RowReader reader;
+        reader.Feed(std::string_view(bytes).substr(0, cut));
+        reader.Feed(std::string_view(bytes).substr(cut));
+        EXPECT_EQ(reader.Finish(), GetParam().rows) << GetParam().rule << ", cut at " << cut;
+    }
+    TapeFile::RowReader byteByByte;
+    for (const char& byte : bytes)
+        byteByByte.Feed(std::string_view(&byte, 1));
+    EXPECT_EQ(byteByByte.Finish(), GetParam().rows) << GetParam().rule << ", byte by byte";
+}
+
 const std::string kFfd = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,6 +93,9 @@ class TapeFileUtf8 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(TapeFileUtf8, InvalidSequencesBecomeReplacementCharacters) {
     EXPECT_EQ(TapeFile::ValidUtf8(GetParam().bytes), GetParam().text) << GetParam().rule;
+    // What needs no mending is read without a copy.
+    EXPECT_EQ(TapeFile::IsValidUtf8(GetParam().bytes), GetParam().bytes == GetParam().text)
+        << GetParam().rule;
 }
 
 // One U+FFFD per maximal start of a valid sequence, as Unicode recommends.

@@ -55,6 +55,23 @@ TEST_F(TapeStoreTest, SavedRowsComeBack) {
     EXPECT_EQ(loaded.rows, rows);
 }
 
+// A tape of many rows is read in pieces: the rows cut between two of them
+// come back whole and in order.
+TEST_F(TapeStoreTest, LongTapeComesBackWhole) {
+    QByteArray bytes;
+    TapeFile::Rows rows;
+    for (int i = 0; bytes.size() < 300000; ++i) {
+        const std::string keys = "[ " + std::to_string(i) + " ]";
+        const std::string display = " " + std::to_string(i * 7) + ".00";
+        rows.push_back({keys, display});
+        bytes += QByteArray::fromStdString(keys + "\t" + display + "\r\n");
+    }
+    WriteBytes(bytes);
+    const TapeStore::LoadResult loaded = TapeStore::Load(path);
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.rows, rows);
+}
+
 TEST_F(TapeStoreTest, EmptyTapeReplacesTheFileByAnEmptyOne) {
     WriteBytes("old\trow\n");
     ASSERT_TRUE(TapeStore::Save(path, {}));

@@ -1,9 +1,14 @@
-// Start-up to the first paint of the calculator panel's display, against a
-// bare Qt main window with the same menu bar and one child widget of the
-// panel's size, shown in the same process. The shell with plain widgets in
-// the panels' places shows what its own start-up (data folder, both state
-// files, engine state, layout, menu state) adds; the whole start-up adds the
-// real panels (key faces, frame, tape and memory lists).
+// Warm, in-process start-up: from the shell's open handler to the first
+// paint of the calculator panel's display, repeated inside one process
+// whose libraries are loaded and whose pictures stay read from the first
+// iteration on; against a bare Qt main window with the same menu bar and one
+// child widget of the panel's size, shown in the same process. The shell
+// with plain widgets in the panels' places shows what its own start-up (data
+// folder, both state files, engine state, layout, menu state) adds; the
+// whole start-up adds the real panels (key faces, frame, tape and memory
+// lists). It leaves out what a user waits for before that: loading the
+// process and reading the pictures. cold_start_bench measures the whole
+// start, exec to the window drawn, in a new process each time.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

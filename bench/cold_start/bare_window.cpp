@@ -1,0 +1,58 @@
+// bare_window: the yardstick of the cold-start benchmark. A Qt main window
+// with a File, Edit and View menu bar and an empty content area of the size
+// given (width and height in pixels, default 720 x 420: the calculator at its
+// first-start scale), and nothing else. Built with the same flags as
+// q7n-classic, so the difference between the two is what the application
+// itself adds to a start.
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace {
+
+int Argument(int argc, char** argv, int index, int fallback) {
+    if (index >= argc)
+        return fallback;
+    const int value = std::atoi(argv[index]);
+    return value > 0 ? value : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int width = Argument(argc, argv, 1, 720);
+    const int height = Argument(argc, argv, 2, 420);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("bare window"));
+    QMenuBar* bar = window.menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->addAction(QStringLiteral("Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    file->addAction(QStringLiteral("Save..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    file->addAction(QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &app, &QApplication::quit);
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    edit->addAction(QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    edit->addAction(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    edit->addAction(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    QMenu* view = bar->addMenu(QStringLiteral("View"));
+    view->addAction(QStringLiteral("Paper Tape"), QKeySequence(Qt::CTRL | Qt::Key_T))->setCheckable(true);
+    view->addAction(QStringLiteral("Memory Content"), QKeySequence(Qt::CTRL | Qt::Key_M))->setCheckable(true);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, QColor(50, 50, 50));
+    content->setPalette(palette);
+    window.setCentralWidget(content);
+    window.resize(width, height + bar->sizeHint().height());
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,37 @@
+// q7n_sound: the sounds' back end, Qt Multimedia's QSoundEffect, as a
+// plug-in the application loads after its window is drawn.
+#include <QObject>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <memory>
+
+#include "panel/sound_backend.h"
+
+namespace {
+
+class MultimediaEffect final : public Gui::SoundEffect {
+  public:
+    explicit MultimediaEffect(const QString& path) { effect_.setSource(QUrl::fromLocalFile(path)); }
+    void SetVolume(float volume) override { effect_.setVolume(volume); }
+    float Volume() const override { return effect_.volume(); }
+    void Play() override { effect_.play(); }
+
+  private:
+    QSoundEffect effect_;
+};
+
+} // namespace
+
+class MultimediaSound final : public QObject, public Gui::SoundBackend {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID Q7N_SOUND_BACKEND_IID)
+    Q_INTERFACES(Gui::SoundBackend)
+
+  public:
+    std::unique_ptr<Gui::SoundEffect> Open(const QString& path) override {
+        return std::make_unique<MultimediaEffect>(path);
+    }
+};
+
+#include "multimedia_sound.moc"
