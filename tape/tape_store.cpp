@@ -1,66 +1,44 @@
 #include "tape_store.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <string>
+#include <string_view>
+
+#include "toolkit/guarded_file.h"
 
 namespace TapeStore {
 
-namespace {
-
-constexpr qint64 kChunk = 1 << 20;
-
-} // namespace
-
 LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {{}, LoadStatus::Missing};
-    // A pipe or a device could block the start-up or never end.
-    if (!info.isFile())
-        return {{}, LoadStatus::NotRegular};
-    if (info.size() > maxBytes)
-        return {{}, LoadStatus::TooLarge};
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, LoadStatus::Unreadable};
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.size()));
+    using Status = GuardedFile::ReadResult::Status;
+    const GuardedFile::ReadResult read = GuardedFile::Read(path, maxBytes);
     LoadStatus status = LoadStatus::Loaded;
-    for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + static_cast<std::size_t>(kChunk));
-        const qint64 got = file.read(bytes.data() + used, kChunk);
-        bytes.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
-        if (got < 0) {
-            status = LoadStatus::Partial;
-            break;
-        }
-        if (got == 0)
-            break;
-        // The file grew after it was measured.
-        if (static_cast<qint64>(bytes.size()) > maxBytes)
-            return {{}, LoadStatus::TooLarge};
+    switch (read.status) {
+    case Status::Read:
+        break;
+    case Status::Missing:
+        return {{}, LoadStatus::Missing};
+    case Status::Folder:
+    case Status::NotRegular:
+        return {{}, LoadStatus::NotRegular};
+    case Status::TooLarge:
+    case Status::GrewTooLarge:
+        return {{}, LoadStatus::TooLarge};
+    case Status::OpenFailed:
+        return {{}, LoadStatus::Unreadable};
+    case Status::ReadFailed:
+        status = LoadStatus::Partial; // the rows before the failure
+        break;
     }
+    const std::string_view bytes(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()));
     if (TapeFile::CountLines(bytes) > maxRows)
         return {{}, LoadStatus::TooLarge};
     return {TapeFile::Parse(bytes), status};
 }
 
 bool Save(const QString& path, const TapeFile::Rows& rows) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const std::string text = TapeFile::Serialize(rows);
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !GuardedFile::Write(path,
+                               QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))
+                .has_value();
 }
 
 SaveDecision DecideSave(LoadStatus status, bool changedSinceLoad) {
