@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -10,7 +9,6 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QMimeType>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "engine/calculator.h"
@@ -18,6 +16,7 @@
 #include "engine/global_variables.h"
 #include "memory_file_actions.h"
 #include "memory_load.h"
+#include "toolkit/guarded_file.h"
 #include "wfiledata.h"
 
 namespace {
@@ -131,61 +130,37 @@ void SetUi(MemoryFileUi* ui) {
 }
 
 ReadResult ReadFileBytes(const QString& path) {
+    using Status = GuardedFile::ReadResult::Status;
+    GuardedFile::ReadResult read = GuardedFile::Read(path, kMaxFileBytes);
     ReadResult result;
-    // Asking before opening: opening a pipe would wait for a writer.
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    switch (read.status) {
+    case Status::Read:
+        result.bytes = std::move(read.bytes);
+        break;
+    case Status::Missing:
         result.error = "The file does not exist.";
-    } else if (info.isDir()) {
+        break;
+    case Status::Folder:
         result.error = "It is a folder, not a file.";
-    } else if (!info.isFile()) {
+        break;
+    case Status::NotRegular:
         result.error = "It is not a plain file.";
-    } else if (info.size() > kMaxFileBytes) {
+        break;
+    case Status::TooLarge:
+    case Status::GrewTooLarge:
         result.error = "It is larger than any memory file.";
-    }
-    if (result.error) {
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString().toStdString();
-        return result;
-    }
-    if (file.isSequential()) {
-        result.error = "It is not a plain file.";
-        return result;
-    }
-    // The file may have grown since it was measured.
-    result.bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString().toStdString();
-    } else if (result.bytes.size() > kMaxFileBytes) {
-        result.error = "It is larger than any memory file.";
-    }
-    if (result.error) {
-        result.bytes.clear();
+        break;
+    case Status::OpenFailed:
+    case Status::ReadFailed:
+        result.error = read.error.toStdString();
+        break;
     }
     return result;
 }
 
 std::optional<std::string> WriteFileBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk, a file-size limit)
-    // shows in write()'s count: a buffer flushed only by commit() can lose
-    // its tail while commit() still reports success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return file.errorString().toStdString();
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        std::string error = file.errorString().toStdString();
-        if (file.error() == QFileDevice::NoError) {
-            error = "Not all of the file could be written.";
-        }
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) {
-        return file.errorString().toStdString();
+    if (const std::optional<QString> error = GuardedFile::Write(path, bytes)) {
+        return error->toStdString();
     }
     return std::nullopt;
 }

@@ -10,6 +10,8 @@
 #include <QTableView>
 
 #include <exception>
+#include <iterator>
+#include <span>
 #include <utility>
 
 #include "engine/calculator.h"
@@ -59,6 +61,91 @@ QColor Background() {
     return {c.r, c.g, c.b};
 }
 
+struct PaneDesign {
+    Layout::Control control;
+    const char* name;
+};
+
+constexpr PaneDesign kPanes[] = {
+    {Layout::bckReg, "bckReg"},
+    {Layout::bckStkFin, "bckStkFin"},
+    {Layout::bckPrg, "bckPrg"},
+};
+
+struct CaptionDesign {
+    Layout::Control control;
+    const char* name;
+    const char* text;
+};
+
+constexpr CaptionDesign kCaptions[] = {
+    {Layout::stxStoRegs, "stxStoRegs", "Storage Registers"},
+    {Layout::stxPrgMem, "stxPrgMem", "Program Memory"},
+    {Layout::stxStack, "stxStack", "Stack Registers"},
+    {Layout::stxFinancial, "stxFinancial", "Financial Registers"},
+};
+
+// A column's fixed width in pixels, or kStretch: it takes up any change of
+// the list's width.
+constexpr int kStretch = 0;
+
+struct ColumnDesign {
+    int width;
+    Qt::Alignment alignment;
+};
+
+constexpr ColumnDesign kRegisterColumns[] = {
+    {30, Qt::AlignHCenter}, {kStretch, Qt::AlignHCenter}, {30, Qt::AlignHCenter}};
+constexpr ColumnDesign kProgramColumns[] = {{100, Qt::AlignHCenter}, {kStretch, Qt::AlignLeft}};
+constexpr ColumnDesign kValueColumns[] = {{45, Qt::AlignHCenter}, {kStretch, Qt::AlignRight}};
+
+constexpr const char* kStackRowNames[] = {"T", "Z", "Y", "X", "Lst"};
+constexpr const char* kFinancialRowNames[] = {"n", "i%", "PV", "PMT", "FV"};
+static_assert(std::size(kStackRowNames) == MemoryTexts::kStackRows);
+static_assert(std::size(kFinancialRowNames) == MemoryTexts::kFinancialRows);
+
+} // namespace
+
+struct MemoryListDesign {
+    List list;
+    Layout::Control control;
+    const char* name;
+    std::span<const ColumnDesign> columns; // left to right
+    int boldRow;                           // -1: none
+    // The rows shown before the panel opens, each with its name and the
+    // widest value; a list without names has no rows until then.
+    std::span<const char* const> rowNames;
+    bool wheelScrolls;
+    bool (MemoryContainer::*click)(int row, int column, int x, int y);
+};
+
+namespace {
+
+constexpr std::span<const char* const> kNoRowNames;
+
+constexpr MemoryListDesign kLists[] = {
+    {List::Registers, Layout::lbReg, "lbReg", kRegisterColumns, -1, kNoRowNames, true,
+     &MemoryContainer::lbReg_CellClick},
+    {List::Program, Layout::lbPrg, "lbPrg", kProgramColumns, -1, kNoRowNames, true,
+     &MemoryContainer::lbPrg_CellClick},
+    // The stack and financial lists always show every row: the wheel never
+    // scrolls them.
+    {List::Financial, Layout::lbFin, "lbFin", kValueColumns, -1, kFinancialRowNames, false,
+     &MemoryContainer::lbFin_CellClick},
+    // X in bold.
+    {List::Stack, Layout::lbStk, "lbStk", kValueColumns, 3, kStackRowNames, false,
+     &MemoryContainer::lbStk_CellClick},
+};
+
+template <class Design, size_t N> const Design* Find(const Design (&designs)[N], Layout::Control control) {
+    for (const Design& design : designs) {
+        if (design.control == control) {
+            return &design;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QPointer<MemoryContainer> MemoryContainer::MemObj;
@@ -92,58 +179,25 @@ MemoryContainer* MemoryContainer::getInstance() {
 }
 
 void MemoryContainer::CreateControls() {
-    // Created in this order, so the panes lie beneath every caption and list.
-    controls_[Layout::bckReg] = new PaneRect(this);
-    controls_[Layout::bckStkFin] = new PaneRect(this);
-    controls_[Layout::bckPrg] = new PaneRect(this);
-    controls_[Layout::bckReg]->setObjectName(QStringLiteral("bckReg"));
-    controls_[Layout::bckStkFin]->setObjectName(QStringLiteral("bckStkFin"));
-    controls_[Layout::bckPrg]->setObjectName(QStringLiteral("bckPrg"));
-
-    // Each list with its model, made where the list comes in the order.
-    auto makeList = [this](List list, int columns, Layout::Control control, const char* name) {
-        auto* model = new MemoryListModel(
-            columns, [this, list] { return HighlightedRow(list); }, this);
-        models_[At(list)] = model;
-        lists_[At(list)] = MakeList(model, name);
-        controls_[control] = lists_[At(list)];
-    };
-    makeList(List::Registers, 3, Layout::lbReg, "lbReg");
-    controls_[Layout::stxStoRegs] = MakeCaption(QStringLiteral("Storage Registers"), "stxStoRegs");
-    makeList(List::Program, 2, Layout::lbPrg, "lbPrg");
-    controls_[Layout::stxPrgMem] = MakeCaption(QStringLiteral("Program Memory"), "stxPrgMem");
-    controls_[Layout::stxStack] = MakeCaption(QStringLiteral("Stack Registers"), "stxStack");
-    makeList(List::Financial, 2, Layout::lbFin, "lbFin");
-    makeList(List::Stack, 2, Layout::lbStk, "lbStk");
-    controls_[Layout::stxFinancial] = MakeCaption(QStringLiteral("Financial Registers"), "stxFinancial");
-
-    // Fixed columns keep their width; the others take up any change.
-    auto fixColumn = [](QTableView* view, int column, int width) {
-        view->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-        view->horizontalHeader()->resizeSection(column, width);
-    };
-    QTableView* reg = ListView(List::Registers);
-    fixColumn(reg, 0, 30);
-    fixColumn(reg, 2, 30);
-    reg->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    fixColumn(ListView(List::Program), 0, 100);
-    ListView(List::Program)->setFont(QFont(QStringLiteral("Courier")));
-    for (List list : {List::Program, List::Financial, List::Stack}) {
-        ListView(list)->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // In the order of Layout::Control, so the panes lie beneath every caption
+    // and list.
+    for (int c = 0; c < Layout::kControls; ++c) {
+        const auto control = static_cast<Layout::Control>(c);
+        QWidget*& made = controls_[static_cast<size_t>(c)];
+        if (const MemoryListDesign* list = Find(kLists, control)) {
+            made = CreateList(*list);
+        } else if (const CaptionDesign* caption = Find(kCaptions, control)) {
+            made = MakeCaption(QString::fromUtf8(caption->text), caption->name);
+        } else {
+            made = new PaneRect(this);
+            made->setObjectName(QString::fromLatin1(Find(kPanes, control)->name));
+        }
     }
-    fixColumn(ListView(List::Stack), 0, 45);
-    fixColumn(ListView(List::Financial), 0, 45);
 
-    // Alignments and weights; the program list draws its keystroke column in
-    // the system font and its code column in a fixed-pitch one.
-    MemoryListModel* stack = Model(List::Stack);
-    stack->SetAlignment(1, Qt::AlignRight);
-    stack->SetBoldRow(3);
-    Model(List::Financial)->SetAlignment(1, Qt::AlignRight);
-    MemoryListModel* program = Model(List::Program);
-    program->SetAlignment(1, Qt::AlignLeft);
-    // Spelled out in full: a cell's font only overrides what it sets, and
-    // the list's own font is Courier.
+    // The program list draws its keystroke column in the system font and its
+    // code column in a fixed-pitch one. Spelled out in full: a cell's font
+    // only overrides what it sets, and the list's own font is Courier.
+    ListView(List::Program)->setFont(QFont(QStringLiteral("Courier")));
     QFont keys = QGuiApplication::font();
     keys.setFamily(keys.family());
     if (keys.pointSizeF() > 0) {
@@ -151,35 +205,50 @@ void MemoryContainer::CreateControls() {
     } else {
         keys.setPixelSize(keys.pixelSize());
     }
-    program->SetColumnFont(0, keys);
+    Model(List::Program)->SetColumnFont(0, keys);
     QFont code(QStringLiteral("Courier New"));
     code.setStyleHint(QFont::Monospace);
-    program->SetColumnFont(1, code);
+    Model(List::Program)->SetColumnFont(1, code);
+}
 
-    // The design rows of the stack and financial lists.
-    static const char* const kStackLabels[] = {"T", "Z", "Y", "X", "Lst"};
-    static const char* const kFinancialLabels[] = {"n", "i%", "PV", "PMT", "FV"};
-    stack->ResetRows(MemoryTexts::kStackRows);
-    Model(List::Financial)->ResetRows(MemoryTexts::kFinancialRows);
-    for (int row = 0; row < 5; ++row) {
-        stack->SetText(row, 0, QString::fromUtf8(kStackLabels[row]));
-        stack->SetText(row, 1, kDesignValue);
-        Model(List::Financial)->SetText(row, 0, QString::fromUtf8(kFinancialLabels[row]));
-        Model(List::Financial)->SetText(row, 1, kDesignValue);
+QTableView* MemoryContainer::CreateList(const MemoryListDesign& design) {
+    const List list = design.list;
+    auto* model = new MemoryListModel(
+        static_cast<int>(design.columns.size()), [this, list] { return HighlightedRow(list); }, this);
+    models_[At(list)] = model;
+    QTableView* view = MakeList(model, design.name);
+    lists_[At(list)] = view;
+
+    for (int column = 0; column < static_cast<int>(design.columns.size()); ++column) {
+        const ColumnDesign& columnDesign = design.columns[static_cast<size_t>(column)];
+        QHeaderView* header = view->horizontalHeader();
+        if (columnDesign.width == kStretch) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(column, QHeaderView::Fixed);
+            header->resizeSection(column, columnDesign.width);
+        }
+        model->SetAlignment(column, columnDesign.alignment);
+    }
+    model->SetBoldRow(design.boldRow);
+
+    // The design rows: a name in the first column, the widest value in the
+    // second, until the panel opens.
+    if (!design.rowNames.empty()) {
+        model->ResetRows(static_cast<int>(design.rowNames.size()));
+        for (int row = 0; row < static_cast<int>(design.rowNames.size()); ++row) {
+            model->SetText(row, 0, QString::fromUtf8(design.rowNames[static_cast<size_t>(row)]));
+            model->SetText(row, 1, kDesignValue);
+        }
     }
 
-    // The wheel never scrolls the stack and financial lists.
-    ListView(List::Stack)->viewport()->installEventFilter(this);
-    ListView(List::Financial)->viewport()->installEventFilter(this);
-
-    connect(ListView(List::Stack), &QTableView::pressed, this,
-            [this](const QModelIndex& index) { lbStk_CellClick(index.row(), index.column()); });
-    connect(ListView(List::Financial), &QTableView::pressed, this,
-            [this](const QModelIndex& index) { lbFin_CellClick(index.row(), index.column()); });
-    connect(ListView(List::Registers), &QTableView::pressed, this,
-            [this](const QModelIndex& index) { lbReg_CellClick(index.row(), index.column()); });
-    connect(ListView(List::Program), &QTableView::pressed, this,
-            [this](const QModelIndex& index) { lbPrg_CellClick(index.row(), index.column()); });
+    if (!design.wheelScrolls) {
+        view->viewport()->installEventFilter(this);
+    }
+    connect(view, &QTableView::pressed, this, [this, click = design.click](const QModelIndex& index) {
+        (this->*click)(index.row(), index.column(), 0, 0);
+    });
+    return view;
 }
 
 QLabel* MemoryContainer::MakeCaption(const QString& text, const char* name) {
@@ -290,9 +359,12 @@ void MemoryContainer::UpdLayout() {
 }
 
 bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel &&
-        (watched == ListView(List::Stack)->viewport() || watched == ListView(List::Financial)->viewport())) {
-        return true;
+    if (event->type() == QEvent::Wheel) {
+        for (const MemoryListDesign& design : kLists) {
+            if (!design.wheelScrolls && watched == ListView(design.list)->viewport()) {
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -21,6 +21,7 @@ class QTableView;
 namespace Gui {
 
 class MemoryListModel;
+struct MemoryListDesign;
 class MenuPresenter;
 class MemoryFilePort;
 
@@ -93,6 +94,7 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
 
   private:
     void CreateControls();
+    QTableView* CreateList(const MemoryListDesign& design);
     QLabel* MakeCaption(const QString& text, const char* name);
     QTableView* MakeList(MemoryListModel* model, const char* name);
     void ToggleHighlight(MemoryEdits::List list, int row);

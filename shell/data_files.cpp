@@ -1,15 +1,15 @@
 #include "data_files.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "engine/app_info.h"
+#include "toolkit/guarded_file.h"
 
 namespace DataFiles {
 
@@ -35,48 +35,36 @@ QString EnsureDataFolder(QString* error) {
 }
 
 Loaded Load(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    using Status = GuardedFile::ReadResult::Status;
+    GuardedFile::ReadResult read = GuardedFile::Read(path, kMaxFileBytes);
+    // A link to nothing is told about as a file that could not be read, not
+    // passed over as absent.
+    if (read.status == Status::Missing && !QFileInfo(path).isSymLink()) {
         return {};
     }
     Loaded loaded;
     loaded.status = Loaded::Status::Refused;
-    // isFile() follows links and is false for folders, pipes and devices,
-    // which must never be opened: a pipe would block the start-up.
-    if (!info.isFile()) {
+    switch (read.status) {
+    case Status::Read:
+        loaded.status = Loaded::Status::Read;
+        loaded.bytes = std::move(read.bytes);
+        break;
+    case Status::Missing:
+    case Status::Folder:
+    case Status::NotRegular:
         loaded.reason = QStringLiteral("it is not a regular file");
-        return loaded;
-    }
-    if (info.size() > kMaxFileBytes) {
+        break;
+    case Status::TooLarge:
         loaded.reason = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024));
-        return loaded;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        loaded.reason = file.errorString();
-        return loaded;
-    }
-    // Read no more than the limit even if the file grew since it was
-    // measured, and never set aside room for more than it holds.
-    while (!file.atEnd() && loaded.bytes.size() <= kMaxFileBytes && file.error() == QFileDevice::NoError) {
-        const QByteArray chunk =
-            file.read(std::min<qint64>(64 * 1024, kMaxFileBytes + 1 - loaded.bytes.size()));
-        if (chunk.isEmpty()) {
-            break;
-        }
-        loaded.bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        loaded.reason = file.errorString();
-        loaded.bytes.clear();
-        return loaded;
-    }
-    if (loaded.bytes.size() > kMaxFileBytes) {
+        break;
+    case Status::GrewTooLarge:
         loaded.reason = QStringLiteral("it is too large");
-        loaded.bytes.clear();
-        return loaded;
+        break;
+    case Status::OpenFailed:
+    case Status::ReadFailed:
+        loaded.reason = read.error;
+        break;
     }
-    loaded.status = Loaded::Status::Read;
     return loaded;
 }
 
@@ -97,13 +85,8 @@ QString KeepCopy(const QString& path) {
     return {};
 }
 
-bool Save(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false; // commit() left the earlier file as it was
-    }
-    return true;
+bool Save(const QString& path, const QByteArray& bytes) {
+    return !GuardedFile::Write(path, bytes).has_value();
 }
 
 } // namespace DataFiles

@@ -34,6 +34,6 @@ QString KeepCopy(const QString& path);
 
 // Writes the whole text through QSaveFile: either the new text stands in
 // the file afterwards or the earlier file is left as it was.
-bool Save(const QString& path, const QByteArray& bytes, QString* error);
+bool Save(const QString& path, const QByteArray& bytes);
 
 } // namespace DataFiles

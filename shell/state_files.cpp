@@ -84,13 +84,12 @@ Restored Restore(const QString& folder) {
 QStringList Save(const QString& folder, const Restored& restored) {
     QStringList failures;
     const QDir dir(folder);
-    QString error;
-    if (!restored.keepSettings && !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)),
-                                                   SettingsFile::Write(), &error)) {
+    if (!restored.keepSettings &&
+        !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)), SettingsFile::Write())) {
         failures << QStringLiteral("Error Saving 'Settings'");
     }
-    if (!restored.keepMemory && !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)),
-                                                 MemoryFile::Write(), &error)) {
+    if (!restored.keepMemory &&
+        !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)), MemoryFile::Write())) {
         failures << QStringLiteral("Error Saving 'Memory'");
     }
     return failures;

@@ -1,61 +1,49 @@
 #include "tape_store.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <string>
+#include <string_view>
+
+#include "toolkit/guarded_file.h"
 
 namespace TapeStore {
 
 namespace {
 
-// The file is read in pieces of this size into one buffer, never whole.
-constexpr qint64 kPiece = qint64{1} << 16;
-
-// Hands the file's bytes from the start to `feed`, piece by piece: Loaded,
-// Partial after a read error, or TooLarge once more than maxBytes were read
-// (the file grew after it was measured).
-template <typename Feed>
-LoadStatus ReadPieces(QFile& file, qint64 maxBytes, std::string& piece, Feed&& feed) {
-    if (!file.seek(0))
-        return LoadStatus::Partial;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 got = file.read(piece.data(), static_cast<qint64>(piece.size()));
-        if (got < 0)
-            return LoadStatus::Partial;
-        if (got == 0)
-            return LoadStatus::Loaded;
-        total += got;
-        if (total > maxBytes)
-            return LoadStatus::TooLarge;
-        feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+// The tape's word for each way a guarded read ends.
+LoadStatus TapeStatus(GuardedFile::ReadResult::Status status) {
+    using Status = GuardedFile::ReadResult::Status;
+    switch (status) {
+    case Status::Read:
+        return LoadStatus::Loaded;
+    case Status::Missing:
+        return LoadStatus::Missing;
+    case Status::Folder:
+    case Status::NotRegular:
+        return LoadStatus::NotRegular;
+    case Status::TooLarge:
+    case Status::GrewTooLarge:
+        return LoadStatus::TooLarge;
+    case Status::OpenFailed:
+        return LoadStatus::Unreadable;
+    case Status::ReadFailed:
+        return LoadStatus::Partial; // the rows before the failure
     }
+    return LoadStatus::Unreadable;
 }
 
 } // namespace
 
 LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {{}, LoadStatus::Missing};
-    // A pipe or a device could block the start-up or never end.
-    if (!info.isFile())
-        return {{}, LoadStatus::NotRegular};
-    if (info.size() > maxBytes)
-        return {{}, LoadStatus::TooLarge};
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, LoadStatus::Unreadable};
-    std::string piece(static_cast<std::size_t>(kPiece), '\0');
-    // Read twice: the lines are counted first, so the rows take their room
-    // at once and a file of too many is refused before any row is made.
+    GuardedFile::PieceReader file(path, maxBytes);
+    if (file.Status() != GuardedFile::ReadResult::Status::Read)
+        return {{}, TapeStatus(file.Status())};
+    // Read twice, never whole: the lines are counted first, so the rows take
+    // their room at once and a file of too many is refused before any row
+    // is made.
     TapeFile::LineSplitter counter;
     std::size_t lines = 0;
     const TapeFile::LineSplitter::Line count = [&lines](std::string_view) { ++lines; };
-    if (ReadPieces(file, maxBytes, piece, [&](std::string_view p) { counter.Feed(p, count); }) ==
+    if (TapeStatus(file.FeedAll([&](std::string_view piece) { counter.Feed(piece, count); })) ==
         LoadStatus::TooLarge)
         return {{}, LoadStatus::TooLarge};
     counter.Finish(count);
@@ -64,7 +52,7 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
 
     TapeFile::RowReader reader;
     reader.Reserve(lines);
-    const LoadStatus status = ReadPieces(file, maxBytes, piece, [&](std::string_view p) { reader.Feed(p); });
+    const LoadStatus status = TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); }));
     TapeFile::Rows rows = reader.Finish();
     // Grown between the two readings.
     if (status == LoadStatus::TooLarge || rows.size() > maxRows)
@@ -73,16 +61,10 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
 }
 
 bool Save(const QString& path, const TapeFile::Rows& rows) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const std::string text = TapeFile::Serialize(rows);
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !GuardedFile::Write(path,
+                               QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))
+                .has_value();
 }
 
 SaveDecision DecideSave(LoadStatus status, bool changedSinceLoad) {

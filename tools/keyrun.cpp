@@ -19,6 +19,7 @@
 // NAME is a member name of "Settings.txt" (NDIG, DECS, FIXM, FAST, ...).
 // Exit status 2 for a bad option, setting or script line.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <exception>
@@ -27,6 +28,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/calculator.h"
@@ -203,31 +206,129 @@ int Usage(const std::string& problem) {
     return 2;
 }
 
+struct Options {
+    bool tape = false;
+    bool typed = false;
+    std::vector<std::string> settings; // NAME=VALUE, in the order given
+    std::optional<std::string> file;   // standard input when absent or "-"
+};
+
+// The options that only switch something on.
+constexpr std::pair<std::string_view, bool Options::*> kFlags[] = {
+    {"--tape", &Options::tape},
+    {"--typed", &Options::typed},
+};
+
+// The command line's options, or what is wrong with it.
+struct CommandLine {
+    Options options;
+    std::optional<std::string> problem;
+};
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    CommandLine command;
+    Options& options = command.options;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                       [&arg](const auto& entry) { return entry.first == arg; });
+        if (flag != std::end(kFlags)) {
+            options.*(flag->second) = true;
+        } else if (arg == "--set" && a + 1 < argc) {
+            options.settings.emplace_back(argv[++a]);
+        } else if (arg.starts_with("--set=")) {
+            options.settings.push_back(arg.substr(6));
+        } else if (arg.starts_with("-") && arg != "-") {
+            command.problem = "unknown option " + arg;
+            return command;
+        } else if (!options.file) {
+            options.file = arg;
+        } else {
+            command.problem = "more than one script file";
+            return command;
+        }
+    }
+    return command;
+}
+
+// Applies each NAME=VALUE in turn; the first one that is not a setting, if any.
+std::optional<std::string> ApplySettings(const std::vector<std::string>& settings) {
+    for (const std::string& setting : settings) {
+        const auto equals = setting.find('=');
+        if (equals == std::string::npos ||
+            !Settings_Apply::SetFromText(setting.substr(0, equals), setting.substr(equals + 1))) {
+            return setting;
+        }
+    }
+    return std::nullopt;
+}
+
+// What a script line leaves the script to do.
+enum class LineEnd { Next, Quit, Bad };
+
+LineEnd RunTypedLine(const std::string& line, int lineNumber, Headless::Panel& panel, ErrorCatcher& catcher) {
+    if (line.starts_with("#")) {
+        return LineEnd::Next;
+    }
+    const auto codes = TypedCodes(line);
+    if (!codes) {
+        std::cerr << "keyrun: line " << lineNumber << ": bad escape\n";
+        return LineEnd::Bad;
+    }
+    if (codes->empty()) {
+        return LineEnd::Next;
+    }
+    const bool quit = RunLine(
+        *codes, catcher, [&panel](int64_t code, bool& quitting) { quitting = TypeCharacter(code, panel); });
+    return quit ? LineEnd::Quit : LineEnd::Next;
+}
+
+LineEnd RunSequenceLine(const std::string& line, int lineNumber, Headless::Panel& panel,
+                        ErrorCatcher& catcher) {
+    const auto sequences = Sequences(line);
+    if (sequences.empty()) {
+        return LineEnd::Next;
+    }
+    for (const std::string& seq : sequences) {
+        if (!Calculator::IsKeySequence(seq)) {
+            std::cerr << "keyrun: line " << lineNumber << ": not a key sequence: " << seq << '\n';
+            return LineEnd::Bad;
+        }
+    }
+    const bool quit = RunLine(sequences, catcher, [&panel](const std::string& seq, bool& quitting) {
+        quitting = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
+        Calculator::ReleaseKey();
+        DriveRun(panel);
+    });
+    return quit ? LineEnd::Quit : LineEnd::Next;
+}
+
+// Runs the script line by line up to its end or a key that quits; the exit
+// status.
+int RunScript(std::istream& script, bool typed, Headless::Panel& panel, ErrorCatcher& catcher) {
+    const auto runLine = typed ? RunTypedLine : RunSequenceLine;
+    int lineNumber = 0;
+    for (std::string line; std::getline(script, line);) {
+        switch (runLine(line, ++lineNumber, panel, catcher)) {
+        case LineEnd::Next:
+            break;
+        case LineEnd::Quit:
+            return 0;
+        case LineEnd::Bad:
+            return 2;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    bool tape = false;
-    bool typed = false;
-    std::vector<std::string> settings;
-    std::optional<std::string> file;
-    for (int a = 1; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--tape") {
-            tape = true;
-        } else if (arg == "--typed") {
-            typed = true;
-        } else if (arg == "--set" && a + 1 < argc) {
-            settings.emplace_back(argv[++a]);
-        } else if (arg.starts_with("--set=")) {
-            settings.push_back(arg.substr(6));
-        } else if (arg.starts_with("-") && arg != "-") {
-            return Usage("unknown option " + arg);
-        } else if (!file) {
-            file = arg;
-        } else {
-            return Usage("more than one script file");
-        }
+    const CommandLine command = ParseCommandLine(argc, argv);
+    if (command.problem) {
+        return Usage(*command.problem);
     }
+    const Options& options = command.options;
 
     PrintingTape printer;
     Headless::Panel panel;
@@ -238,68 +339,20 @@ int main(int argc, char** argv) {
     Global_Variables::objSystem = &catcher;
 
     Calculator::StartUp();
-    for (const std::string& setting : settings) {
-        const auto equals = setting.find('=');
-        if (equals == std::string::npos ||
-            !Settings_Apply::SetFromText(setting.substr(0, equals), setting.substr(equals + 1))) {
-            return Usage("bad setting " + setting);
-        }
+    if (const auto bad = ApplySettings(options.settings)) {
+        return Usage("bad setting " + *bad);
     }
     Settings_Apply::CheckSettings();
     Calculator::DisplayX();
-    Global_Variables::bPrint = tape;
+    Global_Variables::bPrint = options.tape;
 
     std::ifstream opened;
-    if (file && *file != "-") {
-        opened.open(*file);
+    if (options.file && *options.file != "-") {
+        opened.open(*options.file);
         if (!opened) {
-            std::cerr << "keyrun: cannot read " << *file << '\n';
+            std::cerr << "keyrun: cannot read " << *options.file << '\n';
             return 2;
         }
     }
-    std::istream& script = opened.is_open() ? opened : std::cin;
-
-    int lineNumber = 0;
-    for (std::string line; std::getline(script, line);) {
-        ++lineNumber;
-        if (typed) {
-            if (line.starts_with("#")) {
-                continue;
-            }
-            const auto codes = TypedCodes(line);
-            if (!codes) {
-                std::cerr << "keyrun: line " << lineNumber << ": bad escape\n";
-                return 2;
-            }
-            if (codes->empty()) {
-                continue;
-            }
-            const bool quit = RunLine(*codes, catcher, [&](int64_t code, bool& quitting) {
-                quitting = TypeCharacter(code, panel);
-            });
-            if (quit) {
-                break;
-            }
-            continue;
-        }
-        const auto sequences = Sequences(line);
-        if (sequences.empty()) {
-            continue;
-        }
-        for (const std::string& seq : sequences) {
-            if (!Calculator::IsKeySequence(seq)) {
-                std::cerr << "keyrun: line " << lineNumber << ": not a key sequence: " << seq << '\n';
-                return 2;
-            }
-        }
-        const bool quit = RunLine(sequences, catcher, [&](const std::string& seq, bool& quitting) {
-            quitting = Calculator::PressSequence(seq) == Calculator::KeyOutcome::Quit;
-            Calculator::ReleaseKey();
-            DriveRun(panel);
-        });
-        if (quit) {
-            break;
-        }
-    }
-    return 0;
+    return RunScript(opened.is_open() ? opened : std::cin, options.typed, panel, catcher);
 }

@@ -15,14 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "engine_fixture.h"
+#include "file_size_limit.h"
 #include "finance/tvm_brain.h"
 #include "memory_files/file_actions.h"
 #include "memory_files/memory_file_actions.h"
@@ -271,15 +270,11 @@ TEST_F(MemoryFileActionsTest, AFailedSaveKeepsThePreviousFileAndTheDialog) {
     Write(ui.saveAnswer, "previous");
     File_Actions::ShowSaveDialog(SaveCaller::FileMenu);
     // The new file (some 5 KB) cannot grow past 1 KB.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    WFileData::Current()->buOk_Action();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Holds());
+        WFileData::Current()->buOk_Action();
+    }
 
     EXPECT_EQ(Read(ui.saveAnswer), QByteArray("previous"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Memory.q7n")});

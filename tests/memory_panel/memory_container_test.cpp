@@ -502,7 +502,7 @@ TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
     };
     QMenu* menu = pop();
     ASSERT_NE(menu, nullptr);
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(chosen, std::vector<std::string>{"Load File..."});
@@ -511,7 +511,7 @@ TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
 
     menu = pop();
     ASSERT_NE(menu, nullptr);
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     QTest::keyClick(menu, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(parent.findChildren<QMenu*>().isEmpty()) << "dismissed";

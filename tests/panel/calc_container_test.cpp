@@ -233,7 +233,8 @@ TEST_F(PanelTest, TimersStartStopAndTick) {
     panel->StartRunTimer();
     EXPECT_TRUE(panel->RSTimer()->isActive());
     EXPECT_FALSE(panel->RSTimer()->isSingleShot());
-    QTRY_VERIFY(std::count(log.events.begin(), log.events.end(), "run tick") >= 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::count(log.events.begin(), log.events.end(), "run tick") >= 2; }));
     panel->StopRunTimer();
     EXPECT_FALSE(panel->RSTimer()->isActive());
 
@@ -593,7 +594,8 @@ TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
     SetStack(42.25);
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
         QTest::mousePress(panel->Display(), button, {}, QPoint(10, 10));
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QStringList items;
         for (const QAction* action : menu->actions())
@@ -604,8 +606,8 @@ TEST_F(PanelTest, AnyPressOnTheDisplayPopsUpItsMenu) {
         menu->actions().first()->trigger();
         menu->hide();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.25");
-        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-        QTRY_VERIFY(dropped.isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dropped.isNull(); }));
     }
     panel->hide();
 }

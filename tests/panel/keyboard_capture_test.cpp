@@ -117,7 +117,7 @@ TEST_F(KeyboardCaptureTest, ShiftLetGoFirstStillReleasesTheShiftedKey) {
 
 TEST_F(KeyboardCaptureTest, KeysHeldWhenTheFocusLeavesAreLetGoAsTheirReleaseWould) {
     window.activateWindow();
-    QTRY_VERIFY(capture->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture->hasFocus(); }));
     // The press itself takes the focus away, as g ON does by opening the
     // settings window: the key is let go once its press is done.
     const auto takeFocus = QObject::connect(capture, &Gui::KeyboardCapture::keyDown, capture, [this] {
@@ -134,7 +134,7 @@ TEST_F(KeyboardCaptureTest, KeysHeldWhenTheFocusLeavesAreLetGoAsTheirReleaseWoul
     // A key held while the focus moves on is let go at once.
     QObject::disconnect(takeFocus);
     capture->setFocus();
-    QTRY_VERIFY(capture->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture->hasFocus(); }));
     keys.clear();
     Send(QEvent::KeyPress, Qt::Key_S, "s");
     elsewhere->setFocus(Qt::MouseFocusReason);

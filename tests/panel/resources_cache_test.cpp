@@ -148,7 +148,7 @@ TEST(SystemServices, AlertIsQueuedNotShownInsideTheCaller) {
     services.SetAlertDialog(std::make_unique<RecordingAlert>(shown));
     services.ShowStopAlert("ERROR: '\xc3\xb7' operation\nDivision by 0.0");
     EXPECT_TRUE(shown.empty()) << "never inside the key release that reports it";
-    QTRY_COMPARE(shown.size(), size_t{1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == size_t{1}; }));
     EXPECT_EQ(shown[0], QString::fromUtf8("ERROR: '\xc3\xb7' operation\nDivision by 0.0"));
 }
 

@@ -2,6 +2,7 @@
 // opening, choosing, Defaults, typing into key fields and closing do.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include "settings/key_equiv_container.h"
 #include "settings/settings_window.h"
 #include "settings_log.h"
+#include "support/rule_name.h"
 
 namespace {
 
@@ -99,208 +101,162 @@ TEST_F(SettingsWindowTest, OpeningShowsTheSettingsAndChangesNothing) {
     }
 }
 
-TEST_F(SettingsWindowTest, EveryControlCarriesItsTextPlaceAndHelpTag) {
+// ---- What every control shows and where ----
+
+// Places in window coordinates, whatever box holds the control.
+QRect PlaceInWindow(const QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+QString TextOf(const QWidget* control) {
+    if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
+        return box->title();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return button->text();
+    }
+    const auto* label = qobject_cast<const QLabel*>(control);
+    return label != nullptr ? label->text() : QString();
+}
+
+// A group, a button or the key editor, by name.
+struct ControlCase {
+    const char* rule;
+    const char* name;
+    const char* text;    // nullptr: nothing to read
+    QRect place;         // in window coordinates
+    const char* helpTag; // nullptr: not checked
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class SettingsWindowControl : public SettingsWindowTest, public testing::WithParamInterface<ControlCase> {};
+
+TEST_P(SettingsWindowControl, CarriesItsTextPlaceAndHelpTag) {
+    const ControlCase& c = GetParam();
     Open();
-    // Places in window coordinates, whatever box holds the control.
-    const auto place = [this](const QWidget* control) {
-        return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
-    };
-    const auto child = [this](const char* name) { return window->findChild<QWidget*>(name); };
-
-    struct Group {
-        const char* name;
-        const char* caption;
-        QRect rect;
-    };
-    const Group groups[] = {
-        {"gNumbers", "Numbers", {20, 5, 290, 155}},
-        {"gSounds", "Sounds", {330, 5, 290, 155}},
-        {"gInterface", "Interface", {20, 165, 600, 55}},
-        {"gBehavior", "Behavior", {20, 225, 600, 80}},
-        {"gKeyboard", "Keyboard Shortcuts", {10, 310, 620, 330}},
-    };
-    for (const Group& g : groups) {
-        SCOPED_TRACE(g.name);
-        const auto* box = qobject_cast<QGroupBox*>(child(g.name));
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->title(), g.caption);
-        EXPECT_EQ(place(box), g.rect);
+    const auto* control = window->findChild<QWidget*>(c.name);
+    ASSERT_NE(control, nullptr);
+    if (c.text != nullptr) {
+        EXPECT_EQ(TextOf(control), c.text);
     }
-
-    struct Row {
-        const char* group;
-        const char* label;
-        const char* caption;
-        QRect labelRect;
-        const char* popup;
-        QRect popupRect;
-        const char* items; // joined by "|"
-        const char* helpTag;
-    };
-    const Row rows[] = {
-        {"gNumbers",
-         "lblNumFormat",
-         "Number Format",
-         {30, 30, 150, 20},
-         "ppNumFormat",
-         {190, 30, 80, 20},
-         "FIX|SCI|ENG|ALL",
-         "Select the display number format"},
-        {"gNumbers",
-         "lblNdecs",
-         "Number of Decimals",
-         {30, 55, 150, 20},
-         "ppNdecs",
-         {190, 55, 80, 20},
-         "0|1|2|3|4|5|6|7|8|9",
-         "Select the number of decimals to show"},
-        {"gNumbers",
-         "lblDecSep",
-         "Decimal Separator",
-         {30, 80, 150, 20},
-         "ppDecSep",
-         {190, 80, 80, 20},
-         "Dot|Comma",
-         "Select comma or period for decimal separation"},
-        {"gNumbers",
-         "lblNdigits",
-         "Number of Digits",
-         {30, 105, 150, 20},
-         "ppNdigits",
-         {190, 105, 80, 20},
-         "10|11|12|13|14|15|16",
-         "Select the number of digits to show in the display"},
-        {"gNumbers",
-         "lblDates",
-         "Dates Format",
-         {30, 130, 110, 20},
-         "ppDates",
-         {190, 130, 80, 20},
-         "M.DY|D.MY|Y.MD",
-         "Select the date format"},
-        {"gSounds",
-         "lblClkSound",
-         "Click Sound",
-         {340, 30, 150, 20},
-         "ppClkSound",
-         {500, 30, 80, 20},
-         "ON|OFF",
-         "Enable Key click feedback sound"},
-        {"gSounds",
-         "lblClkVol",
-         "Click Volume",
-         {340, 55, 150, 20},
-         "ppClkVol",
-         {500, 55, 80, 20},
-         "0|1|2|3|4|5|6|7|8|9|10",
-         "Set the Key click volume"},
-        {"gSounds",
-         "lblEffSound",
-         "Sound Effects",
-         {340, 80, 150, 20},
-         "ppEffSound",
-         {500, 80, 80, 20},
-         "ON|OFF",
-         "Enable other feedback sound"},
-        {"gSounds",
-         "lblEffVol",
-         "Effects Volume",
-         {340, 105, 150, 20},
-         "ppEffVol",
-         {500, 105, 80, 20},
-         "0|1|2|3|4|5|6|7|8|9|10",
-         "Set other sound effects volume"},
-        {"gSounds",
-         "lblSpoken",
-         "Spoken Feedback",
-         {340, 130, 150, 20},
-         "ppSpoken",
-         {500, 130, 80, 20},
-         "ON|OFF",
-         "Enable key function spoken feedback"},
-        {"gInterface",
-         "lblDspBrght",
-         "Display Brightness",
-         {30, 190, 150, 20},
-         "ppDspBrght",
-         {190, 190, 80, 20},
-         "1|2|3|4|5|6|7|8|9",
-         "Set the display brightness"},
-        {"gInterface",
-         "lblHighLight",
-         "Highlight 'f' and 'g'",
-         {340, 190, 150, 20},
-         "ppHighLight",
-         {500, 190, 80, 20},
-         "ON|OFF",
-         "Enable \"f\" and \"g\" functions highlight"},
-        {"gBehavior",
-         "lblInsPrgm",
-         "Insert Program Line",
-         {30, 250, 130, 20},
-         "ppInsPrgm",
-         {160, 250, 110, 20},
-         "Insert|Replace",
-         "Behavior for entering new key codes In PRGM mode."},
-        {"gBehavior",
-         "lblClx",
-         "CLX Key Function ",
-         {310, 250, 130, 20},
-         "ppClx",
-         {440, 250, 140, 20},
-         "Delete Digit|Clear Display",
-         "Select CLX key behavior"},
-        {"gBehavior",
-         "lblPrgmExec",
-         "Program Execution",
-         {30, 275, 130, 20},
-         "ppExecPrgm",
-         {160, 275, 110, 20},
-         "Normal|Fast",
-         "Select Program execution speed."},
-        {"gBehavior",
-         "lblOPT",
-         "ON Key Function ",
-         {310, 275, 130, 20},
-         "ppOnKey",
-         {440, 275, 140, 20},
-         "Calculator OFF|Quit Application",
-         "Select ON key behavior"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.popup);
-        const auto* label = qobject_cast<QLabel*>(child(r.label));
-        const auto* popup = qobject_cast<QComboBox*>(child(r.popup));
-        ASSERT_TRUE(label != nullptr && popup != nullptr);
-        EXPECT_EQ(label->text(), r.caption);
-        EXPECT_EQ(place(label), r.labelRect);
-        EXPECT_EQ(label->parentWidget()->objectName(), r.group);
-        EXPECT_EQ(popup->parentWidget()->objectName(), r.group);
-        EXPECT_EQ(place(popup), r.popupRect);
-        QStringList items;
-        for (int i = 0; i < popup->count(); ++i) {
-            items << popup->itemText(i);
-        }
-        EXPECT_EQ(items.join('|'), r.items);
-        EXPECT_EQ(popup->toolTip(), r.helpTag);
-        EXPECT_EQ(label->toolTip(),
-                  r.popup == std::string("ppClkSound") ? "Key click feedback sound ON or OFF" : "");
+    EXPECT_EQ(PlaceInWindow(control), c.place);
+    if (c.helpTag != nullptr) {
+        EXPECT_EQ(control->toolTip(), c.helpTag);
     }
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsWindowControl,
+    testing::Values(
+        ControlCase{"group Numbers", "gNumbers", "Numbers", QRect(20, 5, 290, 155), nullptr},
+        ControlCase{"group Sounds", "gSounds", "Sounds", QRect(330, 5, 290, 155), nullptr},
+        ControlCase{"group Interface", "gInterface", "Interface", QRect(20, 165, 600, 55), nullptr},
+        ControlCase{"group Behavior", "gBehavior", "Behavior", QRect(20, 225, 600, 80), nullptr},
+        ControlCase{"group Keyboard Shortcuts", "gKeyboard", "Keyboard Shortcuts", QRect(10, 310, 620, 330),
+                    nullptr},
+        ControlCase{"Close button", "buOk", "Close", QRect(470, 650, 80, 20), "Close the settings window"},
+        ControlCase{"Defaults button", "buDefault", "Defaults", QRect(90, 650, 80, 20),
+                    "Set default factory settings"},
+        ControlCase{"key editor", "kbdEquiv", nullptr, QRect(20, 340, 600, 280), nullptr},
+        // At 250, 250 in the key editor.
+        ControlCase{"Clear Key button", "ClrClear", "Clear Key", QRect(270, 590, 100, 20),
+                    "Clears the selected key equivalence"}),
+    NamedByRule{});
+
+// One row of a group: a label and its pop-up.
+struct RowCase {
+    const char* rule;
+    const char* group;
+    const char* label;
+    const char* caption;
+    QRect labelPlace; // in window coordinates, as the pop-up's
+    const char* labelHelpTag;
+    const char* popup;
+    QRect popupPlace;
+    const char* items; // joined by "|"
+    const char* helpTag;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class SettingsWindowRow : public SettingsWindowTest, public testing::WithParamInterface<RowCase> {};
+
+TEST_P(SettingsWindowRow, LabelAndPopUpCarryTheirTextPlaceAndHelpTag) {
+    const RowCase& r = GetParam();
+    Open();
+    const auto* label = window->findChild<QLabel*>(r.label);
+    const auto* popup = window->findChild<QComboBox*>(r.popup);
+    ASSERT_TRUE(label != nullptr && popup != nullptr);
+    EXPECT_EQ(label->text(), r.caption);
+    EXPECT_EQ(PlaceInWindow(label), r.labelPlace);
+    EXPECT_EQ(label->parentWidget()->objectName(), r.group);
+    EXPECT_EQ(label->toolTip(), r.labelHelpTag);
+    EXPECT_EQ(popup->parentWidget()->objectName(), r.group);
+    EXPECT_EQ(PlaceInWindow(popup), r.popupPlace);
+    QStringList items;
+    for (int i = 0; i < popup->count(); ++i) {
+        items << popup->itemText(i);
+    }
+    EXPECT_EQ(items.join('|'), r.items);
+    EXPECT_EQ(popup->toolTip(), r.helpTag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsWindowRow,
+    testing::Values(
+        RowCase{"Number Format", "gNumbers", "lblNumFormat", "Number Format", QRect(30, 30, 150, 20), "",
+                "ppNumFormat", QRect(190, 30, 80, 20), "FIX|SCI|ENG|ALL", "Select the display number format"},
+        RowCase{"Number of Decimals", "gNumbers", "lblNdecs", "Number of Decimals", QRect(30, 55, 150, 20),
+                "", "ppNdecs", QRect(190, 55, 80, 20), "0|1|2|3|4|5|6|7|8|9",
+                "Select the number of decimals to show"},
+        RowCase{"Decimal Separator", "gNumbers", "lblDecSep", "Decimal Separator", QRect(30, 80, 150, 20), "",
+                "ppDecSep", QRect(190, 80, 80, 20), "Dot|Comma",
+                "Select comma or period for decimal separation"},
+        RowCase{"Number of Digits", "gNumbers", "lblNdigits", "Number of Digits", QRect(30, 105, 150, 20), "",
+                "ppNdigits", QRect(190, 105, 80, 20), "10|11|12|13|14|15|16",
+                "Select the number of digits to show in the display"},
+        RowCase{"Dates Format", "gNumbers", "lblDates", "Dates Format", QRect(30, 130, 110, 20), "",
+                "ppDates", QRect(190, 130, 80, 20), "M.DY|D.MY|Y.MD", "Select the date format"},
+        RowCase{"Click Sound, label with a help tag", "gSounds", "lblClkSound", "Click Sound",
+                QRect(340, 30, 150, 20), "Key click feedback sound ON or OFF", "ppClkSound",
+                QRect(500, 30, 80, 20), "ON|OFF", "Enable Key click feedback sound"},
+        RowCase{"Click Volume", "gSounds", "lblClkVol", "Click Volume", QRect(340, 55, 150, 20), "",
+                "ppClkVol", QRect(500, 55, 80, 20), "0|1|2|3|4|5|6|7|8|9|10", "Set the Key click volume"},
+        RowCase{"Sound Effects", "gSounds", "lblEffSound", "Sound Effects", QRect(340, 80, 150, 20), "",
+                "ppEffSound", QRect(500, 80, 80, 20), "ON|OFF", "Enable other feedback sound"},
+        RowCase{"Effects Volume", "gSounds", "lblEffVol", "Effects Volume", QRect(340, 105, 150, 20), "",
+                "ppEffVol", QRect(500, 105, 80, 20), "0|1|2|3|4|5|6|7|8|9|10",
+                "Set other sound effects volume"},
+        RowCase{"Spoken Feedback", "gSounds", "lblSpoken", "Spoken Feedback", QRect(340, 130, 150, 20), "",
+                "ppSpoken", QRect(500, 130, 80, 20), "ON|OFF", "Enable key function spoken feedback"},
+        RowCase{"Display Brightness", "gInterface", "lblDspBrght", "Display Brightness",
+                QRect(30, 190, 150, 20), "", "ppDspBrght", QRect(190, 190, 80, 20), "1|2|3|4|5|6|7|8|9",
+                "Set the display brightness"},
+        RowCase{"Highlight f and g", "gInterface", "lblHighLight", "Highlight 'f' and 'g'",
+                QRect(340, 190, 150, 20), "", "ppHighLight", QRect(500, 190, 80, 20), "ON|OFF",
+                "Enable \"f\" and \"g\" functions highlight"},
+        RowCase{"Insert Program Line", "gBehavior", "lblInsPrgm", "Insert Program Line",
+                QRect(30, 250, 130, 20), "", "ppInsPrgm", QRect(160, 250, 110, 20), "Insert|Replace",
+                "Behavior for entering new key codes In PRGM mode."},
+        RowCase{"CLX Key Function", "gBehavior", "lblClx", "CLX Key Function ", QRect(310, 250, 130, 20), "",
+                "ppClx", QRect(440, 250, 140, 20), "Delete Digit|Clear Display", "Select CLX key behavior"},
+        RowCase{"Program Execution", "gBehavior", "lblPrgmExec", "Program Execution", QRect(30, 275, 130, 20),
+                "", "ppExecPrgm", QRect(160, 275, 110, 20), "Normal|Fast", "Select Program execution speed."},
+        RowCase{"ON Key Function", "gBehavior", "lblOPT", "ON Key Function ", QRect(310, 275, 130, 20), "",
+                "ppOnKey", QRect(440, 275, 140, 20), "Calculator OFF|Quit Application",
+                "Select ON key behavior"}),
+    NamedByRule{});
+
+TEST_F(SettingsWindowTest, TheWindowHasItsTitleAndOneFixedSize) {
+    Open();
     EXPECT_EQ(window->windowTitle(), "Calculator Settings");
     EXPECT_EQ(window->size(), QSize(640, 690));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
-    EXPECT_EQ(window->buOk()->text(), "Close");
-    EXPECT_EQ(place(window->buOk()), QRect(470, 650, 80, 20));
-    EXPECT_EQ(window->buOk()->toolTip(), "Close the settings window");
-    EXPECT_EQ(window->buDefault()->text(), "Defaults");
-    EXPECT_EQ(place(window->buDefault()), QRect(90, 650, 80, 20));
-    EXPECT_EQ(window->buDefault()->toolTip(), "Set default factory settings");
-    EXPECT_EQ(place(window->kbdEquiv()), QRect(20, 340, 600, 280));
-    const QPushButton* clear = window->kbdEquiv()->ClrClear();
-    EXPECT_EQ(clear->text(), "Clear Key");
-    EXPECT_EQ(clear->geometry(), QRect(250, 250, 100, 20));
-    EXPECT_EQ(clear->toolTip(), "Clears the selected key equivalence");
 }
 
 TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {

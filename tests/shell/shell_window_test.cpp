@@ -74,7 +74,7 @@ TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
     Put("Memory.txt", R"({"Stk-X":1,)");
     Start();
     EXPECT_TRUE(events->mainWindow()->isVisible());
-    QTRY_COMPARE(messages.shown.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
     EXPECT_TRUE(messages.shown[0].contains("Memory.txt"));
     EXPECT_TRUE(messages.shown[0].contains("Settings.txt"));
     const QStringList kept = QDir(Folder()).entryList({"Memory (unreadable *).txt"}, QDir::Files);
@@ -100,7 +100,7 @@ TEST_F(ShellTest, ClosingTheWindowQuitsThroughTheSavingPath) {
     Start();
     Calculator::Stk[1] = 5;
     events->mainWindow()->close();
-    QTRY_VERIFY(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile(); }));
     EXPECT_TRUE(calls.contains("tape"));
 }
 
@@ -362,19 +362,19 @@ TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
     }
 
     QTest::mouseClick(about->buClose(), Qt::LeftButton);
-    QTRY_VERIFY(events->aboutWindow() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->aboutWindow() == nullptr; }));
 }
 
 TEST_F(ShellTest, ActivationGivesTheFocusToTheKeyboardCapture) {
     Start();
     MainWindow* window = events->mainWindow();
     Item("mFileAbout")->trigger();
-    QTRY_VERIFY(events->aboutWindow()->isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->aboutWindow()->isActiveWindow(); }));
     hosted->MemoryPanel()->setFocus(); // somewhere else
     events->aboutWindow()->close();
     window->activateWindow();
-    QTRY_VERIFY(window->isActiveWindow());
-    QTRY_VERIFY(hosted->KeyCapture()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hosted->KeyCapture()->hasFocus(); }));
 }
 
 TEST_F(ShellTest, TypedKeysReachTheCalculatorAfterAMenuCloses) {

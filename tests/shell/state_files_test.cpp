@@ -14,6 +14,7 @@
 #include "shell/memory_file.h"
 #include "shell/settings_file.h"
 #include "shell/state_files.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -162,6 +163,31 @@ TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
     EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Memory'"});
     EXPECT_TRUE(QFileInfo(Path(SettingsFile::kFileName)).isFile());
+}
+
+// A full disk: each file comes out short. Both files are small enough to
+// sit whole in Qt's write buffer, where a short write would go unseen.
+TEST_F(StateFilesTest, ASaveThatRunsOutOfRoomIsReportedAndKeepsTheSavedState) {
+    Calculator::Stk[1] = 9;
+    ASSERT_TRUE(StateFiles::Save(folder.path(), {}).isEmpty());
+    const QByteArray settings = Get(Path(SettingsFile::kFileName));
+    const QByteArray memory = Get(Path(MemoryFile::kFileName));
+    ASSERT_GT(settings.size(), 64);
+    ASSERT_GT(memory.size(), 64);
+
+    Calculator::Stk[1] = 10;
+    QStringList failures;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Holds());
+        failures = StateFiles::Save(folder.path(), {});
+    }
+    EXPECT_EQ(failures, (QStringList{"Error Saving 'Settings'", "Error Saving 'Memory'"}));
+    EXPECT_EQ(Get(Path(SettingsFile::kFileName)), settings);
+    EXPECT_EQ(Get(Path(MemoryFile::kFileName)), memory);
+    Reset();
+    EXPECT_TRUE(StateFiles::Restore(folder.path()).notes.isEmpty());
+    EXPECT_EQ(Calculator::Stk[1], 9);
 }
 
 TEST_F(StateFilesTest, AFileThatCouldNotBeCopiedIsNotReplacedAtQuit) {

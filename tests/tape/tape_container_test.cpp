@@ -260,7 +260,7 @@ TEST_F(TapePanelTest, NewestRowStaysInView) {
     for (int i = 40; i < 70; ++i)
         panel->PrintKey("[ " + std::to_string(i) + " ]", " 1.00");
     panel->show();
-    QTRY_VERIFY(InView(69));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InView(69); }));
 }
 
 TEST_F(TapePanelTest, CloseWritesTheTapeAndTheNextOpenRestoresIt) {
@@ -324,7 +324,7 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     }
     panel->Event_Open();
     EXPECT_TRUE(panel->rows().empty());
-    QTRY_COMPARE(messages.shown.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("too large")));
     EXPECT_EQ(checks, std::vector<bool>{true});
 
@@ -347,7 +347,7 @@ TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), FilePath()));
     panel->Event_Open();
     EXPECT_TRUE(panel->rows().empty());
-    QTRY_COMPARE(messages.shown.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("could not be read")));
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(QFileInfo(FilePath()).symLinkTarget(), QStringLiteral("/proc/self/mem"));
@@ -437,7 +437,7 @@ TEST_F(TapePanelTest, ClearedRowsLeaveNoTextBehind) {
     panel->setGeometry(0, 0, 250, 350);
     panel->show();
     panel->PrintKey("[ 8 ] [ 8 ] [ 8 ]", " 888.00");
-    QTRY_VERIFY(InView(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InView(0); }));
     panel->grab(); // painted once with the old texts
     Click(panel->buClear());
     panel->PrintKey("", "");
@@ -467,7 +467,7 @@ TEST_F(TapePanelTest, PaintsPaperCellsInsideTheFrame) {
         panel->PrintKey("[ " + std::to_string(i) + " ] [ ENTER ]", " " + std::to_string(i) + ".00");
     panel->setGeometry(0, 0, 250, 500);
     panel->show();
-    QTRY_VERIFY(InView(11));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InView(11); }));
     panel->lbList()->selectRow(9);
     panel->buCopy()->down = true; // held, for the eye
     const QImage image = panel->grab().toImage();

@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "support/file_size_limit.h"
 #include "support/rule_name.h"
 #include "tape/tape_store.h"
 
@@ -122,15 +121,12 @@ TEST_F(TapeStoreTest, FailedWriteKeepsThePreviousFile) {
     WriteBytes("old\trow\n");
     TapeFile::Rows many(2000, TapeFile::Row{"[ f ] [ NPV ]", " 1,234,567.89"});
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = TapeStore::Save(path, many);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved_ok = true;
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Holds());
+        saved_ok = TapeStore::Save(path, many);
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(ReadBytes(), QByteArray("old\trow\n"));

@@ -1,0 +1,284 @@
+// Reading a file whole with a size limit and writing one atomically: the
+// guards the state files, the paper tape and the memory files share.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/file_size_limit.h"
+#include "support/rule_name.h"
+#include "toolkit/guarded_file.h"
+
+namespace {
+
+using Status = GuardedFile::ReadResult::Status;
+
+const QByteArray kTenDigits = "0123456789";
+
+bool Put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Get(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// ---- Reading ----
+
+// A row's file: made in the test's folder, or one the system has.
+using Prepare = QString (*)(const QDir& dir);
+
+struct ReadCase {
+    const char* rule;
+    Prepare prepare;
+    qint64 maxBytes;
+    Status status;
+    QByteArray bytes; // what the result holds
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+QString TenDigits(const QDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("digits"));
+    return Put(path, kTenDigits) ? path : QString();
+}
+
+class GuardedFileRead : public testing::TestWithParam<ReadCase> {
+  protected:
+    QTemporaryDir dir;
+};
+
+// Kind and size decide before anything is read.
+TEST_P(GuardedFileRead, Outcome) {
+    ASSERT_TRUE(dir.isValid());
+    const ReadCase& c = GetParam();
+    const QString path = c.prepare(QDir(dir.path()));
+    ASSERT_FALSE(path.isEmpty()) << "the file could not be made";
+    const GuardedFile::ReadResult read = GuardedFile::Read(path, c.maxBytes);
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.bytes, c.bytes);
+    // Only a failure of the file system itself has words of its own.
+    const bool systemFailure = c.status == Status::OpenFailed || c.status == Status::ReadFailed;
+    EXPECT_EQ(!read.error.isEmpty(), systemFailure) << read.error.toStdString();
+}
+
+// Read piece by piece, the same file ends the same way with the same bytes.
+TEST_P(GuardedFileRead, PieceByPieceTheSameOutcome) {
+    ASSERT_TRUE(dir.isValid());
+    const ReadCase& c = GetParam();
+    const QString path = c.prepare(QDir(dir.path()));
+    ASSERT_FALSE(path.isEmpty()) << "the file could not be made";
+    GuardedFile::PieceReader reader(path, c.maxBytes);
+    QByteArray bytes;
+    const Status status = reader.FeedAll(
+        [&](std::string_view piece) { bytes.append(piece.data(), static_cast<qsizetype>(piece.size())); });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(bytes, c.bytes);
+    const bool systemFailure = c.status == Status::OpenFailed || c.status == Status::ReadFailed;
+    EXPECT_EQ(!reader.Error().isEmpty(), systemFailure) << reader.Error().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedFileRead,
+    testing::Values(
+        ReadCase{"a file as large as the limit is read whole", TenDigits, 10, Status::Read, kTenDigits},
+        ReadCase{"an empty file is read as empty",
+                 [](const QDir& dir) {
+                     const QString path = dir.filePath(QStringLiteral("empty"));
+                     return Put(path, {}) ? path : QString();
+                 },
+                 10,
+                 Status::Read,
+                 {}},
+        ReadCase{"a file one byte over the limit is refused unread", TenDigits, 9, Status::TooLarge, {}},
+        ReadCase{"nothing there is missing",
+                 [](const QDir& dir) { return dir.filePath(QStringLiteral("none")); },
+                 10,
+                 Status::Missing,
+                 {}},
+        ReadCase{"a link to nothing is missing",
+                 [](const QDir& dir) {
+                     const QString path = dir.filePath(QStringLiteral("link"));
+                     return QFile::link(dir.filePath(QStringLiteral("none")), path) ? path : QString();
+                 },
+                 10,
+                 Status::Missing,
+                 {}},
+        ReadCase{"a link to a file reads the file",
+                 [](const QDir& dir) {
+                     const QString path = dir.filePath(QStringLiteral("link"));
+                     return QFile::link(TenDigits(dir), path) ? path : QString();
+                 },
+                 10, Status::Read, kTenDigits},
+        ReadCase{"a folder is refused unopened",
+                 [](const QDir& dir) {
+                     return dir.mkdir(QStringLiteral("sub")) ? dir.filePath("sub") : QString();
+                 },
+                 10,
+                 Status::Folder,
+                 {}},
+        ReadCase{"a pipe is refused unopened, so nothing waits for a writer",
+                 [](const QDir& dir) {
+                     const QString path = dir.filePath(QStringLiteral("pipe"));
+                     return mkfifo(path.toLocal8Bit().constData(), 0600) == 0 ? path : QString();
+                 },
+                 10,
+                 Status::NotRegular,
+                 {}},
+        ReadCase{"a device is refused unopened",
+                 [](const QDir&) { return QStringLiteral("/dev/zero"); },
+                 10,
+                 Status::NotRegular,
+                 {}},
+        // Files in /proc measure 0 bytes whatever they hold.
+        ReadCase{"a file longer than it measured is read to its end",
+                 [](const QDir&) { return QStringLiteral("/proc/sys/kernel/ostype"); }, 6, Status::Read,
+                 "Linux\n"},
+        ReadCase{"a file that proves longer than the limit is refused",
+                 [](const QDir&) { return QStringLiteral("/proc/sys/kernel/ostype"); },
+                 5,
+                 Status::GrewTooLarge,
+                 {}},
+        // Write-only for everyone, root included.
+        ReadCase{"a file that cannot be opened says why",
+                 [](const QDir&) { return QStringLiteral("/proc/sys/vm/drop_caches"); },
+                 10,
+                 Status::OpenFailed,
+                 {}},
+        // Reading a process's memory at address 0 fails.
+        ReadCase{"a read that fails says why",
+                 [](const QDir&) { return QStringLiteral("/proc/self/mem"); },
+                 10,
+                 Status::ReadFailed,
+                 {}}),
+    NamedByRule{});
+
+// A file of many pieces, read twice through one reader (the tape counts its
+// lines, then makes its rows): both readings hand over the whole file.
+TEST(GuardedFilePieces, EveryReadingStartsAtTheBeginning) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray content;
+    for (int line = 0; line < 40000; ++line)
+        content += QByteArray::number(line) + '\n';
+    ASSERT_GT(content.size(), 2 * 65536) << "several pieces";
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("long"));
+    ASSERT_TRUE(Put(path, content));
+    GuardedFile::PieceReader reader(path, content.size());
+    for (int reading = 0; reading < 2; ++reading) {
+        QByteArray bytes;
+        int pieces = 0;
+        EXPECT_EQ(reader.FeedAll([&](std::string_view piece) {
+            bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+            ++pieces;
+        }),
+                  Status::Read);
+        EXPECT_EQ(bytes, content) << "reading " << reading;
+        EXPECT_GT(pieces, 2) << "never held whole";
+    }
+}
+
+// ---- Writing ----
+
+class GuardedFileWrite : public testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString path;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Memory.q7n"));
+        ASSERT_TRUE(Put(path, "previous"));
+    }
+
+    // The folder holds the file alone: no temporary file was left beside it.
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(GuardedFileWrite, TheNewContentReplacesTheWholeFile) {
+    EXPECT_EQ(GuardedFile::Write(path, "new"), std::nullopt);
+    EXPECT_EQ(Get(path), QByteArray("new"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});
+}
+
+// A file-size limit fails a write the way a full disk does: it comes back
+// short. Qt holds up to 16 KiB in a buffer that only the commit would write,
+// so the shorter content is the one a buffered write would lose unnoticed.
+struct LimitCase {
+    const char* rule;
+    int size;
+    bool written;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class GuardedFileWriteLimit : public GuardedFileWrite, public testing::WithParamInterface<LimitCase> {};
+
+// A short write fails and keeps the previous file.
+TEST_P(GuardedFileWriteLimit, UnderAFileSizeLimit) {
+    const QByteArray bytes(GetParam().size, 'x');
+    std::optional<QString> error;
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Holds());
+        error = GuardedFile::Write(path, bytes);
+    }
+    if (GetParam().written) {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(Get(path), bytes);
+    } else {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(error->isEmpty());
+        EXPECT_EQ(Get(path), QByteArray("previous"));
+    }
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedFileWriteLimit,
+    testing::Values(LimitCase{"within the limit: written", 1000, true},
+                    LimitCase{"over the limit, shorter than the write buffer: fails", 5000, false},
+                    LimitCase{"over the limit, longer than the write buffer: fails", 100000, false}),
+    NamedByRule{});
+
+TEST_F(GuardedFileWrite, AFolderThatTakesNoFileSaysWhy) {
+    // A path under a file, and /proc, take no new file from anyone.
+    for (const QString& target :
+         {dir.filePath(QStringLiteral("Memory.q7n/Memory.q7n")), QStringLiteral("/proc/self/Memory.q7n")}) {
+        const std::optional<QString> error = GuardedFile::Write(target, "new");
+        ASSERT_TRUE(error.has_value()) << target.toStdString();
+        EXPECT_FALSE(error->isEmpty());
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    EXPECT_EQ(Get(path), QByteArray("previous"));
+}
+
+TEST_F(GuardedFileWrite, AReadOnlyFolderKeepsThePreviousFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into a read-only folder; AFolderThatTakesNoFileSaysWhy covers root";
+    }
+    QFile folder(dir.path());
+    const QFileDevice::Permissions writable = folder.permissions();
+    ASSERT_TRUE(folder.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const std::optional<QString> error = GuardedFile::Write(path, "new");
+    folder.setPermissions(writable);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->isEmpty());
+    EXPECT_EQ(Get(path), QByteArray("previous"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "guarded_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace GuardedFile {
+
+namespace {
+
+// How much more room a read takes at a time once the file turns out larger
+// than it measured (a file in /proc measures 0).
+constexpr qint64 kChunk = qint64{1} << 20;
+// The size of the pieces a PieceReader hands over.
+constexpr qint64 kPiece = qint64{1} << 16;
+
+ReadResult Failed(ReadResult::Status status, QString error = {}, QByteArray bytes = {}) {
+    return {status, std::move(bytes), std::move(error)};
+}
+
+// The questions asked before a file is opened, then its opening: nothing
+// when file is open for reading, else why not.
+std::optional<ReadResult> Open(QFile& file, const QFileInfo& info, qint64 maxBytes) {
+    using Status = ReadResult::Status;
+    // Asked before opening: opening a pipe would wait for a writer, and a
+    // device may never end. isFile() follows links.
+    if (!info.exists())
+        return Failed(Status::Missing);
+    if (info.isDir())
+        return Failed(Status::Folder);
+    if (!info.isFile())
+        return Failed(Status::NotRegular);
+    if (info.size() > maxBytes)
+        return Failed(Status::TooLarge);
+
+    if (!file.open(QIODevice::ReadOnly))
+        return Failed(Status::OpenFailed, file.errorString());
+    // Replaced by something else between the question and the opening.
+    if (file.isSequential())
+        return Failed(Status::NotRegular);
+    return std::nullopt;
+}
+
+} // namespace
+
+ReadResult Read(const QString& path, qint64 maxBytes) {
+    using Status = ReadResult::Status;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (auto failed = Open(file, info, maxBytes))
+        return std::move(*failed);
+
+    // Room for the measured size and one byte more, so a file of the size
+    // it measured is read into place without growing the buffer.
+    QByteArray bytes(static_cast<qsizetype>(info.size() + 1), Qt::Uninitialized);
+    qint64 used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(static_cast<qsizetype>(std::min(maxBytes + 1, used + kChunk)));
+        const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            bytes.truncate(static_cast<qsizetype>(used));
+            return Failed(Status::ReadFailed, file.errorString(), std::move(bytes));
+        }
+        if (got == 0)
+            break;
+        used += got;
+        if (used > maxBytes)
+            return Failed(Status::GrewTooLarge);
+    }
+    bytes.truncate(static_cast<qsizetype>(used));
+    return {Status::Read, std::move(bytes), {}};
+}
+
+PieceReader::PieceReader(const QString& path, qint64 maxBytes)
+    : file_(path), maxBytes_(maxBytes), status_(ReadResult::Status::Read) {
+    if (auto failed = Open(file_, QFileInfo(path), maxBytes)) {
+        status_ = failed->status;
+        error_ = std::move(failed->error);
+    }
+}
+
+ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_view)>& feed) {
+    using Status = ReadResult::Status;
+    if (status_ != Status::Read)
+        return status_;
+    if (!file_.seek(0)) {
+        error_ = file_.errorString();
+        return Status::ReadFailed;
+    }
+    // One buffer for every piece of every reading.
+    piece_.resize(static_cast<std::size_t>(kPiece));
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = file_.read(piece_.data(), kPiece);
+        if (got < 0) {
+            error_ = file_.errorString();
+            return Status::ReadFailed;
+        }
+        if (got == 0)
+            return Status::Read;
+        total += got;
+        if (total > maxBytes_)
+            return Status::GrewTooLarge;
+        feed(std::string_view(piece_.data(), static_cast<std::size_t>(got)));
+    }
+}
+
+std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    // Unbuffered, so that a short write (a full disk, a file-size limit)
+    // shows in write()'s count. A buffered write is only flushed by commit(),
+    // which then loses the tail and still reports success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
+        const QString error = file.error() != QFileDevice::NoError
+                                  ? file.errorString()
+                                  : QStringLiteral("Not all of the file could be written.");
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace GuardedFile

@@ -1,0 +1,66 @@
+// Reading a whole file with a size limit and writing one atomically: the
+// guards that the state files, the paper tape and the memory files share.
+// Each caller keeps its own limits and tells the user in its own words.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <QFile>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace GuardedFile {
+
+struct ReadResult {
+    enum class Status {
+        Read,         // bytes holds the whole file
+        Missing,      // nothing there (a link to nothing included)
+        Folder,       // a folder: never opened
+        NotRegular,   // a pipe, a device, a socket: never opened, so never waited on
+        TooLarge,     // its size is over the limit: nothing read
+        GrewTooLarge, // it grew past the limit while it was read: bytes empty
+        OpenFailed,   // error says why
+        ReadFailed,   // error says why; bytes holds what was read before the failure
+    };
+    Status status = Status::Missing;
+    QByteArray bytes;
+    QString error;
+};
+
+// The file at path, up to maxBytes bytes (inclusive). The kind and size are
+// asked before the file is opened, and no more than maxBytes + 1 bytes are
+// ever held, however large the file grows while it is read.
+ReadResult Read(const QString& path, qint64 maxBytes);
+
+// The file at path read piece by piece, for a caller that keeps none of it
+// whole or reads it more than once. It asks what Read asks before opening.
+class PieceReader {
+  public:
+    PieceReader(const QString& path, qint64 maxBytes);
+    // Read once the file is open; otherwise why not, as Read says it (and
+    // Error() with it), and FeedAll hands nothing.
+    ReadResult::Status Status() const { return status_; }
+    const QString& Error() const { return error_; }
+    // Hands the file's bytes, from its start, to feed in pieces of at most
+    // 64 KiB: Read after the last one; ReadFailed after a read error, or
+    // GrewTooLarge once more than maxBytes came, the pieces before fed.
+    ReadResult::Status FeedAll(const std::function<void(std::string_view)>& feed);
+
+  private:
+    QFile file_;
+    qint64 maxBytes_;
+    ReadResult::Status status_;
+    QString error_;
+    std::string piece_;
+};
+
+// Writes bytes as the file's whole content through QSaveFile: either the new
+// content stands in the file afterwards or the earlier file is left as it
+// was, with no temporary file beside it. Returns why it failed, or nothing.
+std::optional<QString> Write(const QString& path, const QByteArray& bytes);
+
+} // namespace GuardedFile
