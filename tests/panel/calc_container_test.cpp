@@ -546,7 +546,7 @@ TEST_F(KeyFacesTest, EachKeyboardIsReadOnceWhenFirstShown) {
         GTEST_SKIP() << "keyboard pictures not generated";
     LayOut(0.3);
     panel->show();
-    QTRY_VERIFY(!panel->Key(7)->picNor.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Key(7)->picNor.isNull(); }));
     QCoreApplication::processEvents();
     const auto reads = [&pictures] {
         std::vector<int> counts;

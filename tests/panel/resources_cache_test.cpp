@@ -181,7 +181,7 @@ TEST(SystemServices, SoundBackEndLoadsOnceTheWindowIsDrawn) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(services.Sounds().BackendTried());
     window.show();
-    QTRY_VERIFY(services.Sounds().BackendTried());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.Sounds().BackendTried(); }));
     EXPECT_TRUE(services.Sounds().LoadBackend()) << "the plug-in beside the executable";
     EXPECT_EQ(services.Sounds().Attempts(), 0) << "no sound opened by it";
 }
