@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/calculator.h"
+#include "toolkit/rect.h"
 
 namespace MemoryTexts {
 
@@ -39,13 +40,7 @@ inline constexpr std::string_view kLogicModeLabel = "Logic Mode ->";
 
 namespace MemoryLayout {
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = Geometry::Rect;
 
 // The eleven controls of the panel, in the order they are created.
 enum Control {

@@ -20,11 +20,8 @@ constexpr int kRunTimerMs = 100;
 constexpr int kPauseTimerMs = 2000;
 
 template <typename Control> void SetDesign(Control* control, const PanelDesign::Rect& rect) {
-    control->oX = rect.oX;
-    control->oY = rect.oY;
-    control->oW = rect.oW;
-    control->oH = rect.oH;
-    control->setGeometry(rect.oX, rect.oY, rect.oW, rect.oH);
+    control->SetDesign(rect);
+    control->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
 
 const PanelDesign::Rect& DesignOf(std::string_view name) {

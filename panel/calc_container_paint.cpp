@@ -19,11 +19,8 @@ QColor DisplayColour() {
 }
 
 template <typename Control> void Place(Control* control, double scale) {
-    const PanelDesign::Rect r =
-        PanelGeometry::Scaled({static_cast<int>(control->oX), static_cast<int>(control->oY),
-                               static_cast<int>(control->oW), static_cast<int>(control->oH)},
-                              scale);
-    control->setGeometry(r.oX, r.oY, r.oW, r.oH);
+    const PanelDesign::Rect r = PanelGeometry::Scaled(control->Design(), scale);
+    control->setGeometry(r.left, r.top, r.width, r.height);
 }
 
 // The frame picture stretched to the digit count at design size, from the
@@ -67,7 +64,7 @@ void PaintKeyboard(QPainter& painter, const QRect& area, std::string_view name) 
 void CalcContainer::UpdateLayout() {
     const double scale = Global_Variables::scrScale;
     const PanelDesign::Rect frame = PanelGeometry::FrameRect(scale);
-    backFrame_->setGeometry(frame.oX, frame.oY, frame.oW, frame.oH);
+    backFrame_->setGeometry(frame.left, frame.top, frame.width, frame.height);
     backFrame_->update();
     Place(Display_, scale);
     Display_->update();

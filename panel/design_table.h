@@ -8,6 +8,8 @@
 #include <array>
 #include <string_view>
 
+#include "toolkit/rect.h"
+
 namespace PanelDesign {
 
 inline constexpr int kWidth = 2400;
@@ -19,12 +21,7 @@ inline constexpr int kFrameHeight = 440;
 inline constexpr int kKeyboardTop = kFrameHeight;
 inline constexpr int kKeyboardHeight = kHeight - kFrameHeight;
 
-struct Rect {
-    int oX;
-    int oY;
-    int oW;
-    int oH;
-};
+using Rect = Geometry::Rect;
 
 struct Control {
     std::string_view name;
@@ -103,8 +100,8 @@ constexpr int KeyIndexOfCode(int code) {
     return -1;
 }
 
-static_assert(kKeys[30].rect.oX == 1225 && kKeys[30].rect.oY == 970 && kKeys[30].rect.oH == 370);
-static_assert(kKeys[0].rect.oX == 1460 && kKeys[0].rect.oY == 1200);
-static_assert(kKeys[10].rect.oX == 2165 && kKeys[38].rect.oX == 1930 && kKeys[38].code == 49);
+static_assert(kKeys[30].rect.left == 1225 && kKeys[30].rect.top == 970 && kKeys[30].rect.height == 370);
+static_assert(kKeys[0].rect.left == 1460 && kKeys[0].rect.top == 1200);
+static_assert(kKeys[10].rect.left == 2165 && kKeys[38].rect.left == 1930 && kKeys[38].code == 49);
 
 } // namespace PanelDesign

@@ -15,7 +15,7 @@ constexpr int kMinusKey = 30;
 
 QRect Cut(int index) {
     const PanelDesign::Rect& r = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
-    return {r.oX, r.oY - PanelDesign::kKeyboardTop, r.oW, r.oH};
+    return {r.left, r.top - PanelDesign::kKeyboardTop, r.width, r.height};
 }
 
 int Code(int index) {

@@ -11,16 +11,29 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/rect.h"
+
 class QPainter;
 
 namespace Gui {
 
-// A control's rectangle in design units (scale 1).
+// A control's rectangle in design units (scale 1). The values are the
+// design table's, small enough for an int; the layout takes them as one
+// rectangle.
 struct DesignRect {
     int64_t oX = 0;
     int64_t oY = 0;
     int64_t oW = 0;
     int64_t oH = 0;
+    Geometry::Rect Design() const {
+        return {static_cast<int>(oX), static_cast<int>(oY), static_cast<int>(oW), static_cast<int>(oH)};
+    }
+    void SetDesign(const Geometry::Rect& r) {
+        oX = r.left;
+        oY = r.top;
+        oW = r.width;
+        oH = r.height;
+    }
 };
 
 // An annunciator: a label with its design rectangle and its text size at

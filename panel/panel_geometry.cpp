@@ -9,8 +9,8 @@ int Trunc(int v, double scale) {
 }
 
 PanelDesign::Rect Scaled(const PanelDesign::Rect& design, double scale) {
-    return {Trunc(design.oX, scale), Trunc(design.oY, scale), Trunc(design.oW, scale),
-            Trunc(design.oH, scale)};
+    return {Trunc(design.left, scale), Trunc(design.top, scale), Trunc(design.width, scale),
+            Trunc(design.height, scale)};
 }
 
 float LabelTextSize(float fontSize, double scale) {

@@ -16,7 +16,7 @@ namespace PanelGeometry {
 int Trunc(int v, double scale);
 
 // Each of the four values scaled on its own, so a right edge can differ by
-// a pixel from Trunc((oX + oW) x scale).
+// a pixel from Trunc((left + width) x scale).
 PanelDesign::Rect Scaled(const PanelDesign::Rect& design, double scale);
 
 // FontSize x scale in double precision, kept as a float with its fraction.

@@ -139,7 +139,7 @@ void PaintKey(QPainter& p, const QRectF& r, const KeyLook& look) {
 
 QRectF KeyRect(int index) {
     const PanelDesign::Rect& r = PanelDesign::kKeys[static_cast<std::size_t>(index)].rect;
-    return QRectF(r.oX, r.oY - PanelDesign::kKeyboardTop, r.oW, r.oH);
+    return QRectF(r.left, r.top - PanelDesign::kKeyboardTop, r.width, r.height);
 }
 
 // The f legend of a key: centred in the band above it.

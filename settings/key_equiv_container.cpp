@@ -44,9 +44,9 @@ class KeyboardCanvas final : public QWidget {
 // dropped.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
-    const int bottom = key.oY - PanelDesign::kKeyboardTop + key.oH;
-    return {static_cast<int>(0.25 * key.oX), static_cast<int>(bottom * 240 / 960.0 - 15),
-            static_cast<int>(0.25 * key.oW), kFieldHeight};
+    const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
+    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - 15),
+            static_cast<int>(0.25 * key.width), kFieldHeight};
 }
 
 bool IsFocusMove(const QKeyEvent& event) {

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "toolkit/rect.h"
+
 namespace Layout {
 
 inline constexpr int kDesignWidth = 2400;
@@ -21,13 +23,7 @@ inline constexpr double kScaleStep = 0.05;
 // than the panel itself).
 inline constexpr int kMemoryRoom = 320;
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Rect = Geometry::Rect;
 
 struct Size {
     int width = 0;

@@ -21,6 +21,10 @@ constexpr int kLeastHeight = 338;
 constexpr int kMostWidth = 4800;
 constexpr int kMostHeight = 2700;
 
+Layout::Rect FromQt(const QRect& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
 void Place(QWidget* panel, const Layout::Rect& rect) {
     panel->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
@@ -75,8 +79,7 @@ void MainWindow::Open() {
     Global_Variables::scrScale = Layout::Clamped(Global_Variables::scrScale);
     const Layout::Panels calcOnly = Layout::Arrange(Global_Variables::scrScale, false, false);
     ResizeContent(calcOnly.window);
-    const Layout::Rect place =
-        Layout::OpeningPlace({area.left(), area.top(), area.width(), area.height()}, {width(), height()});
+    const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
     move(place.left, place.top);
     for (QWidget* panel : {hosted_.CalcPanel(), hosted_.TapePanel(), hosted_.MemoryPanel()}) {
         panel->setParent(content_);
@@ -150,8 +153,7 @@ void MainWindow::Centre() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     const QRect frame = frameGeometry();
-    const Layout::Rect place = Layout::Centred({area.left(), area.top(), area.width(), area.height()},
-                                               {frame.width(), frame.height()});
+    const Layout::Rect place = Layout::Centred(FromQt(area), {frame.width(), frame.height()});
     move(place.left, place.top);
     KeepOnScreen();
 }
@@ -171,8 +173,7 @@ void MainWindow::KeepOnScreen() {
         return;
     }
     const QRect area = screen->availableGeometry();
-    const Layout::Rect kept = Layout::KeptWithin({area.left(), area.top(), area.width(), area.height()},
-                                                 {frame.left(), frame.top(), frame.width(), frame.height()});
+    const Layout::Rect kept = Layout::KeptWithin(FromQt(area), FromQt(frame));
     if (kept.left != frame.left() || kept.top != frame.top()) {
         move(kept.left, kept.top);
     }

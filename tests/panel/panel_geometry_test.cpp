@@ -24,10 +24,10 @@ Rect DesignOf(const std::string& control) {
 }
 
 void ExpectRect(const Rect& actual, const Rect& expected, const std::string& what) {
-    EXPECT_EQ(actual.oX, expected.oX) << what << " left";
-    EXPECT_EQ(actual.oY, expected.oY) << what << " top";
-    EXPECT_EQ(actual.oW, expected.oW) << what << " width";
-    EXPECT_EQ(actual.oH, expected.oH) << what << " height";
+    EXPECT_EQ(actual.left, expected.left) << what << " left";
+    EXPECT_EQ(actual.top, expected.top) << what << " top";
+    EXPECT_EQ(actual.width, expected.width) << what << " width";
+    EXPECT_EQ(actual.height, expected.height) << what << " height";
 }
 
 // Each value is design x scale truncated toward zero, computed by hand.
@@ -83,7 +83,8 @@ TEST(PanelGeometry, EveryControlAtScaleOneIsItsDesign) {
 
 TEST(PanelGeometry, KeyboardStartsWhereTheFrameEnds) {
     for (const double scale : {0.25, 0.3, 0.33, 0.35, 0.4, 0.45, 0.5, 0.75, 1.0})
-        EXPECT_EQ(PanelGeometry::Scaled(DesignOf("kbdNormal"), scale).oY, PanelGeometry::FrameRect(scale).oH)
+        EXPECT_EQ(PanelGeometry::Scaled(DesignOf("kbdNormal"), scale).top,
+                  PanelGeometry::FrameRect(scale).height)
             << scale;
 }
 

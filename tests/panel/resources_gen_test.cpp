@@ -186,7 +186,7 @@ TEST(GeneratedResources, FrameShowsTheDisplayAndAnnunciatorsThroughItsWindow) {
 
 QRect KeyFace(int index) {
     const PanelDesign::Rect& r = PanelDesign::kKeys[static_cast<std::size_t>(index)].rect;
-    return QRect(r.oX, r.oY - PanelDesign::kKeyboardTop, r.oW, r.oH);
+    return QRect(r.left, r.top - PanelDesign::kKeyboardTop, r.width, r.height);
 }
 
 // The key indexes whose faces differ between two keyboards.
