@@ -30,9 +30,12 @@ template <typename Control> void Place(Control* control, double scale) {
 QImage ScaledFrame(const QImage& frame, int64_t digits, const QSize& size) {
     QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
                     QImage::Format_ARGB32_Premultiplied);
-    composed.fill(Qt::transparent);
     {
+        // The slices tile the whole picture, so each pixel is written once
+        // and no clearing pass is needed: at start-up that pass alone cost
+        // several milliseconds of a 4 MB picture.
         QPainter compose(&composed);
+        compose.setCompositionMode(QPainter::CompositionMode_Source);
         const int h = PanelGeometry::kFramePictureHeight;
         for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
             compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
