@@ -182,9 +182,6 @@ std::optional<double> ReadDouble(const QJsonValue& value) {
     if (*text == kMinusInfinity) {
         return -HUGE_VAL;
     }
-    if (*text == kNotANumber) {
-        return std::nan("");
-    }
     return std::nullopt;
 }
 

@@ -23,7 +23,8 @@ namespace JsonText {
 // the same double (1e-300 is written with all its zeros, never as 0.0).
 // Negative zero and the non-finite values have no such form that
 // QJsonDocument reads back, so they are written as the JSON strings
-// "-0.0", "Infinity", "-Infinity" and "NaN", which ReadDouble maps back.
+// "-0.0", "Infinity", "-Infinity" and "NaN"; ReadDouble maps back all but
+// "NaN", which no healthy state holds.
 std::string DoubleText(double value);
 
 // Builds one compact object, members in the order they are added.
@@ -73,8 +74,10 @@ ReadObject(const QByteArray& text,
 // gives nothing (Qt's own toBool/toDouble/toInt would give a default).
 std::optional<bool> ReadBool(const QJsonValue& value);
 std::optional<std::string> ReadText(const QJsonValue& value);
-// A number, or one of the four strings DoubleText writes for values that
-// have no plain decimal form.
+// A number, or "-0.0", "Infinity" or "-Infinity" as DoubleText writes them.
+// "NaN" gives nothing, as a value of the wrong type does: the calculator
+// refuses every result that is not a number, so a NaN in a file is damage,
+// and taken in it would refuse every key until cleared and be saved again.
 std::optional<double> ReadDouble(const QJsonValue& value);
 // A finite number truncated toward zero and held within the int64 range;
 // fractions and exponents are taken ("1e3" is 1000, 2.7 is 2).

@@ -65,9 +65,9 @@ TEST(JsonText, EveryDoubleReadsBackBitForBit) {
         ASSERT_TRUE(back.has_value()) << value;
         EXPECT_TRUE(SameBits(*back, value)) << value << " came back as " << *back;
     }
-    const auto nan = ThroughFile(std::nan(""));
-    ASSERT_TRUE(nan.has_value());
-    EXPECT_TRUE(std::isnan(*nan));
+    // Written so the file stays valid JSON, but refused when read back: no
+    // healthy state holds a NaN.
+    EXPECT_EQ(ThroughFile(std::nan("")), std::nullopt);
 }
 
 TEST(JsonText, ReaderTakesExponentsAndWriterEscapesSlashes) {

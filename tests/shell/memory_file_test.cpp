@@ -60,7 +60,7 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
     Fin->xI = 0.375;
     Fin->PV = 1.7976931348623157e308;
     Fin->PMT = -4e-16;
-    Fin->FV = std::nan("");
+    Fin->FV = -12.5;
     Fin->Begin = true;
     Fin->Odd = true;
     Fin->Group = 12;
@@ -85,7 +85,7 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
     EXPECT_EQ(Fin->xI, 0.375);
     EXPECT_EQ(Fin->PV, 1.7976931348623157e308);
     EXPECT_EQ(Fin->PMT, -4e-16);
-    EXPECT_TRUE(std::isnan(Fin->FV));
+    EXPECT_EQ(Fin->FV, -12.5);
     EXPECT_TRUE(Fin->Begin);
     EXPECT_TRUE(Fin->Odd);
     EXPECT_EQ(Fin->Group, 12);

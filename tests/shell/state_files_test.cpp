@@ -5,11 +5,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/stat.h>
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
+#include "finance/tvm_brain.h"
 #include "shell/data_files.h"
 #include "shell/memory_file.h"
 #include "shell/settings_file.h"
@@ -121,6 +125,25 @@ TEST_F(StateFilesTest, AMemberOfTheWrongTypeStillRestoresTheRest) {
     EXPECT_EQ(Calculator::Stk[1], 0);
     ASSERT_EQ(restored.notes.size(), 1);
     EXPECT_TRUE(restored.notes[0].contains("Stk-X"));
+}
+
+TEST_F(StateFilesTest, ANaNIsRefusedLikeAWrongTypeWhileInfinityAndMinusZeroAreTaken) {
+    Put(MemoryFile::kFileName,
+        R"({"TYPE":"MEMORY","Stk-X":"NaN","Stk-Y":2,"REG-01":"NaN","Fin-PV":"Infinity","Stk-Z":"-0.0"})");
+    const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+    EXPECT_EQ(Calculator::Stk[1], 0);
+    EXPECT_EQ(Calculator::Stk[2], 2);
+    EXPECT_EQ(Calculator::StoReg[1], 0);
+    EXPECT_EQ(Calculator::Fin->PV, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::signbit(Calculator::Stk[3]));
+    ASSERT_EQ(restored.notes.size(), 1);
+    EXPECT_TRUE(restored.notes[0].contains("Stk-X"));
+    EXPECT_TRUE(restored.notes[0].contains("REG-01"));
+    // The next quit writes the cells as the numbers they now hold.
+    EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
+    const QByteArray saved = Get(QDir(folder.path()).filePath(QString::fromLatin1(MemoryFile::kFileName)));
+    EXPECT_FALSE(saved.contains("NaN")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(R"("Stk-X":0.0)")) << saved.toStdString();
 }
 
 TEST_F(StateFilesTest, AHostileSettingsFileNeverKeepsTheMachineStateFromLoading) {
