@@ -67,7 +67,7 @@ for size in 48 128 256; do
 done
 desktop="$prefix/share/applications/q7n-classic.desktop"
 grep -qx '\[Desktop Entry\]' "$desktop" && grep -qx 'Type=Application' "$desktop" &&
-    grep -qx 'Exec=q7n-classic' "$desktop" && grep -qx 'Icon=q7n-classic' "$desktop" ||
+    grep -qxF "Exec=\"$root/staged/bin/q7n-classic\"" "$desktop" && grep -qx 'Icon=q7n-classic' "$desktop" ||
     fail "the desktop entry does not start q7n-classic with its icon: $(cat "$desktop")"
 
 # Starts the installed executable with fresh data folders and waits for its
