@@ -1,10 +1,50 @@
-// Where the pictures and sounds are read from.
+// Where the pictures and sounds and the sounds' plug-in are read from: a
+// short ordered list of places relative to the executable's own folder, so
+// the build folder, a test or benchmark binary in a subfolder of it, and an
+// installed copy under any prefix each find theirs.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Resources {
-// The "resources" folder beside the executable, or one level up (test and
-// benchmark binaries live in a subfolder of the build folder).
+
+// What a look for the resource folder or the plug-in found.
+struct Lookup {
+    // The first candidate that is there; empty when none is.
+    QString found;
+    // Every candidate, in the order they were tried.
+    QStringList tried;
+};
+
+// The resource folder's candidates for an executable in `exeDir`: the
+// folder "resources" beside it, one folder up (tests and benchmarks live in
+// a subfolder of the build folder), then where an installed copy keeps it
+// (PREFIX/share/q7n-classic/resources for PREFIX/bin/q7n-classic).
+QStringList FolderCandidates(const QString& exeDir);
+// The folders where the sounds' plug-in is looked for: beside the
+// executable, one folder up, then an installed copy's plug-in folder
+// (PREFIX/lib/q7n-classic).
+QStringList PluginFolderCandidates(const QString& exeDir);
+// The plug-in's file name ("libq7n_sound.so").
+QString PluginFileName();
+
+// The first candidate folder that exists.
+Lookup FindFolder(const QString& exeDir);
+// The first candidate folder that holds the plug-in's file; `found` is the
+// file's path.
+Lookup FindPlugin(const QString& exeDir);
+
+// The resource folder of the running executable; when none of the
+// candidates exists, the first of them (nothing will be read from it).
 QString Folder();
+// The plug-in file of the running executable, or empty when none is there.
+QString PluginFile();
+
+// One text for each of the two that was not found, naming the places that
+// were tried; empty when both were found.
+QStringList MissingNotes(const Lookup& folder, const Lookup& plugin);
+// The same for the running executable.
+QStringList MissingNotes();
+
 } // namespace Resources

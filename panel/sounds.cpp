@@ -1,36 +1,31 @@
 #include "sounds.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
 
 namespace Gui {
 
-namespace {
-
-// Beside the executable, or one folder up (tests and benchmarks run from
-// folders of their own inside the build).
-SoundBackend* LoadPlugin() {
-    const QDir exe(QCoreApplication::applicationDirPath());
-    for (const QString& folder : {exe.path(), exe.filePath(QStringLiteral(".."))}) {
-        QPluginLoader loader(QDir(folder).filePath(QStringLiteral("q7n_sound")));
-        if (auto* backend = qobject_cast<SoundBackend*>(loader.instance()))
-            return backend;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-SoundCache::SoundCache(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
+SoundCache::SoundCache(QString folder, QString plugin, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)), plugin_(std::move(plugin)) {}
 
 SoundCache::~SoundCache() = default;
 
 bool SoundCache::LoadBackend() {
     if (!backendTried_) {
         backendTried_ = true;
-        backend_ = LoadPlugin();
+        if (!plugin_.isEmpty()) {
+            QPluginLoader loader(plugin_);
+            backend_ = qobject_cast<SoundBackend*>(loader.instance());
+            if (backend_ == nullptr) {
+                const QString why = loader.isLoaded()
+                                        ? QStringLiteral("it is not the calculator's sound plug-in")
+                                        : loader.errorString();
+                emit backendFailed(QStringLiteral("The sound plug-in \"%1\" could not be loaded (%2), so no "
+                                                  "sound plays.")
+                                       .arg(QDir::toNativeSeparators(plugin_), why));
+            }
+        }
     }
     return backend_ != nullptr;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "panel/resources.h"
 #include "panel/sound_backend.h"
 
 namespace Gui {
@@ -20,7 +21,8 @@ namespace Gui {
 class SoundCache : public QObject {
     Q_OBJECT
   public:
-    explicit SoundCache(QString folder, QObject* parent = nullptr);
+    // `plugin` is the back end's plug-in file, empty when there is none.
+    explicit SoundCache(QString folder, QString plugin = Resources::PluginFile(), QObject* parent = nullptr);
     ~SoundCache() override;
     // The kept sound, the same object at every call, or nullptr once the
     // one attempt has given up.
@@ -31,8 +33,14 @@ class SoundCache : public QObject {
     bool LoadBackend();
     bool BackendTried() const { return backendTried_; }
 
+  signals:
+    // The plug-in file is there but could not be loaded; says why, once.
+    // (A plug-in that is not there at all is reported with the start.)
+    void backendFailed(const QString& text);
+
   private:
     QString folder_;
+    QString plugin_;
     std::map<std::string, std::unique_ptr<SoundEffect>, std::less<>> tried_;
     int attempts_ = 0;
     SoundBackend* backend_ = nullptr; // owned by its plug-in, loaded for the run

@@ -51,4 +51,10 @@ std::vector<std::pair<QString, QImage>> DrawDisplayGlyphs();
 // cap, middle, right cap); lit is the green one.
 QImage DrawToolButton(bool lit);
 
+// The application's icon, size x size: a small rendering of the panel as it
+// shows after a fresh start, from the frame, the normal keyboard and the
+// display glyphs drawn above.
+QImage DrawIcon(int size, const QImage& frame, const QImage& keyboard,
+                const std::vector<std::pair<QString, QImage>>& glyphs);
+
 } // namespace Art

@@ -27,6 +27,7 @@
 #include "menu_bar.h"
 #include "messages.h"
 #include "panel/clipboard_number.h"
+#include "panel/resources.h"
 #include "quit_key.h"
 #include "undo.h"
 
@@ -170,8 +171,10 @@ void AppEvents::Event_Open() {
     clipboardText_ = ClipboardHoldsText();
     Event_EnableMenuItems();
 
-    if (!restored_.notes.isEmpty()) {
-        const QString report = restored_.notes.join(QStringLiteral("\n\n"));
+    // What could not be found or used, in one report once the window is up.
+    const QStringList notes = Resources::MissingNotes() + restored_.notes;
+    if (!notes.isEmpty()) {
+        const QString report = notes.join(QStringLiteral("\n\n"));
         QTimer::singleShot(0, this, [this, report] { messages_.Show(report); });
     }
 }

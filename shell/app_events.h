@@ -35,8 +35,8 @@ class AppEvents final : public QObject {
 
     // Start-up: data folder, engine state, panels, "Settings.txt" then
     // "Memory.txt", help tags, colours, first display, the main window, tape
-    // printing. A file that could not be used is reported once, after the
-    // window shows.
+    // printing. Pictures, sounds or the sound plug-in not found, and a file
+    // that could not be used, are reported once, after the window shows.
     void Event_Open();
     // Saves "Settings.txt", then "Memory.txt", then the tape; a failed save
     // shows its message and the quit goes on. Returns false (never cancels).

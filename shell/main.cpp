@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
     app.SetMessages(&messages);
     // Sounds, speech and the error alert, for the whole run.
     Gui::SystemServices services(Resources::Folder());
+    // A plug-in that is there but cannot be loaded is told once, from the
+    // event loop (a missing one is told with the start).
+    QObject::connect(
+        &services.Sounds(), &Gui::SoundCache::backendFailed, &app,
+        [&messages](const QString& text) { messages.Show(text); }, Qt::QueuedConnection);
     services.SetSpeechSink(std::make_unique<Gui::SpeechQueue>(new Gui::TextToSpeechOutput));
     Global_Variables::objSystem = &services;
     try {
