@@ -53,7 +53,9 @@ int MainWindow::MenuHeight() const {
         return 0;
     }
     const int width = std::max(content_->width(), kLeastWidth);
-    return bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+    const int height = bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+    // The window's layout gives the bar no less than its minimum height.
+    return std::max(height, bar->minimumHeight());
 }
 
 QSize MainWindow::ContentSize() const {
@@ -79,6 +81,12 @@ void MainWindow::Open() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     Global_Variables::scrScale = Layout::Clamped(Global_Variables::scrScale);
+    // While the calculator is off its menus are hidden: the bar keeps the
+    // height it has with them, so that the panels under it stay where they
+    // are and the window keeps its size, with no bare band below them.
+    if (QMenuBar* bar = menuBar(); !bar->isNativeMenuBar()) {
+        bar->setMinimumHeight(MenuHeight());
+    }
     const Layout::Panels calcOnly = Layout::Arrange(Global_Variables::scrScale, false, false);
     ResizeContent(calcOnly.window);
     const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
