@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/global_variables.h"
 #include "qt_test_env.h"
 #include "shell/app_events.h"
 #include "shell/front_end.h"
@@ -51,43 +50,35 @@ class WindowFrameTest : public QObject {
     void restoredPanelsKeepTheFrameOnTheScreen_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QSize>("content");
-        // Where the window opens: centred on the calculator area alone.
-        QTest::addColumn<int>("openedLeft");
-        // The frame's edge that the panels push past the screen's, or 0.
-        QTest::addColumn<int>("bottom");
-        QTest::addColumn<int>("right");
+        // The window opens centred on the calculator area alone; the panels
+        // then grow it to the right and downward. The frame adds 2 a side.
+        QTest::addColumn<int>("frameLeft");
+        QTest::addColumn<int>("frameBottom"); // 0: not pushed to the screen's bottom
         QTest::newRow("scale 0.3 and the memory panel: moved up to the bottom edge")
-            << QByteArray(R"({"WScale":0.3,"WTape":false,"WStkFin":true})") << QSize(720, 720) << 440 << 1000
-            << 0;
+            << QByteArray(R"({"WScale":0.3,"WTape":false,"WStkFin":true})") << QSize(720, 720) << 440 << 1000;
         QTest::newRow("Medium Size and both panels: moved up to the bottom edge")
-            << QByteArray(R"({"WScale":0.4,"WTape":true,"WStkFin":true})") << QSize(1210, 860) << 320 << 1000
-            << 0;
+            << QByteArray(R"({"WScale":0.4,"WTape":true,"WStkFin":true})") << QSize(1210, 860) << 320 << 1000;
         QTest::newRow("Large Size and the tape: moved left to the right edge")
-            << QByteArray(R"({"WScale":0.5,"WTape":true})") << QSize(1450, 700) << 0 << 0 << 1600;
+            << QByteArray(R"({"WScale":0.5,"WTape":true})") << QSize(1450, 700) << 1600 - 1454 << 0;
         QTest::newRow("the calculator alone: centred, not moved")
-            << QByteArray(R"({"WScale":0.3})") << QSize(720, 420) << 440 << 0 << 0;
+            << QByteArray(R"({"WScale":0.3})") << QSize(720, 420) << 440 << 0;
     }
 
     void restoredPanelsKeepTheFrameOnTheScreen() {
         QFETCH(QByteArray, settings);
         QFETCH(QSize, content);
-        QFETCH(int, openedLeft);
-        QFETCH(int, bottom);
-        QFETCH(int, right);
+        QFETCH(int, frameLeft);
+        QFETCH(int, frameBottom);
         Start(settings);
         Shell::MainWindow* window = events_->mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QRect frame = window->frameGeometry();
-        QVERIFY2(frame.size() != window->size(), "the window is framed");
+        QCOMPARE(frame.size(), window->size() + QSize(4, 4)); // framed
         QVERIFY2(Screen().contains(frame), qPrintable(Text(frame)));
         QCOMPARE(window->ContentSize(), content); // never resized
-        if (bottom != 0) {
-            QCOMPARE(frame.bottom() + 1, bottom); // moved no more than it must
-        }
-        if (right != 0) {
-            QCOMPARE(frame.right() + 1, right);
-        } else {
-            QCOMPARE(frame.left(), openedLeft); // the side that fits is left alone
+        QCOMPARE(frame.left(), frameLeft);        // moved no more than it must
+        if (frameBottom != 0) {
+            QCOMPARE(frame.bottom() + 1, frameBottom);
         }
     }
 
@@ -99,7 +90,7 @@ class WindowFrameTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QPoint put = window->pos() + QPoint(300, 200);
         window->move(put);
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the move reaches the window system and comes back
         QCOMPARE(window->pos(), put);
         window->hide(); // shown and exposed again: still not pulled back
         window->show();
