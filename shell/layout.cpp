@@ -76,12 +76,17 @@ Rect OpeningPlace(const Area& available, Size window) {
             window.height};
 }
 
-Rect KeptWithin(const Area& available, const Rect& window) {
-    const auto kept = [](int start, int length, int areaStart, int areaLength) {
-        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+Rect KeptWithin(const Area& available, const Margins& frame, const Rect& window) {
+    // Along one side: where the frame starts, given the window's start and
+    // the frame's two margins on that side.
+    const auto kept = [](int start, int length, int before, int after, int areaStart, int areaLength) {
+        const int frameStart = start - before;
+        const int frameLength = length + before + after;
+        return std::max(areaStart, std::min(frameStart, areaStart + areaLength - frameLength)) + before;
     };
-    return {kept(window.left, window.width, available.left, available.width),
-            kept(window.top, window.height, available.top, available.height), window.width, window.height};
+    return {kept(window.left, window.width, frame.left, frame.right, available.left, available.width),
+            kept(window.top, window.height, frame.top, frame.bottom, available.top, available.height),
+            window.width, window.height};
 }
 
 double Increased(double scale) {

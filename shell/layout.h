@@ -70,11 +70,23 @@ Rect Centred(const Area& available, Size window);
 // top = T + (H - T - h) / 2, cut toward zero.
 Rect OpeningPlace(const Area& available, Size window);
 
-// The window (its frame included) moved as little as it must to lie within
-// the available area, never resized: along a side where it is longer than
-// the area it starts at the area's left or top edge, so its top-left corner
-// stays on the screen.
-Rect KeptWithin(const Area& available, const Rect& window);
+// What the window manager's frame (title bar and borders) adds beside the
+// window on each side: all 0 without a window manager, and until the window
+// manager has framed the window.
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const Margins&, const Margins&) = default;
+};
+
+// The window moved as little as it must for it and its frame to lie within
+// the available area, never resized: along a side where the framed window is
+// longer than the area, the frame starts at the area's left or top edge, so
+// the title bar stays on the screen. The window is its own rectangle, the
+// frame around it; so is the result.
+Rect KeptWithin(const Area& available, const Margins& frame, const Rect& window);
 
 // The size commands' steps.
 double Increased(double scale); // + 0.05, at most 1

@@ -5,9 +5,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "engine/global_variables.h"
 #include "hosted.h"
@@ -50,7 +53,9 @@ int MainWindow::MenuHeight() const {
         return 0;
     }
     const int width = std::max(content_->width(), kLeastWidth);
-    return bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+    const int height = bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+    // The window's layout gives the bar no less than its minimum height.
+    return std::max(height, bar->minimumHeight());
 }
 
 QSize MainWindow::ContentSize() const {
@@ -61,10 +66,9 @@ Layout::Area MainWindow::AvailableForContent() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     // The frame (title bar, borders) and the menu bar take room beside the content.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const int extraWidth = std::max(0, frame.width() - inner.width());
-    const int extraHeight = std::max(0, frame.height() - inner.height()) + MenuHeight();
+    const Layout::Margins frame = FrameMargins();
+    const int extraWidth = frame.left + frame.right;
+    const int extraHeight = frame.top + frame.bottom + MenuHeight();
     return {area.left(), area.top(), area.width() - extraWidth, area.height() - extraHeight};
 }
 
@@ -77,6 +81,12 @@ void MainWindow::Open() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     Global_Variables::scrScale = Layout::Clamped(Global_Variables::scrScale);
+    // While the calculator is off its menus are hidden: the bar keeps the
+    // height it has with them, so that the panels under it stay where they
+    // are and the window keeps its size, with no bare band below them.
+    if (QMenuBar* bar = menuBar(); !bar->isNativeMenuBar()) {
+        bar->setMinimumHeight(MenuHeight());
+    }
     const Layout::Panels calcOnly = Layout::Arrange(Global_Variables::scrScale, false, false);
     ResizeContent(calcOnly.window);
     const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
@@ -159,12 +169,15 @@ void MainWindow::Centre() {
 }
 
 void MainWindow::KeepOnScreen() {
+    kept_.reset();
     if (isMaximized() || isFullScreen() || isMinimized()) {
         return; // placed by the window system
     }
+    const Layout::Margins margins = FrameMargins();
+    const QRect window = geometry();
     // The screen the window stands on now: a move just made (the centring on
     // the main screen) may not have reached the window system yet.
-    const QRect frame = frameGeometry();
+    const QRect frame = window.adjusted(-margins.left, -margins.top, margins.right, margins.bottom);
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (screen == nullptr) {
         screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
@@ -172,11 +185,59 @@ void MainWindow::KeepOnScreen() {
     if (screen == nullptr) {
         return;
     }
-    const QRect area = screen->availableGeometry();
-    const Layout::Rect kept = Layout::KeptWithin(FromQt(area), FromQt(frame));
-    if (kept.left != frame.left() || kept.top != frame.top()) {
-        move(kept.left, kept.top);
+    const Layout::Rect kept =
+        Layout::KeptWithin(FromQt(screen->availableGeometry()), margins, FromQt(window));
+    const QPoint at(kept.left, kept.top);
+    kept_ = Kept{margins, at};
+    if (at != window.topLeft()) {
+        // By the difference: whether pos() counts the frame or not, the
+        // window itself moves by as much.
+        move(pos() + (at - window.topLeft()));
     }
+}
+
+void MainWindow::FollowFrame() {
+    if (!kept_) {
+        return;
+    }
+    if (FrameMargins() != kept_->frame) {
+        KeepOnScreen();
+    } else if (geometry().topLeft() != kept_->at) {
+        kept_.reset(); // moved by the user (or the window manager): left there
+    }
+}
+
+Layout::Margins MainWindow::FrameMargins() const {
+    // Asked of the window system: the widget's own copy follows only once
+    // the window has moved.
+    const QWindow* handle = windowHandle();
+    if (handle == nullptr) {
+        return {};
+    }
+    const QMargins margins = handle->frameMargins();
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Framing moves the window by the frame's left and top.
+    FollowFrame();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // A frame added around the window where it stands moves nothing: its
+    // arrival is seen when the framed window is exposed.
+    if (QWindow* handle = windowHandle()) {
+        handle->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        FollowFrame();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

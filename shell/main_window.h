@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
+
+#include <optional>
 
 #include "layout.h"
 
@@ -46,14 +49,25 @@ class MainWindow final : public QMainWindow {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
     void ResizeContent(Layout::Size size);
-    // Moves the window, never resizing it, into its screen's available area
-    // where it fits, its top-left corner on the screen where it does not.
+    // Moves the window, never resizing it, so that it and its frame lie in
+    // its screen's available area where they fit, the title bar on the
+    // screen where they do not.
     void KeepOnScreen();
+    // The window manager frames the window only once it is shown, so the
+    // frame is unknown when the window is first kept on the screen: a frame
+    // that arrives or changes while the window still stands where it was
+    // kept keeps it on the screen again. Once the user has moved it, it
+    // stays where it is put until the next layout.
+    void FollowFrame();
+    Layout::Margins FrameMargins() const;
     int MenuHeight() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)
@@ -68,6 +82,13 @@ class MainWindow final : public QMainWindow {
     QSize laidOut_;
     bool opened_ = false;
     bool closing_ = false;
+    // The last keeping on the screen while it still holds: the frame it
+    // allowed for and where it left the window.
+    struct Kept {
+        Layout::Margins frame;
+        QPoint at;
+    };
+    std::optional<Kept> kept_;
 };
 
 } // namespace Shell

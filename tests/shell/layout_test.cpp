@@ -92,41 +92,101 @@ TEST(Layout, Centring) {
     EXPECT_EQ(Layout::Centred({100, 50, 1000, 900}, {1501, 1901}).top, -450); // -450.5
 }
 
-TEST(Layout, AWindowIsMovedOntoTheScreenNeverResized) {
+TEST(Layout, AWindowAndItsFrameAreMovedOntoTheScreenNeverResized) {
     const Layout::Area screen{0, 0, 1600, 1000};
     const Layout::Area panelled{100, 30, 1200, 800}; // a left dock and a top bar
+    const Layout::Margins none{};                    // no window manager, or not framed yet
+    const Layout::Margins framed{1, 23, 1, 1};       // a title bar and thin borders
     const struct {
         const char* rule;
         Layout::Area area;
+        Layout::Margins frame;
         Rect window;
         Rect kept;
     } cases[] = {
-        {"inside: stays", screen, {440, 280, 720, 420}, {440, 280, 720, 420}},
+        {"inside: stays", screen, none, {440, 280, 720, 420}, {440, 280, 720, 420}},
         {"both panels at 0.3: 19 pixels past the bottom, moved up by 19",
          screen,
+         none,
          {440, 280, 970, 739},
          {440, 261, 970, 739}},
-        {"past the right edge: moved left", screen, {900, 10, 970, 420}, {630, 10, 970, 420}},
+        {"past the right edge: moved left", screen, none, {900, 10, 970, 420}, {630, 10, 970, 420}},
         {"before the left and top edges: moved right and down",
          screen,
+         none,
          {-50, -20, 720, 420},
          {0, 0, 720, 420}},
-        {"exactly the area: stays", screen, {0, 0, 1600, 1000}, {0, 0, 1600, 1000}},
-        {"wider than the area: at its left edge", screen, {-300, 100, 2650, 700}, {0, 100, 2650, 700}},
-        {"higher than the area: at its top edge", screen, {100, 400, 1450, 1700}, {100, 0, 1450, 1700}},
-        {"larger both ways: top-left at the area's", screen, {500, 500, 2650, 1700}, {0, 0, 2650, 1700}},
-        {"an area that does not start at 0", panelled, {0, 0, 600, 350}, {100, 30, 600, 350}},
+        {"exactly the area: stays", screen, none, {0, 0, 1600, 1000}, {0, 0, 1600, 1000}},
+        {"wider than the area: at its left edge", screen, none, {-300, 100, 2650, 700}, {0, 100, 2650, 700}},
+        {"higher than the area: at its top edge", screen, none, {100, 400, 1450, 1700}, {100, 0, 1450, 1700}},
+        {"larger both ways: top-left at the area's",
+         screen,
+         none,
+         {500, 500, 2650, 1700},
+         {0, 0, 2650, 1700}},
+        {"an area that does not start at 0", panelled, none, {0, 0, 600, 350}, {100, 30, 600, 350}},
         {"an area that does not start at 0, past its end",
          panelled,
+         none,
          {1000, 700, 600, 350},
          {700, 480, 600, 350}},
         {"larger than an area that does not start at 0",
          panelled,
+         none,
          {0, 900, 1450, 1000},
          {100, 30, 1450, 1000}},
+
+        // A frame of 1212 x 904 ends 24 below the screen; the window itself
+        // would fit where it stands.
+        {"Medium Size with both panels, restarted: the frame's bottom on the screen's",
+         screen,
+         framed,
+         {321, 143, 1210, 880},
+         {321, 119, 1210, 880}},
+        {"the same window unframed fits one pixel higher",
+         screen,
+         none,
+         {321, 143, 1210, 880},
+         {321, 120, 1210, 880}},
+        {"scale 0.3 with the memory panel: the frame's bottom at 1025, moved up by 25",
+         screen,
+         framed,
+         {441, 284, 720, 740},
+         {441, 259, 720, 740}},
+        {"scale 0.25 with both panels on 1280 x 720: the frame's bottom at 745",
+         {0, 0, 1280, 720},
+         framed,
+         {341, 74, 850, 670},
+         {341, 49, 850, 670}},
+        {"the tape panel on 1024 x 768: the frame's right edge at 1026",
+         {0, 0, 1024, 768},
+         framed,
+         {55, 187, 970, 440},
+         {53, 187, 970, 440}},
+        {"the title bar above the screen: moved down until it is on it",
+         screen,
+         framed,
+         {200, 10, 720, 440},
+         {200, 23, 720, 440}},
+        {"a frame exactly the area's size: stays", screen, framed, {1, 23, 1598, 976}, {1, 23, 1598, 976}},
+        {"a frame higher than the area: its title bar at the area's top",
+         screen,
+         framed,
+         {100, 400, 1450, 1000},
+         {100, 23, 1450, 1000}},
+        {"a frame wider than the area: its left border at the area's left",
+         screen,
+         framed,
+         {-300, 100, 2650, 700},
+         {1, 100, 2650, 700}},
+        {"a frame past the end of an area that does not start at 0",
+         panelled,
+         framed,
+         {1000, 700, 600, 350},
+         {699, 479, 600, 350}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Layout::KeptWithin(c.area, c.window), c.kept) << c.rule;
+        EXPECT_EQ(Layout::KeptWithin(c.area, c.frame, c.window), c.kept) << c.rule;
     }
 }
 

@@ -184,6 +184,40 @@ TEST_F(ShellTest, MenuEnablingFollowsTheCalculator) {
     EXPECT_TRUE(Item("mFileSave")->isEnabled());
 }
 
+// ON hides the File, Edit and View menus while the calculator is off: the
+// bar keeps its height, so the panels stay where they are and fill the
+// window with no bare band below them, off and on again.
+TEST_F(ShellTest, WhileOffTheMenuBarKeepsItsPlaceAndThePanelsFillTheWindow) {
+    Put("Settings.txt", R"({"WStkFin":true})");
+    Start();
+    MainWindow* window = events->mainWindow();
+    QWidget* calc = hosted->CalcPanel();
+    QWidget* mem = hosted->MemoryPanel();
+    const auto inWindow = [window](const QWidget* panel) {
+        return QRect(panel->mapTo(window, QPoint(0, 0)), panel->size());
+    };
+    const QSize size = window->size();
+    const QRect calcOn = inWindow(calc);
+    const QRect memOn = inWindow(mem);
+    ASSERT_EQ(memOn.top(), calcOn.bottom() + 1);
+    ASSERT_EQ(memOn.bottom() + 1, size.height());
+    const auto typeOn = [this] {
+        QTest::keyClick(hosted->KeyCapture(), Qt::Key_Q); // ON
+        QCoreApplication::sendPostedEvents();             // the window lays out its bar and content
+    };
+    for (const bool off : {true, false}) {
+        SCOPED_TRACE(off ? "off" : "on again");
+        typeOn();
+        ASSERT_EQ(Global_Variables::bOFF, off);
+        EXPECT_EQ(Shell::MenuView()->isVisible(), !off);
+        EXPECT_EQ(window->size(), size);
+        EXPECT_EQ(inWindow(calc), calcOn);
+        EXPECT_EQ(inWindow(mem), memOn);
+        // Nothing of the content lies outside the panels.
+        EXPECT_EQ(window->centralWidget()->geometry(), calcOn.united(memOn));
+    }
+}
+
 TEST_F(ShellTest, SizeCommandsStepTheScaleExactly) {
     Start();
     Item("mViewSmall")->trigger();

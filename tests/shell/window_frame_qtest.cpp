@@ -1,0 +1,145 @@
+// The main window on a 1600 x 1000 screen whose windows get their frame only
+// once they are shown, as a window manager frames them: restored panels and
+// later layouts keep the window, frame included, on the screen. The screen
+// is the offscreen platform's, set up in main() before the application
+// exists, so this test is a binary of its own.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "qt_test_env.h"
+#include "shell/app_events.h"
+#include "shell/front_end.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+namespace {
+
+class RecordingMessages final : public Shell::Messages {
+  public:
+    QStringList shown;
+    void Show(const QString& text) override { shown << text; }
+};
+
+QString DataFolder() {
+    return QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) +
+           QStringLiteral("/OrvaneSoftware/Orvane-Q7N Classic");
+}
+
+} // namespace
+
+class WindowFrameTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QDir(DataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(DataFolder()));
+    }
+
+    void cleanup() { events_.reset(); }
+
+    void restoredPanelsKeepTheFrameOnTheScreen_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QSize>("content");
+        // The window opens centred on the calculator area alone; the panels
+        // then grow it to the right and downward. The frame adds 2 a side.
+        QTest::addColumn<int>("frameLeft");
+        QTest::addColumn<int>("frameBottom"); // 0: not pushed to the screen's bottom
+        QTest::newRow("scale 0.3 and the memory panel: moved up to the bottom edge")
+            << QByteArray(R"({"WScale":0.3,"WTape":false,"WStkFin":true})") << QSize(720, 720) << 440 << 1000;
+        QTest::newRow("Medium Size and both panels: moved up to the bottom edge")
+            << QByteArray(R"({"WScale":0.4,"WTape":true,"WStkFin":true})") << QSize(1210, 860) << 320 << 1000;
+        QTest::newRow("Large Size and the tape: moved left to the right edge")
+            << QByteArray(R"({"WScale":0.5,"WTape":true})") << QSize(1450, 700) << 1600 - 1454 << 0;
+        QTest::newRow("the calculator alone: centred, not moved")
+            << QByteArray(R"({"WScale":0.3})") << QSize(720, 420) << 440 << 0;
+    }
+
+    void restoredPanelsKeepTheFrameOnTheScreen() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QSize, content);
+        QFETCH(int, frameLeft);
+        QFETCH(int, frameBottom);
+        Start(settings);
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(frame.size(), window->size() + QSize(4, 4)); // framed
+        QVERIFY2(Screen().contains(frame), qPrintable(Text(frame)));
+        QCOMPARE(window->ContentSize(), content); // never resized
+        QCOMPARE(frame.left(), frameLeft);        // moved no more than it must
+        if (frameBottom != 0) {
+            QCOMPARE(frame.bottom() + 1, frameBottom);
+        }
+    }
+
+    // A window the user has put partly off the screen stays there until the
+    // next layout.
+    void aMoveByTheUserHoldsUntilTheNextLayout() {
+        Start(R"({"WScale":0.3,"WStkFin":true})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint put = window->pos() + QPoint(300, 200);
+        window->move(put);
+        QCoreApplication::processEvents(); // the move reaches the window system and comes back
+        QCOMPARE(window->pos(), put);
+        window->hide(); // shown and exposed again: still not pulled back
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->pos(), put);
+        Item("mViewTape")->trigger();
+        QVERIFY2(Screen().contains(window->frameGeometry()), qPrintable(Text(window->frameGeometry())));
+        QCOMPARE(window->frameGeometry().bottom() + 1, 1000);
+    }
+
+  private:
+    void Start(const QByteArray& settings) {
+        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        events_ = std::make_unique<Shell::AppEvents>(std::make_unique<Shell::FrontEnd>(), messages_);
+        events_->Event_Open();
+    }
+
+    QAction* Item(const char* name) const {
+        return Shell::FindEntry(events_->menuBar(), QString::fromLatin1(name));
+    }
+
+    static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    static QString Text(const QRect& r) {
+        return QStringLiteral("frame %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    RecordingMessages messages_;
+    std::unique_ptr<Shell::AppEvents> events_;
+};
+
+int main(int argc, char** argv) {
+    TestEnv::Prepare();
+    // The offscreen platform gives every shown window a frame of 2 pixels a
+    // side; the screen is set up from a file.
+    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
+    std::ofstream(config) << R"({"windowFrameMargins":true,"screens":[{"name":"wide","x":0,"y":0,)"
+                             R"("width":1600,"height":1000,"logicalDpi":96,"logicalBaseDpi":96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    QApplication app(argc, argv);
+    if (QGuiApplication::primaryScreen()->availableGeometry() != QRect(0, 0, 1600, 1000)) {
+        qCritical("the offscreen screen is not 1600 x 1000");
+        return 1;
+    }
+    WindowFrameTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_frame_qtest.moc"
