@@ -119,17 +119,22 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     }
     ReleaseWaiting();
     const quint32 key = PhysicalKey(*event);
-    if (!held_.contains(key)) {
+    const auto held = held_.constFind(key);
+    if (held == held_.cend()) {
         event->ignore();
         return;
     }
     event->accept();
-    // Without a time stamp (an event a program made) no pair can be told
-    // apart: the release acts at once.
-    if (event->timestamp() == 0) {
+    // Any other key is let go at once, so the display follows the key
+    // without delay: were this release half of a repeat pair, the press that
+    // follows presses the key again, which is the repeat the key is held
+    // for. Without a time stamp (an event a program made) no pair can be
+    // told apart either.
+    if (!held->showsView || event->timestamp() == 0) {
         Release(key);
         return;
     }
+    // A held view must not end before the key is really let go.
     waiting_ = WaitingRelease{key, event->timestamp()};
     waitTimer_.start();
 }
