@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
 
     // Side by side, so no window covers another, and the pointer out of the
     // way (a help tag over a key would be a drawing of its own).
-    constexpr int kPlaces[][2] = {{0, 480}, {0, 0}, {760, 0}};
+    constexpr int kPlaces[][2] = {{0, 480}, {0, 0}, {760, 0}, {760, 480}};
     bool ok = true;
     for (size_t i = 0; i < programs.size() && ok; ++i) {
         Program& program = programs[i];
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s (%s) showed no window\n", program.label.c_str(), program.path.c_str());
             break;
         }
-        watch.Place(program.window, kPlaces[i % 3][0], kPlaces[i % 3][1]);
+        watch.Place(program.window, kPlaces[i % 4][0], kPlaces[i % 4][1]);
     }
     watch.MovePointer(1500, 900);
 
