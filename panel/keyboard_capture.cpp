@@ -72,7 +72,10 @@ bool KeyboardCapture::focusNextPrevChild(bool /*next*/) {
 
 void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
     const quint32 key = PhysicalKey(*event);
-    if (waiting_ && waiting_->key == key && waiting_->timestamp == event->timestamp()) {
+    // The X server stamps the two halves of a repeat pair one after the
+    // other, so the press may be stamped a millisecond or more after its
+    // release; no hand presses a key again that soon.
+    if (waiting_ && waiting_->key == key && event->timestamp() - waiting_->timestamp <= kRepeatPairWaitMs) {
         // The press half of a repeat pair: the release before it was none.
         waiting_.reset();
         waitTimer_.stop();
