@@ -128,11 +128,11 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    // Any other key is let go at once, so the display follows the key
-    // without delay: were this release half of a repeat pair, the press that
-    // follows presses the key again, which is the repeat the key is held
-    // for. Without a time stamp (an event a program made) no pair can be
-    // told apart either.
+    // A key whose press left no held view is let go at once, so the display
+    // follows it without delay: were this release half of a repeat pair, the
+    // press that follows presses the key again, which is the repeat the key
+    // is held for. Without a time stamp (an event a program made) no pair
+    // can be told apart at all.
     if (!held->showsView || event->timestamp() == 0) {
         Release(key);
         return;
