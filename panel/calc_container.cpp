@@ -254,8 +254,12 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
     lblG_->setVisible(look.lblG);
     kbdFon_->setVisible(look.kbdFon);
     kbdFon_->setEnabled(look.kbdFon);
-    for (KbdKeyMaster* key : keys_)
-        key->update();
+    // Only the keys that would look different: repainting all 39 for a
+    // typed digit would cost more than the rest of the refresh.
+    for (KbdKeyMaster* key : keys_) {
+        if (!key->ShowsCurrentLook())
+            key->update();
+    }
     lblBeg_->SetText(QString::fromStdString(look.begText));
     lblMDY_->SetText(QString::fromStdString(look.mdyText));
     lblSequence_->SetText(QString::fromStdString(look.seqText));

@@ -72,7 +72,10 @@ bool KeyboardCapture::focusNextPrevChild(bool /*next*/) {
 
 void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
     const quint32 key = PhysicalKey(*event);
-    if (waiting_ && waiting_->key == key && waiting_->timestamp == event->timestamp()) {
+    // The X server stamps the two halves of a repeat pair one after the
+    // other, so the press may be stamped a millisecond or more after its
+    // release; no hand presses a key again that soon.
+    if (waiting_ && waiting_->key == key && event->timestamp() - waiting_->timestamp <= kRepeatPairWaitMs) {
         // The press half of a repeat pair: the release before it was none.
         waiting_.reset();
         waitTimer_.stop();
@@ -119,17 +122,22 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     }
     ReleaseWaiting();
     const quint32 key = PhysicalKey(*event);
-    if (!held_.contains(key)) {
+    const auto held = held_.constFind(key);
+    if (held == held_.cend()) {
         event->ignore();
         return;
     }
     event->accept();
-    // Without a time stamp (an event a program made) no pair can be told
-    // apart: the release acts at once.
-    if (event->timestamp() == 0) {
+    // A key whose press left no held view is let go at once, so the display
+    // follows it without delay: were this release half of a repeat pair, the
+    // press that follows presses the key again, which is the repeat the key
+    // is held for. Without a time stamp (an event a program made) no pair
+    // can be told apart at all.
+    if (!held->showsView || event->timestamp() == 0) {
         Release(key);
         return;
     }
+    // A held view must not end before the key is really let go.
     waiting_ = WaitingRelease{key, event->timestamp()};
     waitTimer_.start();
 }

@@ -8,8 +8,9 @@
 // (holding 9 types 999...), except a key whose press shows a view that its
 // release completes (SST, BST, MEM, PREFIX): its repeats are ignored, so the
 // view stays and the release acts once. Where the X server reports each
-// repeat as a release and a press with one time stamp and Qt did not see
-// the pair, a release waits a moment for such a press before it counts.
+// repeat as a release and a press (stamped at once) and Qt did not see the
+// pair, the release of such a key waits a moment for that press before it
+// counts; every other release counts at once.
 #pragma once
 
 #include <QHash>
@@ -31,7 +32,9 @@ class KeyboardCapture final : public QWidget {
     // none (a modifier alone, an arrow) and for chords with Ctrl, Alt or Meta.
     static std::optional<int64_t> CharacterCode(const QKeyEvent& event);
 
-    // How long a time-stamped release waits for the press of a repeat pair.
+    // How long the time-stamped release of a key with a held view waits for
+    // the press of a repeat pair, and how much later than the release that
+    // press may be stamped.
     static constexpr int kRepeatPairWaitMs = 40;
 
   signals:

@@ -105,6 +105,12 @@ void KbdKeyMaster::paintEvent(QPaintEvent*) {
         // Corners rounded by an ellipse a quarter of the key wide and high.
         painter.drawRoundedRect(QRectF(rect()), width() / 8.0, height() / 8.0);
     }
+    painted_ = Painted{look, picNor.cacheKey(), picSel.cacheKey()};
+}
+
+bool KbdKeyMaster::ShowsCurrentLook() const {
+    return painted_ && painted_->look == DecideKeyLook(static_cast<int>(Code), Calculator::LastFn, down) &&
+           painted_->normal == picNor.cacheKey() && painted_->selected == picSel.cacheKey();
 }
 
 void KbdKeyMaster::mousePressEvent(QMouseEvent* event) {

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "panel/panel_look.h"
 #include "toolkit/rect.h"
 
 class QPainter;
@@ -95,6 +97,11 @@ class KbdKeyMaster : public QWidget, public DesignRect {
     // Called by a paint that needs picSel while it is still empty: the lit
     // faces are taken the first time a prefix shows them.
     std::function<void()> onLitFaceWanted;
+    // Whether the key on screen already shows what a paint now would: its
+    // last paint had the same look and the same faces. A grab or render of
+    // the key counts as a paint; nothing in the application renders a key
+    // but the screen.
+    bool ShowsCurrentLook() const;
 
   signals:
     void mouseDown(int index);
@@ -106,7 +113,13 @@ class KbdKeyMaster : public QWidget, public DesignRect {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    struct Painted {
+        KeyLook look;
+        qint64 normal; // the faces' cache keys
+        qint64 selected;
+    };
     int index_;
+    std::optional<Painted> painted_;
 };
 
 } // namespace Gui

@@ -91,12 +91,19 @@ bool KeyField::event(QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyPress) {
-        // Tab and Shift+Tab move the focus along the window's tab order,
-        // which runs through the fields: typed into a field, Tab would keep
-        // the focus there and rewrite key after key.
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsFocusMove(*key)) {
-            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            // In the field the user clicked, Tab is the key's new character.
+            // Anywhere else it moves the focus along the window's tab order,
+            // which runs through the fields: a field reached with the
+            // keyboard must not take Tab and keep the focus. Shift+Tab always
+            // moves back, so a clicked field can be left without the mouse.
+            const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
+            if (plainTab && clicked_ && owner_.keyIdx() == index_) {
+                owner_.efT_KeyDown(index_, QStringLiteral("\t"));
+            } else {
+                focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            }
             return true;
         }
     }
@@ -114,6 +121,16 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
 void KeyField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     owner_.efT_MouseDown(index_);
+    clicked_ = true;
+}
+
+void KeyField::focusOutEvent(QFocusEvent* event) {
+    // A message box or another window takes the focus only for a while; it
+    // comes back to this field without a new click.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        clicked_ = false;
+    }
+    QLineEdit::focusOutEvent(event);
 }
 
 void KeyField::enterEvent(QEnterEvent* event) {

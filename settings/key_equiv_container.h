@@ -22,9 +22,11 @@ namespace Gui {
 class KeyEquivContainer;
 
 // One key's field. Every key typed into it (Return and Escape included)
-// goes to the editor and never into the field's own text; Tab and Shift+Tab
-// move the focus along the window's tab order and are never a key's
-// character.
+// goes to the editor and never into the field's own text. Tab is typed like
+// any other key into the field the user clicked, as long as it keeps the
+// focus; elsewhere Tab, and Shift+Tab everywhere, move the focus along the
+// window's tab order, so the fields can still be passed through, and a
+// clicked field left, with the keyboard alone.
 class KeyField final : public QLineEdit {
     Q_OBJECT
   public:
@@ -35,6 +37,7 @@ class KeyField final : public QLineEdit {
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +45,8 @@ class KeyField final : public QLineEdit {
   private:
     KeyEquivContainer& owner_;
     int index_;
+    // The focus came with a click on the field and has not moved on since.
+    bool clicked_ = false;
 };
 
 class KeyEquivContainer final : public QWidget {

@@ -10,11 +10,13 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -280,6 +282,46 @@ TEST_F(PanelTest, RefreshAppliesTheLook) {
     EXPECT_TRUE(panel->lblG()->isVisibleTo(panel.get()));
     EXPECT_FALSE(panel->lblF()->isVisibleTo(panel.get()));
     EXPECT_EQ(panel->lblBeg()->text(), "BEGIN");
+}
+
+// A refresh repaints only the keys whose look or faces changed; the screen
+// must still show every key as it looks now, as a fresh paint of the whole
+// panel does.
+TEST_F(PanelTest, AfterEachRefreshTheScreenShowsEveryKeyAsItLooksNow) {
+    LayOut(0.3);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const auto onScreen = [this] {
+        return panel->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto freshPaint = [this] { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    struct Step {
+        const char* rule;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"g pending: every key but f shows its g face", [] { Calculator::LastFn = "43"; }},
+        {"g used up", [] { Calculator::LastFn.clear(); }},
+        {"f pending: the f key lit", [] { Calculator::LastFn = "42"; }},
+        {"a key down, the f used up",
+         [this] {
+             Calculator::LastFn.clear();
+             panel->Key(5)->down = true;
+         }},
+        {"the key up again", [this] { panel->Key(5)->down = false; }},
+        {"CLX deletes digits: CLX and minus take new faces",
+         [this] {
+             Settings_Vars::bDelDigit = true;
+             panel->UpdKeyImgs();
+         }},
+        {"g pending over the new faces", [] { Calculator::LastFn = "43"; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        step.change();
+        panel->UpdateDisplay();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == freshPaint(); }, 2000));
+    }
 }
 
 TEST_F(PanelTest, AnnunciatorsShowTheirTextsExactlyAsStored) {

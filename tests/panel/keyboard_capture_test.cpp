@@ -1,11 +1,14 @@
 #include "support/engine_fixture.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <utility>
 
 #include "panel/keyboard_capture.h"
 
@@ -97,22 +100,166 @@ TEST_F(KeyboardCaptureTest, ChordsModifiersAndUnmappedKeys) {
     EXPECT_EQ(SoundNames(), std::vector<std::string>{"ClickUp.wav"});
 }
 
-TEST_F(KeyboardCaptureTest, AHeldKeyIsLetGoOnlyByItsLastRelease) {
-    Send(QEvent::KeyPress, Qt::Key_S, "S", Qt::ShiftModifier);
-    Send(QEvent::KeyRelease, Qt::Key_S, "S", Qt::ShiftModifier, true);
-    Send(QEvent::KeyPress, Qt::Key_S, "S", Qt::ShiftModifier, true);
-    // Shift let go first: the release still belongs to SST, not to STO.
-    Send(QEvent::KeyRelease, Qt::Key_S, "s");
-    EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 26}, {'d', 26}, {'u', 26}}));
+// One event of a row: a key going down or up (the platform's own repeat
+// flag set or not) on a physical key with a time stamp, or the focus
+// leaving; and what the capture emits while it handles that event.
+struct Step {
+    enum Kind { Press, Release, RepeatPress, RepeatRelease, FocusOut, PressTakingFocus } kind;
+    char typed;        // the character the event types
+    quint64 time;      // its time stamp, 0 for none (an event a program made)
+    std::string emits; // keyDown and keyUp within the event: "d26 u26"
+};
+
+struct CaptureRow {
+    const char* rule;
+    std::vector<Step> steps;
+    std::string later; // emitted once the steps are done, by the capture's own timer
+};
+
+// Typed characters and what makes them: Shift and "=" type "+", Shift and
+// "s" type "S" (SST); the physical key stays when Shift is let go first.
+Qt::Key KeyOf(char c) {
+    return c == '+'   ? Qt::Key_Plus
+           : c == '=' ? Qt::Key_Equal
+                      : static_cast<Qt::Key>(QChar(c).toUpper().unicode());
+}
+quint32 PhysicalKeyOf(char c) {
+    return c == '+' ? '=' : static_cast<quint32>(QChar(c).toUpper().unicode());
+}
+Qt::KeyboardModifiers ModifiersOf(char c) {
+    return c == '+' || QChar(c).isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
 }
 
-TEST_F(KeyboardCaptureTest, ShiftLetGoFirstStillReleasesTheShiftedKey) {
-    // The platform reports the physical key: "+" goes down, "=" comes up.
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Plus, Qt::ShiftModifier, 21, 0, 0, "+");
-    QApplication::sendEvent(capture, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Equal, Qt::NoModifier, 21, 0, 0, "=");
-    QApplication::sendEvent(capture, &release);
-    EXPECT_EQ(keys, (std::vector<std::pair<char, int>>{{'d', 31}, {'u', 31}}));
+TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUps) {
+    using enum Step::Kind;
+    // With the default table: 1, 2, 5, 9 are their digits' keys, s is STO
+    // (35), S is SST (26), + is 31. SST's press leaves a held view for its
+    // release; the others leave none.
+    const CaptureRow rows[] = {
+        {"a digit is let go within its release", {{Press, '5', 100, "d5"}, {Release, '5', 180, "u5"}}, ""},
+        {"overlapping keys: each release lets go of its own key",
+         {{Press, '1', 100, "d1"},
+          {Press, '2', 150, "d2"},
+          {Release, '1', 200, "u1"},
+          {Release, '2', 250, "u2"}},
+         ""},
+        {"a digit's repeat pair with one time stamp is a release and a press: 9 types 999",
+         {{Press, '9', 100, "d9"},
+          {Release, '9', 760, "u9"},
+          {Press, '9', 760, "d9"},
+          {Release, '9', 800, "u9"},
+          {Press, '9', 800, "d9"},
+          {Release, '9', 850, "u9"}},
+         ""},
+        {"a digit's repeats that Qt flagged press it again",
+         {{Press, '9', 100, "d9"},
+          {RepeatRelease, '9', 760, ""},
+          {RepeatPress, '9', 760, "d9"},
+          {Release, '9', 800, "u9"}},
+         ""},
+        {"a digit repeated with no release between presses it again",
+         {{Press, '9', 100, "d9"},
+          {RepeatPress, '9', 760, "d9"},
+          {Press, '9', 800, "d9"},
+          {Release, '9', 850, "u9"}},
+         ""},
+        {"SST's repeat pair with one time stamp is no release: its view stays until SST is let go",
+         {{Press, 'S', 100, "d26"},
+          {Release, 'S', 760, ""},
+          {Press, 'S', 760, ""},
+          {Release, 'S', 800, ""},
+          {Press, 'S', 800, ""},
+          {Release, 'S', 850, ""}},
+         "u26"},
+        {"SST's repeat pair whose press the X server stamped a moment later is no release either",
+         {{Press, 'S', 100, "d26"},
+          {Release, 'S', 760, ""},
+          {Press, 'S', 761, ""},
+          {Release, 'S', 800, ""},
+          {Press, 'S', 803, ""},
+          {Release, 'S', 850, ""}},
+         "u26"},
+        {"SST's repeats that Qt flagged are ignored",
+         {{Press, 'S', 100, "d26"},
+          {RepeatRelease, 'S', 760, ""},
+          {RepeatPress, 'S', 760, ""},
+          {Release, 'S', 800, ""}},
+         "u26"},
+        {"SST repeated with no release between presses it once",
+         {{Press, 'S', 100, "d26"},
+          {RepeatPress, 'S', 760, ""},
+          {Press, 'S', 800, ""},
+          {Release, 'S', 850, ""}},
+         "u26"},
+        {"SST let go, then another key: SST's release comes first",
+         {{Press, 'S', 100, "d26"},
+          {Release, 'S', 150, ""},
+          {Press, '2', 160, "u26 d2"},
+          {Release, '2', 200, "u2"}},
+         ""},
+        {"SST without time stamps is let go at once", {{Press, 'S', 0, "d26"}, {Release, 'S', 0, "u26"}}, ""},
+        {"Shift let go first: the release is still the shifted key's, once",
+         {{Press, '+', 100, "d31"},
+          {RepeatRelease, '+', 760, ""},
+          {RepeatPress, '+', 760, "d31"},
+          {Release, '=', 800, "u31"}},
+         ""},
+        {"a key held when the focus leaves is let go then, not again at its release",
+         {{Press, 's', 100, "d35"}, {FocusOut, 0, 0, "u35"}, {Release, 's', 200, ""}},
+         ""},
+        {"SST held when the focus leaves is let go at once",
+         {{Press, 'S', 100, "d26"}, {FocusOut, 0, 0, "u26"}, {Release, 'S', 200, ""}},
+         ""},
+        {"a press that takes the focus away is let go once it is done",
+         {{PressTakingFocus, '+', 100, "d31 u31"}, {Release, '+', 150, ""}},
+         ""},
+    };
+    for (const CaptureRow& row : rows) {
+        SCOPED_TRACE(row.rule);
+        EngineTest::SetUp();
+        Gui::KeyboardCapture rowCapture;
+        std::string emitted;
+        bool takeFocus = false;
+        const auto log = [&emitted](char what, int index) {
+            emitted += (emitted.empty() ? "" : " ") + std::string(1, what) + std::to_string(index);
+        };
+        // The panel's part: SST's press shows a view that the next release ends.
+        QObject::connect(&rowCapture, &Gui::KeyboardCapture::keyDown, [&](int index) {
+            log('d', index);
+            Global_Variables::buUpEvent = Global_Variables::buUpEvent || index == 26;
+            if (std::exchange(takeFocus, false)) {
+                QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(&rowCapture, &out);
+            }
+        });
+        QObject::connect(&rowCapture, &Gui::KeyboardCapture::keyUp, [&](int index) {
+            log('u', index);
+            Global_Variables::buUpEvent = false;
+        });
+        for (const Step& step : row.steps) {
+            emitted.clear();
+            if (step.kind == FocusOut) {
+                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                QApplication::sendEvent(&rowCapture, &out);
+            } else {
+                const bool down =
+                    step.kind == Press || step.kind == RepeatPress || step.kind == PressTakingFocus;
+                takeFocus = step.kind == PressTakingFocus;
+                QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, KeyOf(step.typed),
+                                ModifiersOf(step.typed), PhysicalKeyOf(step.typed), 0, 0,
+                                QString(QChar(step.typed)),
+                                step.kind == RepeatPress || step.kind == RepeatRelease);
+                event.setTimestamp(step.time);
+                QApplication::sendEvent(&rowCapture, &event);
+            }
+            EXPECT_EQ(emitted, step.emits) << "at the step emitting \"" << step.emits << '"';
+        }
+        emitted.clear();
+        if (!row.later.empty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !emitted.empty(); }, 2000));
+        }
+        EXPECT_EQ(emitted, row.later) << "after the last step";
+    }
 }
 
 TEST_F(KeyboardCaptureTest, KeysHeldWhenTheFocusLeavesAreLetGoAsTheirReleaseWould) {

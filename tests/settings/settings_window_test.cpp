@@ -455,7 +455,7 @@ TEST_F(SettingsWindowTest, EscapeAndReturnCloseTheWindowAndOnlyOneIsOpen) {
     EXPECT_EQ(Pop(Popup::NumFormat)->currentText(), "ALL");
 }
 
-TEST_F(SettingsWindowTest, TabAndShiftTabWalkTheTabOrderAndNeverTypeIntoAField) {
+TEST_F(SettingsWindowTest, TabAndShiftTabWalkTheTabOrderThroughFieldsNotClicked) {
     Gui::ShowSettingsWindow(nullptr);
     window = Gui::GetSettingsWindow(nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -500,6 +500,47 @@ TEST_F(SettingsWindowTest, TabAndShiftTabWalkTheTabOrderAndNeverTypeIntoAField) 
     EXPECT_EQ(*keyAsciiEquiv, before);
     EXPECT_EQ(Field(28)->text(), "TAB");
     EXPECT_EQ(Field(30)->text(), kReturn);
+    EXPECT_EQ(log.messages, std::vector<std::string>{});
+}
+
+TEST_F(SettingsWindowTest, TabIsTypedIntoTheClickedFieldOnly) {
+    Gui::ShowSettingsWindow(nullptr);
+    window = Gui::GetSettingsWindow(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // Clicked, field 12 takes Tab from x<>y (28), like any other character,
+    // and keeps the focus.
+    Click(12);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Field(12)->hasFocus(); }));
+    QTest::keyClick(Field(12), Qt::Key_Tab);
+    EXPECT_EQ(KeyOf(9), 12);
+    EXPECT_EQ(Field(12)->text(), "TAB");
+    EXPECT_EQ(Field(28)->text(), "");
+    EXPECT_EQ(log.tags[12], "TAB");
+    EXPECT_EQ(log.tags[28], "");
+    EXPECT_TRUE(Field(12)->hasFocus());
+    const KeyEquivMap withTab = *keyAsciiEquiv;
+
+    // Shift+Tab leaves it for the field before it in the tab order; Tab
+    // there, in a field the user did not click, moves the focus on, and so
+    // it does in field 12, now reached with the keyboard, though its marker
+    // still shows.
+    QTest::keyClick(Field(12), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Field(11)->hasFocus());
+    QTest::keyClick(Field(11), Qt::Key_Tab);
+    EXPECT_TRUE(Field(12)->hasFocus());
+    QTest::keyClick(Field(12), Qt::Key_Tab);
+    EXPECT_TRUE(Field(13)->hasFocus());
+    EXPECT_EQ(*keyAsciiEquiv, withTab);
+    EXPECT_EQ(window->kbdEquiv()->keyIdx(), 12);
+    EXPECT_TRUE(window->kbdEquiv()->keySelect()->isVisible());
+
+    // Clicked again, x<>y gets its Tab back.
+    Click(28);
+    QTest::keyClick(Field(28), Qt::Key_Tab);
+    EXPECT_EQ(KeyOf(9), 28);
+    EXPECT_EQ(Field(28)->text(), "TAB");
+    EXPECT_EQ(Field(12)->text(), "");
     EXPECT_EQ(log.messages, std::vector<std::string>{});
 }
 

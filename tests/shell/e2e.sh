@@ -8,9 +8,12 @@
 # closed with Escape): it is saved at the quit, and after the next start a
 # typed number is printed in the SCI form. Then the keyboard as a user
 # works it: digits typed after a menu was opened and closed with Escape
-# reach the calculator, and keys held down while the X server repeats them
-# (Return after f, PREFIX; 9 after g in program mode, MEM) act once.
+# reach the calculator, keys held down while the X server repeats them
+# (Return after f, PREFIX; 9 after g in program mode, MEM; SST) act once, and
+# a released digit reaches the display at once, with no further event.
 #   e2e.sh path/to/q7n-classic [screenshot.png]
+# The last check needs the release_to_display tool of the same build, named
+# by Q7N_RELEASE_TO_DISPLAY (ctest sets it); without it, it is skipped.
 # Exit 77 (skipped) only when xvfb-run is missing.
 set -euo pipefail
 
@@ -182,5 +185,45 @@ stack="$(member Stk-X) $(member Stk-Y) $(member Stk-Z) $(member Stk-T)"
 [ "$stack" = '"Stk-X":4.0 "Stk-Y":3.0 "Stk-Z":2.0 "Stk-T":1.0' ] ||
     fail "sixth run: the stack is $stack after PREFIX was held, not 4 3 2 1"
 ! grep -q '"PRG-' "$memory" || fail "sixth run: holding MEM stored program steps: $(grep -o '"PRG-[^,}]*' "$memory" | head -5)"
+
+# Seventh run: SST held for 1.5 s in run mode executes one program line.
+# The program is + + +, the pointer is set to line 1 with GTO . 001 and the
+# stack holds 4 3 2 1: one step leaves 7 2 1 1, a repeated one more.
+start
+xdotool type --delay 60 "fR+++fR1"
+xdotool key Return
+xdotool type --delay 60 "2"
+xdotool key Return
+xdotool type --delay 60 "3"
+xdotool key Return
+xdotool type --delay 60 "4gD.001"
+xdotool keydown S
+sleep 1.5
+xdotool keyup S
+sleep 0.3
+quit
+stack="$(member Stk-X) $(member Stk-Y) $(member Stk-Z) $(member Stk-T)"
+[ "$stack" = '"Stk-X":7.0 "Stk-Y":2.0 "Stk-Z":1.0 "Stk-T":1.0' ] ||
+    fail "seventh run: the stack is $stack after SST was held, not 7 2 1 1"
+
+# Eighth run: 5 pressed, drawn down, then released, and nothing sent after
+# the release: the display shows the digit at once, not after a wait for a
+# repeat press that never comes. Timed from outside (release_to_display:
+# XTEST and DAMAGE), the best of five releases reaches the display within
+# 20 ms. The best, so that slow rounds on a loaded machine cannot fail it,
+# while a release held back by a timer (40 ms from the moment the release
+# is read) can never pass, however fast the machine.
+if [ -n "${Q7N_RELEASE_TO_DISPLAY:-}" ]; then
+    start
+    times=$("$Q7N_RELEASE_TO_DISPLAY" "$main_window" 5 5) || fail "eighth run: release_to_display failed"
+    best=$(printf '%s\n' $times | sort -n | head -1)
+    quit
+    [ "$(member Stk-X)" = '"Stk-X":55555.0' ] ||
+        fail "eighth run: X is $(member Stk-X), not 55555: a press or release of 5 was lost or repeated"
+    awk -v best="$best" 'BEGIN { exit !(best < 20) }' ||
+        fail "eighth run: a released 5 reached the display in $best ms at best, not within 20 ms (each:" $times")"
+else
+    echo "Q7N_RELEASE_TO_DISPLAY is not set: the release-to-display check is skipped"
+fi
 
 echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once"

@@ -1,0 +1,228 @@
+// key_to_display_bench: how long a typed key takes to reach the display, as a
+// user types into the real window, measured from outside. q7n-classic (and,
+// when given, a second build of it to compare with) and bare_line_edit, a
+// Qt line edit of the same size (same build flags), are started side by side
+// on the X display, each as a new process with fresh HOME and XDG folders.
+// Round after round each window in turn, in rotating order, is given the
+// keyboard focus and typed the same keys through XTest: 1 to 7, then
+// Backspace (CLX on the calculator), so every key changes what is shown.
+// Each key's press and release are sent together, and the key is timed from
+// then to the first drawing after which the window looks as it stays (see
+// tests/support/x_typing.h). Printed: each program's median over all keys,
+// the quartiles, and the ratio of each median to the line edit's.
+//
+// It needs an X display of at least 1500 x 900 and starts none itself: run it
+// under Xvfb, e.g.
+//   xvfb-run -a -s '-screen 0 1600x1000x24' build/release/bench/key_to_display_bench
+//       --other path/to/another/build/q7n-classic
+// Options: --rounds N (default 8, each 8 keys a program), --app PATH (default:
+// the q7n-classic of the same build), --other PATH (a second calculator,
+// measured the same way), --bare PATH (default: the bare_line_edit beside
+// this program).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "x_typing.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The keys of one round, as X keysyms: the digits, then Backspace.
+constexpr uint32_t kRoundKeys[] = {'1', '2', '3', '4', '5', '6', '7', 0xff08};
+// A window is taken to look as it stays after this long without drawing.
+constexpr auto kQuiet = 250ms;
+
+struct Program {
+    std::string label;
+    fs::path path;
+    std::vector<std::string> arguments;
+    pid_t pid = 0;
+    fs::path home;
+    uint32_t window = 0;
+    std::vector<double> keyMs;
+};
+
+Program Named(std::string label, fs::path path, std::vector<std::string> arguments = {}) {
+    Program program;
+    program.label = std::move(label);
+    program.path = std::move(path);
+    program.arguments = std::move(arguments);
+    return program;
+}
+
+// Starts the program with a home and XDG folders of its own.
+bool Start(Program& program) {
+    char pattern[] = "/tmp/q7n-key-to-display-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return false;
+    program.home = pattern;
+    for (const char* sub : {"data", "config", "cache", "runtime"})
+        fs::create_directories(program.home / sub);
+    fs::permissions(program.home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+
+    std::vector<std::string> argvText{program.path.string()};
+    argvText.insert(argvText.end(), program.arguments.begin(), program.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argvText)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    program.pid = fork();
+    if (program.pid == 0) {
+        const fs::path& home = program.home;
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return program.pid > 0;
+}
+
+void Stop(Program& program) {
+    if (program.pid > 0) {
+        kill(program.pid, SIGKILL);
+        waitpid(program.pid, nullptr, 0);
+        program.pid = 0;
+    }
+    std::error_code ignored;
+    if (!program.home.empty())
+        fs::remove_all(program.home, ignored);
+}
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const double at = q * static_cast<double>(values.size() - 1);
+    const auto below = static_cast<size_t>(at);
+    const size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+}
+
+// Types one round into the program's window; false when a key showed nothing.
+bool TypeRound(XTyping::TypingWatch& watch, Program& program) {
+    watch.Focus(program.window);
+    watch.Watch(program.window);
+    // Taking the focus may redraw the window (a line edit's cursor).
+    watch.Settle(400ms, 5s);
+    for (const uint32_t keysym : kRoundKeys) {
+        const uint8_t key = watch.KeyCode(keysym);
+        const uint64_t before = watch.Look();
+        const XTyping::Clock::time_point sent = XTyping::Clock::now();
+        watch.Press(key);
+        watch.Release(key);
+        const auto time = watch.TimeToLook(sent, before, kQuiet, 5s);
+        if (!time) {
+            std::fprintf(stderr, "%s: key 0x%x changed nothing on the display\n", program.label.c_str(),
+                         keysym);
+            return false;
+        }
+        program.keyMs.push_back(std::chrono::duration<double, std::milli>(*time).count());
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const fs::path here = fs::canonical("/proc/self/exe").parent_path();
+    std::vector<Program> programs;
+    programs.push_back(Named("bare QLineEdit", here / "bare_line_edit", {"720", "420"}));
+    programs.push_back(Named("", here.parent_path() / "q7n-classic"));
+    int rounds = 8;
+    bool known = argc % 2 == 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--rounds")
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (option == "--app")
+            programs[1].path = argv[i + 1];
+        else if (option == "--other")
+            programs.push_back(Named("", argv[i + 1]));
+        else if (option == "--bare")
+            programs[0].path = argv[i + 1];
+        else
+            known = false;
+    }
+    if (!known) {
+        std::fprintf(stderr, "usage: %s [--rounds N] [--app PATH] [--other PATH] [--bare PATH]\n", argv[0]);
+        return 2;
+    }
+    for (Program& program : programs) {
+        if (program.label.empty())
+            program.label = program.path.string();
+    }
+    XTyping::TypingWatch watch;
+    if (!watch.Error().empty()) {
+        std::fprintf(stderr, "%s: %s\nRun it under Xvfb: xvfb-run -a -s '-screen 0 1600x1000x24' %s\n",
+                     argv[0], watch.Error().c_str(), argv[0]);
+        return 1;
+    }
+    for (const uint32_t keysym : kRoundKeys) {
+        if (watch.KeyCode(keysym) == 0) {
+            std::fprintf(stderr, "the keyboard has no key for keysym 0x%x\n", keysym);
+            return 1;
+        }
+    }
+
+    // Side by side, so no window covers another, and the pointer out of the
+    // way (a help tag over a key would be a drawing of its own).
+    constexpr int kPlaces[][2] = {{0, 480}, {0, 0}, {760, 0}, {760, 480}};
+    bool ok = true;
+    for (size_t i = 0; i < programs.size() && ok; ++i) {
+        Program& program = programs[i];
+        if (Start(program))
+            program.window = watch.WindowOf(program.pid, 30s);
+        ok = program.window != 0;
+        if (!ok) {
+            std::fprintf(stderr, "%s (%s) showed no window\n", program.label.c_str(), program.path.c_str());
+            break;
+        }
+        watch.Place(program.window, kPlaces[i % 4][0], kPlaces[i % 4][1]);
+    }
+    watch.MovePointer(1500, 900);
+
+    for (int round = 0; round < rounds && ok; ++round) {
+        // Rotating order, so no program always follows the same one.
+        for (size_t turn = 0; turn < programs.size() && ok; ++turn)
+            ok = TypeRound(watch, programs[(turn + static_cast<size_t>(round)) % programs.size()]);
+    }
+    for (Program& program : programs)
+        Stop(program);
+    if (!ok)
+        return 1;
+
+    const size_t keys = programs.front().keyMs.size();
+    std::printf("key to display: press and release sent together through XTest, to the first drawing after\n"
+                "which the window looks as it stays; %d rounds, %zu keys a program, interleaved\n",
+                rounds, keys);
+    std::printf("  %-44s %10s %18s %8s\n", "", "median", "(quartiles)", "ratio");
+    const double bare = Quantile(programs.front().keyMs, 0.5);
+    for (const Program& program : programs) {
+        const double median = Quantile(program.keyMs, 0.5);
+        std::printf("  %-44s %7.1f ms %7.1f..%-7.1f %7.2fx\n", program.label.c_str(), median,
+                    Quantile(program.keyMs, 0.25), Quantile(program.keyMs, 0.75), median / bare);
+    }
+    return 0;
+}
