@@ -3,7 +3,10 @@
 #include <QTextToSpeech>
 #include <QThread>
 
+#include <cstdlib>
 #include <utility>
+
+#include "panel/speech_service.h"
 
 namespace Gui {
 
@@ -42,6 +45,7 @@ SpeechEngine* MakeSpeechdEngine() {
     if (!QTextToSpeech::availableEngines().contains(kEngine)) {
         return nullptr;
     }
+    SpeechService::EnsureRunning(SpeechService::DefaultSocket(&std::getenv));
     auto* speech = new QTextToSpeech(kEngine);
     if (speech->state() == QTextToSpeech::Error) {
         delete speech;
