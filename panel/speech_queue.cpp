@@ -57,7 +57,14 @@ SpeechEngine* MakeSpeechdEngine() {
 TextToSpeechOutput::TextToSpeechOutput(QObject* parent) : TextToSpeechOutput(&MakeSpeechdEngine, parent) {}
 
 TextToSpeechOutput::TextToSpeechOutput(SpeechEngineFactory make, QObject* parent)
-    : SpeechOutput(parent), make_(std::move(make)) {}
+    : SpeechOutput(parent), make_(std::move(make)) {
+    speaking_.setSingleShot(true);
+    connect(&speaking_, &QTimer::timeout, this, [this] {
+        if (stage_ == Stage::Speaking) {
+            Becomes(Stage::Ready);
+        }
+    });
+}
 
 TextToSpeechOutput::~TextToSpeechOutput() {
     if (thread_ == nullptr) {
@@ -115,6 +122,7 @@ void TextToSpeechOutput::Built(SpeechEngine* engine) {
 
 void TextToSpeechOutput::Becomes(Stage stage) {
     stage_ = stage;
+    speaking_.stop();
     emit readyAgain();
 }
 
@@ -131,6 +139,7 @@ void TextToSpeechOutput::say(const QString& text) {
         return;
     }
     stage_ = Stage::Speaking;
+    speaking_.start(speakingBase_ + kSpeakingPerCharacter * text.size());
     SpeechEngine* engine = engine_;
     QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });
 }

@@ -7,13 +7,16 @@
 // Connecting to the speech service can take seconds (it lists its voices
 // first), so the synthesizer is built and spoken to in a thread of its own:
 // no key ever waits for it. Texts asked for before it is ready wait in the
-// queue, in order.
+// queue, in order. A service that never says it has finished a text holds
+// the queue only for a while: the next text then goes out all the same.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "panel/system_services.h"
@@ -77,6 +80,12 @@ class TextToSpeechOutput final : public SpeechOutput {
 
     // How long quitting waits for a synthesizer still being built.
     static constexpr unsigned long kStopWaitMs = 2000;
+    // How long a text may take before the synthesizer is taken as ready
+    // again without having said so: this much, and kSpeakingPerCharacter
+    // for each character (slow speech says about 5 characters a second).
+    static constexpr std::chrono::milliseconds kSpeakingBase{5000};
+    static constexpr std::chrono::milliseconds kSpeakingPerCharacter{200};
+    void setSpeakingBase(std::chrono::milliseconds base) { speakingBase_ = base; }
 
   private:
     enum class Stage { NotStarted, Starting, Ready, Speaking, Broken };
@@ -87,6 +96,8 @@ class TextToSpeechOutput final : public SpeechOutput {
     QThread* thread_ = nullptr;
     QPointer<SpeechEngine> engine_; // lives in thread_
     Stage stage_ = Stage::NotStarted;
+    QTimer speaking_; // runs while a text is being spoken
+    std::chrono::milliseconds speakingBase_ = kSpeakingBase;
 };
 
 class SpeechQueue final : public QObject, public SpeechSink {
