@@ -67,16 +67,25 @@ TextToSpeechOutput::TextToSpeechOutput(SpeechEngineFactory make, QObject* parent
 }
 
 TextToSpeechOutput::~TextToSpeechOutput() {
+    // A thread that did not stop is left running: deleting a running
+    // QThread ends the process.
+    stop();
+}
+
+bool TextToSpeechOutput::stop() {
     if (thread_ == nullptr) {
-        return;
+        return true;
+    }
+    if (stage_ == Stage::Starting) {
+        return false; // inside the factory, waiting for the speech service
     }
     thread_->quit();
-    // A synthesizer still waiting for the speech service keeps its thread
-    // busy; the application does not wait for it longer than this, and the
-    // thread ends on its own once the service answers.
-    if (thread_->wait(kStopWaitMs)) {
-        delete thread_;
+    if (!thread_->wait(kStopWaitMs)) {
+        return false;
     }
+    delete thread_;
+    thread_ = nullptr;
+    return true;
 }
 
 void TextToSpeechOutput::start() {

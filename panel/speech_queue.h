@@ -38,6 +38,10 @@ class SpeechOutput : public QObject {
     // Broken for good: the queue drops its texts and stops asking.
     virtual bool isBroken() const = 0;
     virtual void say(const QString& text) = 0;
+    // Lets go of the synthesizer at the end of the run if that can be done
+    // at once; false while it is busy in a call that may not return soon
+    // (the speech service still starting), and then it is left as it is.
+    virtual bool stop() { return true; }
   signals:
     // Emitted when the synthesizer becomes ready, or idle after speaking,
     // or breaks.
@@ -77,9 +81,12 @@ class TextToSpeechOutput final : public SpeechOutput {
     bool isReady() const override;
     bool isBroken() const override;
     void say(const QString& text) override;
+    // A synthesizer that is ready or speaking ends its thread within
+    // kStopWaitMs; one still being built is never waited for.
+    bool stop() override;
 
-    // How long quitting waits for a synthesizer still being built.
-    static constexpr unsigned long kStopWaitMs = 2000;
+    // How long stop() waits for the thread of a synthesizer that is built.
+    static constexpr unsigned long kStopWaitMs = 250;
     // How long a text may take before the synthesizer is taken as ready
     // again without having said so: this much, and kSpeakingPerCharacter
     // for each character (slow speech says about 5 characters a second).
@@ -110,6 +117,8 @@ class SpeechQueue final : public QObject, public SpeechSink {
     void Say(const QString& text) override { speak(text); }
     // Texts waiting (the one being spoken not counted).
     qsizetype pending() const { return waiting_.size(); }
+    // At the end of the run: see SpeechOutput::stop().
+    bool stop() { return output_ == nullptr || output_->stop(); }
 
     // A queue holds at most this many waiting texts; more are dropped, so
     // a stalled synthesizer cannot make it grow without end.

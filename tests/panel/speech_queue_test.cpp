@@ -186,6 +186,25 @@ TEST(SpeechQueue, ATextWhoseEndIsNeverReportedHoldsTheQueueOnlyForAWhile) {
     EXPECT_EQ(log->Said().back(), "4");
 }
 
+TEST(SpeechQueue, StoppingNeverWaitsForASynthesizerStillBeingBuilt) {
+    auto log = std::make_shared<EngineLog>();
+    std::atomic<bool> building{false};
+    auto* output = new Gui::TextToSpeechOutput([log, &building]() -> Gui::SpeechEngine* {
+        building = true;
+        log->gate.tryAcquire(1, 5000);
+        return new FakeEngine(log);
+    });
+    Gui::SpeechQueue queue(output);
+    queue.speak("one");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building.load(); }, 5000));
+    EXPECT_FALSE(queue.stop()); // left to itself: the caller does not wait
+
+    log->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output->isReady(); }, 5000));
+    EXPECT_TRUE(queue.stop()); // built and idle: its thread ends
+}
+
 TEST(SpeechQueue, TextsForASynthesizerThatNeverBecomesReadyAreDroppedSilently) {
     auto* output = new Gui::TextToSpeechOutput([]() -> Gui::SpeechEngine* { return nullptr; });
     Gui::SpeechQueue queue(output);
