@@ -16,9 +16,6 @@ namespace Gui::SpeechService {
 
 namespace {
 
-// Where the client library looks for the service's program.
-constexpr char kCommand[] = "/usr/bin/speech-dispatcher";
-
 bool Answers(const std::string& socketPath) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -59,14 +56,14 @@ void EnsureRunning(const std::string& socket) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::string path = socket;
-    char command[] = "speech-dispatcher";
+    char command[] = "/usr/bin/speech-dispatcher"; // the program the library starts
     char spawn[] = "--spawn";
     char method[] = "--communication-method";
     char unixSocket[] = "unix_socket";
     char socketPath[] = "--socket-path";
     char* argv[] = {command, spawn, method, unixSocket, socketPath, path.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, kCommand, &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, command, &actions, nullptr, argv, environ) == 0) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
