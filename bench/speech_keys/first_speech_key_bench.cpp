@@ -12,7 +12,7 @@
 // Each key's press and release are sent together, and the key is timed from
 // then to its last drawing into the window (the window then stays quiet for
 // 250 ms). Printed: per program the median over the rounds of each key, and
-// the ratio of the keys right after the space to the later ones. After each
+// the ratio of the key right after the space (7) to the later ones (4 5 6). After each
 // round the process is ended, and so is the speech service it started (found
 // by the round's own folder on its command line).
 //
