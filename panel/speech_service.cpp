@@ -46,8 +46,8 @@ void EnsureRunning(const std::string& socket) {
     if (socket.empty() || Answers(socket))
         return;
     // The library's own start: the service detaches and this first process
-    // ends once the service listens. Nothing of this process's open files is
-    // handed on, as the library's start hands on none.
+    // ends once the service listens. None of this process's open files is
+    // handed on: the service outlives the application.
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return;
