@@ -3,7 +3,10 @@
 #include <QTextToSpeech>
 #include <QThread>
 
+#include <cstdlib>
 #include <utility>
+
+#include "panel/speech_service.h"
 
 namespace Gui {
 
@@ -42,6 +45,7 @@ SpeechEngine* MakeSpeechdEngine() {
     if (!QTextToSpeech::availableEngines().contains(kEngine)) {
         return nullptr;
     }
+    SpeechService::EnsureRunning(SpeechService::DefaultSocket(&std::getenv));
     auto* speech = new QTextToSpeech(kEngine);
     if (speech->state() == QTextToSpeech::Error) {
         delete speech;
@@ -53,19 +57,35 @@ SpeechEngine* MakeSpeechdEngine() {
 TextToSpeechOutput::TextToSpeechOutput(QObject* parent) : TextToSpeechOutput(&MakeSpeechdEngine, parent) {}
 
 TextToSpeechOutput::TextToSpeechOutput(SpeechEngineFactory make, QObject* parent)
-    : SpeechOutput(parent), make_(std::move(make)) {}
+    : SpeechOutput(parent), make_(std::move(make)) {
+    speaking_.setSingleShot(true);
+    connect(&speaking_, &QTimer::timeout, this, [this] {
+        if (stage_ == Stage::Speaking) {
+            Becomes(Stage::Ready);
+        }
+    });
+}
 
 TextToSpeechOutput::~TextToSpeechOutput() {
+    // A thread that did not stop is left running: deleting a running
+    // QThread ends the process.
+    stop();
+}
+
+bool TextToSpeechOutput::stop() {
     if (thread_ == nullptr) {
-        return;
+        return true;
+    }
+    if (stage_ == Stage::Starting) {
+        return false; // inside the factory, waiting for the speech service
     }
     thread_->quit();
-    // A synthesizer still waiting for the speech service keeps its thread
-    // busy; the application does not wait for it longer than this, and the
-    // thread ends on its own once the service answers.
-    if (thread_->wait(kStopWaitMs)) {
-        delete thread_;
+    if (!thread_->wait(kStopWaitMs)) {
+        return false;
     }
+    delete thread_;
+    thread_ = nullptr;
+    return true;
 }
 
 void TextToSpeechOutput::start() {
@@ -111,6 +131,7 @@ void TextToSpeechOutput::Built(SpeechEngine* engine) {
 
 void TextToSpeechOutput::Becomes(Stage stage) {
     stage_ = stage;
+    speaking_.stop();
     emit readyAgain();
 }
 
@@ -127,6 +148,7 @@ void TextToSpeechOutput::say(const QString& text) {
         return;
     }
     stage_ = Stage::Speaking;
+    speaking_.start(speakingBase_ + kSpeakingPerCharacter * text.size());
     SpeechEngine* engine = engine_;
     QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });
 }

@@ -7,13 +7,16 @@
 // Connecting to the speech service can take seconds (it lists its voices
 // first), so the synthesizer is built and spoken to in a thread of its own:
 // no key ever waits for it. Texts asked for before it is ready wait in the
-// queue, in order.
+// queue, in order. A service that never says it has finished a text holds
+// the queue only for a while: the next text then goes out all the same.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 
 #include "panel/system_services.h"
@@ -35,6 +38,10 @@ class SpeechOutput : public QObject {
     // Broken for good: the queue drops its texts and stops asking.
     virtual bool isBroken() const = 0;
     virtual void say(const QString& text) = 0;
+    // Lets go of the synthesizer at the end of the run if that can be done
+    // at once; false while it is busy in a call that may not return soon
+    // (the speech service still starting), and then it is left as it is.
+    virtual bool stop() { return true; }
   signals:
     // Emitted when the synthesizer becomes ready, or idle after speaking,
     // or breaks.
@@ -74,9 +81,18 @@ class TextToSpeechOutput final : public SpeechOutput {
     bool isReady() const override;
     bool isBroken() const override;
     void say(const QString& text) override;
+    // A synthesizer that is ready or speaking ends its thread within
+    // kStopWaitMs; one still being built is never waited for.
+    bool stop() override;
 
-    // How long quitting waits for a synthesizer still being built.
-    static constexpr unsigned long kStopWaitMs = 2000;
+    // How long stop() waits for the thread of a synthesizer that is built.
+    static constexpr unsigned long kStopWaitMs = 250;
+    // How long a text may take before the synthesizer is taken as ready
+    // again without having said so: this much, and kSpeakingPerCharacter
+    // for each character (slow speech says about 5 characters a second).
+    static constexpr std::chrono::milliseconds kSpeakingBase{5000};
+    static constexpr std::chrono::milliseconds kSpeakingPerCharacter{200};
+    void setSpeakingBase(std::chrono::milliseconds base) { speakingBase_ = base; }
 
   private:
     enum class Stage { NotStarted, Starting, Ready, Speaking, Broken };
@@ -87,6 +103,8 @@ class TextToSpeechOutput final : public SpeechOutput {
     QThread* thread_ = nullptr;
     QPointer<SpeechEngine> engine_; // lives in thread_
     Stage stage_ = Stage::NotStarted;
+    QTimer speaking_; // runs while a text is being spoken
+    std::chrono::milliseconds speakingBase_ = kSpeakingBase;
 };
 
 class SpeechQueue final : public QObject, public SpeechSink {
@@ -99,6 +117,8 @@ class SpeechQueue final : public QObject, public SpeechSink {
     void Say(const QString& text) override { speak(text); }
     // Texts waiting (the one being spoken not counted).
     qsizetype pending() const { return waiting_.size(); }
+    // At the end of the run: see SpeechOutput::stop().
+    bool stop() { return output_ == nullptr || output_->stop(); }
 
     // A queue holds at most this many waiting texts; more are dropped, so
     // a stalled synthesizer cannot make it grow without end.

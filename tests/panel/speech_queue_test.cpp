@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "panel/keyboard_capture.h"
@@ -152,6 +153,56 @@ TEST_F(SlowSynthesizerTest, ASynthesizerTakingSecondsToStartDelaysNoKey) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 2; }, 5000));
     EXPECT_EQ(log->Said(), (QStringList{" 12.50", "Seven"})); // in the order asked
     Global_Variables::objSystem = &sys;
+}
+
+// A synthesizer that speaks every text but never says it has finished one.
+class NeverIdleEngine final : public Gui::SpeechEngine {
+  public:
+    explicit NeverIdleEngine(std::shared_ptr<EngineLog> log) : log_(std::move(log)) {}
+    void speak(const QString& text) override {
+        const QMutexLocker lock(&log_->mutex);
+        log_->said.append(text);
+    }
+
+  private:
+    std::shared_ptr<EngineLog> log_;
+};
+
+TEST(SpeechQueue, ATextWhoseEndIsNeverReportedHoldsTheQueueOnlyForAWhile) {
+    using namespace std::chrono_literals;
+    auto log = std::make_shared<EngineLog>();
+    auto* output =
+        new Gui::TextToSpeechOutput([log]() -> Gui::SpeechEngine* { return new NeverIdleEngine(log); });
+    output->setSpeakingBase(20ms);
+    Gui::SpeechQueue queue(output);
+    queue.speak("1");
+    queue.speak("2");
+    queue.speak("3");
+    // Each goes out once the one before has had its time; none is dropped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 3; }, 10000));
+    EXPECT_EQ(log->Said(), (QStringList{"1", "2", "3"}));
+    queue.speak("4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 4; }, 10000));
+    EXPECT_EQ(log->Said().back(), "4");
+}
+
+TEST(SpeechQueue, StoppingNeverWaitsForASynthesizerStillBeingBuilt) {
+    auto log = std::make_shared<EngineLog>();
+    std::atomic<bool> building{false};
+    auto* output = new Gui::TextToSpeechOutput([log, &building]() -> Gui::SpeechEngine* {
+        building = true;
+        log->gate.tryAcquire(1, 5000);
+        return new FakeEngine(log);
+    });
+    Gui::SpeechQueue queue(output);
+    queue.speak("one");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return building.load(); }, 5000));
+    EXPECT_FALSE(queue.stop()); // left to itself: the caller does not wait
+
+    log->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output->isReady(); }, 5000));
+    EXPECT_TRUE(queue.stop()); // built and idle: its thread ends
 }
 
 TEST(SpeechQueue, TextsForASynthesizerThatNeverBecomesReadyAreDroppedSilently) {
