@@ -147,9 +147,14 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // frame's size, kept until the picture, the count or the size changes:
     // the annunciators repaint the frame under them.
     QImage framePic_;
+    // What the frame is composed from: the columns of its picture that the
+    // slices read (see FrameColumns), once the picture is read.
+    QImage frameColumns_;
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;
     bool opened_ = false;
+    // Set once the f and g faces are being made, after the first paint.
+    bool litFacesPrepared_ = false;
     KeyFaces faces_;
     std::unique_ptr<PanelInput> input_;
     std::unique_ptr<DisplayMenu> menu_;

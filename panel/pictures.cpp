@@ -1,12 +1,19 @@
 #include "pictures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStringList>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 
 #include "panel/bitmap_file.h"
 #include "panel/panel_geometry.h"
@@ -14,60 +21,326 @@
 
 namespace Gui {
 
-PictureCache::PictureCache(QString folder) : folder_(std::move(folder)) {}
+namespace {
+
+// Far above any picture of ours (the keyboards' 9 MB); a larger file is
+// not read at all.
+constexpr qint64 kMaxFileBytes = qint64{64} << 20;
+
+QString Name(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The file of picture `name` (its .bmp, else its .png) with its size and
+// time of change; an empty path when there is neither.
+PictureRead Find(const QString& folder, std::string_view name) {
+    PictureRead found;
+    const QDir dir(folder);
+    const QString bare = Name(name);
+    for (const QString& path :
+         {dir.filePath(bare + QStringLiteral(".bmp")), dir.filePath(bare + QStringLiteral(".png"))}) {
+        const QFileInfo info(path);
+        if (info.exists()) {
+            found.path = path;
+            found.size = info.size();
+            found.modified = info.lastModified();
+            break;
+        }
+    }
+    return found;
+}
+
+QString CutShort(qint64 size, qint64 needed) {
+    return QStringLiteral("the file ends after %1 of its %2 bytes").arg(size).arg(needed);
+}
+
+uint32_t Get32(QByteArrayView bytes, qsizetype at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+}
+
+// Why a bitmap that another program wrote cannot be drawn whole, from its
+// first bytes and its size: empty when every pixel its header declares is
+// in the file. Qt would draw a short one in part, and one compressed in
+// runs cannot be checked without decoding it.
+QString OtherBitmapProblem(QByteArrayView head, qint64 size) {
+    constexpr qsizetype kFileHeader = 14;
+    constexpr uint32_t kSmallestInfoHeader = 40;
+    if (head.size() < kFileHeader + 4 || head[0] != 'B' || head[1] != 'M')
+        return QStringLiteral("it is not a bitmap picture");
+    const uint32_t infoSize = Get32(head, kFileHeader);
+    if (infoSize < kSmallestInfoHeader)
+        return QStringLiteral("it is a kind of bitmap that the application does not read");
+    if (head.size() < kFileHeader + kSmallestInfoHeader || size < kFileHeader + qint64{infoSize})
+        return QStringLiteral("the file ends inside its header");
+    const int64_t width = static_cast<int32_t>(Get32(head, 18));
+    const int64_t height = static_cast<int32_t>(Get32(head, 22));
+    const int64_t bits = static_cast<uint8_t>(head[28]) | (static_cast<uint8_t>(head[29]) << 8);
+    const uint32_t compression = Get32(head, 30);
+    if (compression != 0 && compression != 3) // plain, or plain with colour masks
+        return QStringLiteral("it is a compressed bitmap, which the application does not read");
+    if (width < 1 || width > BitmapFile::kMaxSide || height == 0 || std::abs(height) > BitmapFile::kMaxSide ||
+        bits < 1 || bits > 32)
+        return QStringLiteral("the file is damaged: its header declares no picture");
+    const int64_t row = (width * bits + 31) / 32 * 4;
+    const int64_t needed = int64_t{Get32(head, 10)} + row * std::abs(height);
+    return size < needed ? CutShort(size, needed) : QString();
+}
+
+// A PNG file ends with its IEND chunk; a file cut short has lost it.
+bool EndsAsPng(QByteArrayView tail) {
+    static constexpr char kEnd[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+    return tail.endsWith(QByteArrayView(kEnd, sizeof kEnd - 1));
+}
+
+// How many bytes of a file's start and end FileProblem needs.
+constexpr qint64 kHeadBytes = 256;
+constexpr qint64 kTailBytes = 12;
+
+// Why the file of `size` bytes at `path`, which begins with `head` and ends
+// with `tail`, cannot give a whole picture, as far as its size and header
+// tell; empty when nothing is wrong with it that way.
+QString FileProblem(const QString& path, QByteArrayView head, QByteArrayView tail, qint64 size) {
+    if (size == 0)
+        return QStringLiteral("the file is empty");
+    if (size > kMaxFileBytes)
+        return QStringLiteral("the file is too large for a picture (%1 bytes)").arg(size);
+    if (!path.endsWith(QStringLiteral(".bmp")))
+        return EndsAsPng(tail) ? QString() : QStringLiteral("the file is cut short or is not a PNG picture");
+    if (const auto layout = BitmapFile::Header(head))
+        return size < layout->FileSize() ? CutShort(size, layout->FileSize()) : QString();
+    return OtherBitmapProblem(head, size);
+}
+
+QString CannotOpen(const QFile& file) {
+    return QStringLiteral("it cannot be opened: %1").arg(file.errorString());
+}
+
+// Picture `name` of `folder` looked at without reading it: its file found
+// and checked by its size, header and end (what a file cut short loses).
+PictureRead CheckPicture(const QString& folder, std::string_view name) {
+    PictureRead checked = Find(folder, name);
+    if (checked.path.isEmpty()) {
+        checked.problem = QStringLiteral("there is no such file");
+        return checked;
+    }
+    QFile file(checked.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        checked.problem = CannotOpen(file);
+        return checked;
+    }
+    const QByteArray head = file.read(kHeadBytes);
+    QByteArray tail;
+    if (file.size() >= kTailBytes && file.seek(file.size() - kTailBytes))
+        tail = file.read(kTailBytes);
+    checked.problem = FileProblem(checked.path, head, tail, file.size());
+    return checked;
+}
+
+// Pages of memory of a picture's own, mapped from no file: given back to the
+// system the moment the picture is let go, where the heap would keep the
+// freed pages of a 9 MB keyboard.
+struct Pages {
+    void* address;
+    size_t size;
+};
+
+void Unmap(void* held) {
+    const auto* pages = static_cast<Pages*>(held);
+    munmap(pages->address, pages->size);
+    delete pages;
+}
+
+// The pixels of a file in BitmapFile's form, `file` being open on it, read
+// into pages of their own; a null picture, and `problem` set, when they
+// cannot all be read.
+QImage ReadPixels(QFile& file, const BitmapFile::Layout& layout, QString& problem) {
+    const qint64 bytes = layout.FileSize() - BitmapFile::kPixelOffset;
+    void* address =
+        mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED) {
+        problem = QStringLiteral("there is no memory for its %1 bytes").arg(bytes);
+        return {};
+    }
+    auto* pages = new Pages{address, static_cast<size_t>(bytes)};
+    const qint64 got =
+        file.seek(BitmapFile::kPixelOffset) ? file.read(static_cast<char*>(address), bytes) : -1;
+    if (got != bytes) {
+        Unmap(pages);
+        // Cut while it was being read.
+        problem = CutShort(BitmapFile::kPixelOffset + std::max<qint64>(got, 0), layout.FileSize());
+        return {};
+    }
+    return QImage(static_cast<const uchar*>(address), layout.width, layout.height,
+                  qsizetype{layout.width} * 4, layout.format, &Unmap, pages);
+}
+
+// Every picture of the resource folder.
+constexpr std::array<std::string_view, 30> kPictureNames = {
+    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
+    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
+    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
+
+} // namespace
+
+PictureRead ReadPicture(const QString& folder, std::string_view name) {
+    PictureRead read = Find(folder, name);
+    if (read.path.isEmpty()) {
+        read.problem = QStringLiteral("there is no such file");
+        return read;
+    }
+    QFile file(read.path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        read.problem = CannotOpen(file);
+        return read;
+    }
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes) {
+        read.problem = FileProblem(read.path, {}, {}, size);
+        return read;
+    }
+    // Whatever becomes of the file, what is drawn is the bytes read now.
+    if (std::endian::native == std::endian::little && read.path.endsWith(QStringLiteral(".bmp"))) {
+        if (const auto layout = BitmapFile::Header(file.read(kHeadBytes))) {
+            if (size < layout->FileSize())
+                read.problem = CutShort(size, layout->FileSize());
+            else
+                read.picture = ReadPixels(file, *layout, read.problem);
+            return read;
+        }
+    }
+    // Any other file is small, or no picture of ours: read whole, decoded.
+    const QByteArray bytes = file.seek(0) ? file.readAll() : QByteArray();
+    read.problem = FileProblem(read.path, bytes, bytes, bytes.size());
+    if (!read.problem.isEmpty())
+        return read;
+    QImage decoded;
+    if (!decoded.loadFromData(bytes) || decoded.isNull()) {
+        read.problem = QStringLiteral("the file is damaged or not a picture");
+        return read;
+    }
+    if (decoded.format() != QImage::Format_ARGB32_Premultiplied)
+        decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    read.picture = std::move(decoded);
+    return read;
+}
 
 namespace {
 
-// The picture of a file in BitmapFile's form, its pixels read in place from
-// the mapped file, which the picture keeps open; a null picture for any
-// other file.
-QImage ReadInPlace(const QString& path) {
-    if constexpr (std::endian::native != std::endian::little)
-        return {};
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
-        return {};
-    const auto layout = BitmapFile::Parse(file->read(BitmapFile::kPixelOffset), file->size());
-    if (!layout)
-        return {};
-    const qint64 bytes = qint64{layout->width} * layout->height * 4;
-    const uchar* pixels = file->map(BitmapFile::kPixelOffset, bytes);
-    if (pixels == nullptr)
-        return {};
-    QFile* held = file.release();
-    return QImage(
-        pixels, layout->width, layout->height, layout->width * 4, layout->format,
-        [](void* owner) { delete static_cast<QFile*>(owner); }, held);
+struct ProblemQueue {
+    std::function<void(const QString&)> show;
+    QStringList lines;
+    QString folder;
+    bool queued = false;
+};
+
+ProblemQueue& Problems() {
+    static ProblemQueue queue;
+    return queue;
+}
+
+void ShowProblems() {
+    ProblemQueue& queue = Problems();
+    queue.queued = false;
+    if (queue.lines.isEmpty() || !queue.show)
+        return;
+    const QString text =
+        queue.lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        (queue.lines.size() == 1 ? QStringLiteral("A marked placeholder is drawn in its place.")
+                                 : QStringLiteral("Marked placeholders are drawn in their places.")) +
+        QStringLiteral(" The pictures are read from \"%1\".").arg(QDir::toNativeSeparators(queue.folder));
+    queue.lines.clear();
+    const auto show = queue.show; // it may replace itself while it shows
+    show(text);
+}
+
+void QueueProblem(const QString& folder, const QString& line) {
+    ProblemQueue& queue = Problems();
+    if (!queue.show || QCoreApplication::instance() == nullptr)
+        return;
+    queue.lines << line;
+    queue.folder = folder;
+    if (queue.queued)
+        return;
+    queue.queued = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &ShowProblems, Qt::QueuedConnection);
 }
 
 } // namespace
 
+void SetPictureProblemReport(std::function<void(const QString& text)> show) {
+    Problems().show = std::move(show);
+    Problems().lines.clear();
+}
+
+PictureCache::PictureCache(QString folder) : folder_(std::move(folder)) {}
+
 const QImage* PictureCache::Get(std::string_view name) {
     if (const auto kept = kept_.find(name); kept != kept_.end())
         return kept->second.get();
-    const QDir folder(folder_);
-    const QString bare = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    // A miss is asked again at every call, so it must cost no more than a
-    // look at the folder.
-    QString file = folder.filePath(bare + QStringLiteral(".bmp"));
-    if (!QFileInfo::exists(file)) {
-        file = folder.filePath(bare + QStringLiteral(".png"));
-        if (!QFileInfo::exists(file))
+    if (!checked_) {
+        // Every picture that cannot be drawn is told about in one message at
+        // the start, not one by one as each is first shown: a look at each
+        // file's size, header and end, which is what a file cut short loses.
+        checked_ = true;
+        for (const std::string_view picture : kPictureNames) {
+            if (const PictureRead checked = CheckPicture(folder_, picture); !checked.problem.isEmpty())
+                Failed(picture, checked);
+        }
+    }
+    // A picture that could not be read is asked for at every call, so it
+    // must cost no more than a look at the folder until its file changes.
+    if (const auto failed = failed_.find(name); failed != failed_.end()) {
+        const PictureRead now = Find(folder_, name);
+        if (now.path == failed->second.path && now.size == failed->second.size &&
+            now.modified == failed->second.modified)
             return nullptr;
     }
-    ++reads_[std::string(name)];
-    QImage picture = ReadInPlace(file);
-    if (picture.isNull()) {
-        picture.load(file);
-        if (picture.isNull())
-            return nullptr;
-        if (picture.format() != QImage::Format_ARGB32_Premultiplied)
-            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    PictureRead read = ReadPicture(folder_, name);
+    if (!read.path.isEmpty())
+        ++reads_[std::string(name)];
+    if (read.picture.isNull()) {
+        Failed(name, read);
+        return nullptr;
     }
-    auto stored = std::make_unique<const QImage>(std::move(picture));
+    if (const auto failed = failed_.find(name); failed != failed_.end())
+        failed_.erase(failed);
+    auto stored = std::make_unique<const QImage>(std::move(read.picture));
     const QImage* result = stored.get();
     kept_.emplace(std::string(name), std::move(stored));
     return result;
+}
+
+void PictureCache::NoteRead(std::string_view name, const PictureRead& read) {
+    if (!read.path.isEmpty())
+        ++reads_[std::string(name)];
+    if (!read.problem.isEmpty())
+        Failed(name, read);
+    else if (const auto failed = failed_.find(name); failed != failed_.end())
+        failed_.erase(failed);
+}
+
+void PictureCache::Failed(std::string_view name, const PictureRead& read) {
+    PictureRead& stamp = failed_[std::string(name)];
+    stamp = read;
+    stamp.picture = QImage();
+    if (reported_.contains(name))
+        return;
+    // A folder that is not there at all is told about where it is looked
+    // for, not picture by picture.
+    if (read.path.isEmpty() && !QDir(folder_).exists())
+        return;
+    reported_.emplace(name);
+    const QString file =
+        read.path.isEmpty() ? Name(name) + QStringLiteral(".bmp") : QFileInfo(read.path).fileName();
+    QueueProblem(folder_, QStringLiteral("\"%1\" could not be read (%2).").arg(file, read.problem));
+}
+
+const QImage* PictureCache::Kept(std::string_view name) const {
+    const auto kept = kept_.find(name);
+    return kept != kept_.end() ? kept->second.get() : nullptr;
 }
 
 int PictureCache::Reads(std::string_view name) const {
@@ -101,10 +374,6 @@ void PictureCache::SetSharedFolder(const QString& folder) {
 namespace {
 
 const QColor kMissingInk(220, 40, 160); // no picture of ours uses it
-
-QString Name(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
 
 void Hatch(QPainter& painter, const QRectF& area, const QColor& ink) {
     painter.save();
