@@ -38,7 +38,9 @@ QImage FrameColumns(const QImage& frame) {
     int width = 0;
     for (const PanelGeometry::Slice& slice : slices)
         width += slice.srcW;
-    QImage columns(width, frame.height(), frame.format());
+    QImage columns = NewPicture(QSize(width, frame.height()), frame.format());
+    if (columns.isNull())
+        return {};
     for (int y = 0; y < frame.height(); ++y) {
         uchar* to = columns.scanLine(y);
         const uchar* from = frame.constScanLine(y);
@@ -84,17 +86,18 @@ QSize DeviceSize(const QWidget& canvas) {
     return canvas.size() * canvas.devicePixelRatioF();
 }
 
-// `scaled` is the keyboard at the canvas's pixels (null when its picture is
-// missing), so the paint only copies it.
-void PaintKeyboard(QPainter& painter, const QRect& area, const QImage& scaled, std::string_view name) {
+// `keyboard` is the keyboard already scaled to the canvas's pixels, drawn
+// one to one, or the whole picture (null when it is missing).
+void PaintKeyboard(QPainter& painter, const QRect& area, const QImage& keyboard, std::string_view name) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(area, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (scaled.isNull()) {
+    if (keyboard.isNull()) {
         PaintMissing(painter, area, name);
         return;
     }
-    painter.drawImage(QRectF(area), scaled, QRectF(scaled.rect()));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(area), keyboard, QRectF(keyboard.rect()));
 }
 
 } // namespace
@@ -119,9 +122,9 @@ void CalcContainer::UpdateLayout() {
     // What the frame's paint does, done now so the display has its width
     // for the digit count before the first paint.
     FitDisplayWidth();
-    // The f keyboard at its new size, before the next f press asks for it.
+    // The keyboards at their new sizes, before the next f press asks.
     if (litFacesPrepared_)
-        faces_.Prepare(this, DeviceSize(*kbdFon_), Settings_Vars::bDelDigit);
+        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
 }
 
 void CalcContainer::FitDisplayWidth() {
@@ -167,8 +170,13 @@ void CalcContainer::kbdNormal_Paint(QPainter& painter) {
         // been drawn, off the event loop, so the first of them costs what
         // any other does and the start waits for none of it.
         litFacesPrepared_ = true;
-        QTimer::singleShot(0, this,
-                           [this] { faces_.Prepare(this, DeviceSize(*kbdFon_), Settings_Vars::bDelDigit); });
+        QTimer::singleShot(0, this, [this] {
+            faces_.normalFacesCopied = [this] {
+                for (KbdKeyMaster* key : keys_)
+                    key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+            };
+            faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+        });
     }
 }
 
@@ -217,7 +225,7 @@ void CalcContainer::UpdKeyImgs() {
     }
     // Delete-digit mode turned on: the lit faces of CLX and minus too.
     if (litFacesPrepared_)
-        faces_.Prepare(this, DeviceSize(*kbdFon_), Settings_Vars::bDelDigit);
+        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
 }
 
 } // namespace Gui

@@ -55,6 +55,17 @@ Faces CutFaces(std::string_view picture, const QImage& source) {
     return faces;
 }
 
+// The face as a picture of its own that reads the keyboard picture's pixels
+// in place; the copy of the picture it holds keeps those pixels alive.
+QImage SharedPixels(const QImage& picture, const QRect& cut) {
+    auto* owner = new QImage(picture);
+    const uchar* first =
+        owner->constBits() + cut.y() * owner->bytesPerLine() + cut.x() * (owner->depth() / 8);
+    return QImage(
+        first, cut.width(), cut.height(), owner->bytesPerLine(), owner->format(),
+        [](void* held) { delete static_cast<QImage*>(held); }, owner);
+}
+
 // The keyboard as its canvas draws it whole: the picture smoothly scaled to
 // the canvas's pixels. QImage and QPainter on it are safe off the event
 // loop's thread.
@@ -69,9 +80,9 @@ QImage Scaled(const QImage& picture, QSize size) {
 
 } // namespace
 
-// One worker's task and what it made: for each picture its faces and, for
-// the f keyboard, the keyboard scaled. The pictures themselves are dropped
-// as soon as their pieces are out.
+// One worker's task and what it made: for each picture its faces and, for a
+// keyboard drawn whole, the keyboard scaled. The pictures themselves are
+// dropped as soon as their pieces are out.
 struct KeyFaces::Work {
     struct Job {
         std::string_view picture;
@@ -112,7 +123,26 @@ KeyFaces::~KeyFaces() {
 QImage KeyFaces::Normal(int index, bool deleteDigit) {
     if (DeleteDigitFace(index, deleteDigit))
         return Copied(deleteNormal_, index);
-    return Copied(normal_, index);
+    if (!normal_.taken) {
+        // Shared with the picture, which the first paint draws anyway: the
+        // start copies nothing. The worker gives each face its own pixels.
+        const QImage* source = PictureCache::Shared().Get(normal_.picture);
+        if (source == nullptr) {
+            Placeholders(normal_);
+        } else {
+            for (int i = 0; i < static_cast<int>(normal_.faces.size()); ++i) {
+                const QRect cut = Cut(i);
+                // A picture of another size than the keyboard's gets its
+                // faces copied, transparent where the key lies outside it.
+                normal_.faces[static_cast<size_t>(i)] = source->rect().contains(cut) && source->depth() == 32
+                                                            ? SharedPixels(*source, cut)
+                                                            : source->copy(cut);
+            }
+            normal_.taken = true;
+            normal_.shared = true;
+        }
+    }
+    return normal_.faces[static_cast<size_t>(index)];
 }
 
 QImage KeyFaces::Lit(int index, bool deleteDigit) {
@@ -124,18 +154,13 @@ QImage KeyFaces::Lit(int index, bool deleteDigit) {
 }
 
 QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
-    const bool f = name == "KxCxF";
-    QImage& keyboard = f ? fKeyboard_ : normalKeyboard_;
-    if (f && keyboard.size() != size)
-        Adopt(); // the worker may be making it
-    if (keyboard.size() != size) {
-        const QImage* picture = PictureCache::Shared().Get(FacesOf(name).picture);
-        if (picture == nullptr)
-            return {};
-        keyboard = Scaled(*picture, size);
-        LetGo(name);
-    }
-    return keyboard;
+    QImage& keyboard = KeyboardOf(name);
+    if (keyboard.size() != size && name == fLit_.picture)
+        Adopt(); // the worker may be scaling it
+    if (keyboard.size() == size)
+        return keyboard;
+    const QImage* picture = PictureCache::Shared().Get(FacesOf(name).picture);
+    return picture != nullptr ? *picture : QImage();
 }
 
 void KeyFaces::Forget() {
@@ -145,9 +170,9 @@ void KeyFaces::Forget() {
     }
 }
 
-void KeyFaces::Prepare(QObject* context, QSize fKeyboardSize, bool deleteDigit) {
+void KeyFaces::Prepare(QObject* context, Canvases canvases, bool deleteDigit) {
     if (worker_) {
-        next_ = Request{context, fKeyboardSize, deleteDigit};
+        next_ = Request{context, canvases, deleteDigit};
         return;
     }
     next_.reset();
@@ -155,14 +180,19 @@ void KeyFaces::Prepare(QObject* context, QSize fKeyboardSize, bool deleteDigit) 
     PictureCache& pictures = PictureCache::Shared();
     work->folder = pictures.Folder();
     const auto add = [&](std::string_view picture, QSize keyboardSize) {
-        // A copy of a kept picture shares its pixels, which the worker only reads.
+        // A copy of a kept picture shares its pixels, which the worker only
+        // reads; one known to be unreadable is not tried again.
         const QImage* kept = pictures.Kept(picture);
+        if (kept == nullptr && pictures.Unreadable(picture))
+            return;
         work->jobs.push_back({picture, keyboardSize, kept != nullptr ? *kept : QImage()});
     };
+    if (normal_.shared || normalKeyboard_.size() != canvases.normal)
+        add(normal_.picture, canvases.normal);
     if (!lit_.taken)
         add(lit_.picture, {});
-    if (!fLit_.taken || fKeyboard_.size() != fKeyboardSize)
-        add(fLit_.picture, fKeyboardSize);
+    if (!fLit_.taken || fKeyboard_.size() != canvases.f)
+        add(fLit_.picture, canvases.f);
     if (deleteDigit && !deleteLit_.taken)
         add(deleteLit_.picture, {});
     if (work->jobs.empty())
@@ -177,7 +207,7 @@ void KeyFaces::Prepare(QObject* context, QSize fKeyboardSize, bool deleteDigit) 
         const std::optional<Request> next = next_;
         Adopt();
         if (next)
-            Prepare(next->context, next->fKeyboardSize, next->deleteDigit);
+            Prepare(next->context, next->canvases, next->deleteDigit);
     });
     worker_->start();
 }
@@ -188,21 +218,27 @@ void KeyFaces::Adopt() {
     worker_->wait();
     worker_.reset();
     const std::shared_ptr<Work> work = std::move(work_);
+    bool normalCopied = false;
     for (Work::Job& job : work->jobs) {
         if (!job.read.path.isEmpty() || !job.read.problem.isEmpty())
             PictureCache::Shared().NoteRead(job.picture, job.read); // read, not taken from the cache
         if (!job.read.problem.isEmpty())
             continue; // the faces asked for give placeholders
         CopiedFaces& copied = FacesOf(job.picture);
-        if (!copied.taken) {
+        if (!copied.taken || copied.shared) {
+            normalCopied = normalCopied || copied.shared;
             copied.faces = std::move(job.faces);
             copied.taken = true;
             copied.placeholders = false;
+            copied.shared = false;
         }
         if (!job.keyboard.isNull())
-            fKeyboard_ = std::move(job.keyboard);
-        LetGo(job.picture);
+            KeyboardOf(job.picture) = std::move(job.keyboard);
     }
+    if (normalCopied && normalFacesCopied)
+        normalFacesCopied();
+    for (const Work::Job& job : work->jobs)
+        LetGo(job.picture);
 }
 
 KeyFaces::CopiedFaces& KeyFaces::FacesOf(std::string_view picture) {
@@ -213,35 +249,45 @@ KeyFaces::CopiedFaces& KeyFaces::FacesOf(std::string_view picture) {
     return normal_;
 }
 
+QImage& KeyFaces::KeyboardOf(std::string_view picture) {
+    return picture == fLit_.picture ? fKeyboard_ : normalKeyboard_;
+}
+
+void KeyFaces::Placeholders(CopiedFaces& copied) {
+    for (int i = 0; i < static_cast<int>(copied.faces.size()); ++i) {
+        const QRect cut = Cut(i);
+        if (TakesFrom(copied.picture, i))
+            copied.faces[static_cast<size_t>(i)] =
+                MissingKeyFace(i, cut.width(), cut.height(), copied.picture);
+    }
+    copied.taken = true;
+    copied.placeholders = true;
+    copied.shared = false;
+}
+
 QImage KeyFaces::Copied(CopiedFaces& copied, int index) {
     if (!copied.taken)
         Adopt(); // the worker may be cutting them
     if (!copied.taken) {
-        copied.taken = true;
         const QImage* source = PictureCache::Shared().Get(copied.picture);
-        copied.placeholders = source == nullptr;
-        if (source != nullptr) {
-            copied.faces = CutFaces(copied.picture, *source);
+        if (source == nullptr) {
+            Placeholders(copied);
         } else {
-            for (int i = 0; i < static_cast<int>(copied.faces.size()); ++i) {
-                const QRect cut = Cut(i);
-                if (TakesFrom(copied.picture, i))
-                    copied.faces[static_cast<size_t>(i)] =
-                        MissingKeyFace(i, cut.width(), cut.height(), copied.picture);
-            }
+            copied.faces = CutFaces(copied.picture, *source);
+            copied.taken = true;
+            LetGo(copied.picture);
         }
-        LetGo(copied.picture);
     }
     return copied.faces[static_cast<size_t>(index)];
 }
 
-// A keyboard picture is kept only until its faces are out and, for one drawn
-// whole, its canvas has its scaled copy.
+// A keyboard picture is kept only until its faces have pixels of their own
+// and, for one drawn whole, its canvas has it scaled.
 void KeyFaces::LetGo(std::string_view picture) {
-    if (!FacesOf(picture).taken)
+    const CopiedFaces& copied = FacesOf(picture);
+    if (!copied.taken || copied.shared || copied.placeholders)
         return;
-    if ((picture == normal_.picture && normalKeyboard_.isNull()) ||
-        (picture == fLit_.picture && fKeyboard_.isNull()))
+    if ((picture == normal_.picture || picture == fLit_.picture) && KeyboardOf(picture).isNull())
         return;
     PictureCache::Shared().Release(picture);
 }

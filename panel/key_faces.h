@@ -4,25 +4,28 @@
 // it paints. The keyboard behind the keys ("KxCxN") and the f keyboard shown
 // while f is pending ("KxCxF") are drawn whole, scaled to their canvases.
 //
-// Each face is a picture of its own, copied out of its keyboard, and each
-// keyboard drawn whole is kept scaled to its canvas: once its faces are out
-// and its canvas is drawn, a keyboard picture (9 MB) is let go, and nothing
-// the panel shows depends on its file any more. A canvas given a new size
-// reads its keyboard again.
+// Once the panel has been drawn, a worker thread makes, off the event loop,
+// what the first f and g presses show (the lit faces and the f keyboard), so
+// that those presses cost what later ones cost; a face asked for while that
+// work is still going waits for it. It also copies the normal faces, which
+// until then share the normal keyboard's pixels, and scales both keyboards
+// to their canvases. From then on every face is a picture of its own and
+// each keyboard drawn whole is kept scaled, so the keyboard pictures (9 MB
+// each) are let go and nothing the panel shows depends on their files. A
+// canvas given a new size draws its keyboard picture, read again, until the
+// worker has scaled it anew.
 //
-// What the first f and g presses show (the lit faces and the f keyboard) is
-// prepared on a worker thread once the panel has been drawn, so those
-// presses cost what later ones cost; a face asked for while that work is
-// still going waits for it. The delete-digit keyboards ("KxDxN", "KxDxG":
-// the faces of CLX and minus while CLX deletes digits) are read only while
-// that mode is on. A picture that cannot be read gives placeholder faces;
-// Forget makes the next request ask for it again.
+// The delete-digit keyboards ("KxDxN", "KxDxG": the faces of CLX and minus
+// while CLX deletes digits) are read only while that mode is on. A picture
+// that cannot be read gives placeholder faces; Forget makes the next request
+// ask for it again.
 #pragma once
 
 #include <QImage>
 #include <QSize>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -45,21 +48,31 @@ class KeyFaces {
     QImage Normal(int index, bool deleteDigit);
     // Its face while g is pending; the f key's while f is pending.
     QImage Lit(int index, bool deleteDigit);
-    // Keyboard "KxCxN" or "KxCxF" scaled to `size` device pixels, as its
-    // canvas draws it; null while the picture cannot be read.
+    // What a canvas showing keyboard "KxCxN" or "KxCxF" at `size` device
+    // pixels draws, stretched to its area: the keyboard already scaled to
+    // that size, or else the whole picture; null while it cannot be read.
     QImage Keyboard(std::string_view name, QSize size);
     // Drops the placeholder faces, so their pictures are asked for again.
     void Forget();
 
+    // The device sizes of the two keyboard canvases.
+    struct Canvases {
+        QSize normal;
+        QSize f;
+    };
     // Starts making, on a worker thread, whichever is not there yet of: the
-    // g faces, the f key's lit face, the f keyboard at `fKeyboardSize` and,
-    // with `deleteDigit`, the lit faces of CLX and minus. What it made is
-    // taken over on the event loop of `context` (which must outlive this
-    // object's use of it). While a worker is still at work, the new request
-    // follows it.
-    void Prepare(QObject* context, QSize fKeyboardSize, bool deleteDigit);
+    // normal faces as pictures of their own, both keyboards scaled to
+    // `canvases`, the g faces, the f key's lit face and, with
+    // `deleteDigit`, the lit faces of CLX and minus. What it made is taken
+    // over on the event loop of `context`, which must outlive this object's
+    // use of it. While a worker is still at work, the new request follows it.
+    void Prepare(QObject* context, Canvases canvases, bool deleteDigit);
     // Takes over what the worker made, waiting for it if it is still at it.
     void Adopt();
+    // Called when Adopt has put copies of their own in place of the normal
+    // faces that shared the keyboard picture: whoever keeps those faces asks
+    // for them again (Normal), so that the picture can go.
+    std::function<void()> normalFacesCopied;
 
   private:
     struct CopiedFaces {
@@ -67,16 +80,19 @@ class KeyFaces {
         std::array<QImage, 39> faces{};
         bool taken = false;
         bool placeholders = false;
+        bool shared = false; // reading the kept picture's pixels
     };
     struct Work;
     struct Request {
         QObject* context;
-        QSize fKeyboardSize;
+        Canvases canvases;
         bool deleteDigit;
     };
 
     QImage Copied(CopiedFaces& copied, int index);
+    void Placeholders(CopiedFaces& copied);
     CopiedFaces& FacesOf(std::string_view picture);
+    QImage& KeyboardOf(std::string_view picture);
     void LetGo(std::string_view picture);
 
     CopiedFaces normal_{"KxCxN"};

@@ -139,9 +139,37 @@ PictureRead CheckPicture(const QString& folder, std::string_view name) {
     return checked;
 }
 
-// Pages of memory of a picture's own, mapped from no file: given back to the
-// system the moment the picture is let go, where the heap would keep the
-// freed pages of a 9 MB keyboard.
+// The pixels of a file in BitmapFile's form, `file` being open on it, read
+// into a picture of its own; a null picture, and `problem` set, when they
+// cannot all be read.
+QImage ReadPixels(QFile& file, const BitmapFile::Layout& layout, QString& problem) {
+    QImage picture = NewPicture(QSize(layout.width, layout.height), layout.format);
+    if (picture.isNull()) {
+        problem = QStringLiteral("there is no memory for it");
+        return {};
+    }
+    const qint64 bytes = layout.FileSize() - BitmapFile::kPixelOffset;
+    const qint64 got =
+        file.seek(BitmapFile::kPixelOffset) ? file.read(reinterpret_cast<char*>(picture.bits()), bytes) : -1;
+    if (got != bytes) {
+        // Cut while it was being read.
+        problem = CutShort(BitmapFile::kPixelOffset + std::max<qint64>(got, 0), layout.FileSize());
+        return {};
+    }
+    return picture;
+}
+
+// Every picture of the resource folder.
+constexpr std::array<std::string_view, 30> kPictureNames = {
+    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
+    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
+    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
+
+} // namespace
+
+namespace {
+
+// Pages of memory of a picture's own, mapped from no file.
 struct Pages {
     void* address;
     size_t size;
@@ -153,37 +181,37 @@ void Unmap(void* held) {
     delete pages;
 }
 
-// The pixels of a file in BitmapFile's form, `file` being open on it, read
-// into pages of their own; a null picture, and `problem` set, when they
-// cannot all be read.
-QImage ReadPixels(QFile& file, const BitmapFile::Layout& layout, QString& problem) {
-    const qint64 bytes = layout.FileSize() - BitmapFile::kPixelOffset;
-    void* address =
-        mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED) {
-        problem = QStringLiteral("there is no memory for its %1 bytes").arg(bytes);
-        return {};
-    }
-    auto* pages = new Pages{address, static_cast<size_t>(bytes)};
-    const qint64 got =
-        file.seek(BitmapFile::kPixelOffset) ? file.read(static_cast<char*>(address), bytes) : -1;
-    if (got != bytes) {
-        Unmap(pages);
-        // Cut while it was being read.
-        problem = CutShort(BitmapFile::kPixelOffset + std::max<qint64>(got, 0), layout.FileSize());
-        return {};
-    }
-    return QImage(static_cast<const uchar*>(address), layout.width, layout.height,
-                  qsizetype{layout.width} * 4, layout.format, &Unmap, pages);
-}
-
-// Every picture of the resource folder.
-constexpr std::array<std::string_view, 30> kPictureNames = {
-    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
-    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
-    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
+constexpr size_t kHugePage = size_t{2} << 20;
 
 } // namespace
+
+QImage NewPicture(QSize size, QImage::Format format) {
+    if (size.isEmpty() || QImage::toPixelFormat(format).bitsPerPixel() != 32)
+        return {};
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    // A small one from the heap: a huge page would be mostly empty.
+    if (bytes < kHugePage / 2)
+        return QImage(size, format);
+    // Whole huge pages, starting on one: the spare head and tail of the
+    // larger mapping are given back at once.
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapped =
+        mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    auto* start = static_cast<char*>(mapped);
+    auto* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned != start)
+        munmap(start, size_t(aligned - start));
+    if (const size_t tail = size_t(start + length + kHugePage - (aligned + length)); tail != 0)
+        munmap(aligned + length, tail);
+    // Refused where the system has no huge pages: small pages then.
+    madvise(aligned, length, MADV_HUGEPAGE);
+    auto* pages = new Pages{aligned, length};
+    return QImage(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), qsizetype{size.width()} * 4,
+                  format, &Unmap, pages);
+}
 
 PictureRead ReadPicture(const QString& folder, std::string_view name) {
     PictureRead read = Find(folder, name);
@@ -292,12 +320,8 @@ const QImage* PictureCache::Get(std::string_view name) {
     }
     // A picture that could not be read is asked for at every call, so it
     // must cost no more than a look at the folder until its file changes.
-    if (const auto failed = failed_.find(name); failed != failed_.end()) {
-        const PictureRead now = Find(folder_, name);
-        if (now.path == failed->second.path && now.size == failed->second.size &&
-            now.modified == failed->second.modified)
-            return nullptr;
-    }
+    if (Unreadable(name))
+        return nullptr;
     PictureRead read = ReadPicture(folder_, name);
     if (!read.path.isEmpty())
         ++reads_[std::string(name)];
@@ -336,6 +360,15 @@ void PictureCache::Failed(std::string_view name, const PictureRead& read) {
     const QString file =
         read.path.isEmpty() ? Name(name) + QStringLiteral(".bmp") : QFileInfo(read.path).fileName();
     QueueProblem(folder_, QStringLiteral("\"%1\" could not be read (%2).").arg(file, read.problem));
+}
+
+bool PictureCache::Unreadable(std::string_view name) const {
+    const auto failed = failed_.find(name);
+    if (failed == failed_.end())
+        return false;
+    const PictureRead now = Find(folder_, name);
+    return now.path == failed->second.path && now.size == failed->second.size &&
+           now.modified == failed->second.modified;
 }
 
 const QImage* PictureCache::Kept(std::string_view name) const {

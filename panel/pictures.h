@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,15 @@ struct PictureRead {
     QString problem;
 };
 
+// A picture of 32 bits a pixel, its pixels not yet set. One of a megabyte
+// or more lies in memory of its own: given back to the system the moment
+// the last copy of it goes (where the heap would keep the freed pages of a
+// 9 MB keyboard), and made of huge pages where the system has them, as
+// filling megabytes of fresh small pages takes a page fault for each 4 KB,
+// which on some systems costs more than reading the file. Null for another
+// depth, or when there is no memory.
+QImage NewPicture(QSize size, QImage::Format format);
+
 // Reads picture `name` of `folder` whole into memory. Touches nothing
 // shared, so any thread may call it.
 PictureRead ReadPicture(const QString& folder, std::string_view name);
@@ -54,6 +64,9 @@ class PictureCache {
     const QImage* Get(std::string_view name);
     // The kept picture, without reading it when it is not kept.
     const QImage* Kept(std::string_view name) const;
+    // Whether the picture is known not to be readable, its file (or its
+    // absence) unchanged since it was last tried: Get would give nothing.
+    bool Unreadable(std::string_view name) const;
     // Drops the kept picture: a pointer Get gave out for it is no longer
     // valid, while a copy of the picture keeps its pixels. The next Get
     // reads the file again.
