@@ -127,15 +127,16 @@ PictureRead CheckPicture(const QString& folder, std::string_view name) {
         return checked;
     }
     QFile file(checked.path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         checked.problem = CannotOpen(file);
         return checked;
     }
     const QByteArray head = file.read(kHeadBytes);
     QByteArray tail;
-    if (file.size() >= kTailBytes && file.seek(file.size() - kTailBytes))
+    if (!checked.path.endsWith(QStringLiteral(".bmp")) && checked.size >= kTailBytes &&
+        file.seek(checked.size - kTailBytes))
         tail = file.read(kTailBytes);
-    checked.problem = FileProblem(checked.path, head, tail, file.size());
+    checked.problem = FileProblem(checked.path, head, tail, checked.size);
     return checked;
 }
 
