@@ -147,8 +147,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // frame's size, kept until the picture, the count or the size changes:
     // the annunciators repaint the frame under them.
     QImage framePic_;
-    // What the frame is composed from: the columns of its picture that the
-    // slices read (see FrameColumns), once the picture is read.
+    // What the frame is composed from: the bands of its picture that the
+    // slices read (see FrameBands), once they are read.
     QImage frameColumns_;
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;

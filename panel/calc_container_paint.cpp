@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTimer>
 
-#include <cstring>
+#include <vector>
 
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
@@ -26,30 +26,14 @@ template <typename Control> void Place(Control* control, double scale) {
     control->setGeometry(r.left, r.top, r.width, r.height);
 }
 
-// The columns of "DspFrm" that the five slices read (730 of its 2400, the
-// same at every digit count), side by side: all the frame needs of the
-// picture, so that the picture itself is let go once they are out. Null for
-// a picture of another size or depth, which is kept and read whole.
-QImage FrameColumns(const QImage& frame) {
-    if (frame.size() != QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight) ||
-        frame.depth() != 32)
-        return {};
-    const auto slices = PanelGeometry::FrameSlices(Settings_Vars::DigitsInRange());
-    int width = 0;
-    for (const PanelGeometry::Slice& slice : slices)
-        width += slice.srcW;
-    QImage columns = NewPicture(QSize(width, frame.height()), frame.format());
-    if (columns.isNull())
-        return {};
-    for (int y = 0; y < frame.height(); ++y) {
-        uchar* to = columns.scanLine(y);
-        const uchar* from = frame.constScanLine(y);
-        for (const PanelGeometry::Slice& slice : slices) {
-            std::memcpy(to, from + ptrdiff_t{slice.srcX} * 4, size_t(slice.srcW) * 4);
-            to += ptrdiff_t{slice.srcW} * 4;
-        }
-    }
-    return columns;
+// The bands of "DspFrm" that the five slices read (730 of its 2400 columns,
+// the same at every digit count): all the frame needs of the picture, read
+// side by side, so the rest of the picture is never held.
+std::vector<ColumnBand> FrameBands() {
+    std::vector<ColumnBand> bands;
+    for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(Settings_Vars::DigitsInRange()))
+        bands.push_back({slice.srcX, slice.srcW});
+    return bands;
 }
 
 // The frame picture stretched to the digit count at design size, from the
@@ -58,8 +42,11 @@ QImage FrameColumns(const QImage& frame) {
 // the scaled picture is kept; the design-size one (2400 x 440) lives only
 // while it is scaled.
 QImage ScaledFrame(const QImage& frame, bool columnsOnly, int64_t digits, const QSize& size) {
-    QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
-                    QImage::Format_ARGB32_Premultiplied);
+    // Memory of its own, given back as soon as the frame is scaled.
+    QImage composed = NewPicture(QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight),
+                                 QImage::Format_ARGB32_Premultiplied);
+    if (composed.isNull())
+        return {};
     {
         // The slices tile the whole picture, so each pixel is written once
         // and no clearing pass is needed: at start-up that pass alone cost
@@ -139,14 +126,13 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
     painter.fillRect(area, DisplayColour());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
+    // The picture whole only when it is not in the form whose bands can be
+    // read (another size, another file format).
+    if (frameColumns_.isNull() && PictureCache::Shared().Kept("DspFrm") == nullptr)
+        frameColumns_ = PictureCache::Shared().Bands(
+            "DspFrm", QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight),
+            FrameBands());
     const QImage* source = frameColumns_.isNull() ? PictureCache::Shared().Get("DspFrm") : nullptr;
-    if (source != nullptr) {
-        frameColumns_ = FrameColumns(*source);
-        if (!frameColumns_.isNull()) {
-            PictureCache::Shared().Release("DspFrm");
-            source = nullptr;
-        }
-    }
     const bool columnsOnly = !frameColumns_.isNull();
     const QImage& frame = columnsOnly ? frameColumns_ : source != nullptr ? *source : MissingFrame();
     const int64_t digits = Settings_Vars::nDigits;

@@ -8,12 +8,16 @@
 #include <QStringList>
 
 #include <sys/mman.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "panel/bitmap_file.h"
 #include "panel/panel_geometry.h"
@@ -214,6 +218,80 @@ QImage NewPicture(QSize size, QImage::Format format) {
                   format, &Unmap, pages);
 }
 
+PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize size,
+                             std::span<const ColumnBand> bands) {
+    PictureRead read = Find(folder, name);
+    if (read.path.isEmpty()) {
+        read.problem = QStringLiteral("there is no such file");
+        return read;
+    }
+    QFile file(read.path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        read.problem = CannotOpen(file);
+        return read;
+    }
+    const auto layout =
+        std::endian::native == std::endian::little && read.path.endsWith(QStringLiteral(".bmp"))
+            ? BitmapFile::Header(file.read(kHeadBytes))
+            : std::nullopt;
+    if (!layout || QSize(layout->width, layout->height) != size)
+        return read; // another file: read whole
+    if (read.size < layout->FileSize()) {
+        read.problem = CutShort(read.size, layout->FileSize());
+        return read;
+    }
+    // Each row is read in pieces: the bands into the picture, what lies
+    // between them into scrap.
+    int width = 0;
+    qsizetype scrapBytes = 0;
+    int column = 0;
+    for (const ColumnBand& band : bands) {
+        if (band.first < column || band.count < 1 || band.first + band.count > layout->width)
+            return read;
+        scrapBytes = std::max<qsizetype>(scrapBytes, qsizetype{band.first - column} * 4);
+        width += band.count;
+        column = band.first + band.count;
+    }
+    scrapBytes = std::max<qsizetype>(scrapBytes, qsizetype{layout->width - column} * 4);
+    QImage picture = NewPicture(QSize(width, layout->height), layout->format);
+    if (picture.isNull()) {
+        read.problem = QStringLiteral("there is no memory for it");
+        return read;
+    }
+    std::vector<char> scrap(static_cast<size_t>(scrapBytes));
+    std::vector<iovec> pieces;
+    const auto rowPieces = [&](int y) {
+        char* to = reinterpret_cast<char*>(picture.scanLine(y));
+        int at = 0;
+        for (const ColumnBand& band : bands) {
+            if (band.first > at)
+                pieces.push_back({scrap.data(), size_t(band.first - at) * 4});
+            pieces.push_back({to, size_t(band.count) * 4});
+            to += ptrdiff_t{band.count} * 4;
+            at = band.first + band.count;
+        }
+        if (layout->width > at)
+            pieces.push_back({scrap.data(), size_t(layout->width - at) * 4});
+    };
+    const qint64 rowBytes = qint64{layout->width} * 4;
+    const int rowsAtOnce = std::max(1, IOV_MAX / (2 * static_cast<int>(bands.size()) + 1));
+    qint64 offset = BitmapFile::kPixelOffset;
+    for (int y = 0; y < layout->height; y += rowsAtOnce) {
+        pieces.clear();
+        const int rows = std::min(rowsAtOnce, layout->height - y);
+        for (int row = y; row < y + rows; ++row)
+            rowPieces(row);
+        const ssize_t got = preadv(file.handle(), pieces.data(), static_cast<int>(pieces.size()), offset);
+        if (got != rows * rowBytes) {
+            read.problem = CutShort(offset + std::max<qint64>(got, 0), layout->FileSize());
+            return read;
+        }
+        offset += rows * rowBytes;
+    }
+    read.picture = std::move(picture);
+    return read;
+}
+
 PictureRead ReadPicture(const QString& folder, std::string_view name) {
     PictureRead read = Find(folder, name);
     if (read.path.isEmpty()) {
@@ -309,16 +387,7 @@ PictureCache::PictureCache(QString folder) : folder_(std::move(folder)) {}
 const QImage* PictureCache::Get(std::string_view name) {
     if (const auto kept = kept_.find(name); kept != kept_.end())
         return kept->second.get();
-    if (!checked_) {
-        // Every picture that cannot be drawn is told about in one message at
-        // the start, not one by one as each is first shown: a look at each
-        // file's size, header and end, which is what a file cut short loses.
-        checked_ = true;
-        for (const std::string_view picture : kPictureNames) {
-            if (const PictureRead checked = CheckPicture(folder_, picture); !checked.problem.isEmpty())
-                Failed(picture, checked);
-        }
-    }
+    CheckEveryPicture();
     // A picture that could not be read is asked for at every call, so it
     // must cost no more than a look at the folder until its file changes.
     if (Unreadable(name))
@@ -375,6 +444,35 @@ bool PictureCache::Unreadable(std::string_view name) const {
 const QImage* PictureCache::Kept(std::string_view name) const {
     const auto kept = kept_.find(name);
     return kept != kept_.end() ? kept->second.get() : nullptr;
+}
+
+// Every picture that cannot be drawn is told about in one message at the
+// start, not one by one as each is first shown: a look at each file's size,
+// header and end, which is what a file cut short loses.
+void PictureCache::CheckEveryPicture() {
+    if (checked_)
+        return;
+    checked_ = true;
+    for (const std::string_view picture : kPictureNames) {
+        if (const PictureRead checked = CheckPicture(folder_, picture); !checked.problem.isEmpty())
+            Failed(picture, checked);
+    }
+}
+
+QImage PictureCache::Bands(std::string_view name, QSize size, std::span<const ColumnBand> bands) {
+    CheckEveryPicture();
+    if (Unreadable(name))
+        return {};
+    PictureRead read = ReadPictureBands(folder_, name, size, bands);
+    if (read.picture.isNull() && read.problem.isEmpty())
+        return {};
+    if (!read.path.isEmpty())
+        ++reads_[std::string(name)];
+    if (!read.problem.isEmpty()) {
+        Failed(name, read);
+        return {};
+    }
+    return read.picture;
 }
 
 int PictureCache::Reads(std::string_view name) const {

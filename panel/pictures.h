@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,19 @@ struct PictureRead {
 // depth, or when there is no memory.
 QImage NewPicture(QSize size, QImage::Format format);
 
+// A band of columns of a picture: [first, first + count).
+struct ColumnBand {
+    int first;
+    int count;
+};
+
+// Reads only `bands` (left to right, apart) of picture `name` of `folder`,
+// side by side, into a picture of their own: straight from the file, row by
+// row, where it is in BitmapFile's form and of `size`; a null picture with
+// no problem for any other file, which the caller reads whole instead.
+PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize size,
+                             std::span<const ColumnBand> bands);
+
 // Reads picture `name` of `folder` whole into memory. Touches nothing
 // shared, so any thread may call it.
 PictureRead ReadPicture(const QString& folder, std::string_view name);
@@ -62,6 +76,10 @@ class PictureCache {
     // The kept picture, the same object at every call; nullptr while the
     // picture cannot be read.
     const QImage* Get(std::string_view name);
+    // ReadPictureBands for a caller that keeps only those bands of the
+    // picture: counted as a read and reported as Get's reads are, nothing
+    // kept. Null while the picture cannot be read, or is not in that form.
+    QImage Bands(std::string_view name, QSize size, std::span<const ColumnBand> bands);
     // The kept picture, without reading it when it is not kept.
     const QImage* Kept(std::string_view name) const;
     // Whether the picture is known not to be readable, its file (or its
@@ -85,6 +103,7 @@ class PictureCache {
     static void SetSharedFolder(const QString& folder);
 
   private:
+    void CheckEveryPicture();
     void Failed(std::string_view name, const PictureRead& read);
 
     QString folder_;
