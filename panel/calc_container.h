@@ -84,7 +84,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     void kbdUp(int index);
     // Gives every key its normal face for the CLX setting, and drops the lit
     // faces, which each key takes again the first time it shows one (see
-    // KeyFaces: a keyboard picture is decoded when first shown, once).
+    // KeyFaces: made off the event loop once the panel has been drawn, each
+    // keyboard picture read once).
     void UpdKeyImgs();
 
     // ::CalcContainer

@@ -160,7 +160,9 @@ QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
     if (keyboard.size() == size)
         return keyboard;
     const QImage* picture = PictureCache::Shared().Get(FacesOf(name).picture);
-    return picture != nullptr ? *picture : QImage();
+    // A picture that can no longer be read (cut since it was first drawn)
+    // leaves the keyboard as it was scaled before, stretched to the new size.
+    return picture != nullptr ? *picture : keyboard;
 }
 
 void KeyFaces::Forget() {

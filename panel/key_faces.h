@@ -13,7 +13,8 @@
 // each keyboard drawn whole is kept scaled, so the keyboard pictures (9 MB
 // each) are let go and nothing the panel shows depends on their files. A
 // canvas given a new size draws its keyboard picture, read again, until the
-// worker has scaled it anew.
+// worker has scaled it anew (or, if the file has been cut since, its old
+// scaled copy, stretched).
 //
 // The delete-digit keyboards ("KxDxN", "KxDxG": the faces of CLX and minus
 // while CLX deletes digits) are read only while that mode is on. A picture
@@ -50,7 +51,9 @@ class KeyFaces {
     QImage Lit(int index, bool deleteDigit);
     // What a canvas showing keyboard "KxCxN" or "KxCxF" at `size` device
     // pixels draws, stretched to its area: the keyboard already scaled to
-    // that size, or else the whole picture; null while it cannot be read.
+    // that size, or else the whole picture, or else (the picture being
+    // unreadable) the keyboard scaled to an earlier size; null when there is
+    // none of these.
     QImage Keyboard(std::string_view name, QSize size);
     // Drops the placeholder faces, so their pictures are asked for again.
     void Forget();

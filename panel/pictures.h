@@ -1,11 +1,11 @@
 // The panel's pictures, read by name from the resource folder on first use
-// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile is
-// drawn from the bytes read, anything else decoded) and kept for the rest of
-// the run, or until the one user of a picture that is only cut into pieces
-// lets it go. A file is read whole into memory and checked before anything
-// is drawn from it, so a file cut or rewritten while the application runs
-// never reaches what is on the screen, and a short or damaged file gives no
-// picture at all, never a part of one. A picture that cannot be read is not
+// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile has
+// its pixels read straight into the picture, anything else is decoded) and
+// kept for the rest of the run, or until the one user of a picture that is
+// only cut into pieces lets it go. A file is read into memory and checked
+// before anything is drawn from it, never mapped, so a file cut or rewritten
+// while the application runs never reaches what is on the screen, and a
+// short or damaged file gives no picture at all, never a part of one. A picture that cannot be read is not
 // kept: the next call reads it again once its file has changed, and
 // meanwhile the callers draw a placeholder that shows which picture is
 // missing. What is wrong with each picture is reported once per run: at the

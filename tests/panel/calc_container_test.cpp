@@ -655,6 +655,17 @@ TEST_F(PreparedFacesTest, PicturesCutUnderTheRunningPanelChangeNothingItDraws) {
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(after[i], before[i]) << "look " << i;
     EXPECT_EQ(Reads(), reads);
+
+    // A new size, whose keyboard can no longer be read from its file: the
+    // keyboard scaled before, stretched, rather than a placeholder.
+    LayOut(0.4);
+    const QImage keyboard = panel->kbdNormal()->grab().toImage();
+    int marked = 0;
+    for (int y = 0; y < keyboard.height(); ++y)
+        for (int x = 0; x < keyboard.width(); ++x)
+            marked += keyboard.pixelColor(x, y) == QColor(220, 40, 160) ? 1 : 0;
+    EXPECT_EQ(marked, 0) << "no placeholder's ink";
+    EXPECT_EQ(keyboard.size(), QSize(960, 384));
     panel->hide();
 }
 
