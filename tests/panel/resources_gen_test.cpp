@@ -51,7 +51,7 @@ TEST(GeneratedResources, EveryPictureHasItsSize) {
     }
 }
 
-// Every picture is in the form the application reads in place, the
+// Every picture is in the form the application reads without decoding, the
 // keyboards without an alpha channel (they are opaque), the rest with one.
 TEST(GeneratedResources, EveryPictureIsReadInPlace) {
     for (const PictureSize& expected : kPictures) {
