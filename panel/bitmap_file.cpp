@@ -79,7 +79,7 @@ QByteArray Encode(const QImage& picture) {
     return out;
 }
 
-std::optional<Layout> Parse(QByteArrayView head, qint64 fileSize) {
+std::optional<Layout> Header(QByteArrayView head) {
     if (head.size() < kPixelOffset || head[0] != 'B' || head[1] != 'M')
         return std::nullopt;
     if (Get32(head, 10) != kPixelOffset || Get32(head, kFileHeaderSize) != kInfoHeaderSize)
@@ -95,9 +95,14 @@ std::optional<Layout> Parse(QByteArrayView head, qint64 fileSize) {
     const uint32_t alpha = Get32(head, 66);
     if (alpha != kAlphaMask && alpha != 0)
         return std::nullopt;
-    if (fileSize < kPixelOffset + int64_t{width} * height * 4)
-        return std::nullopt;
     return Layout{width, static_cast<int>(height), alpha != 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32};
+}
+
+std::optional<Layout> Parse(QByteArrayView head, qint64 fileSize) {
+    const auto layout = Header(head);
+    if (!layout || fileSize < layout->FileSize())
+        return std::nullopt;
+    return layout;
 }
 
 } // namespace BitmapFile

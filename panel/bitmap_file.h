@@ -2,10 +2,9 @@
 // bitmap (BMP, with a version 4 header) whose rows are stored top down from
 // byte kPixelOffset on. Its pixel rows are laid out exactly as a QImage's
 // of format ARGB32 (RGB32 when the picture has no alpha channel) on a
-// little-endian machine, so the application maps such a file and draws from
-// it in place: nothing is decoded and nothing is copied, and the pages are
-// the file's own rather than fresh memory. Any other viewer reads it as an
-// ordinary bitmap.
+// little-endian machine, so the application reads its pixels straight into
+// the memory it draws from: nothing is decoded and nothing is converted. Any
+// other viewer reads it as an ordinary bitmap.
 #pragma once
 
 #include <QByteArray>
@@ -18,7 +17,7 @@ namespace BitmapFile {
 
 // Where the pixels begin: a multiple of 4, as QImage requires of its rows.
 inline constexpr qsizetype kPixelOffset = 128;
-// Larger pictures are not read in place (no picture of ours comes near).
+// Larger pictures are not in this form (no picture of ours comes near).
 inline constexpr int kMaxSide = 16384;
 
 // The file's bytes for a picture of any format: straight (not
@@ -29,7 +28,13 @@ struct Layout {
     int width = 0;
     int height = 0;
     QImage::Format format = QImage::Format_ARGB32; // ARGB32 or RGB32
+    // The size of the whole file: the header and every pixel.
+    qint64 FileSize() const { return kPixelOffset + qint64{width} * height * 4; }
 };
+
+// The layout a file in exactly this form declares in its first
+// kPixelOffset bytes, whatever its size; nothing for any other file.
+std::optional<Layout> Header(QByteArrayView head);
 
 // The layout of a file in exactly this form, read from its first
 // kPixelOffset bytes and its size; nothing for any other file, including

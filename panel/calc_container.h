@@ -84,7 +84,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     void kbdUp(int index);
     // Gives every key its normal face for the CLX setting, and drops the lit
     // faces, which each key takes again the first time it shows one (see
-    // KeyFaces: a keyboard picture is decoded when first shown, once).
+    // KeyFaces: made off the event loop once the panel has been drawn, each
+    // keyboard picture read once).
     void UpdKeyImgs();
 
     // ::CalcContainer
@@ -147,9 +148,14 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // frame's size, kept until the picture, the count or the size changes:
     // the annunciators repaint the frame under them.
     QImage framePic_;
+    // What the frame is composed from: the bands of its picture that the
+    // slices read (see FrameBands), once they are read.
+    QImage frameColumns_;
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;
     bool opened_ = false;
+    // Set once the f and g faces are being made, after the first paint.
+    bool litFacesPrepared_ = false;
     KeyFaces faces_;
     std::unique_ptr<PanelInput> input_;
     std::unique_ptr<DisplayMenu> menu_;

@@ -1,6 +1,9 @@
 // The panel's layout, its three large pictures (frame, keyboards), the
 // display picture and the keys' normal faces.
 #include <QPainter>
+#include <QTimer>
+
+#include <vector>
 
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
@@ -23,13 +26,27 @@ template <typename Control> void Place(Control* control, double scale) {
     control->setGeometry(r.left, r.top, r.width, r.height);
 }
 
+// The bands of "DspFrm" that the five slices read (730 of its 2400 columns,
+// the same at every digit count): all the frame needs of the picture, read
+// side by side, so the rest of the picture is never held.
+std::vector<ColumnBand> FrameBands() {
+    std::vector<ColumnBand> bands;
+    for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(Settings_Vars::DigitsInRange()))
+        bands.push_back({slice.srcX, slice.srcW});
+    return bands;
+}
+
 // The frame picture stretched to the digit count at design size, from the
-// five slices of "DspFrm", then scaled to the canvas's pixels: transparent
-// where the display colour is to show. Only the scaled picture is kept; the
-// design-size one (2400 x 440) lives only while it is scaled.
-QImage ScaledFrame(const QImage& frame, int64_t digits, const QSize& size) {
-    QImage composed(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
-                    QImage::Format_ARGB32_Premultiplied);
+// five slices of "DspFrm" (or of its columns, side by side), then scaled to
+// the canvas's pixels: transparent where the display colour is to show. Only
+// the scaled picture is kept; the design-size one (2400 x 440) lives only
+// while it is scaled.
+QImage ScaledFrame(const QImage& frame, bool columnsOnly, int64_t digits, const QSize& size) {
+    // Memory of its own, given back as soon as the frame is scaled.
+    QImage composed = NewPicture(QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight),
+                                 QImage::Format_ARGB32_Premultiplied);
+    if (composed.isNull())
+        return {};
     {
         // The slices tile the whole picture, so each pixel is written once
         // and no clearing pass is needed: at start-up that pass alone cost
@@ -37,9 +54,12 @@ QImage ScaledFrame(const QImage& frame, int64_t digits, const QSize& size) {
         QPainter compose(&composed);
         compose.setCompositionMode(QPainter::CompositionMode_Source);
         const int h = PanelGeometry::kFramePictureHeight;
-        for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits))
+        int column = 0;
+        for (const PanelGeometry::Slice& slice : PanelGeometry::FrameSlices(digits)) {
             compose.drawImage(QRect(slice.dstX, 0, slice.dstW, h), frame,
-                              QRect(slice.srcX, 0, slice.srcW, h));
+                              QRect(columnsOnly ? column : slice.srcX, 0, slice.srcW, h));
+            column += slice.srcW;
+        }
     }
     QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
     scaled.fill(Qt::transparent);
@@ -49,17 +69,22 @@ QImage ScaledFrame(const QImage& frame, int64_t digits, const QSize& size) {
     return scaled;
 }
 
-void PaintKeyboard(QPainter& painter, const QRect& area, std::string_view name) {
+QSize DeviceSize(const QWidget& canvas) {
+    return canvas.size() * canvas.devicePixelRatioF();
+}
+
+// `keyboard` is the keyboard already scaled to the canvas's pixels, drawn
+// one to one, or the whole picture (null when it is missing).
+void PaintKeyboard(QPainter& painter, const QRect& area, const QImage& keyboard, std::string_view name) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(area, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QImage* picture = PictureCache::Shared().Get(name);
-    if (picture == nullptr) {
+    if (keyboard.isNull()) {
         PaintMissing(painter, area, name);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(area, *picture, picture->rect());
+    painter.drawImage(QRectF(area), keyboard, QRectF(keyboard.rect()));
 }
 
 } // namespace
@@ -84,6 +109,9 @@ void CalcContainer::UpdateLayout() {
     // What the frame's paint does, done now so the display has its width
     // for the digit count before the first paint.
     FitDisplayWidth();
+    // The keyboards at their new sizes, before the next f press asks.
+    if (litFacesPrepared_)
+        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
 }
 
 void CalcContainer::FitDisplayWidth() {
@@ -98,14 +126,21 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
     painter.fillRect(area, DisplayColour());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
-    const QImage* source = PictureCache::Shared().Get("DspFrm");
-    const QImage& frame = source != nullptr ? *source : MissingFrame();
+    // The picture whole only when it is not in the form whose bands can be
+    // read (another size, another file format).
+    if (frameColumns_.isNull() && PictureCache::Shared().Kept("DspFrm") == nullptr)
+        frameColumns_ = PictureCache::Shared().Bands(
+            "DspFrm", QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight),
+            FrameBands());
+    const QImage* source = frameColumns_.isNull() ? PictureCache::Shared().Get("DspFrm") : nullptr;
+    const bool columnsOnly = !frameColumns_.isNull();
+    const QImage& frame = columnsOnly ? frameColumns_ : source != nullptr ? *source : MissingFrame();
     const int64_t digits = Settings_Vars::nDigits;
     const qreal ratio = backFrame_->devicePixelRatioF();
     const QSize size = area.size() * ratio;
     if (framePic_.isNull() || framePic_.size() != size || framePicSource_ != frame.cacheKey() ||
         framePicDigits_ != digits) {
-        framePic_ = ScaledFrame(frame, digits, size);
+        framePic_ = ScaledFrame(frame, columnsOnly, digits, size);
         framePic_.setDevicePixelRatio(ratio);
         framePicSource_ = frame.cacheKey();
         framePicDigits_ = digits;
@@ -115,11 +150,24 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
 }
 
 void CalcContainer::kbdNormal_Paint(QPainter& painter) {
-    PaintKeyboard(painter, kbdNormal_->rect(), "KxCxN");
+    PaintKeyboard(painter, kbdNormal_->rect(), faces_.Keyboard("KxCxN", DeviceSize(*kbdNormal_)), "KxCxN");
+    if (!litFacesPrepared_) {
+        // What the first f and g presses show is made once the panel has
+        // been drawn, off the event loop, so the first of them costs what
+        // any other does and the start waits for none of it.
+        litFacesPrepared_ = true;
+        QTimer::singleShot(0, this, [this] {
+            faces_.normalFacesCopied = [this] {
+                for (KbdKeyMaster* key : keys_)
+                    key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+            };
+            faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+        });
+    }
 }
 
 void CalcContainer::kbdFon_Paint(QPainter& painter) {
-    PaintKeyboard(painter, kbdFon_->rect(), "KxCxF");
+    PaintKeyboard(painter, kbdFon_->rect(), faces_.Keyboard("KxCxF", DeviceSize(*kbdFon_)), "KxCxF");
 }
 
 void CalcContainer::DspNumber(const std::string& text) {
@@ -161,6 +209,9 @@ void CalcContainer::UpdKeyImgs() {
         key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
         key->picSel = QImage();
     }
+    // Delete-digit mode turned on: the lit faces of CLX and minus too.
+    if (litFacesPrepared_)
+        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
 }
 
 } // namespace Gui

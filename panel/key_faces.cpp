@@ -1,6 +1,11 @@
 #include "key_faces.h"
 
+#include <QObject>
+#include <QPainter>
 #include <QRect>
+#include <QThread>
+
+#include <vector>
 
 #include "panel/design_table.h"
 #include "panel/pictures.h"
@@ -26,11 +31,28 @@ bool DeleteDigitFace(int index, bool deleteDigit) {
     return deleteDigit && (Code(index) == kClxKey || Code(index) == kMinusKey);
 }
 
-// Which keys take a face from each copied picture.
+// Which keys take a face from each keyboard picture.
 bool TakesFrom(std::string_view picture, int index) {
+    if (picture == "KxCxN")
+        return true;
     if (picture == "KxCxG")
         return Code(index) != kFKey;
+    if (picture == "KxCxF")
+        return Code(index) == kFKey;
     return Code(index) == kClxKey || Code(index) == kMinusKey;
+}
+
+using Faces = std::array<QImage, 39>;
+
+// The faces `picture` gives, each a copy of its own (transparent where a
+// key lies outside a picture of another size).
+Faces CutFaces(std::string_view picture, const QImage& source) {
+    Faces faces{};
+    for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
+        if (TakesFrom(picture, i))
+            faces[static_cast<size_t>(i)] = source.copy(Cut(i));
+    }
+    return faces;
 }
 
 // The face as a picture of its own that reads the keyboard picture's pixels
@@ -44,58 +66,232 @@ QImage SharedPixels(const QImage& picture, const QRect& cut) {
         [](void* held) { delete static_cast<QImage*>(held); }, owner);
 }
 
+// The keyboard as its canvas draws it whole: the picture smoothly scaled to
+// the canvas's pixels. QImage and QPainter on it are safe off the event
+// loop's thread.
+QImage Scaled(const QImage& picture, QSize size) {
+    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(scaled.rect(), picture, picture.rect());
+    return scaled;
+}
+
 } // namespace
+
+// One worker's task and what it made: for each picture its faces and, for a
+// keyboard drawn whole, the keyboard scaled. The pictures themselves are
+// dropped as soon as their pieces are out.
+struct KeyFaces::Work {
+    struct Job {
+        std::string_view picture;
+        QSize keyboardSize; // empty: no keyboard to scale
+        QImage kept{};      // the picture when the cache has it: not read again
+        PictureRead read{}; // its picture dropped
+        Faces faces{};
+        QImage keyboard{};
+    };
+    QString folder;
+    std::vector<Job> jobs;
+
+    void Run() {
+        for (Job& job : jobs) {
+            if (job.kept.isNull()) {
+                job.read = ReadPicture(folder, job.picture);
+            } else {
+                job.read.picture = job.kept;
+                job.kept = QImage();
+            }
+            if (job.read.picture.isNull())
+                continue;
+            job.faces = CutFaces(job.picture, job.read.picture);
+            if (!job.keyboardSize.isEmpty())
+                job.keyboard = Scaled(job.read.picture, job.keyboardSize);
+            job.read.picture = QImage();
+        }
+    }
+};
+
+KeyFaces::KeyFaces() = default;
+
+KeyFaces::~KeyFaces() {
+    if (worker_)
+        worker_->wait();
+}
 
 QImage KeyFaces::Normal(int index, bool deleteDigit) {
     if (DeleteDigitFace(index, deleteDigit))
         return Copied(deleteNormal_, index);
-    return Shared("KxCxN", index);
+    if (!normal_.taken) {
+        // Shared with the picture, which the first paint draws anyway: the
+        // start copies nothing. The worker gives each face its own pixels.
+        const QImage* source = PictureCache::Shared().Get(normal_.picture);
+        if (source == nullptr) {
+            Placeholders(normal_);
+        } else {
+            for (int i = 0; i < static_cast<int>(normal_.faces.size()); ++i) {
+                const QRect cut = Cut(i);
+                // A picture of another size than the keyboard's gets its
+                // faces copied, transparent where the key lies outside it.
+                normal_.faces[static_cast<size_t>(i)] = source->rect().contains(cut) && source->depth() == 32
+                                                            ? SharedPixels(*source, cut)
+                                                            : source->copy(cut);
+            }
+            normal_.taken = true;
+            normal_.shared = true;
+        }
+    }
+    return normal_.faces[static_cast<size_t>(index)];
 }
 
 QImage KeyFaces::Lit(int index, bool deleteDigit) {
     if (DeleteDigitFace(index, deleteDigit))
         return Copied(deleteLit_, index);
     if (Code(index) == kFKey)
-        return Shared("KxCxF", index);
+        return Copied(fLit_, index);
     return Copied(lit_, index);
 }
 
+QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
+    QImage& keyboard = KeyboardOf(name);
+    if (keyboard.size() != size && name == fLit_.picture)
+        Adopt(); // the worker may be scaling it
+    if (keyboard.size() == size)
+        return keyboard;
+    const QImage* picture = PictureCache::Shared().Get(FacesOf(name).picture);
+    // A picture that can no longer be read (cut since it was first drawn)
+    // leaves the keyboard as it was scaled before, stretched to the new size.
+    return picture != nullptr ? *picture : keyboard;
+}
+
 void KeyFaces::Forget() {
-    for (CopiedFaces* copied : {&lit_, &deleteNormal_, &deleteLit_}) {
+    for (CopiedFaces* copied : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
         if (copied->placeholders)
             *copied = CopiedFaces{copied->picture};
     }
 }
 
-QImage KeyFaces::Shared(std::string_view picture, int index) {
-    const QRect cut = Cut(index);
-    const QImage* source = PictureCache::Shared().Get(picture);
-    if (source == nullptr)
-        return MissingKeyFace(index, cut.width(), cut.height(), picture);
-    // A picture of another size than the keyboard's gets its faces copied,
-    // transparent where the key lies outside it.
-    if (!source->rect().contains(cut) || source->depth() != 32)
-        return source->copy(cut);
-    return SharedPixels(*source, cut);
+void KeyFaces::Prepare(QObject* context, Canvases canvases, bool deleteDigit) {
+    if (worker_) {
+        next_ = Request{context, canvases, deleteDigit};
+        return;
+    }
+    next_.reset();
+    auto work = std::make_shared<Work>();
+    PictureCache& pictures = PictureCache::Shared();
+    work->folder = pictures.Folder();
+    const auto add = [&](std::string_view picture, QSize keyboardSize) {
+        // A copy of a kept picture shares its pixels, which the worker only
+        // reads; one known to be unreadable is not tried again.
+        const QImage* kept = pictures.Kept(picture);
+        if (kept == nullptr && pictures.Unreadable(picture))
+            return;
+        work->jobs.push_back({picture, keyboardSize, kept != nullptr ? *kept : QImage()});
+    };
+    if (normal_.shared || normalKeyboard_.size() != canvases.normal)
+        add(normal_.picture, canvases.normal);
+    if (!lit_.taken)
+        add(lit_.picture, {});
+    if (!fLit_.taken || fKeyboard_.size() != canvases.f)
+        add(fLit_.picture, canvases.f);
+    if (deleteDigit && !deleteLit_.taken)
+        add(deleteLit_.picture, {});
+    if (work->jobs.empty())
+        return;
+    work_ = work;
+    worker_.reset(QThread::create([work] { work->Run(); }));
+    const int generation = ++generation_;
+    QObject::connect(worker_.get(), &QThread::finished, context, [this, generation] {
+        // A worker taken over early may since have been followed by another.
+        if (generation != generation_)
+            return;
+        const std::optional<Request> next = next_;
+        Adopt();
+        if (next)
+            Prepare(next->context, next->canvases, next->deleteDigit);
+    });
+    worker_->start();
+}
+
+void KeyFaces::Adopt() {
+    if (!worker_)
+        return;
+    worker_->wait();
+    worker_.reset();
+    const std::shared_ptr<Work> work = std::move(work_);
+    bool normalCopied = false;
+    for (Work::Job& job : work->jobs) {
+        if (!job.read.path.isEmpty() || !job.read.problem.isEmpty())
+            PictureCache::Shared().NoteRead(job.picture, job.read); // read, not taken from the cache
+        if (!job.read.problem.isEmpty())
+            continue; // the faces asked for give placeholders
+        CopiedFaces& copied = FacesOf(job.picture);
+        if (!copied.taken || copied.shared) {
+            normalCopied = normalCopied || copied.shared;
+            copied.faces = std::move(job.faces);
+            copied.taken = true;
+            copied.placeholders = false;
+            copied.shared = false;
+        }
+        if (!job.keyboard.isNull())
+            KeyboardOf(job.picture) = std::move(job.keyboard);
+    }
+    if (normalCopied && normalFacesCopied)
+        normalFacesCopied();
+    for (const Work::Job& job : work->jobs)
+        LetGo(job.picture);
+}
+
+KeyFaces::CopiedFaces& KeyFaces::FacesOf(std::string_view picture) {
+    for (CopiedFaces* copied : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
+        if (copied->picture == picture)
+            return *copied;
+    }
+    return normal_;
+}
+
+QImage& KeyFaces::KeyboardOf(std::string_view picture) {
+    return picture == fLit_.picture ? fKeyboard_ : normalKeyboard_;
+}
+
+void KeyFaces::Placeholders(CopiedFaces& copied) {
+    for (int i = 0; i < static_cast<int>(copied.faces.size()); ++i) {
+        const QRect cut = Cut(i);
+        if (TakesFrom(copied.picture, i))
+            copied.faces[static_cast<size_t>(i)] =
+                MissingKeyFace(i, cut.width(), cut.height(), copied.picture);
+    }
+    copied.taken = true;
+    copied.placeholders = true;
+    copied.shared = false;
 }
 
 QImage KeyFaces::Copied(CopiedFaces& copied, int index) {
+    if (!copied.taken)
+        Adopt(); // the worker may be cutting them
     if (!copied.taken) {
-        copied.taken = true;
         const QImage* source = PictureCache::Shared().Get(copied.picture);
-        copied.placeholders = source == nullptr;
-        for (int i = 0; i < static_cast<int>(copied.faces.size()); ++i) {
-            if (!TakesFrom(copied.picture, i))
-                continue;
-            const QRect cut = Cut(i);
-            copied.faces[static_cast<size_t>(i)] =
-                source != nullptr ? source->copy(cut)
-                                  : MissingKeyFace(i, cut.width(), cut.height(), copied.picture);
+        if (source == nullptr) {
+            Placeholders(copied);
+        } else {
+            copied.faces = CutFaces(copied.picture, *source);
+            copied.taken = true;
+            LetGo(copied.picture);
         }
-        // Nothing draws the picture whole: its faces are all it was kept for.
-        PictureCache::Shared().Release(copied.picture);
     }
     return copied.faces[static_cast<size_t>(index)];
+}
+
+// A keyboard picture is kept only until its faces have pixels of their own
+// and, for one drawn whole, its canvas has it scaled.
+void KeyFaces::LetGo(std::string_view picture) {
+    const CopiedFaces& copied = FacesOf(picture);
+    if (!copied.taken || copied.shared || copied.placeholders)
+        return;
+    if ((picture == normal_.picture || picture == fLit_.picture) && KeyboardOf(picture).isNull())
+        return;
+    PictureCache::Shared().Release(picture);
 }
 
 } // namespace Gui

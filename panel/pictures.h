@@ -1,17 +1,28 @@
 // The panel's pictures, read by name from the resource folder on first use
-// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile is
-// read in place, anything else decoded) and kept for the rest of the run,
-// or until the one user of a picture that is only cut into pieces lets it
-// go. A picture that cannot be read is not kept: the next call reads it
-// again, and meanwhile the callers draw a placeholder that shows which
-// picture is missing.
+// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile has
+// its pixels read straight into the picture, anything else is decoded) and
+// kept for the rest of the run, or until the one user of a picture that is
+// only cut into pieces lets it go. A file is read into memory and checked
+// before anything is drawn from it, never mapped, so a file cut or rewritten
+// while the application runs never reaches what is on the screen, and a
+// short or damaged file gives no picture at all, never a part of one. A picture that cannot be read is not
+// kept: the next call reads it again once its file has changed, and
+// meanwhile the callers draw a placeholder that shows which picture is
+// missing. What is wrong with each picture is reported once per run: at the
+// first use of the cache every file is looked at, so one message names all
+// those that are short or missing.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,18 +31,71 @@ class QRectF;
 
 namespace Gui {
 
+// What reading one picture gave.
+struct PictureRead {
+    QImage picture; // null when there is none
+    // The file found for it (its .bmp, else its .png), empty when there is
+    // neither; with its size and time of change when it was read.
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    // Why there is no picture, for the report ("the file ends after 200 of
+    // its 38528 bytes"); empty when it was read.
+    QString problem;
+};
+
+// A picture of 32 bits a pixel, its pixels not yet set. One of a megabyte
+// or more lies in memory of its own: given back to the system the moment
+// the last copy of it goes (where the heap would keep the freed pages of a
+// 9 MB keyboard), and made of huge pages where the system has them, as
+// filling megabytes of fresh small pages takes a page fault for each 4 KB,
+// which on some systems costs more than reading the file. Null for another
+// depth, or when there is no memory.
+QImage NewPicture(QSize size, QImage::Format format);
+
+// A band of columns of a picture: [first, first + count).
+struct ColumnBand {
+    int first;
+    int count;
+};
+
+// Reads only `bands` (left to right, apart) of picture `name` of `folder`,
+// side by side, into a picture of their own: straight from the file, row by
+// row, where it is in BitmapFile's form and of `size`; a null picture with
+// no problem for any other file, which the caller reads whole instead.
+PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize size,
+                             std::span<const ColumnBand> bands);
+
+// Reads picture `name` of `folder` whole into memory. Touches nothing
+// shared, so any thread may call it.
+PictureRead ReadPicture(const QString& folder, std::string_view name);
+
 class PictureCache {
   public:
     explicit PictureCache(QString folder);
     // The kept picture, the same object at every call; nullptr while the
     // picture cannot be read.
     const QImage* Get(std::string_view name);
+    // ReadPictureBands for a caller that keeps only those bands of the
+    // picture: counted as a read and reported as Get's reads are, nothing
+    // kept. Null while the picture cannot be read, or is not in that form.
+    QImage Bands(std::string_view name, QSize size, std::span<const ColumnBand> bands);
+    // The kept picture, without reading it when it is not kept.
+    const QImage* Kept(std::string_view name) const;
+    // Whether the picture is known not to be readable, its file (or its
+    // absence) unchanged since it was last tried: Get would give nothing.
+    bool Unreadable(std::string_view name) const;
     // Drops the kept picture: a pointer Get gave out for it is no longer
     // valid, while a copy of the picture keeps its pixels. The next Get
     // reads the file again.
     void Release(std::string_view name);
+    // Counts a read of picture `name` made for this cache elsewhere (on
+    // another thread), whose picture the caller keeps in pieces of its own,
+    // and reports what was wrong with it as Get would.
+    void NoteRead(std::string_view name, const PictureRead& read);
     // How many times the picture was read from its file.
     int Reads(std::string_view name) const;
+    const QString& Folder() const { return folder_; }
     // The cache of the application's resource folder.
     static PictureCache& Shared();
     // Points the shared cache at another folder, dropping every picture it
@@ -39,10 +103,24 @@ class PictureCache {
     static void SetSharedFolder(const QString& folder);
 
   private:
+    void CheckEveryPicture();
+    void Failed(std::string_view name, const PictureRead& read);
+
     QString folder_;
     std::map<std::string, std::unique_ptr<const QImage>, std::less<>> kept_;
     std::map<std::string, int, std::less<>> reads_;
+    // The file each picture that could not be read was found as, so that it
+    // is read again only once it has changed.
+    std::map<std::string, PictureRead, std::less<>> failed_;
+    std::set<std::string, std::less<>> reported_;
+    bool checked_ = false; // every picture's file, at the first Get
 };
+
+// Where the pictures that cannot be read are told about: one text for all
+// those found in one turn of the event loop, given to `show` from the event
+// loop (never inside the paint that found them), each picture once per run.
+// Without a receiver (the default) nothing is said.
+void SetPictureProblemReport(std::function<void(const QString& text)> show);
 
 // Stand-ins for missing pictures: plainly marked as such, never an error.
 // A keyboard, a key face, a glyph and the frame each get their own, drawn so

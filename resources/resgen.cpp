@@ -18,7 +18,8 @@
 namespace {
 
 // Written whole under a new name and then renamed, so an application that
-// is reading the old picture in place keeps reading the old file.
+// is reading the picture meanwhile reads the old file whole, never a part
+// of the new one.
 bool SavePicture(const QDir& folder, const QString& name, const QImage& image) {
     const QString path = folder.filePath(name + QStringLiteral(".bmp"));
     QSaveFile file(path);

@@ -27,6 +27,7 @@
 #include "menu_bar.h"
 #include "messages.h"
 #include "panel/clipboard_number.h"
+#include "panel/pictures.h"
 #include "panel/resources.h"
 #include "quit_key.h"
 #include "undo.h"
@@ -130,6 +131,7 @@ AppEvents::~AppEvents() {
     if (theInstance == this) {
         theInstance = nullptr;
     }
+    Gui::SetPictureProblemReport(nullptr);
     delete about_;
     // The panels die with the window; the engine must not reach them after.
     Global_Variables::objCalc = &Frontend::NullCalc();
@@ -144,6 +146,8 @@ AppEvents* AppEvents::Instance() {
 }
 
 void AppEvents::Event_Open() {
+    // A picture that cannot be drawn is told about once, from the event loop.
+    Gui::SetPictureProblemReport([this](const QString& text) { messages_.Show(text); });
     QString folderError;
     const QString folder = DataFiles::EnsureDataFolder(&folderError);
     Global_Variables::AppFolder = folder.toStdString();

@@ -577,31 +577,60 @@ TEST_F(KeyFacesTest, CutFromTheirKeyboardPictures) {
     EXPECT_EQ(panel->Key(24)->picSel, g->copy(minus));
 }
 
-// A start reads only the normal keyboard; each other keyboard is read when a
-// face of it is first shown, and never again, however often the CLX setting
-// changes. The g keyboard and the delete-digit ones, which nothing draws
-// whole, are not kept once their faces are out.
-TEST_F(KeyFacesTest, EachKeyboardIsReadOnceWhenFirstShown) {
-    Gui::PictureCache::SetSharedFolder(Resources::Folder()); // nothing read yet
-    Gui::PictureCache& pictures = Gui::PictureCache::Shared();
-    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxDxG.bmp")))
-        GTEST_SKIP() << "keyboard pictures not generated";
-    LayOut(0.3);
-    panel->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Key(7)->picNor.isNull(); }));
-    QCoreApplication::processEvents();
-    const auto reads = [&pictures] {
+// Once the panel has been drawn, the f and g keyboards are read and their
+// faces cut off the event loop, so the first f and g presses read nothing;
+// then no keyboard picture is kept: the faces and the keyboards drawn whole
+// have pixels of their own. Each keyboard is read once, the delete-digit
+// ones only when that mode is turned on, however often the setting changes.
+class PreparedFacesTest : public KeyFacesTest {
+  protected:
+    void SetUp() override {
+        KeyFacesTest::SetUp();
+        Gui::PictureCache::SetSharedFolder(Resources::Folder()); // nothing read yet
+    }
+    void TearDown() override {
+        panel.reset();
+        Gui::PictureCache::SetSharedFolder(Resources::Folder());
+        KeyFacesTest::TearDown();
+    }
+
+    std::vector<int> Reads() const {
         std::vector<int> counts;
         for (const char* name : {"KxCxN", "KxCxG", "KxCxF", "KxDxN", "KxDxG"})
-            counts.push_back(pictures.Reads(name));
+            counts.push_back(Gui::PictureCache::Shared().Reads(name));
         return counts;
-    };
-    EXPECT_EQ(reads(), (std::vector<int>{1, 0, 0, 0, 0})) << "only the normal keyboard";
+    }
+
+    // Shows the panel and waits for the worker's faces to be taken over.
+    void ShowAndPrepare() {
+        LayOut(0.3);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            Gui::PictureCache& shared = Gui::PictureCache::Shared();
+            return shared.Reads("KxCxG") == 1 && shared.Reads("KxCxF") == 1 &&
+                   shared.Kept("KxCxN") == nullptr;
+        }));
+    }
+
+    static bool AnyKept() {
+        for (const char* name : {"KxCxN", "KxCxG", "KxCxF", "KxDxN", "KxDxG"})
+            if (Gui::PictureCache::Shared().Kept(name) != nullptr)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(PreparedFacesTest, EachKeyboardIsReadOnceAndLetGo) {
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxDxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    ShowAndPrepare();
+    EXPECT_EQ(Reads(), (std::vector<int>{1, 1, 1, 0, 0})) << "the normal, g and f keyboards";
+    EXPECT_FALSE(AnyKept());
 
     ShowLitFaces(*panel, "43");
-    EXPECT_EQ(reads(), (std::vector<int>{1, 1, 0, 0, 0})) << "the g keyboard, for every lit face";
     ShowLitFaces(*panel, "42");
-    EXPECT_EQ(reads(), (std::vector<int>{1, 1, 1, 0, 0})) << "the f keyboard, for the f key";
+    panel->kbdFon()->grab();
+    EXPECT_EQ(Reads(), (std::vector<int>{1, 1, 1, 0, 0})) << "the first f and g read nothing";
 
     for (const bool deleteDigit : {true, false, true, false}) {
         Settings_Vars::bDelDigit = deleteDigit;
@@ -609,8 +638,76 @@ TEST_F(KeyFacesTest, EachKeyboardIsReadOnceWhenFirstShown) {
         ShowLitFaces(*panel, "43");
         ShowLitFaces(*panel, "42");
     }
-    EXPECT_EQ(reads(), (std::vector<int>{1, 1, 1, 1, 1})) << "and the delete-digit keyboards, once each";
+    EXPECT_EQ(Reads(), (std::vector<int>{1, 1, 1, 1, 1})) << "and the delete-digit keyboards, once each";
     EXPECT_FALSE(panel->Key(24)->picSel.isNull());
+    EXPECT_FALSE(AnyKept());
+    panel->hide();
+}
+
+// The faces made off the event loop are the ones cut from the pictures.
+TEST_F(PreparedFacesTest, PreparedFacesAreCutFromTheirPictures) {
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    ShowAndPrepare();
+    const QImage normal(QDir(Resources::Folder()).filePath("KxCxN.bmp"));
+    const QImage g(QDir(Resources::Folder()).filePath("KxCxG.bmp"));
+    const QImage f(QDir(Resources::Folder()).filePath("KxCxF.bmp"));
+    const QRect enter(1225, 530, 185, 370), fKey(285, 760, 185, 140), seven(1460, 70, 185, 140);
+    ShowLitFaces(*panel, "43");
+    ShowLitFaces(*panel, "42");
+    const auto same = [](const QImage& a, const QImage& b) {
+        return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_TRUE(same(panel->Key(7)->picNor, normal.copy(seven)));
+    EXPECT_TRUE(same(panel->Key(7)->picSel, g.copy(seven)));
+    EXPECT_TRUE(same(panel->Key(30)->picSel, g.copy(enter)));
+    EXPECT_TRUE(same(panel->Key(33)->picSel, f.copy(fKey)));
+    panel->hide();
+}
+
+// A copy of the application whose pictures are cut while it runs (as an
+// install over it does): what it has read draws on from memory, the panel
+// with f and g lit included, and nothing is read again.
+TEST_F(PreparedFacesTest, PicturesCutUnderTheRunningPanelChangeNothingItDraws) {
+    QTemporaryDir copy;
+    for (const char* name : {"DspFrm", "KxCxN", "KxCxF", "KxCxG", "d00", "dpoint", "cBlank"}) {
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".bmp");
+        if (!QFile::copy(QDir(Resources::Folder()).filePath(file), copy.filePath(file)))
+            GTEST_SKIP() << "pictures not generated";
+    }
+    Gui::PictureCache::SetSharedFolder(copy.path());
+    ShowAndPrepare();
+    const auto looks = [&] {
+        std::vector<QImage> shown;
+        for (const char* prefix : {"", "42", "43"}) {
+            Calculator::LastFn = prefix;
+            panel->UpdateDisplay();
+            shown.push_back(panel->grab().toImage());
+        }
+        Calculator::LastFn.clear();
+        panel->UpdateDisplay();
+        return shown;
+    };
+    const std::vector<QImage> before = looks();
+    const std::vector<int> reads = Reads();
+    for (const QFileInfo& file : QDir(copy.path()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::resize(file.filePath(), 4096));
+
+    const std::vector<QImage> after = looks();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "look " << i;
+    EXPECT_EQ(Reads(), reads);
+
+    // A new size, whose keyboard can no longer be read from its file: the
+    // keyboard scaled before, stretched, rather than a placeholder.
+    LayOut(0.4);
+    const QImage keyboard = panel->kbdNormal()->grab().toImage();
+    int marked = 0;
+    for (int y = 0; y < keyboard.height(); ++y)
+        for (int x = 0; x < keyboard.width(); ++x)
+            marked += keyboard.pixelColor(x, y) == QColor(220, 40, 160) ? 1 : 0;
+    EXPECT_EQ(marked, 0) << "no placeholder's ink";
+    EXPECT_EQ(keyboard.size(), QSize(960, 384));
     panel->hide();
 }
 

@@ -1,6 +1,7 @@
 // Pictures and sounds from the resource folder: kept once read, a missing
-// picture read again at its next use, a sound tried once per run; the error
-// alert queued to the event loop; speech through a replaceable sink.
+// picture read again at its next use, what is wrong with the pictures told
+// once in one message, a sound tried once per run; the error alert queued to
+// the event loop; speech through a replaceable sink.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "panel/bitmap_file.h"
 #include "panel/pictures.h"
 #include "panel/sounds.h"
 #include "panel/system_services.h"
@@ -83,6 +85,55 @@ TEST(Pictures, UnreadablePictureIsMissingNotAnError) {
     EXPECT_EQ(pictures.Get("DspFrm"), nullptr);
     Gui::PictureCache nowhere(folder.filePath("no such folder"));
     EXPECT_EQ(nowhere.Get("KxCxN"), nullptr);
+}
+
+// The pictures of the resource folder, as the generator names them.
+constexpr const char* kAllPictures[] = {
+    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
+    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
+    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
+
+// A folder of small good pictures but for a short glyph, a keyboard cut
+// inside its header and one that is missing: one message, from the event
+// loop, names the three; asking again changes nothing, and the short files
+// are known from their size without being read.
+TEST(Pictures, WhatIsWrongIsToldOnceInOneMessage) {
+    QTemporaryDir folder;
+    QImage small(7, 5, QImage::Format_RGB32);
+    small.fill(QColor(10, 20, 30));
+    const QByteArray good = BitmapFile::Encode(small); // 128 + 140 bytes
+    for (const char* name : kAllPictures)
+        WriteBytes(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".bmp")), good);
+    WriteBytes(folder.filePath("d01.bmp"), good.left(200));
+    WriteBytes(folder.filePath("KxCxN.bmp"), good.left(100));
+    ASSERT_TRUE(QFile::remove(folder.filePath("cE.bmp")));
+
+    std::vector<QString> shown;
+    Gui::SetPictureProblemReport([&](const QString& text) { shown.push_back(text); });
+    Gui::PictureCache pictures(folder.path());
+    EXPECT_NE(pictures.Get("d00"), nullptr);
+    EXPECT_TRUE(shown.empty()) << "never inside the paint that asked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pictures.Get("d01"), nullptr);
+        EXPECT_EQ(pictures.Get("KxCxN"), nullptr);
+        EXPECT_EQ(pictures.Get("cE"), nullptr);
+    }
+    Gui::PictureCache nowhere(folder.filePath("gone")); // told about elsewhere
+    EXPECT_EQ(nowhere.Get("d00"), nullptr);
+    QCoreApplication::processEvents();
+    Gui::SetPictureProblemReport(nullptr);
+
+    ASSERT_EQ(shown.size(), size_t{1});
+    const QString& text = shown[0];
+    EXPECT_TRUE(text.contains("\"d01.bmp\" could not be read (the file ends after 200 of its 268 bytes)."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\"KxCxN.bmp\" could not be read (the file ends inside its header)."));
+    EXPECT_TRUE(text.contains("\"cE.bmp\" could not be read (there is no such file)."));
+    EXPECT_FALSE(text.contains("d00.bmp"));
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder.path()))) << "where they were looked for";
+    EXPECT_EQ(pictures.Reads("d01"), 0);
+    EXPECT_EQ(pictures.Reads("KxCxN"), 0);
 }
 
 TEST(Pictures, PlaceholdersAreVisible) {

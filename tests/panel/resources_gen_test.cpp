@@ -51,9 +51,9 @@ TEST(GeneratedResources, EveryPictureHasItsSize) {
     }
 }
 
-// Every picture is in the form the application reads in place, the
+// Every picture is in the form the application reads without decoding, the
 // keyboards without an alpha channel (they are opaque), the rest with one.
-TEST(GeneratedResources, EveryPictureIsReadInPlace) {
+TEST(GeneratedResources, EveryPictureIsInTheFormReadWithoutDecoding) {
     for (const PictureSize& expected : kPictures) {
         SCOPED_TRACE(expected.name);
         QFile file(
