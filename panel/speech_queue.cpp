@@ -54,8 +54,6 @@ SpeechEngine* MakeSpeechdEngine() {
     return new SpeechdEngine(speech);
 }
 
-TextToSpeechOutput::TextToSpeechOutput(QObject* parent) : TextToSpeechOutput(&MakeSpeechdEngine, parent) {}
-
 TextToSpeechOutput::TextToSpeechOutput(SpeechEngineFactory make, QObject* parent)
     : SpeechOutput(parent), make_(std::move(make)) {
     speaking_.setSingleShot(true);

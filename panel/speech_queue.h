@@ -73,8 +73,7 @@ SpeechEngine* MakeSpeechdEngine();
 class TextToSpeechOutput final : public SpeechOutput {
     Q_OBJECT
   public:
-    // The system's speech-dispatcher.
-    explicit TextToSpeechOutput(QObject* parent = nullptr);
+    // `make` is MakeSpeechdEngine for the system's speech-dispatcher.
     explicit TextToSpeechOutput(SpeechEngineFactory make, QObject* parent = nullptr);
     ~TextToSpeechOutput() override;
     void start() override;
