@@ -29,6 +29,7 @@
 #include "data_folder.h"
 #include "figures.h"
 #include "fresh_start.h"
+#include "options.h"
 #include "window_watch.h"
 #include "x_typing.h"
 
@@ -164,25 +165,23 @@ int main(int argc, char** argv) {
     Program bare{"bare QMainWindow", here / "bare_window", {}};
     int rounds = 11;
     std::string which = "both";
-    bool known = argc % 2 == 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--rounds")
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--data")
-            which = argv[i + 1];
-        else if (option == "--app")
-            app.path = argv[i + 1];
-        else if (option == "--bare")
-            bare.path = argv[i + 1];
-        else
-            known = false;
-    }
-    if (!known || (which != "empty" && which != "full" && which != "both")) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--data empty|full|both] [--app PATH] [--bare PATH]\n",
-                     argv[0]);
-        return 2;
-    }
+    const bool known =
+        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
+            if (option == "--rounds")
+                rounds = BenchSupport::Count(value);
+            else if (option == "--data")
+                which = value;
+            else if (option == "--app")
+                app.path = value;
+            else if (option == "--bare")
+                bare.path = value;
+            else
+                return false;
+            return true;
+        });
+    if (!known || (which != "empty" && which != "full" && which != "both"))
+        return BenchSupport::Usage(argv[0],
+                                   "[--rounds N] [--data empty|full|both] [--app PATH] [--bare PATH]");
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;

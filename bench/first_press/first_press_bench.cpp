@@ -27,6 +27,7 @@
 
 #include "figures.h"
 #include "fresh_start.h"
+#include "options.h"
 #include "window_watch.h"
 #include "x_typing.h"
 
@@ -130,25 +131,22 @@ int main(int argc, char** argv) {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
     std::vector<fs::path> programs{here.parent_path() / "q7n-classic"};
     Options options;
-    bool known = argc % 2 == 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--rounds")
-            options.rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--settle")
-            options.settle = std::chrono::milliseconds(std::max(0, std::atoi(argv[i + 1])));
-        else if (option == "--app")
-            programs[0] = argv[i + 1];
-        else if (option == "--baseline")
-            programs.insert(programs.begin(), argv[i + 1]);
-        else
-            known = false;
-    }
-    if (!known) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--settle MS] [--app PATH] [--baseline PATH]\n",
-                     argv[0]);
-        return 2;
-    }
+    const bool known =
+        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
+            if (option == "--rounds")
+                options.rounds = BenchSupport::Count(value);
+            else if (option == "--settle")
+                options.settle = std::chrono::milliseconds(std::max(0, std::atoi(value)));
+            else if (option == "--app")
+                programs[0] = value;
+            else if (option == "--baseline")
+                programs.insert(programs.begin(), value);
+            else
+                return false;
+            return true;
+        });
+    if (!known)
+        return BenchSupport::Usage(argv[0], "[--rounds N] [--settle MS] [--app PATH] [--baseline PATH]");
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;

@@ -30,6 +30,7 @@
 
 #include "figures.h"
 #include "fresh_start.h"
+#include "options.h"
 #include "x_typing.h"
 
 namespace fs = std::filesystem;
@@ -106,24 +107,22 @@ int main(int argc, char** argv) {
     programs.push_back(Named("bare QLineEdit", here / "bare_line_edit", {"720", "420"}));
     programs.push_back(Named("", here.parent_path() / "q7n-classic"));
     int rounds = 8;
-    bool known = argc % 2 == 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--rounds")
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--app")
-            programs[1].path = argv[i + 1];
-        else if (option == "--other")
-            programs.push_back(Named("", argv[i + 1]));
-        else if (option == "--bare")
-            programs[0].path = argv[i + 1];
-        else
-            known = false;
-    }
-    if (!known) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--app PATH] [--other PATH] [--bare PATH]\n", argv[0]);
-        return 2;
-    }
+    const bool known =
+        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
+            if (option == "--rounds")
+                rounds = BenchSupport::Count(value);
+            else if (option == "--app")
+                programs[1].path = value;
+            else if (option == "--other")
+                programs.push_back(Named("", value));
+            else if (option == "--bare")
+                programs[0].path = value;
+            else
+                return false;
+            return true;
+        });
+    if (!known)
+        return BenchSupport::Usage(argv[0], "[--rounds N] [--app PATH] [--other PATH] [--bare PATH]");
     for (Program& program : programs) {
         if (program.label.empty())
             program.label = program.path.string();

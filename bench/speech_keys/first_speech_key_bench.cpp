@@ -43,6 +43,7 @@
 
 #include "figures.h"
 #include "fresh_start.h"
+#include "options.h"
 #include "x_typing.h"
 
 namespace fs = std::filesystem;
@@ -210,29 +211,25 @@ int main(int argc, char** argv) {
     int rounds = 7;
     int pause = 5;
     bool serviceRunning = false;
-    bool known = argc % 2 == 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--rounds")
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--pause")
-            pause = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--app")
-            programs[0].path = argv[i + 1];
-        else if (option == "--service")
-            serviceRunning = std::string(argv[i + 1]) == "running";
-        else if (option == "--other")
-            programs.push_back({argv[i + 1], argv[i + 1]});
-        else
-            known = false;
-    }
-    if (!known) {
-        std::fprintf(
-            stderr,
-            "usage: %s [--rounds N] [--app PATH] [--other PATH] [--pause S] [--service running|off]\n",
-            argv[0]);
-        return 2;
-    }
+    const bool known =
+        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
+            if (option == "--rounds")
+                rounds = BenchSupport::Count(value);
+            else if (option == "--pause")
+                pause = BenchSupport::Count(value);
+            else if (option == "--app")
+                programs[0].path = value;
+            else if (option == "--service")
+                serviceRunning = std::string(value) == "running";
+            else if (option == "--other")
+                programs.push_back({value, value});
+            else
+                return false;
+            return true;
+        });
+    if (!known)
+        return BenchSupport::Usage(
+            argv[0], "[--rounds N] [--app PATH] [--other PATH] [--pause S] [--service running|off]");
     programs[0].label = programs[0].path.string();
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
