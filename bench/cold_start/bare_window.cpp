@@ -12,23 +12,11 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include <cstdlib>
-
-namespace {
-
-int Argument(int argc, char** argv, int index, int fallback) {
-    if (index >= argc)
-        return fallback;
-    const int value = std::atoi(argv[index]);
-    return value > 0 ? value : fallback;
-}
-
-} // namespace
+#include "window_size.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int width = Argument(argc, argv, 1, 720);
-    const int height = Argument(argc, argv, 2, 420);
+    const BenchSupport::WindowSize size = BenchSupport::SizeFromArguments(argc, argv);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("bare window"));
@@ -52,7 +40,7 @@ int main(int argc, char** argv) {
     palette.setColor(QPalette::Window, QColor(50, 50, 50));
     content->setPalette(palette);
     window.setCentralWidget(content);
-    window.resize(width, height + bar->sizeHint().height());
+    window.resize(size.width, size.height + bar->sizeHint().height());
     window.show();
     return QApplication::exec();
 }

@@ -16,16 +16,10 @@
 // --app PATH and --bare PATH (default: the programs of the same build).
 // One start of each program before the rounds is not counted, so every
 // counted start finds the programs' files in the page cache alike.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -33,7 +27,11 @@
 #include <vector>
 
 #include "data_folder.h"
+#include "figures.h"
+#include "fresh_start.h"
+#include "options.h"
 #include "window_watch.h"
+#include "x_typing.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -70,70 +68,31 @@ double ResidentMb(pid_t pid) {
     return 0;
 }
 
-double Ms(ColdStart::Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 // Starts `program` with a home of its own (holding `data` as the
 // application's data folder when given) and measures it; nothing when it
 // showed no window.
-std::optional<Start> Measure(ColdStart::WindowWatch& watch, const Program& program,
+std::optional<Start> Measure(BenchSupport::WindowWatch& watch, const Program& program,
                              const std::optional<fs::path>& data) {
-    char pattern[] = "/tmp/q7n-cold-start-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const BenchSupport::FreshHome home("cold-start");
+    if (home.Path().empty())
         return std::nullopt;
-    const fs::path home = pattern;
-    for (const char* sub : {"data", "config", "cache", "runtime"})
-        fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     if (data) {
-        fs::create_directories(home / "data" / "OrvaneSoftware");
-        fs::copy(*data, home / "data" / "OrvaneSoftware" / "Orvane-Q7N Classic", fs::copy_options::recursive);
+        fs::create_directories(home.Data() / "OrvaneSoftware");
+        fs::copy(*data, home.Data() / "OrvaneSoftware" / "Orvane-Q7N Classic", fs::copy_options::recursive);
     }
-
-    std::vector<std::string> argv_text{program.path.string()};
-    argv_text.insert(argv_text.end(), program.arguments.begin(), program.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argv_text)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
 
     watch.Arm();
-    const ColdStart::Clock::time_point exec = ColdStart::Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const XTyping::Clock::time_point exec = XTyping::Clock::now();
+    const pid_t pid = BenchSupport::Start(home, program.path, program.arguments);
     std::optional<Start> start;
     if (pid > 0) {
         if (const auto times = watch.Wait(pid, 1s, 30s)) {
-            start = Start{Ms(times->drawn - exec), Ms(times->firstPixels - exec), ResidentMb(pid)};
+            start = Start{BenchSupport::Ms(times->drawn - exec), BenchSupport::Ms(times->firstPixels - exec),
+                          ResidentMb(pid)};
         }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        BenchSupport::Kill(pid);
     }
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
     return start;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Figures {
@@ -151,11 +110,12 @@ Figures Summary(const std::vector<Start>& starts) {
         first.push_back(s.firstPixelsMs);
         resident.push_back(s.residentMb);
     }
+    using BenchSupport::Median;
     return {Median(drawn), Median(first), Median(resident), *std::min_element(drawn.begin(), drawn.end()),
             *std::max_element(drawn.begin(), drawn.end())};
 }
 
-bool RunCase(ColdStart::WindowWatch& watch, const std::string& title, Program bare, const Program& app,
+bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program bare, const Program& app,
              const std::optional<fs::path>& data, int rounds) {
     const int width = data ? kPanelWidth + kTapeWidth : kPanelWidth;
     const int height = data ? kPanelHeight + kMemoryHeight : kPanelHeight;
@@ -205,31 +165,27 @@ int main(int argc, char** argv) {
     Program bare{"bare QMainWindow", here / "bare_window", {}};
     int rounds = 11;
     std::string which = "both";
-    bool known = argc % 2 == 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--rounds")
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--data")
-            which = argv[i + 1];
-        else if (option == "--app")
-            app.path = argv[i + 1];
-        else if (option == "--bare")
-            bare.path = argv[i + 1];
-        else
-            known = false;
-    }
-    if (!known || (which != "empty" && which != "full" && which != "both")) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--data empty|full|both] [--app PATH] [--bare PATH]\n",
-                     argv[0]);
-        return 2;
-    }
-    ColdStart::WindowWatch watch;
-    if (!watch.Error().empty()) {
-        std::fprintf(stderr, "%s: %s\nRun it under Xvfb: xvfb-run -a -s '-screen 0 1600x1000x24' %s\n",
-                     argv[0], watch.Error().c_str(), argv[0]);
+    const bool known =
+        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
+            if (option == "--rounds")
+                rounds = BenchSupport::Count(value);
+            else if (option == "--data")
+                which = value;
+            else if (option == "--app")
+                app.path = value;
+            else if (option == "--bare")
+                bare.path = value;
+            else
+                return false;
+            return true;
+        });
+    if (!known || (which != "empty" && which != "full" && which != "both"))
+        return BenchSupport::Usage(argv[0],
+                                   "[--rounds N] [--data empty|full|both] [--app PATH] [--bare PATH]");
+    XTyping::TypingWatch display;
+    if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
-    }
+    BenchSupport::WindowWatch watch(display);
     std::printf("exec to window drawn (%s) and resident memory a quiet second later\n",
                 "the first drawing after which the window looks as it stays");
 

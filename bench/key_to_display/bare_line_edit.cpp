@@ -7,18 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include <cstdlib>
-
-namespace {
-
-int Argument(int argc, char** argv, int index, int fallback) {
-    if (index >= argc)
-        return fallback;
-    const int value = std::atoi(argv[index]);
-    return value > 0 ? value : fallback;
-}
-
-} // namespace
+#include "window_size.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,7 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setCursorFlashTime(0);
     QLineEdit edit;
     edit.setWindowTitle(QStringLiteral("bare line edit"));
-    edit.resize(Argument(argc, argv, 1, 720), Argument(argc, argv, 2, 420));
+    const BenchSupport::WindowSize size = BenchSupport::SizeFromArguments(argc, argv);
+    edit.resize(size.width, size.height);
     edit.show();
     return QApplication::exec();
 }

@@ -19,11 +19,6 @@
 // the q7n-classic of the same build), --other PATH (a second calculator,
 // measured the same way), --bare PATH (default: the bare_line_edit beside
 // this program).
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +28,9 @@
 #include <utility>
 #include <vector>
 
+#include "figures.h"
+#include "fresh_start.h"
+#include "options.h"
 #include "x_typing.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +47,8 @@ struct Program {
     std::string label;
     fs::path path;
     std::vector<std::string> arguments;
+    BenchSupport::FreshHome home;
     pid_t pid = 0;
-    fs::path home;
     uint32_t window = 0;
     std::vector<double> keyMs;
 };
@@ -65,59 +63,18 @@ Program Named(std::string label, fs::path path, std::vector<std::string> argumen
 
 // Starts the program with a home and XDG folders of its own.
 bool Start(Program& program) {
-    char pattern[] = "/tmp/q7n-key-to-display-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    program.home = BenchSupport::FreshHome("key-to-display");
+    if (program.home.Path().empty())
         return false;
-    program.home = pattern;
-    for (const char* sub : {"data", "config", "cache", "runtime"})
-        fs::create_directories(program.home / sub);
-    fs::permissions(program.home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-
-    std::vector<std::string> argvText{program.path.string()};
-    argvText.insert(argvText.end(), program.arguments.begin(), program.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : argvText)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    program.pid = fork();
-    if (program.pid == 0) {
-        const fs::path& home = program.home;
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    program.pid = BenchSupport::Start(program.home, program.path, program.arguments);
     return program.pid > 0;
 }
 
 void Stop(Program& program) {
-    if (program.pid > 0) {
-        kill(program.pid, SIGKILL);
-        waitpid(program.pid, nullptr, 0);
-        program.pid = 0;
-    }
-    std::error_code ignored;
-    if (!program.home.empty())
-        fs::remove_all(program.home, ignored);
-}
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<size_t>(at);
-    const size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+    if (program.pid > 0)
+        BenchSupport::Kill(program.pid);
+    program.pid = 0;
+    program.home = {};
 }
 
 // Types one round into the program's window; false when a key showed nothing.
@@ -130,15 +87,14 @@ bool TypeRound(XTyping::TypingWatch& watch, Program& program) {
         const uint8_t key = watch.KeyCode(keysym);
         const uint64_t before = watch.Look();
         const XTyping::Clock::time_point sent = XTyping::Clock::now();
-        watch.Press(key);
-        watch.Release(key);
+        watch.Type(key);
         const auto time = watch.TimeToLook(sent, before, kQuiet, 5s);
         if (!time) {
             std::fprintf(stderr, "%s: key 0x%x changed nothing on the display\n", program.label.c_str(),
                          keysym);
             return false;
         }
-        program.keyMs.push_back(std::chrono::duration<double, std::milli>(*time).count());
+        program.keyMs.push_back(BenchSupport::Ms(*time));
     }
     return true;
 }
@@ -151,34 +107,29 @@ int main(int argc, char** argv) {
     programs.push_back(Named("bare QLineEdit", here / "bare_line_edit", {"720", "420"}));
     programs.push_back(Named("", here.parent_path() / "q7n-classic"));
     int rounds = 8;
-    bool known = argc % 2 == 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--rounds")
-            rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (option == "--app")
-            programs[1].path = argv[i + 1];
-        else if (option == "--other")
-            programs.push_back(Named("", argv[i + 1]));
-        else if (option == "--bare")
-            programs[0].path = argv[i + 1];
-        else
-            known = false;
-    }
-    if (!known) {
-        std::fprintf(stderr, "usage: %s [--rounds N] [--app PATH] [--other PATH] [--bare PATH]\n", argv[0]);
-        return 2;
-    }
+    const bool known =
+        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
+            if (option == "--rounds")
+                rounds = BenchSupport::Count(value);
+            else if (option == "--app")
+                programs[1].path = value;
+            else if (option == "--other")
+                programs.push_back(Named("", value));
+            else if (option == "--bare")
+                programs[0].path = value;
+            else
+                return false;
+            return true;
+        });
+    if (!known)
+        return BenchSupport::Usage(argv[0], "[--rounds N] [--app PATH] [--other PATH] [--bare PATH]");
     for (Program& program : programs) {
         if (program.label.empty())
             program.label = program.path.string();
     }
     XTyping::TypingWatch watch;
-    if (!watch.Error().empty()) {
-        std::fprintf(stderr, "%s: %s\nRun it under Xvfb: xvfb-run -a -s '-screen 0 1600x1000x24' %s\n",
-                     argv[0], watch.Error().c_str(), argv[0]);
+    if (!BenchSupport::DisplayReady(watch, argv[0]))
         return 1;
-    }
     for (const uint32_t keysym : kRoundKeys) {
         if (watch.KeyCode(keysym) == 0) {
             std::fprintf(stderr, "the keyboard has no key for keysym 0x%x\n", keysym);
@@ -218,6 +169,7 @@ int main(int argc, char** argv) {
                 "which the window looks as it stays; %d rounds, %zu keys a program, interleaved\n",
                 rounds, keys);
     std::printf("  %-44s %10s %18s %8s\n", "", "median", "(quartiles)", "ratio");
+    using BenchSupport::Quantile;
     const double bare = Quantile(programs.front().keyMs, 0.5);
     for (const Program& program : programs) {
         const double median = Quantile(program.keyMs, 0.5);

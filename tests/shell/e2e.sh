@@ -20,39 +20,16 @@ set -euo pipefail
 app=$(readlink -f "$1")
 shot=${2:-}
 
-if [ "${Q7N_E2E_INNER:-}" != 1 ]; then
-    if ! command -v xvfb-run >/dev/null; then
-        echo "xvfb-run is not installed: skipped"
-        exit 77
-    fi
-    for tool in xdotool xauth; do
-        command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-    done
-    Q7N_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" "$@" </dev/null
-fi
+. "$(dirname "$0")/under_xvfb.sh"
 
-root=$(mktemp -d)
-app_pid=
 main_window=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    rm -rf "$root"
-}
-trap cleanup EXIT
-mkdir -p "$root/data" "$root/config" "$root/runtime"
-chmod 700 "$root/runtime"
+make_xdg_folders "$root"
 export XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
 export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
 unset QT_QPA_PLATFORMTHEME
 folder="$root/data/OrvaneSoftware/Orvane-Q7N Classic"
 memory="$folder/Memory.txt"
 tape="$folder/PaperData.txt"
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$root/app.log" ] && sed 's/^/  app: /' "$root/app.log" >&2
-    exit 1
-}
 
 # Starts the application and waits until its window has the keyboard.
 start() {
@@ -62,20 +39,6 @@ start() {
         fail "no window appeared"
     xdotool windowfocus --sync "$main_window"
     sleep 0.5
-}
-
-# Quits as a user does and waits for the process to end.
-quit() {
-    xdotool key --clearmodifiers ctrl+q
-    for _ in $(seq 1 200); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end the application"
-    local code=0
-    wait "$app_pid" || code=$?
-    app_pid=
-    [ "$code" -eq 0 ] || fail "the application ended with code $code"
 }
 
 member() { # the text of one member of Memory.txt

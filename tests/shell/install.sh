@@ -14,30 +14,7 @@ set -euo pipefail
 cmake=$1
 build=$(readlink -f "$2")
 
-if [ "${Q7N_INSTALL_INNER:-}" != 1 ]; then
-    if ! command -v xvfb-run >/dev/null; then
-        echo "xvfb-run is not installed: skipped"
-        exit 77
-    fi
-    for tool in xdotool xauth; do
-        command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
-    done
-    Q7N_INSTALL_INNER=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" "$@" </dev/null
-fi
-
-root=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    rm -rf "$root"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$root/app.log" ] && sed 's/^/  app: /' "$root/app.log" >&2
-    exit 1
-}
+. "$(dirname "$0")/under_xvfb.sh"
 
 # Built already when the tests run: then this does nothing.
 "$cmake" --build "$build" --target q7n-classic >/dev/null || fail "the build failed"
@@ -74,8 +51,7 @@ grep -qx '\[Desktop Entry\]' "$desktop" && grep -qx 'Type=Application' "$desktop
 # main window.
 start() {
     local home="$root/home$1"
-    mkdir -p "$home/data" "$home/config" "$home/runtime"
-    chmod 700 "$home/runtime"
+    make_xdg_folders "$home"
     XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
         LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$prefix/bin/q7n-classic" </dev/null >"$root/app.log" 2>&1 &
     app_pid=$!
@@ -104,16 +80,7 @@ sleep 1
 [ "$(windows)" -eq 1 ] || fail "a message window came up beside the main window: something was not found"
 main_window=$(xdotool search --onlyvisible --pid "$app_pid" | head -1)
 xdotool windowfocus --sync "$main_window"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 200); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end the installed application"
-code=0
-wait "$app_pid" || code=$?
-app_pid=
-[ "$code" -eq 0 ] || fail "the installed application ended with code $code"
+quit "the installed application"
 
 # Nothing found: one message window says so (checked by the same count).
 rm -r "$prefix/share/q7n-classic" "$(dirname "$prefix/$plugin")"

@@ -32,6 +32,14 @@ uint64_t Hash(const uint8_t* data, size_t size, uint64_t seed) {
 
 } // namespace
 
+Clock::time_point FirstLooking(const std::vector<Drawing>& drawings, uint64_t final) {
+    for (const Drawing& drawing : drawings) {
+        if (drawing.look == final)
+            return drawing.at;
+    }
+    return drawings.back().at;
+}
+
 TypingWatch::TypingWatch() {
     int screenNumber = 0;
     connection_ = xcb_connect(nullptr, &screenNumber);
@@ -80,20 +88,30 @@ uint32_t TypingWatch::WindowOf(pid_t pid, Clock::duration timeout) {
         for (int i = 0; i < count; ++i) {
             const auto attributes =
                 Owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-                continue;
-            const auto owner = Owned(xcb_get_property_reply(
-                c, xcb_get_property(c, 0, children[i], pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-            if (!owner || xcb_get_property_value_length(owner.get()) < 4)
-                continue;
-            uint32_t value = 0;
-            std::memcpy(&value, xcb_get_property_value(owner.get()), sizeof value);
-            if (static_cast<pid_t>(value) == pid)
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && IsOf(children[i], pid))
                 return children[i];
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (Clock::now() - start < timeout);
     return 0;
+}
+
+bool TypingWatch::IsOf(uint32_t window, pid_t pid) {
+    const auto owner = Owned(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, pidAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!owner || xcb_get_property_value_length(owner.get()) < 4)
+        return false;
+    uint32_t value = 0;
+    std::memcpy(&value, xcb_get_property_value(owner.get()), sizeof value);
+    return static_cast<pid_t>(value) == pid;
+}
+
+std::optional<Geometry> TypingWatch::GeometryOf(uint32_t window) {
+    const auto geometry =
+        Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return Geometry{geometry->x, geometry->y, geometry->width, geometry->height};
 }
 
 void TypingWatch::Place(uint32_t window, int x, int y) {
@@ -105,7 +123,8 @@ void TypingWatch::Place(uint32_t window, int x, int y) {
 void TypingWatch::Focus(uint32_t window) {
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    // Should the window go, the focus follows the pointer.
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
     xcb_flush(connection_);
 }
 
@@ -146,6 +165,12 @@ void TypingWatch::Release(uint8_t keycode) {
     xcb_flush(connection_);
 }
 
+void TypingWatch::Type(uint8_t keycode) {
+    FakeKey(XCB_KEY_PRESS, keycode);
+    FakeKey(XCB_KEY_RELEASE, keycode);
+    xcb_flush(connection_);
+}
+
 void TypingWatch::SetAutoRepeat(uint8_t keycode, bool on) {
     const uint32_t values[] = {
         keycode, static_cast<uint32_t>(on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF)};
@@ -154,19 +179,41 @@ void TypingWatch::SetAutoRepeat(uint8_t keycode, bool on) {
 }
 
 void TypingWatch::Watch(uint32_t window) {
-    if (damage_ != 0)
-        xcb_damage_destroy(connection_, damage_);
+    Unwatch();
     watched_ = window;
     damage_ = xcb_generate_id(connection_);
+    // The whole window counts as drawn once: one report comes at once.
     xcb_damage_create(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     xcb_flush(connection_);
+}
+
+void TypingWatch::Unwatch() {
+    if (damage_ != 0)
+        xcb_damage_destroy(connection_, damage_);
+    damage_ = 0;
+    watched_ = 0;
+    xcb_flush(connection_);
+}
+
+void TypingWatch::Sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+void TypingWatch::Discard() {
+    Sync();
+    Clock::time_point ignored;
+    Drain(&ignored);
+}
+
+uint8_t TypingWatch::DamageNotify() const {
+    return static_cast<uint8_t>(damageEventBase_ + XCB_DAMAGE_NOTIFY);
 }
 
 bool TypingWatch::Drain(Clock::time_point* drawnAt) {
     bool drawn = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
         const Clock::time_point at = Clock::now();
-        if ((event->response_type & 0x7f) == damageEventBase_ + XCB_DAMAGE_NOTIFY) {
+        if ((event->response_type & 0x7f) == DamageNotify()) {
             const auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             // Report the next drawing too.
             xcb_damage_subtract(connection_, damaged->damage, XCB_NONE, XCB_NONE);
@@ -180,56 +227,71 @@ bool TypingWatch::Drain(Clock::time_point* drawnAt) {
     return drawn;
 }
 
-void TypingWatch::Settle(Clock::duration quiet, Clock::duration timeout) {
-    const Clock::time_point start = Clock::now();
-    Clock::time_point last = start;
+template <typename Drawn>
+bool TypingWatch::Follow(Clock::time_point start, std::optional<Clock::time_point> quietFrom,
+                         Clock::duration quiet, Clock::duration timeout, Drawn drawn) {
+    std::optional<Clock::time_point> last = quietFrom;
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (now - last >= quiet || now - start >= timeout)
-            return;
+        if (last && now - *last >= quiet)
+            return true;
+        if (now - start >= timeout)
+            return false;
         pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
         poll(&fd, 1, 5);
         Clock::time_point at;
-        if (Drain(&at))
+        if (Drain(&at)) {
             last = at;
+            drawn(at);
+        }
         xcb_flush(connection_);
     }
+}
+
+void TypingWatch::Settle(Clock::duration quiet, Clock::duration timeout) {
+    const Clock::time_point start = Clock::now();
+    Follow(start, start, quiet, timeout, [](Clock::time_point) {});
+}
+
+std::optional<Clock::time_point> TypingWatch::LastDrawing(Clock::duration quiet, Clock::duration timeout) {
+    std::optional<Clock::time_point> last;
+    Follow(Clock::now(), std::nullopt, quiet, timeout, [&](Clock::time_point at) { last = at; });
+    return last;
+}
+
+std::optional<Clock::duration> TypingWatch::TimeToLook(Clock::time_point start, Clock::duration quiet,
+                                                       Clock::duration timeout) {
+    uint64_t final = 0;
+    return TimeToFinalLook(start, quiet, timeout, &final);
 }
 
 std::optional<Clock::duration> TypingWatch::TimeToLook(Clock::time_point start, uint64_t lookBefore,
                                                        Clock::duration quiet, Clock::duration timeout) {
-    std::vector<Drawing> drawings;
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        if (!drawings.empty() && now - drawings.back().at >= quiet)
-            break;
-        if (now - start >= timeout)
-            return std::nullopt;
-        pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
-        poll(&fd, 1, 5);
-        Clock::time_point at;
-        if (Drain(&at))
-            drawings.push_back({at, Look()});
-        xcb_flush(connection_);
-    }
-    const uint64_t final = Look();
+    uint64_t final = 0;
+    const auto time = TimeToFinalLook(start, quiet, timeout, &final);
     if (final == lookBefore)
         return std::nullopt;
-    for (const Drawing& drawing : drawings) {
-        if (drawing.look == final)
-            return drawing.at - start;
-    }
-    return drawings.back().at - start;
+    return time;
 }
 
-uint64_t TypingWatch::Look() {
+std::optional<Clock::duration> TypingWatch::TimeToFinalLook(Clock::time_point start, Clock::duration quiet,
+                                                            Clock::duration timeout, uint64_t* final) {
+    std::vector<Drawing> drawings;
+    if (!Follow(start, std::nullopt, quiet, timeout, [&](Clock::time_point at) {
+            drawings.push_back({at, Look()});
+        }))
+        return std::nullopt;
+    *final = Look();
+    return FirstLooking(drawings, *final) - start;
+}
+
+uint64_t TypingWatch::Look(uint32_t window) {
     xcb_connection_t* c = connection_;
-    const auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, watched_), nullptr));
+    const auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     if (!geometry)
         return 0;
     const auto image = Owned(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watched_, 0, 0, geometry->width, geometry->height, ~0u),
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, geometry->width, geometry->height, ~0u),
         nullptr));
     if (!image)
         return 0;

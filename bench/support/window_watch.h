@@ -2,6 +2,8 @@
 // on the X display, and for the drawing into it. A window's contents reach
 // the X server when the toolkit flushes its back buffer into the window; the
 // DAMAGE extension reports each such flush to this watcher as it happens.
+// Every top-level window is watched from its creation on, before it is known
+// whose it is, so not even the first drawing is missed.
 //
 // What a start is measured to: "drawn" is the first report after which the
 // window looks as it still looks once nothing has been drawn into it for a
@@ -11,31 +13,26 @@
 
 #include <sys/types.h>
 
-#include <chrono>
+#include <cstdint>
 #include <optional>
-#include <string>
 
-struct xcb_connection_t;
+#include "x_typing.h"
 
-namespace ColdStart {
+namespace BenchSupport {
 
-using Clock = std::chrono::steady_clock;
+using XTyping::Clock;
 
 struct WindowTimes {
-    Clock::time_point firstPixels; // first drawing into the shown window
+    uint32_t window = 0;           // the window shown
+    Clock::time_point firstPixels; // first drawing into it
     Clock::time_point drawn;       // from then on it looks as it stays
-    Clock::time_point settled;     // one quiet second after the last drawing
+    Clock::time_point settled;     // one quiet while after the last drawing
 };
 
 class WindowWatch {
   public:
-    WindowWatch();
-    ~WindowWatch();
-    WindowWatch(const WindowWatch&) = delete;
-    WindowWatch& operator=(const WindowWatch&) = delete;
-
-    // Empty when the display can be used; else why not.
-    const std::string& Error() const { return error_; }
+    // Watches the windows on `display`'s screen, through its connection.
+    explicit WindowWatch(XTyping::TypingWatch& display);
 
     // Call before starting the process, so no window of it can be missed.
     void Arm();
@@ -45,12 +42,7 @@ class WindowWatch {
     std::optional<WindowTimes> Wait(pid_t pid, Clock::duration quiet, Clock::duration timeout);
 
   private:
-    struct State;
-    xcb_connection_t* connection_ = nullptr;
-    unsigned root_ = 0;
-    unsigned pidAtom_ = 0;
-    unsigned damageEventBase_ = 0;
-    std::string error_;
+    XTyping::TypingWatch& display_;
 };
 
-} // namespace ColdStart
+} // namespace BenchSupport

@@ -1,0 +1,55 @@
+# Sourced first by the shell tests that start the application in a virtual
+# X server, as `. "$(dirname "$0")/under_xvfb.sh"`: runs the test again
+# inside xvfb-run (exit 77, skipped, when xvfb-run is missing), then gives it
+# a scratch folder $root, removed at the exit together with the application
+# started last (its process id in $app_pid), and the helpers below.
+
+if [ "${Q7N_UNDER_XVFB:-}" != 1 ]; then
+    if ! command -v xvfb-run >/dev/null; then
+        echo "xvfb-run is not installed: skipped"
+        exit 77
+    fi
+    for tool in xdotool xauth; do
+        command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+    done
+    Q7N_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash "$0" "$@" </dev/null
+fi
+
+root=$(mktemp -d)
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    rm -rf "$root"
+}
+trap cleanup EXIT
+
+# Fails the test, with what the application printed ($root/app.log).
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$root/app.log" ] && sed 's/^/  app: /' "$root/app.log" >&2
+    exit 1
+}
+
+# Makes the XDG data, config and runtime folders below the folder given.
+make_xdg_folders() {
+    mkdir -p "$1/data" "$1/config" "$1/runtime"
+    chmod 700 "$1/runtime"
+}
+
+# Quits the application started last as a user does, with Ctrl+Q to the
+# window that has the keyboard, and waits for the process to end: within
+# 20 s and with code 0, or the test fails. An argument names the
+# application in the messages.
+quit() {
+    local name=${1:-the application}
+    xdotool key --clearmodifiers ctrl+q
+    for _ in $(seq 1 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end $name"
+    local code=0
+    wait "$app_pid" || code=$?
+    app_pid=
+    [ "$code" -eq 0 ] || fail "$name ended with code $code"
+}
