@@ -159,7 +159,7 @@ void CalcContainer::kbdNormal_Paint(QPainter& painter) {
         QTimer::singleShot(0, this, [this] {
             faces_.normalFacesCopied = [this] {
                 for (KbdKeyMaster* key : keys_)
-                    key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+                    key->SameNormalFace(faces_.Normal(key->Index(), Settings_Vars::bDelDigit));
             };
             faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
         });
