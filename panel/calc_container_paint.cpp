@@ -61,12 +61,7 @@ QImage ScaledFrame(const QImage& frame, bool columnsOnly, int64_t digits, const 
             column += slice.srcW;
         }
     }
-    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
-    scaled.fill(Qt::transparent);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(scaled.rect(), composed, composed.rect());
-    return scaled;
+    return SmoothlyScaled(composed, size);
 }
 
 QSize DeviceSize(const QWidget& canvas) {

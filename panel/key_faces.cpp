@@ -1,7 +1,6 @@
 #include "key_faces.h"
 
 #include <QObject>
-#include <QPainter>
 #include <QRect>
 #include <QThread>
 
@@ -66,18 +65,6 @@ QImage SharedPixels(const QImage& picture, const QRect& cut) {
         [](void* held) { delete static_cast<QImage*>(held); }, owner);
 }
 
-// The keyboard as its canvas draws it whole: the picture smoothly scaled to
-// the canvas's pixels. QImage and QPainter on it are safe off the event
-// loop's thread.
-QImage Scaled(const QImage& picture, QSize size) {
-    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
-    scaled.fill(Qt::transparent);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(scaled.rect(), picture, picture.rect());
-    return scaled;
-}
-
 } // namespace
 
 // One worker's task and what it made: for each picture its faces and, for a
@@ -107,7 +94,7 @@ struct KeyFaces::Work {
                 continue;
             job.faces = CutFaces(job.picture, job.read.picture);
             if (!job.keyboardSize.isEmpty())
-                job.keyboard = Scaled(job.read.picture, job.keyboardSize);
+                job.keyboard = SmoothlyScaled(job.read.picture, job.keyboardSize);
             job.read.picture = QImage();
         }
     }

@@ -216,6 +216,15 @@ constexpr std::array<const char*, 39> kLegends = {
 
 } // namespace
 
+QImage SmoothlyScaled(const QImage& picture, QSize size) {
+    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(scaled.rect(), picture, picture.rect());
+    return scaled;
+}
+
 void PaintMissing(QPainter& painter, const QRectF& area, std::string_view name) {
     painter.save();
     painter.fillRect(area, QColor(48, 48, 50));

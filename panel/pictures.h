@@ -79,6 +79,12 @@ class PictureCache {
 // Without a receiver (the default) nothing is said.
 void SetPictureProblemReport(std::function<void(const QString& text)> show);
 
+// `picture` smoothly scaled to `size`, transparent where it does not reach,
+// in a picture of its own (ARGB32, premultiplied): how a keyboard or the
+// frame is made ready to be drawn one to one. Safe off the event loop's
+// thread, as QImage and QPainter on an image are.
+QImage SmoothlyScaled(const QImage& picture, QSize size);
+
 // Stand-ins for missing pictures: plainly marked as such, never an error.
 // A keyboard, a key face, a glyph and the frame each get their own, drawn so
 // the panel still reads as a calculator.
