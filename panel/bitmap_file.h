@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QImage>
 
+#include <cstdint>
 #include <optional>
 
 namespace BitmapFile {
@@ -40,5 +41,9 @@ std::optional<Layout> Header(QByteArrayView head);
 // kPixelOffset bytes and its size; nothing for any other file, including
 // one too short for its pixels.
 std::optional<Layout> Parse(QByteArrayView head, qint64 fileSize);
+
+// The little-endian 32-bit word at byte `at` of `bytes`, which holds it:
+// how every bitmap header stores its numbers.
+uint32_t Get32(QByteArrayView bytes, qsizetype at);
 
 } // namespace BitmapFile

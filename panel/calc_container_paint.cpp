@@ -61,12 +61,7 @@ QImage ScaledFrame(const QImage& frame, bool columnsOnly, int64_t digits, const 
             column += slice.srcW;
         }
     }
-    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
-    scaled.fill(Qt::transparent);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(scaled.rect(), composed, composed.rect());
-    return scaled;
+    return SmoothlyScaled(composed, size);
 }
 
 QSize DeviceSize(const QWidget& canvas) {
@@ -159,7 +154,7 @@ void CalcContainer::kbdNormal_Paint(QPainter& painter) {
         QTimer::singleShot(0, this, [this] {
             faces_.normalFacesCopied = [this] {
                 for (KbdKeyMaster* key : keys_)
-                    key->picNor = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+                    key->SameNormalFace(faces_.Normal(key->Index(), Settings_Vars::bDelDigit));
             };
             faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
         });

@@ -1,7 +1,6 @@
 #include "key_faces.h"
 
 #include <QObject>
-#include <QPainter>
 #include <QRect>
 #include <QThread>
 
@@ -66,18 +65,6 @@ QImage SharedPixels(const QImage& picture, const QRect& cut) {
         [](void* held) { delete static_cast<QImage*>(held); }, owner);
 }
 
-// The keyboard as its canvas draws it whole: the picture smoothly scaled to
-// the canvas's pixels. QImage and QPainter on it are safe off the event
-// loop's thread.
-QImage Scaled(const QImage& picture, QSize size) {
-    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
-    scaled.fill(Qt::transparent);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(scaled.rect(), picture, picture.rect());
-    return scaled;
-}
-
 } // namespace
 
 // One worker's task and what it made: for each picture its faces and, for a
@@ -107,7 +94,7 @@ struct KeyFaces::Work {
                 continue;
             job.faces = CutFaces(job.picture, job.read.picture);
             if (!job.keyboardSize.isEmpty())
-                job.keyboard = Scaled(job.read.picture, job.keyboardSize);
+                job.keyboard = SmoothlyScaled(job.read.picture, job.keyboardSize);
             job.read.picture = QImage();
         }
     }
@@ -139,7 +126,7 @@ QImage KeyFaces::Normal(int index, bool deleteDigit) {
                                                             : source->copy(cut);
             }
             normal_.taken = true;
-            normal_.shared = true;
+            normal_.shared = *source;
         }
     }
     return normal_.faces[static_cast<size_t>(index)];
@@ -183,13 +170,15 @@ void KeyFaces::Prepare(QObject* context, Canvases canvases, bool deleteDigit) {
     work->folder = pictures.Folder();
     const auto add = [&](std::string_view picture, QSize keyboardSize) {
         // A copy of a kept picture shares its pixels, which the worker only
-        // reads; one known to be unreadable is not tried again.
-        const QImage* kept = pictures.Kept(picture);
+        // reads; one known to be unreadable is not tried again. Faces that
+        // read a picture in place are copied from that very picture.
+        const CopiedFaces& faces = FacesOf(picture);
+        const QImage* kept = !faces.shared.isNull() ? &faces.shared : pictures.Kept(picture);
         if (kept == nullptr && pictures.Unreadable(picture))
             return;
         work->jobs.push_back({picture, keyboardSize, kept != nullptr ? *kept : QImage()});
     };
-    if (normal_.shared || normalKeyboard_.size() != canvases.normal)
+    if (!normal_.shared.isNull() || normalKeyboard_.size() != canvases.normal)
         add(normal_.picture, canvases.normal);
     if (!lit_.taken)
         add(lit_.picture, {});
@@ -227,12 +216,12 @@ void KeyFaces::Adopt() {
         if (!job.read.problem.isEmpty())
             continue; // the faces asked for give placeholders
         CopiedFaces& copied = FacesOf(job.picture);
-        if (!copied.taken || copied.shared) {
-            normalCopied = normalCopied || copied.shared;
+        if (!copied.taken || !copied.shared.isNull()) {
+            normalCopied = normalCopied || !copied.shared.isNull();
             copied.faces = std::move(job.faces);
             copied.taken = true;
             copied.placeholders = false;
-            copied.shared = false;
+            copied.shared = QImage();
         }
         if (!job.keyboard.isNull())
             KeyboardOf(job.picture) = std::move(job.keyboard);
@@ -264,7 +253,7 @@ void KeyFaces::Placeholders(CopiedFaces& copied) {
     }
     copied.taken = true;
     copied.placeholders = true;
-    copied.shared = false;
+    copied.shared = QImage();
 }
 
 QImage KeyFaces::Copied(CopiedFaces& copied, int index) {
@@ -287,7 +276,7 @@ QImage KeyFaces::Copied(CopiedFaces& copied, int index) {
 // and, for one drawn whole, its canvas has it scaled.
 void KeyFaces::LetGo(std::string_view picture) {
     const CopiedFaces& copied = FacesOf(picture);
-    if (!copied.taken || copied.shared || copied.placeholders)
+    if (!copied.taken || !copied.shared.isNull() || copied.placeholders)
         return;
     if ((picture == normal_.picture || picture == fLit_.picture) && KeyboardOf(picture).isNull())
         return;

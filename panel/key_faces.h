@@ -73,8 +73,9 @@ class KeyFaces {
     // Takes over what the worker made, waiting for it if it is still at it.
     void Adopt();
     // Called when Adopt has put copies of their own in place of the normal
-    // faces that shared the keyboard picture: whoever keeps those faces asks
-    // for them again (Normal), so that the picture can go.
+    // faces that shared the keyboard picture, cut from that same picture (the
+    // same pixels): whoever keeps those faces asks for them again (Normal),
+    // so that the picture can go.
     std::function<void()> normalFacesCopied;
 
   private:
@@ -83,7 +84,9 @@ class KeyFaces {
         std::array<QImage, 39> faces{};
         bool taken = false;
         bool placeholders = false;
-        bool shared = false; // reading the kept picture's pixels
+        // The keyboard picture whose pixels the faces read in place; null
+        // once they have pixels of their own.
+        QImage shared{};
     };
     struct Work;
     struct Request {

@@ -113,6 +113,12 @@ bool KbdKeyMaster::ShowsCurrentLook() const {
            painted_->normal == picNor.cacheKey() && painted_->selected == picSel.cacheKey();
 }
 
+void KbdKeyMaster::SameNormalFace(QImage face) {
+    if (painted_ && painted_->normal == picNor.cacheKey())
+        painted_->normal = face.cacheKey();
+    picNor = std::move(face);
+}
+
 void KbdKeyMaster::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();

@@ -102,6 +102,10 @@ class KbdKeyMaster : public QWidget, public DesignRect {
     // the key counts as a paint; nothing in the application renders a key
     // but the screen.
     bool ShowsCurrentLook() const;
+    // Puts `face` in place of picNor, the same face in memory of its own
+    // (the same pixels): the key on screen still shows what it should, so it
+    // is not painted again for it.
+    void SameNormalFace(QImage face);
 
   signals:
     void mouseDown(int index);

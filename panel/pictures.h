@@ -1,19 +1,13 @@
-// The panel's pictures, read by name from the resource folder on first use
-// ("d07" is d07.bmp, or else d07.png; a bitmap in the form of BitmapFile has
-// its pixels read straight into the picture, anything else is decoded) and
-// kept for the rest of the run, or until the one user of a picture that is
-// only cut into pieces lets it go. A file is read into memory and checked
-// before anything is drawn from it, never mapped, so a file cut or rewritten
-// while the application runs never reaches what is on the screen, and a
-// short or damaged file gives no picture at all, never a part of one. A picture that cannot be read is not
-// kept: the next call reads it again once its file has changed, and
-// meanwhile the callers draw a placeholder that shows which picture is
-// missing. What is wrong with each picture is reported once per run: at the
-// first use of the cache every file is looked at, so one message names all
-// those that are short or missing.
+// The panel's pictures, kept by name for the rest of the run once read
+// (see picture_files.h for how a file is found, checked and read), or until
+// the one user of a picture that is only cut into pieces lets it go. A
+// picture that cannot be read is not kept: the next call reads it again once
+// its file has changed, and meanwhile the callers draw a placeholder that
+// shows which picture is missing. What is wrong with each picture is
+// reported once per run: at the first use of the cache every file is looked
+// at, so one message names all those that are short or missing.
 #pragma once
 
-#include <QDateTime>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -26,49 +20,12 @@
 #include <string>
 #include <string_view>
 
+#include "panel/picture_files.h"
+
 class QPainter;
 class QRectF;
 
 namespace Gui {
-
-// What reading one picture gave.
-struct PictureRead {
-    QImage picture; // null when there is none
-    // The file found for it (its .bmp, else its .png), empty when there is
-    // neither; with its size and time of change when it was read.
-    QString path;
-    qint64 size = -1;
-    QDateTime modified;
-    // Why there is no picture, for the report ("the file ends after 200 of
-    // its 38528 bytes"); empty when it was read.
-    QString problem;
-};
-
-// A picture of 32 bits a pixel, its pixels not yet set. One of a megabyte
-// or more lies in memory of its own: given back to the system the moment
-// the last copy of it goes (where the heap would keep the freed pages of a
-// 9 MB keyboard), and made of huge pages where the system has them, as
-// filling megabytes of fresh small pages takes a page fault for each 4 KB,
-// which on some systems costs more than reading the file. Null for another
-// depth, or when there is no memory.
-QImage NewPicture(QSize size, QImage::Format format);
-
-// A band of columns of a picture: [first, first + count).
-struct ColumnBand {
-    int first;
-    int count;
-};
-
-// Reads only `bands` (left to right, apart) of picture `name` of `folder`,
-// side by side, into a picture of their own: straight from the file, row by
-// row, where it is in BitmapFile's form and of `size`; a null picture with
-// no problem for any other file, which the caller reads whole instead.
-PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize size,
-                             std::span<const ColumnBand> bands);
-
-// Reads picture `name` of `folder` whole into memory. Touches nothing
-// shared, so any thread may call it.
-PictureRead ReadPicture(const QString& folder, std::string_view name);
 
 class PictureCache {
   public:
@@ -121,6 +78,12 @@ class PictureCache {
 // loop (never inside the paint that found them), each picture once per run.
 // Without a receiver (the default) nothing is said.
 void SetPictureProblemReport(std::function<void(const QString& text)> show);
+
+// `picture` smoothly scaled to `size`, transparent where it does not reach,
+// in a picture of its own (ARGB32, premultiplied): how a keyboard or the
+// frame is made ready to be drawn one to one. Safe off the event loop's
+// thread, as QImage and QPainter on an image are.
+QImage SmoothlyScaled(const QImage& picture, QSize size);
 
 // Stand-ins for missing pictures: plainly marked as such, never an error.
 // A keyboard, a key face, a glyph and the frame each get their own, drawn so

@@ -644,6 +644,18 @@ TEST_F(PreparedFacesTest, EachKeyboardIsReadOnceAndLetGo) {
     panel->hide();
 }
 
+// The normal faces given pixels of their own off the event loop are the
+// ones the keys were drawn with: no key is drawn again for them.
+TEST_F(PreparedFacesTest, TakingOverTheNormalFacesRepaintsNoKey) {
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    ShowAndPrepare();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    for (int index = 0; index < 39; ++index)
+        EXPECT_TRUE(panel->Key(index)->ShowsCurrentLook()) << "key " << index;
+    panel->hide();
+}
+
 // The faces made off the event loop are the ones cut from the pictures.
 TEST_F(PreparedFacesTest, PreparedFacesAreCutFromTheirPictures) {
     if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))

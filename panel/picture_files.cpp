@@ -1,0 +1,312 @@
+#include "picture_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/mman.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "panel/bitmap_file.h"
+
+namespace Gui {
+
+namespace {
+
+// Far above any picture of ours (the keyboards' 9 MB); a larger file is
+// not read at all.
+constexpr qint64 kMaxFileBytes = qint64{64} << 20;
+
+QString Name(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString CutShort(qint64 size, qint64 needed) {
+    return QStringLiteral("the file ends after %1 of its %2 bytes").arg(size).arg(needed);
+}
+
+// Why a bitmap that another program wrote cannot be drawn whole, from its
+// first bytes and its size: empty when every pixel its header declares is
+// in the file. Qt would draw a short one in part, and one compressed in
+// runs cannot be checked without decoding it.
+QString OtherBitmapProblem(QByteArrayView head, qint64 size) {
+    constexpr qsizetype kFileHeader = 14;
+    constexpr uint32_t kSmallestInfoHeader = 40;
+    if (head.size() < kFileHeader + 4 || head[0] != 'B' || head[1] != 'M')
+        return QStringLiteral("it is not a bitmap picture");
+    const uint32_t infoSize = BitmapFile::Get32(head, kFileHeader);
+    if (infoSize < kSmallestInfoHeader)
+        return QStringLiteral("it is a kind of bitmap that the application does not read");
+    if (head.size() < kFileHeader + kSmallestInfoHeader || size < kFileHeader + qint64{infoSize})
+        return QStringLiteral("the file ends inside its header");
+    const int64_t width = static_cast<int32_t>(BitmapFile::Get32(head, 18));
+    const int64_t height = static_cast<int32_t>(BitmapFile::Get32(head, 22));
+    const int64_t bits = static_cast<uint8_t>(head[28]) | (static_cast<uint8_t>(head[29]) << 8);
+    const uint32_t compression = BitmapFile::Get32(head, 30);
+    if (compression != 0 && compression != 3) // plain, or plain with colour masks
+        return QStringLiteral("it is a compressed bitmap, which the application does not read");
+    if (width < 1 || width > BitmapFile::kMaxSide || height == 0 || std::abs(height) > BitmapFile::kMaxSide ||
+        bits < 1 || bits > 32)
+        return QStringLiteral("the file is damaged: its header declares no picture");
+    const int64_t row = (width * bits + 31) / 32 * 4;
+    const int64_t needed = int64_t{BitmapFile::Get32(head, 10)} + row * std::abs(height);
+    return size < needed ? CutShort(size, needed) : QString();
+}
+
+// A PNG file ends with its IEND chunk; a file cut short has lost it.
+bool EndsAsPng(QByteArrayView tail) {
+    static constexpr char kEnd[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+    return tail.endsWith(QByteArrayView(kEnd, sizeof kEnd - 1));
+}
+
+// How many bytes of a file's start and end FileProblem needs.
+constexpr qint64 kHeadBytes = 256;
+constexpr qint64 kTailBytes = 12;
+
+// Why the file of `size` bytes at `path`, which begins with `head` and ends
+// with `tail`, cannot give a whole picture, as far as its size and header
+// tell; empty when nothing is wrong with it that way.
+QString FileProblem(const QString& path, QByteArrayView head, QByteArrayView tail, qint64 size) {
+    if (size == 0)
+        return QStringLiteral("the file is empty");
+    if (size > kMaxFileBytes)
+        return QStringLiteral("the file is too large for a picture (%1 bytes)").arg(size);
+    if (!path.endsWith(QStringLiteral(".bmp")))
+        return EndsAsPng(tail) ? QString() : QStringLiteral("the file is cut short or is not a PNG picture");
+    if (const auto layout = BitmapFile::Header(head))
+        return size < layout->FileSize() ? CutShort(size, layout->FileSize()) : QString();
+    return OtherBitmapProblem(head, size);
+}
+
+QString CannotOpen(const QFile& file) {
+    return QStringLiteral("it cannot be opened: %1").arg(file.errorString());
+}
+
+// Picture `name`'s file found and opened as `file`; false, with the problem
+// told in `read`, when there is none or it cannot be opened.
+bool OpenPicture(const QString& folder, std::string_view name, PictureRead& read, QFile& file) {
+    read = FindPicture(folder, name);
+    if (read.path.isEmpty()) {
+        read.problem = QStringLiteral("there is no such file");
+        return false;
+    }
+    file.setFileName(read.path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        read.problem = CannotOpen(file);
+        return false;
+    }
+    return true;
+}
+
+// The pixels of a file in BitmapFile's form, `file` being open on it, read
+// into a picture of its own; a null picture, and `problem` set, when they
+// cannot all be read.
+QImage ReadPixels(QFile& file, const BitmapFile::Layout& layout, QString& problem) {
+    QImage picture = NewPicture(QSize(layout.width, layout.height), layout.format);
+    if (picture.isNull()) {
+        problem = QStringLiteral("there is no memory for it");
+        return {};
+    }
+    const qint64 bytes = layout.FileSize() - BitmapFile::kPixelOffset;
+    const qint64 got =
+        file.seek(BitmapFile::kPixelOffset) ? file.read(reinterpret_cast<char*>(picture.bits()), bytes) : -1;
+    if (got != bytes) {
+        // Cut while it was being read.
+        problem = CutShort(BitmapFile::kPixelOffset + std::max<qint64>(got, 0), layout.FileSize());
+        return {};
+    }
+    return picture;
+}
+
+// Pages of memory of a picture's own, mapped from no file.
+struct Pages {
+    void* address;
+    size_t size;
+};
+
+void Unmap(void* held) {
+    const auto* pages = static_cast<Pages*>(held);
+    munmap(pages->address, pages->size);
+    delete pages;
+}
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+} // namespace
+
+// The file of picture `name` (its .bmp, else its .png) with its size and
+// time of change; an empty path when there is neither.
+PictureRead FindPicture(const QString& folder, std::string_view name) {
+    PictureRead found;
+    const QDir dir(folder);
+    const QString bare = Name(name);
+    for (const QString& path :
+         {dir.filePath(bare + QStringLiteral(".bmp")), dir.filePath(bare + QStringLiteral(".png"))}) {
+        const QFileInfo info(path);
+        if (info.exists()) {
+            found.path = path;
+            found.size = info.size();
+            found.modified = info.lastModified();
+            break;
+        }
+    }
+    return found;
+}
+
+// Picture `name` of `folder` looked at without reading it: its file found
+// and checked by its size, header and end (what a file cut short loses).
+PictureRead CheckPicture(const QString& folder, std::string_view name) {
+    PictureRead checked;
+    QFile file;
+    if (!OpenPicture(folder, name, checked, file))
+        return checked;
+    const QByteArray head = file.read(kHeadBytes);
+    QByteArray tail;
+    if (!checked.path.endsWith(QStringLiteral(".bmp")) && checked.size >= kTailBytes &&
+        file.seek(checked.size - kTailBytes))
+        tail = file.read(kTailBytes);
+    checked.problem = FileProblem(checked.path, head, tail, checked.size);
+    return checked;
+}
+
+QImage NewPicture(QSize size, QImage::Format format) {
+    if (size.isEmpty() || QImage::toPixelFormat(format).bitsPerPixel() != 32)
+        return {};
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    // A small one from the heap: a huge page would be mostly empty.
+    if (bytes < kHugePage / 2)
+        return QImage(size, format);
+    // Whole huge pages, starting on one: the spare head and tail of the
+    // larger mapping are given back at once.
+    const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapped =
+        mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    auto* start = static_cast<char*>(mapped);
+    auto* aligned =
+        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1));
+    if (aligned != start)
+        munmap(start, size_t(aligned - start));
+    if (const size_t tail = size_t(start + length + kHugePage - (aligned + length)); tail != 0)
+        munmap(aligned + length, tail);
+    // Refused where the system has no huge pages: small pages then.
+    madvise(aligned, length, MADV_HUGEPAGE);
+    auto* pages = new Pages{aligned, length};
+    return QImage(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), qsizetype{size.width()} * 4,
+                  format, &Unmap, pages);
+}
+
+PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize size,
+                             std::span<const ColumnBand> bands) {
+    PictureRead read;
+    QFile file;
+    if (!OpenPicture(folder, name, read, file))
+        return read;
+    const auto layout =
+        std::endian::native == std::endian::little && read.path.endsWith(QStringLiteral(".bmp"))
+            ? BitmapFile::Header(file.read(kHeadBytes))
+            : std::nullopt;
+    if (!layout || QSize(layout->width, layout->height) != size)
+        return read; // another file: read whole
+    if (read.size < layout->FileSize()) {
+        read.problem = CutShort(read.size, layout->FileSize());
+        return read;
+    }
+    // Each row is read in pieces: the bands into the picture, what lies
+    // between them into scrap.
+    int width = 0;
+    qsizetype scrapBytes = 0;
+    int column = 0;
+    for (const ColumnBand& band : bands) {
+        if (band.first < column || band.count < 1 || band.first + band.count > layout->width)
+            return read;
+        scrapBytes = std::max<qsizetype>(scrapBytes, qsizetype{band.first - column} * 4);
+        width += band.count;
+        column = band.first + band.count;
+    }
+    scrapBytes = std::max<qsizetype>(scrapBytes, qsizetype{layout->width - column} * 4);
+    QImage picture = NewPicture(QSize(width, layout->height), layout->format);
+    if (picture.isNull()) {
+        read.problem = QStringLiteral("there is no memory for it");
+        return read;
+    }
+    std::vector<char> scrap(static_cast<size_t>(scrapBytes));
+    std::vector<iovec> pieces;
+    const auto rowPieces = [&](int y) {
+        char* to = reinterpret_cast<char*>(picture.scanLine(y));
+        int at = 0;
+        for (const ColumnBand& band : bands) {
+            if (band.first > at)
+                pieces.push_back({scrap.data(), size_t(band.first - at) * 4});
+            pieces.push_back({to, size_t(band.count) * 4});
+            to += ptrdiff_t{band.count} * 4;
+            at = band.first + band.count;
+        }
+        if (layout->width > at)
+            pieces.push_back({scrap.data(), size_t(layout->width - at) * 4});
+    };
+    const qint64 rowBytes = qint64{layout->width} * 4;
+    const int rowsAtOnce = std::max(1, IOV_MAX / (2 * static_cast<int>(bands.size()) + 1));
+    qint64 offset = BitmapFile::kPixelOffset;
+    for (int y = 0; y < layout->height; y += rowsAtOnce) {
+        pieces.clear();
+        const int rows = std::min(rowsAtOnce, layout->height - y);
+        for (int row = y; row < y + rows; ++row)
+            rowPieces(row);
+        const ssize_t got = preadv(file.handle(), pieces.data(), static_cast<int>(pieces.size()), offset);
+        if (got != rows * rowBytes) {
+            read.problem = CutShort(offset + std::max<qint64>(got, 0), layout->FileSize());
+            return read;
+        }
+        offset += rows * rowBytes;
+    }
+    read.picture = std::move(picture);
+    return read;
+}
+
+PictureRead ReadPicture(const QString& folder, std::string_view name) {
+    PictureRead read;
+    QFile file;
+    if (!OpenPicture(folder, name, read, file))
+        return read;
+    const qint64 size = file.size();
+    if (size > kMaxFileBytes) {
+        read.problem = FileProblem(read.path, {}, {}, size);
+        return read;
+    }
+    // Whatever becomes of the file, what is drawn is the bytes read now.
+    if (std::endian::native == std::endian::little && read.path.endsWith(QStringLiteral(".bmp"))) {
+        if (const auto layout = BitmapFile::Header(file.read(kHeadBytes))) {
+            if (size < layout->FileSize())
+                read.problem = CutShort(size, layout->FileSize());
+            else
+                read.picture = ReadPixels(file, *layout, read.problem);
+            return read;
+        }
+    }
+    // Any other file is small, or no picture of ours: read whole, decoded.
+    const QByteArray bytes = file.seek(0) ? file.readAll() : QByteArray();
+    read.problem = FileProblem(read.path, bytes, bytes, bytes.size());
+    if (!read.problem.isEmpty())
+        return read;
+    QImage decoded;
+    if (!decoded.loadFromData(bytes) || decoded.isNull()) {
+        read.problem = QStringLiteral("the file is damaged or not a picture");
+        return read;
+    }
+    if (decoded.format() != QImage::Format_ARGB32_Premultiplied)
+        decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
+    read.picture = std::move(decoded);
+    return read;
+}
+
+} // namespace Gui
