@@ -8,13 +8,16 @@
 // g first). A press is timed from the key's release, where the panel shows
 // the prefix, to the drawing after which the window looks as it stays (see
 // tests/support/x_typing.h). Printed: the medians over the rounds of the
-// first and the third f and g, and first / third.
+// first and the third f and g, and first / third. With --before KEYS, those
+// keys are typed first, so that what the first key of a run costs (the first
+// sound, the server's first key from the test extension) is not counted in
+// the first f or g.
 //
 // It needs an X display and starts none itself: run it under Xvfb, e.g.
 //   xvfb-run -a -s '-screen 0 1600x1000x24' build/release/bench/first_press_bench
 //       --baseline OTHER_BUILD/q7n-classic
 // Options: --rounds N (default 11), --settle MS (default 500), --app PATH,
-// --baseline PATH.
+// --baseline PATH, --before KEYS (default none).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +51,7 @@ struct Presses {
 struct Options {
     int rounds = 11;
     std::chrono::milliseconds settle{500};
+    std::string before;
 };
 
 // Presses the key and, once the press has had time to be drawn, releases
@@ -90,6 +94,8 @@ std::optional<Presses> Round(XTyping::TypingWatch& display, BenchSupport::Window
         std::this_thread::sleep_for(100ms); // the focus arrives
         Presses presses;
         bool ok = true;
+        for (const char key : options.before)
+            ok = ok && TimeRelease(display, display.KeyCode(static_cast<uint32_t>(key))).has_value();
         for (const char key : gFirst ? std::string("gf") : std::string("fg")) {
             const uint8_t code = display.KeyCode(static_cast<uint32_t>(key));
             // On, off, on, off, on (the third), off.
@@ -141,18 +147,23 @@ int main(int argc, char** argv) {
                 programs[0] = value;
             else if (option == "--baseline")
                 programs.insert(programs.begin(), value);
+            else if (option == "--before")
+                options.before = value;
             else
                 return false;
             return true;
         });
     if (!known)
-        return BenchSupport::Usage(argv[0], "[--rounds N] [--settle MS] [--app PATH] [--baseline PATH]");
+        return BenchSupport::Usage(
+            argv[0], "[--rounds N] [--settle MS] [--app PATH] [--baseline PATH] [--before KEYS]");
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
-    if (display.KeyCode('f') == 0 || display.KeyCode('g') == 0) {
-        std::fprintf(stderr, "%s: no key types f or g\n", argv[0]);
-        return 1;
+    for (const char key : "fg" + options.before) {
+        if (display.KeyCode(static_cast<uint32_t>(key)) == 0) {
+            std::fprintf(stderr, "%s: no key types %c\n", argv[0], key);
+            return 1;
+        }
     }
     BenchSupport::WindowWatch starts(display);
 
@@ -171,8 +182,9 @@ int main(int argc, char** argv) {
             results[which].push_back(*presses);
         }
     }
-    std::printf("release to the window drawn, ms, medians of %d rounds (settle %lld ms)\n", options.rounds,
-                static_cast<long long>(options.settle.count()));
+    std::printf("release to the window drawn, ms, medians of %d rounds (settle %lld ms%s%s)\n",
+                options.rounds, static_cast<long long>(options.settle.count()),
+                options.before.empty() ? "" : ", typed first: ", options.before.c_str());
     std::printf("  %-40s %8s %8s %7s %8s %8s %7s\n", "", "first f", "third f", "ratio", "first g", "third g",
                 "ratio");
     for (size_t i = 0; i < programs.size(); ++i)
