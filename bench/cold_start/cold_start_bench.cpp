@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
+#include "rounds.h"
 #include "window_watch.h"
 #include "x_typing.h"
 
@@ -126,22 +128,21 @@ bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program
         std::fprintf(stderr, "%s: a program showed no window\n", title.c_str());
         return false;
     }
-    std::vector<Start> bareStarts, appStarts;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternating order, so neither program always follows the other.
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool appTurn = (turn == 0) == (round % 2 == 1);
-            const auto start = Measure(watch, appTurn ? app : bare, data);
-            if (!start) {
-                std::fprintf(stderr, "%s: %s showed no window\n", title.c_str(),
-                             (appTurn ? app : bare).label.c_str());
-                return false;
-            }
-            (appTurn ? appStarts : bareStarts).push_back(*start);
+    const Program* programs[] = {&bare, &app};
+    std::vector<Start> starts[std::size(programs)];
+    const bool ok = BenchSupport::Interleaved(rounds, std::size(programs), [&](int, size_t which) {
+        const auto start = Measure(watch, *programs[which], data);
+        if (!start) {
+            std::fprintf(stderr, "%s: %s showed no window\n", title.c_str(), programs[which]->label.c_str());
+            return false;
         }
-    }
-    const Figures b = Summary(bareStarts);
-    const Figures a = Summary(appStarts);
+        starts[which].push_back(*start);
+        return true;
+    });
+    if (!ok)
+        return false;
+    const Figures b = Summary(starts[0]);
+    const Figures a = Summary(starts[1]);
     std::printf("\n%s, %d rounds, medians\n", title.c_str(), rounds);
     std::printf("  %-22s %12s %16s %14s %12s\n", "", "window drawn", "(min..max)", "first pixels",
                 "resident");

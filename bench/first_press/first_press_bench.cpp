@@ -31,6 +31,7 @@
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
+#include "rounds.h"
 #include "window_watch.h"
 #include "x_typing.h"
 
@@ -171,17 +172,17 @@ int main(int argc, char** argv) {
     // Not counted: brings each program's files into the page cache.
     for (const fs::path& program : programs)
         Round(display, starts, program, false, options);
-    for (int round = 0; round < options.rounds; ++round) {
-        for (size_t turn = 0; turn < programs.size(); ++turn) {
-            const size_t which = (turn + static_cast<size_t>(round)) % programs.size();
-            const auto presses = Round(display, starts, programs[which], round % 2 == 1, options);
-            if (!presses) {
-                std::fprintf(stderr, "%s: no window or no drawing\n", programs[which].c_str());
-                return 1;
-            }
-            results[which].push_back(*presses);
+    const bool ok = BenchSupport::Interleaved(options.rounds, programs.size(), [&](int round, size_t which) {
+        const auto presses = Round(display, starts, programs[which], round % 2 == 1, options);
+        if (!presses) {
+            std::fprintf(stderr, "%s: no window or no drawing\n", programs[which].c_str());
+            return false;
         }
-    }
+        results[which].push_back(*presses);
+        return true;
+    });
+    if (!ok)
+        return 1;
     std::printf("release to the window drawn, ms, medians of %d rounds (settle %lld ms%s%s)\n",
                 options.rounds, static_cast<long long>(options.settle.count()),
                 options.before.empty() ? "" : ", typed first: ", options.before.c_str());

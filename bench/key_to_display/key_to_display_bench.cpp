@@ -31,6 +31,7 @@
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
+#include "rounds.h"
 #include "x_typing.h"
 
 namespace fs = std::filesystem;
@@ -154,11 +155,9 @@ int main(int argc, char** argv) {
     }
     watch.MovePointer(1500, 900);
 
-    for (int round = 0; round < rounds && ok; ++round) {
-        // Rotating order, so no program always follows the same one.
-        for (size_t turn = 0; turn < programs.size() && ok; ++turn)
-            ok = TypeRound(watch, programs[(turn + static_cast<size_t>(round)) % programs.size()]);
-    }
+    ok = ok && BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
+             return TypeRound(watch, programs[which]);
+         });
     for (Program& program : programs)
         Stop(program);
     if (!ok)

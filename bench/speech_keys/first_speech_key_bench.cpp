@@ -44,6 +44,7 @@
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
+#include "rounds.h"
 #include "x_typing.h"
 
 namespace fs = std::filesystem;
@@ -234,16 +235,15 @@ int main(int argc, char** argv) {
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
-    for (int round = 0; round < rounds; ++round) {
-        // Alternating order, so neither program always follows the other.
-        for (size_t turn = 0; turn < programs.size(); ++turn) {
-            Program& program = programs[(turn + static_cast<size_t>(round)) % programs.size()];
-            if (!Round(display, program, std::chrono::seconds(pause), serviceRunning)) {
-                std::fprintf(stderr, "%s: no window or no drawing after a key\n", program.label.c_str());
-                return 1;
-            }
-        }
-    }
+    const bool ok = BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
+        Program& program = programs[which];
+        if (Round(display, program, std::chrono::seconds(pause), serviceRunning))
+            return true;
+        std::fprintf(stderr, "%s: no window or no drawing after a key\n", program.label.c_str());
+        return false;
+    });
+    if (!ok)
+        return 1;
     for (const Program& program : programs)
         Report(program);
     return 0;

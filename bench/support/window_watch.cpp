@@ -90,8 +90,8 @@ std::optional<WindowTimes> WindowWatch::Wait(pid_t pid, Clock::duration quiet, C
         xcb_flush(c);
     }
 
-    const WindowTimes times{shown, drawings.front().at, XTyping::FirstLooking(drawings, display_.Look(shown)),
-                            Clock::now()};
+    const WindowTimes times{shown, drawings.front().at,
+                            XTyping::FirstLooking(drawings, display_.Look(shown))};
     forget();
     return times;
 }

@@ -26,7 +26,6 @@ struct WindowTimes {
     uint32_t window = 0;           // the window shown
     Clock::time_point firstPixels; // first drawing into it
     Clock::time_point drawn;       // from then on it looks as it stays
-    Clock::time_point settled;     // one quiet while after the last drawing
 };
 
 class WindowWatch {

@@ -105,7 +105,7 @@ class TypingWatch {
     uint64_t Look(uint32_t window);
 
     // For a watcher with an event loop of its own on this connection (the
-    // cold-start benchmark's, which follows windows from their creation).
+    // benchmarks' window watch, which follows windows from their creation).
     xcb_connection_t* Connection() const { return connection_; }
     uint32_t Root() const { return root_; }
     // The response type of a DAMAGE report.
