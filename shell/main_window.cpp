@@ -53,7 +53,8 @@ int MainWindow::MenuHeight() const {
         return 0;
     }
     const int width = std::max(content_->width(), kLeastWidth);
-    const int height = bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+    const int forWidth = bar->heightForWidth(width);
+    const int height = forWidth > 0 ? forWidth : bar->sizeHint().height();
     // The window's layout gives the bar no less than its minimum height.
     return std::max(height, bar->minimumHeight());
 }
