@@ -26,12 +26,12 @@ void Put32(QByteArray& out, uint32_t v) {
         out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
+} // namespace
+
 uint16_t Get16(QByteArrayView bytes, qsizetype at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
                                  (static_cast<uint8_t>(bytes[at + 1]) << 8));
 }
-
-} // namespace
 
 uint32_t Get32(QByteArrayView bytes, qsizetype at) {
     uint32_t v = 0;

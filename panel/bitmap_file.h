@@ -42,8 +42,9 @@ std::optional<Layout> Header(QByteArrayView head);
 // one too short for its pixels.
 std::optional<Layout> Parse(QByteArrayView head, qint64 fileSize);
 
-// The little-endian 32-bit word at byte `at` of `bytes`, which holds it:
-// how every bitmap header stores its numbers.
+// The little-endian 16- and 32-bit words at byte `at` of `bytes`, which
+// holds them: how every bitmap header stores its numbers.
+uint16_t Get16(QByteArrayView bytes, qsizetype at);
 uint32_t Get32(QByteArrayView bytes, qsizetype at);
 
 } // namespace BitmapFile

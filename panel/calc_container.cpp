@@ -120,6 +120,10 @@ void CalcContainer::CreateControls() {
         connect(key, &KbdKeyMaster::mouseUp, this, &CalcContainer::kbdUp);
         keys_[static_cast<size_t>(index)] = key;
     }
+    faces_.normalFacesCopied = [this] {
+        for (KbdKeyMaster* key : keys_)
+            key->SameNormalFace(faces_.Normal(key->Index(), Settings_Vars::bDelDigit));
+    };
 
     PSETimer_ = new QTimer(this);
     PSETimer_->setObjectName(QStringLiteral("PSETimer"));

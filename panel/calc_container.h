@@ -125,6 +125,9 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     custLBL* MakeLabel(std::string_view name, const char* text);
     void ApplyLook(const PanelLook& look);
     void FitDisplayWidth();
+    // KeyFaces::Prepare for the keyboards' canvases as they are now, once
+    // the panel has been drawn (before that, nothing).
+    void PrepareFaces();
 
     static QPointer<CalcContainer> CalcObj;
 

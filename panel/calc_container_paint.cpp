@@ -105,8 +105,7 @@ void CalcContainer::UpdateLayout() {
     // for the digit count before the first paint.
     FitDisplayWidth();
     // The keyboards at their new sizes, before the next f press asks.
-    if (litFacesPrepared_)
-        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+    PrepareFaces();
 }
 
 void CalcContainer::FitDisplayWidth() {
@@ -144,6 +143,11 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
     FitDisplayWidth();
 }
 
+void CalcContainer::PrepareFaces() {
+    if (litFacesPrepared_)
+        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+}
+
 void CalcContainer::kbdNormal_Paint(QPainter& painter) {
     PaintKeyboard(painter, kbdNormal_->rect(), faces_.Keyboard("KxCxN", DeviceSize(*kbdNormal_)), "KxCxN");
     if (!litFacesPrepared_) {
@@ -151,13 +155,7 @@ void CalcContainer::kbdNormal_Paint(QPainter& painter) {
         // been drawn, off the event loop, so the first of them costs what
         // any other does and the start waits for none of it.
         litFacesPrepared_ = true;
-        QTimer::singleShot(0, this, [this] {
-            faces_.normalFacesCopied = [this] {
-                for (KbdKeyMaster* key : keys_)
-                    key->SameNormalFace(faces_.Normal(key->Index(), Settings_Vars::bDelDigit));
-            };
-            faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
-        });
+        QTimer::singleShot(0, this, [this] { PrepareFaces(); });
     }
 }
 
@@ -205,8 +203,7 @@ void CalcContainer::UpdKeyImgs() {
         key->picSel = QImage();
     }
     // Delete-digit mode turned on: the lit faces of CLX and minus too.
-    if (litFacesPrepared_)
-        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+    PrepareFaces();
 }
 
 } // namespace Gui

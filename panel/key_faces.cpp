@@ -74,8 +74,9 @@ struct KeyFaces::Work {
     struct Job {
         std::string_view picture;
         QSize keyboardSize; // empty: no keyboard to scale
-        QImage kept{};      // the picture when the cache has it: not read again
-        PictureRead read{}; // its picture dropped
+        // Holds the picture from the start when the cache has it (not read
+        // again); its picture is dropped once the pieces are out.
+        PictureRead read{};
         Faces faces{};
         QImage keyboard{};
     };
@@ -84,12 +85,8 @@ struct KeyFaces::Work {
 
     void Run() {
         for (Job& job : jobs) {
-            if (job.kept.isNull()) {
+            if (job.read.picture.isNull())
                 job.read = ReadPicture(folder, job.picture);
-            } else {
-                job.read.picture = job.kept;
-                job.kept = QImage();
-            }
             if (job.read.picture.isNull())
                 continue;
             job.faces = CutFaces(job.picture, job.read.picture);
@@ -176,7 +173,9 @@ void KeyFaces::Prepare(QObject* context, Canvases canvases, bool deleteDigit) {
         const QImage* kept = !faces.shared.isNull() ? &faces.shared : pictures.Kept(picture);
         if (kept == nullptr && pictures.Unreadable(picture))
             return;
-        work->jobs.push_back({picture, keyboardSize, kept != nullptr ? *kept : QImage()});
+        Work::Job& job = work->jobs.emplace_back(Work::Job{picture, keyboardSize});
+        if (kept != nullptr)
+            job.read.picture = *kept;
     };
     if (!normal_.shared.isNull() || normalKeyboard_.size() != canvases.normal)
         add(normal_.picture, canvases.normal);

@@ -49,7 +49,7 @@ QString OtherBitmapProblem(QByteArrayView head, qint64 size) {
         return QStringLiteral("the file ends inside its header");
     const int64_t width = static_cast<int32_t>(BitmapFile::Get32(head, 18));
     const int64_t height = static_cast<int32_t>(BitmapFile::Get32(head, 22));
-    const int64_t bits = static_cast<uint8_t>(head[28]) | (static_cast<uint8_t>(head[29]) << 8);
+    const int64_t bits = BitmapFile::Get16(head, 28);
     const uint32_t compression = BitmapFile::Get32(head, 30);
     if (compression != 0 && compression != 3) // plain, or plain with colour masks
         return QStringLiteral("it is a compressed bitmap, which the application does not read");

@@ -83,14 +83,9 @@ const QImage* PictureCache::Get(std::string_view name) {
     if (Unreadable(name))
         return nullptr;
     PictureRead read = ReadPicture(folder_, name);
-    if (!read.path.isEmpty())
-        ++reads_[std::string(name)];
-    if (read.picture.isNull()) {
-        Failed(name, read);
+    NoteRead(name, read);
+    if (read.picture.isNull())
         return nullptr;
-    }
-    if (const auto failed = failed_.find(name); failed != failed_.end())
-        failed_.erase(failed);
     auto stored = std::make_unique<const QImage>(std::move(read.picture));
     const QImage* result = stored.get();
     kept_.emplace(std::string(name), std::move(stored));
@@ -155,13 +150,8 @@ QImage PictureCache::Bands(std::string_view name, QSize size, std::span<const Co
         return {};
     PictureRead read = ReadPictureBands(folder_, name, size, bands);
     if (read.picture.isNull() && read.problem.isEmpty())
-        return {};
-    if (!read.path.isEmpty())
-        ++reads_[std::string(name)];
-    if (!read.problem.isEmpty()) {
-        Failed(name, read);
-        return {};
-    }
+        return {}; // not in that form: not read
+    NoteRead(name, read);
     return read.picture;
 }
 

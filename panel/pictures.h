@@ -46,9 +46,9 @@ class PictureCache {
     // valid, while a copy of the picture keeps its pixels. The next Get
     // reads the file again.
     void Release(std::string_view name);
-    // Counts a read of picture `name` made for this cache elsewhere (on
-    // another thread), whose picture the caller keeps in pieces of its own,
-    // and reports what was wrong with it as Get would.
+    // Counts a read of picture `name` (Get's, Bands', or one made for this
+    // cache on another thread, whose picture the caller keeps in pieces of
+    // its own) and reports what was wrong with it.
     void NoteRead(std::string_view name, const PictureRead& read);
     // How many times the picture was read from its file.
     int Reads(std::string_view name) const;
