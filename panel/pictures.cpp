@@ -32,9 +32,11 @@ struct ProblemQueue {
     std::vector<PictureCache*> checking;
 };
 
+// Never destroyed: the shared cache, which reaches it as it goes, lives as
+// long as the process.
 ProblemQueue& Problems() {
-    static ProblemQueue queue;
-    return queue;
+    static auto* queue = new ProblemQueue;
+    return *queue;
 }
 
 void ShowProblems() {
