@@ -23,9 +23,13 @@ namespace {
 
 // Ends the process without running a destructor of any kind. Every file was
 // written through QSaveFile, which hands its data to the system before it
-// renames; only the C library's buffers are flushed here.
+// renames; only the two streams the program itself writes are flushed. Not
+// every C stream: a library's reader thread may hold its socket's stream
+// locked while it waits for an answer (the speech service's), and flushing
+// that stream would wait with it.
 [[noreturn]] void EndAtOnce(int code) {
-    std::fflush(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::quick_exit(code);
 }
 
