@@ -16,6 +16,7 @@
 #include "shell/front_end.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/quit_signals.h"
 
 namespace Shell {
 
@@ -37,6 +38,8 @@ namespace {
 
 int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     App app(argc, argv);
+    // Log-out, shut-down and a closed terminal keep the session as Quit does.
+    QuitSignals quitSignals(&QuitApplication);
     BoxMessages messages;
     app.SetMessages(&messages);
     // Sounds, speech and the error alert, for the whole run.
