@@ -26,6 +26,36 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Half a unit in the last place above the largest double: from there on a
+// number reads as infinite.
+constexpr long double kPastLargestDouble = 0x1.fffffffffffff8p+1023L;
+
+// Whether a number token reads as a double the way the JSON reader reads
+// it: not infinite, and not 0 unless it is 0. Plain decimals of fewer than
+// 300 characters, as the writer writes them, always do. A token that is no
+// number at all is left to the reader to refuse.
+bool DoubleHolds(std::string_view token) {
+    if (token.find_first_of("eE") == std::string_view::npos && token.size() < 300) {
+        return true;
+    }
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), wide);
+    if (error == std::errc::result_out_of_range) {
+        return false; // beyond even the wider type's range
+    }
+    if (error != std::errc{} || end != token.data() + token.size()) {
+        return true;
+    }
+    if (std::fabs(wide) >= kPastLargestDouble) {
+        return false;
+    }
+    return wide == 0 || static_cast<double>(wide) != 0;
+}
+
 } // namespace
 
 std::string DoubleText(double value) {
@@ -116,6 +146,45 @@ void ObjectWriter::AddText(std::string_view name, std::string_view value) {
 
 QByteArray ObjectWriter::Finish() const {
     return QByteArray::fromStdString("{" + text_ + "}");
+}
+
+QByteArray OutOfRangeNumbersAsText(const QByteArray& text) {
+    QByteArray out;
+    qsizetype copied = 0; // text before this is in out
+    bool inString = false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (inString) {
+            if (c == '\\') {
+                ++k;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            continue;
+        }
+        qsizetype end = k;
+        while (end < text.size() && IsNumberByte(text[end])) {
+            ++end;
+        }
+        if (!DoubleHolds(std::string_view(text.constData() + k, static_cast<size_t>(end - k)))) {
+            out.append(text.constData() + copied, k - copied);
+            out.append("\"out of range\"");
+            copied = end;
+        }
+        k = end - 1;
+    }
+    if (copied == 0) {
+        return text;
+    }
+    out.append(text.constData() + copied, text.size() - copied);
+    return out;
 }
 
 Parsed ParseObject(const QByteArray& text) {
