@@ -172,15 +172,15 @@ Outcome Read(const QByteArray& text) {
     // A number no double holds (1e999; the writer writes an infinite value
     // as "Infinity") is refused with its member alone, as "NaN" is, and the
     // rest of the file stands.
-    return JsonText::ReadObject(JsonText::OutOfRangeNumbersAsText(text),
-                                [](const QJsonObject& object, QStringList& refused) {
-                                    for (auto member = object.begin(); member != object.end(); ++member) {
-                                        const auto target = Find(member.key().toStdString());
-                                        if (target && !Store(*target, member.value())) {
-                                            refused << member.key();
-                                        }
-                                    }
-                                });
+    const QByteArray readable = JsonText::OutOfRangeNumbersAsText(text);
+    return JsonText::ReadObject(readable, [](const QJsonObject& object, QStringList& refused) {
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const auto target = Find(member.key().toStdString());
+            if (target && !Store(*target, member.value())) {
+                refused << member.key();
+            }
+        }
+    });
 }
 
 } // namespace MemoryFile
