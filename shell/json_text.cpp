@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -149,41 +150,47 @@ QByteArray ObjectWriter::Finish() const {
 }
 
 QByteArray OutOfRangeNumbersAsText(const QByteArray& text) {
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
     QByteArray out;
-    qsizetype copied = 0; // text before this is in out
-    bool inString = false;
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        const char c = text[k];
-        if (inString) {
-            if (c == '\\') {
-                ++k;
-            } else if (c == '"') {
-                inString = false;
+    const char* copied = begin; // what lies before it is in out
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '"') {
+            // To the closing quote: one that no odd run of backslashes escapes.
+            for (;;) {
+                p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                if (p == nullptr) {
+                    p = end - 1; // an open string to the end
+                    break;
+                }
+                const char* q = p;
+                while (q[-1] == '\\') {
+                    --q;
+                }
+                if ((p - q) % 2 == 0) {
+                    break;
+                }
             }
             continue;
         }
-        if (c == '"') {
-            inString = true;
+        if (*p != '-' && (*p < '0' || *p > '9')) {
             continue;
         }
-        if (c != '-' && (c < '0' || c > '9')) {
-            continue;
+        const char* last = p;
+        while (last < end && IsNumberByte(*last)) {
+            ++last;
         }
-        qsizetype end = k;
-        while (end < text.size() && IsNumberByte(text[end])) {
-            ++end;
-        }
-        if (!DoubleHolds(std::string_view(text.constData() + k, static_cast<size_t>(end - k)))) {
-            out.append(text.constData() + copied, k - copied);
+        if (!DoubleHolds(std::string_view(p, static_cast<size_t>(last - p)))) {
+            out.append(copied, p - copied);
             out.append("\"out of range\"");
-            copied = end;
+            copied = last;
         }
-        k = end - 1;
+        p = last - 1;
     }
-    if (copied == 0) {
+    if (copied == begin) {
         return text;
     }
-    out.append(text.constData() + copied, text.size() - copied);
+    out.append(copied, end - copied);
     return out;
 }
 

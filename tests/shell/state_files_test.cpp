@@ -167,6 +167,8 @@ TEST_F(StateFilesTest, ANumberNoDoubleHoldsIsPassedOverAndNamedWhileTheRestComes
         {"the largest double is taken", R"({"Stk-X":1.7976931348623157e308,"Stk-Y":3,"REG-01":4})", "",
          1.7976931348623157e308},
         {"the smallest subnormal is taken", R"({"Stk-X":4.9e-324,"Stk-Y":3,"REG-01":4})", "", 4.9e-324},
+        {"after a text that ends in a backslash", R"({"TYPE":"x\\","Stk-Y":3,"REG-01":4,"Stk-X":1e999})",
+         "Stk-X", 0},
         {"a text that spells one is a text", R"({"TYPE":"1e999 \" 1e999","Stk-Y":3,"REG-01":4,"Stk-X":2})",
          "", 2},
     };
