@@ -237,4 +237,52 @@ else
     echo "Q7N_WINDOW_LOOKS is not set: the held-key display check is skipped"
 fi
 
-echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once"
+# Signals from outside quit as Ctrl+Q does: SIGTERM (log-out, shut-down)
+# after 12 was typed leaves X = 12 in Memory.txt, SIGHUP (the terminal
+# closed) after 7 leaves X = 7 over the 12 that came back. A second SIGTERM
+# while the first one's quit waits on its "Error Saving" box ends the
+# process at once, killed by the signal.
+end_by_signal() { # signal; the application started last must end with code 0 within 20 s
+    kill -s "$1" "$app_pid"
+    for _ in $(seq 1 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the application"
+    local code=0
+    wait "$app_pid" || code=$?
+    app_pid=
+    [ "$code" -eq 0 ] || fail "$1: the application ended with code $code"
+}
+start
+xdotool type --delay 60 "12"
+end_by_signal TERM
+[ "$(member Stk-X)" = '"Stk-X":12.0' ] || fail "SIGTERM: X is $(member Stk-X), not 12: the session was lost"
+start
+xdotool type --delay 60 "7"
+end_by_signal HUP
+stack="$(member Stk-X) $(member Stk-Y)"
+[ "$stack" = '"Stk-X":7.0 "Stk-Y":12.0' ] || fail "SIGHUP: X and Y are $stack, not 7 and 12"
+start
+mv "$folder/Settings.txt" "$root/Settings.kept"
+mkdir "$folder/Settings.txt"
+kill -s TERM "$app_pid"
+for _ in $(seq 1 100); do
+    [ "$(xdotool search --onlyvisible --name '^Orvane-Q7N Classic$' 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null || fail "SIGTERM with Settings.txt a folder: the application ended without its box"
+kill -s TERM "$app_pid"
+for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "a second SIGTERM did not end the application at once"
+code=0
+wait "$app_pid" || code=$?
+app_pid=
+[ "$code" -eq 143 ] || fail "a second SIGTERM: the application ended with code $code, not killed by the signal"
+rmdir "$folder/Settings.txt"
+mv "$root/Settings.kept" "$folder/Settings.txt"
+
+echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once; SIGTERM and SIGHUP keep the session"
