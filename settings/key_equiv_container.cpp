@@ -23,6 +23,10 @@ constexpr QRect kKeyboardRect{0, 0, 600, 240};
 constexpr QColor kPanelColour{70, 70, 70};
 constexpr int kFieldWidth = 45;
 constexpr int kFieldHeight = 20;
+constexpr QColor kFieldColour{255, 255, 169};
+constexpr QColor kInkColour{1, 1, 1};
+// Width of the frame a field draws inside its edge while it holds the focus.
+constexpr int kFocusFrame = 2;
 
 class KeyboardCanvas final : public QWidget {
   public:
@@ -93,16 +97,17 @@ bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsFocusMove(*key)) {
-            // In the field the user clicked, Tab is the key's new character.
-            // Anywhere else it moves the focus along the window's tab order,
-            // which runs through the fields: a field reached with the
-            // keyboard must not take Tab and keep the focus. Shift+Tab always
-            // moves back, so a clicked field can be left without the mouse.
+            // In the marked field, Tab is the key's new character. Anywhere
+            // else it moves the focus along the window's tab order, which
+            // runs through the fields: a field reached with the keyboard must
+            // not take Tab and keep the focus. Shift+Tab always moves back,
+            // so a clicked field can be left without the mouse.
             const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
-            if (plainTab && clicked_ && owner_.keyIdx() == index_) {
+            if (plainTab && owner_.Marked(index_)) {
                 owner_.efT_KeyDown(index_, QStringLiteral("\t"));
             } else {
                 focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+                owner_.FocusMoved();
             }
             return true;
         }
@@ -121,16 +126,21 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
 void KeyField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     owner_.efT_MouseDown(index_);
-    clicked_ = true;
+}
+
+void KeyField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    owner_.FocusMoved();
 }
 
 void KeyField::focusOutEvent(QFocusEvent* event) {
     // A message box or another window takes the focus only for a while; it
     // comes back to this field without a new click.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
-        clicked_ = false;
+        owner_.FieldLeft(index_);
     }
     QLineEdit::focusOutEvent(event);
+    update(); // the focus frame runs along the whole edge
 }
 
 void KeyField::enterEvent(QEnterEvent* event) {
@@ -151,13 +161,36 @@ void KeyField::paintEvent(QPaintEvent* event) {
     static const QString returnMark(QChar(0x2B90));
     if (text() != returnMark || QFontMetrics(font()).inFont(returnMark.at(0))) {
         QLineEdit::paintEvent(event);
-        return;
+    } else {
+        PaintReturnStandIn();
     }
+    // The fields have no border of their own, and an empty field shows the
+    // focus by a blinking caret alone: a frame inside the edge tells which
+    // key the next typed character goes to. It stays while another window
+    // is active, as the red mark does, since the focus comes back here.
+    if (window()->focusWidget() == this) {
+        QPainter painter(this);
+        const QRect inner = rect().adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
+        painter.setClipRegion(QRegion(rect()).subtracted(inner));
+        painter.fillRect(rect(), palette().color(QPalette::Highlight));
+    }
+}
+
+void KeyField::PaintReturnStandIn() {
+    // Drawn as the line edit draws its own text: centred, and highlighted
+    // while selected.
+    const QString arrow(QChar(0x21B5));
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(255, 255, 169));
-    painter.setPen(QColor(1, 1, 1));
+    painter.fillRect(rect(), kFieldColour);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, QString(QChar(0x21B5)));
+    QColor ink = kInkColour;
+    if (hasSelectedText()) {
+        painter.fillRect(painter.fontMetrics().boundingRect(rect(), Qt::AlignCenter, arrow),
+                         palette().color(QPalette::Highlight));
+        ink = palette().color(QPalette::HighlightedText);
+    }
+    painter.setPen(ink);
+    painter.drawText(rect(), Qt::AlignCenter, arrow);
 }
 
 KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
@@ -199,6 +232,9 @@ void KeyEquivContainer::CreateControls() {
     ClrClear_->setFont(verdana);
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
+    // A click leaves the focus, and so the key it acts on, in the field;
+    // Tab still reaches the button.
+    ClrClear_->setFocusPolicy(Qt::TabFocus);
     connect(ClrClear_, &QPushButton::clicked, this, &KeyEquivContainer::ClrClear_Action);
 
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
@@ -297,7 +333,7 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
 }
 
 void KeyEquivContainer::efT_MouseDown(int index) {
-    keyIdx_ = index;
+    markIdx_ = index;
     KeyField* field = efT(index);
     field->setFocus(Qt::MouseFocusReason);
     field->selectAll();
@@ -307,13 +343,47 @@ void KeyEquivContainer::efT_MouseDown(int index) {
     keySelect_->show();
 }
 
+int KeyEquivContainer::keyIdx() const {
+    const auto* field = qobject_cast<const KeyField*>(window()->focusWidget());
+    return field != nullptr && efT(field->Index()) == field ? field->Index() : -1;
+}
+
+bool KeyEquivContainer::Marked(int index) const {
+    return markIdx_ == index && keyIdx() == index;
+}
+
+void KeyEquivContainer::FocusMoved() {
+    // A field reached with the keyboard is not marked; the mark comes back
+    // only with a click.
+    if (markIdx_ >= 0 && keyIdx() != markIdx_) {
+        Unmark();
+    }
+    // A line edit repaints only its text when the focus comes or goes: the
+    // focus frame along the edges needs the fields repainted whole.
+    for (KeyField* field : efT_) {
+        field->update();
+    }
+}
+
+void KeyEquivContainer::FieldLeft(int index) {
+    if (markIdx_ == index) {
+        Unmark();
+    }
+}
+
+void KeyEquivContainer::Unmark() {
+    markIdx_ = -1;
+    keySelect_->hide();
+}
+
 void KeyEquivContainer::ClrClear_Action() {
-    if (keyIdx_ < 0 || keyIdx_ >= KeyEquiv::kKeyCount) {
+    const int index = keyIdx();
+    if (index < 0) {
         return;
     }
-    const int64_t code = keyAscii_.Clear(keyIdx_);
-    efT(keyIdx_)->clear();
-    Host().SetKeyHelpTag(keyIdx_, std::string{});
+    const int64_t code = keyAscii_.Clear(index);
+    efT(index)->clear();
+    Host().SetKeyHelpTag(index, std::string{});
     if (code != KeyEquiv::kNone && Settings_Vars::keyAsciiEquiv &&
         Settings_Vars::keyAsciiEquiv->contains(code)) {
         // A new table without that one entry: whoever holds the old one keeps it.

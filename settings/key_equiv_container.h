@@ -1,8 +1,8 @@
 // The keyboard-equivalents editor: the calculator keyboard at a quarter of
 // its design size with one field over each of the 39 keys, showing the
-// character that presses the key. Clicking a field selects its key; typing
-// into it gives the key that character at once; "Clear Key" takes the
-// selected key's character away. Every accepted edit rewrites
+// character that presses the key. The field that holds the focus is framed;
+// typing into it gives its key that character at once; "Clear Key" takes
+// its key's character away. Every accepted edit rewrites
 // Settings_Vars::keyAsciiEquiv and the front-panel keys' help tags.
 #pragma once
 
@@ -23,9 +23,9 @@ class KeyEquivContainer;
 
 // One key's field. Every key typed into it (Return and Escape included)
 // goes to the editor and never into the field's own text. Tab is typed like
-// any other key into the field the user clicked, as long as it keeps the
-// focus; elsewhere Tab, and Shift+Tab everywhere, move the focus along the
-// window's tab order, so the fields can still be passed through, and a
+// any other key into the field that carries the red mark (clicked, and not
+// left since); elsewhere Tab, and Shift+Tab everywhere, move the focus along
+// the window's tab order, so the fields can still be passed through, and a
 // clicked field left, with the keyboard alone.
 class KeyField final : public QLineEdit {
     Q_OBJECT
@@ -37,16 +37,17 @@ class KeyField final : public QLineEdit {
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    void PaintReturnStandIn();
+
     KeyEquivContainer& owner_;
     int index_;
-    // The focus came with a click on the field and has not moved on since.
-    bool clicked_ = false;
 };
 
 class KeyEquivContainer final : public QWidget {
@@ -79,13 +80,26 @@ class KeyEquivContainer final : public QWidget {
     void efT_MouseDown(int index);
     void ClrClear_Action();
 
-    // The key "Clear Key" acts on: the field last clicked, or -1.
-    int keyIdx() const { return keyIdx_; }
+    // The key "Clear Key" acts on: the field that holds the window's focus
+    // (kept while another window is active), or -1 while none does.
+    int keyIdx() const;
+    // The red mark is on this field: it was clicked and has held the focus
+    // since, and so takes Tab as its character.
+    bool Marked(int index) const;
+
+    // The fields report the focus moving. Qt sends no focus events while
+    // the window is inactive, yet a window without a window manager's help
+    // can still get keys then: a Tab moved by a field itself reports too.
+    void FocusMoved();
+    // The focus left field `index` for good: not for another window or a
+    // pop-up, after which it comes back without a new click.
+    void FieldLeft(int index);
     const KeyEquiv::Table& keyAscii() const { return keyAscii_; }
 
   private:
     void CreateControls();
     void ShowLabels();
+    void Unmark();
 
     QWidget* keyboard_ = nullptr;
     QFrame* keySelect_ = nullptr;
@@ -93,7 +107,8 @@ class KeyEquivContainer final : public QWidget {
     std::array<KeyField*, KeyEquiv::kKeyCount> efT_{};
 
     KeyEquiv::Table keyAscii_;
-    int keyIdx_ = -1;
+    // The field clicked last, while it keeps the focus; -1 for none.
+    int markIdx_ = -1;
 };
 
 } // namespace Gui

@@ -3,11 +3,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
-#include <QTableView>
 #include <QTimer>
 
 #include <utility>
@@ -16,6 +15,7 @@
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
+#include "tape_list.h"
 #include "tape_model.h"
 #include "tape_pictures.h"
 #include "tape_sound.h"
@@ -82,24 +82,13 @@ void TapeContainer::CreateControls() {
     auto* cells = new TapeCellDelegate(lbList_);
     lbList_->setItemDelegate(cells);
     connect(model_, &QAbstractItemModel::modelReset, cells, &TapeCellDelegate::Forget);
-    lbList_->horizontalHeader()->hide();
-    lbList_->verticalHeader()->hide();
-    // Fixed rows keep a long tape cheap to lay out and to scroll.
-    lbList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lbList_->verticalHeader()->setMinimumSectionSize(1);
-    lbList_->verticalHeader()->setDefaultSectionSize(25);
-    lbList_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lbList_->horizontalHeader()->setDefaultSectionSize(120);
-    // The display column runs to the scroll bar.
-    lbList_->horizontalHeader()->setStretchLastSection(true);
-    lbList_->setShowGrid(false);
+    // A tape emptied or loaded anew has room again: filling it is told again.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { fullTold_ = false; });
     lbList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    lbList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbList_->setSelectionMode(QAbstractItemView::SingleSelection);
     lbList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lbList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbList_->setDragEnabled(false);
-    lbList_->setWordWrap(false);
     // Typed characters belong to the calculator, never to the list.
     lbList_->setFocusPolicy(Qt::NoFocus);
     QPalette listPalette = lbList_->palette();
@@ -179,10 +168,33 @@ void TapeContainer::Notify(const QString& text) {
     QMessageBox::warning(window(), QString::fromStdString(Global_Variables::appName), text);
 }
 
+void TapeContainer::setLimits(const TapeFile::Limits& limits) {
+    model_->setLimits(limits);
+}
+
 void TapeContainer::PrintKey(const std::string& keys, const std::string& display) {
     PlaySoundContained(6);
-    model_->Append(keys, display);
+    if (!model_->Append(keys, display)) {
+        TellFull();
+        return;
+    }
     ScrollToNewest();
+}
+
+void TapeContainer::TellFull() {
+    if (fullTold_)
+        return;
+    fullTold_ = true;
+    const TapeFile::Limits& limits = model_->limits();
+    const QLocale english(QLocale::English);
+    const QString text =
+        QStringLiteral("The paper tape is full: it holds at most %1 rows or %2 MiB, the most its file can "
+                       "hold. Rows printed from now on are not added to it; Copy puts the tape on the "
+                       "clipboard, and Clear empties it.")
+            .arg(english.toString(static_cast<qulonglong>(limits.rows)),
+                 english.toString(static_cast<double>(limits.bytes) / (1024 * 1024), 'g', 6));
+    // Printed from inside a key or a program run: said from the event loop.
+    QTimer::singleShot(0, this, [this, text] { Notify(text); });
 }
 
 void TapeContainer::ScrollToNewest() {
@@ -191,14 +203,14 @@ void TapeContainer::ScrollToNewest() {
         scrollPending_ = true;
         return;
     }
-    lbList_->scrollToBottom();
+    lbList_->FollowNewest();
 }
 
 void TapeContainer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (scrollPending_) {
         scrollPending_ = false;
-        QTimer::singleShot(0, lbList_, &QAbstractItemView::scrollToBottom);
+        QTimer::singleShot(0, lbList_, &TapeList::FollowNewest);
     }
 }
 
@@ -210,7 +222,10 @@ void TapeContainer::Event_Open() {
     update();
 
     const QString path = tapeFilePath();
-    TapeStore::LoadResult loaded = path.isEmpty() ? TapeStore::LoadResult{} : TapeStore::Load(path);
+    const TapeFile::Limits& limits = model_->limits();
+    TapeStore::LoadResult loaded =
+        path.isEmpty() ? TapeStore::LoadResult{}
+                       : TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows);
     model_->SetRows(std::move(loaded.rows));
     loadStatus_ = loaded.status;
     loadedRevision_ = model_->revision();

@@ -21,11 +21,11 @@
 #include "tape_store.h"
 
 class QLabel;
-class QTableView;
 
 namespace Gui {
 
 class buToolMaster;
+class TapeList;
 class TapeModel;
 
 // The tape panel's own message box (a tape file that could not be read
@@ -66,6 +66,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
 
     // Plays the print sound and appends one row, scrolled into view; tests
     // nothing, so a hidden panel or printing switched off still gets the row.
+    // A full tape (its limits) takes no more rows: the user is told once,
+    // and again only after the tape has had room since.
     void PrintKey(const std::string& keys, const std::string& display) override;
 
     // Loads the tape file and sets printing, the Trace light and the View
@@ -85,6 +87,9 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     QString tapeFilePath() const;
     // Not owned; nullptr restores the message boxes.
     void setMessages(TapeMessages* messages);
+    // How large the tape may grow, and how large a file it reads; tests
+    // lower them to reach a full tape.
+    void setLimits(const TapeFile::Limits& limits);
     // Sets the View menu's "Paper Tape" check mark.
     void setViewCheckHook(std::function<void(bool)> hook);
 
@@ -95,7 +100,7 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     bool buCopy_MouseDown(int x, int y);
     bool buClear_MouseDown(int x, int y);
 
-    QTableView* lbList() const { return lbList_; }
+    TapeList* lbList() const { return lbList_; }
     buToolMaster* buClear() const { return buClear_; }
     buToolMaster* buCopy() const { return buCopy_; }
     buToolMaster* buPrintDsp() const { return buPrintDsp_; }
@@ -118,11 +123,12 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void PressLook(buToolMaster* button, int sound);
     void ScrollToNewest();
     void Notify(const QString& text);
+    void TellFull();
 
     static QPointer<TapeContainer> TapeObj;
 
     TapeModel* model_ = nullptr;
-    QTableView* lbList_ = nullptr;
+    TapeList* lbList_ = nullptr;
     buToolMaster* buClear_ = nullptr;
     buToolMaster* buCopy_ = nullptr;
     buToolMaster* buPrintDsp_ = nullptr;
@@ -135,6 +141,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     TapeMessages* messages_ = nullptr;
     std::function<void(bool)> viewCheck_;
     bool scrollPending_ = false;
+    // The full tape was told about since it last had room.
+    bool fullTold_ = false;
     // What the last load left: a file that was not read whole is replaced
     // only once the tape has changed, a refused one never.
     TapeStore::LoadStatus loadStatus_ = TapeStore::LoadStatus::Missing;

@@ -133,9 +133,19 @@ Row ParseLine(std::string_view line) {
     return {std::string(line.substr(0, tab)), std::string(rest.substr(0, rest.find('\t')))};
 }
 
+Size Size::With(const Row& row) const {
+    return {rows + 1, bytes + row.keys.size() + 1 + row.display.size() + kLineEnd.size()};
+}
+
+Size SizeOf(const Rows& rows) {
+    Size size;
+    for (const Row& row : rows)
+        size = size.With(row);
+    return size;
+}
+
 Rows Parse(std::string_view bytes) {
     RowReader reader;
-    reader.Reserve(CountLines(bytes));
     reader.Feed(bytes);
     return reader.Finish();
 }

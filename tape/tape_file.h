@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace TapeFile {
 
@@ -17,7 +17,10 @@ struct Row {
     friend bool operator==(const Row&, const Row&) = default;
 };
 
-using Rows = std::vector<Row>;
+// A tape only ever grows at its end: a row, once there, never moves, so a
+// row printed after a long tape was loaded costs what any other row costs,
+// and the store never needs room for two copies of itself.
+using Rows = std::deque<Row>;
 
 // The largest file read as a tape; anything bigger is refused unread.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
@@ -31,6 +34,25 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 #else
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
+
+// How large a tape may be, counted as its file holds it. Reading refuses a
+// file past these limits and printing stops the tape at them, so every tape
+// that is written can be read back.
+struct Limits {
+    std::size_t rows = kMaxRows;
+    std::size_t bytes = kMaxFileBytes;
+};
+
+// A tape's size as its file holds it: rows, and bytes with each row's Tab
+// and line end.
+struct Size {
+    std::size_t rows = 0;
+    std::size_t bytes = 0;
+    // The size once `row` is added (a cell's text is as long written).
+    Size With(const Row& row) const;
+    bool Within(const Limits& limits) const { return rows <= limits.rows && bytes <= limits.bytes; }
+};
+Size SizeOf(const Rows& rows);
 
 // A cell's text as it is stored, shown and written: Tab, CR and LF become a
 // blank, so a row can never split into two lines or shift its columns.
@@ -78,7 +100,6 @@ class LineSplitter {
 // file; no copy of the whole file is needed.
 class RowReader {
   public:
-    void Reserve(std::size_t rows) { rows_.reserve(rows); }
     void Feed(std::string_view piece);
     std::size_t Count() const { return rows_.size(); }
     // The rows, the last line taken even without its line end.

@@ -1,23 +1,31 @@
 #include "tape_model.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
+#include <limits>
 #include <utility>
 
 namespace Gui {
 
-void TapeModel::Append(const std::string& keys, const std::string& display) {
-    const int row = static_cast<int>(rows_.size());
-    beginInsertRows({}, row, row);
-    rows_.push_back({TapeFile::CellText(keys), TapeFile::CellText(display)});
+bool TapeModel::Append(const std::string& keys, const std::string& display) {
+    TapeFile::Row row{TapeFile::CellText(keys), TapeFile::CellText(display)};
+    const TapeFile::Size size = size_.With(row);
+    // The view counts rows in an int, whatever the limits say.
+    if (!size.Within(limits_) || rows_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    const int at = static_cast<int>(rows_.size());
+    beginInsertRows({}, at, at);
+    rows_.push_back(std::move(row));
+    size_ = size;
     ++revision_;
     endInsertRows();
+    return true;
 }
 
 void TapeModel::SetRows(TapeFile::Rows rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    size_ = TapeFile::SizeOf(rows_);
     ++revision_;
     endResetModel();
 }
@@ -51,24 +59,6 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags TapeModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-TapeList::TapeList(QWidget* parent) : QTableView(parent) {
-    viewport()->setAutoFillBackground(false);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TapeList::paintEvent(QPaintEvent* event) {
-    {
-        // Only what the rows leave free: below the last one, or everything.
-        QPainter painter(viewport());
-        const int rows = model() != nullptr ? model()->rowCount() : 0;
-        const int bottom = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
-        const QRect below(0, bottom, viewport()->width(), viewport()->height() - bottom);
-        if (below.height() > 0)
-            painter.fillRect(below.intersected(event->rect()), kTapePaper);
-    }
-    QTableView::paintEvent(event);
 }
 
 void TapeCellDelegate::Forget() {

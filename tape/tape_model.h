@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QStaticText>
 #include <QStyledItemDelegate>
-#include <QTableView>
 
 #include <cstdint>
 #include <string>
@@ -17,7 +16,8 @@ namespace Gui {
 // Two columns: keystroke text (right-aligned) and display text
 // (left-aligned). Rows are only appended, replaced whole or cleared; every
 // change moves revision(), which tells whether the tape changed since a
-// given moment.
+// given moment. The tape stops growing at its limits, the ones its file is
+// read with, so whatever it holds can be saved and read back.
 class TapeModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -27,10 +27,13 @@ class TapeModel : public QAbstractTableModel {
     const TapeFile::Rows& rows() const { return rows_; }
     uint64_t revision() const { return revision_; }
 
-    // Tab, CR and LF in either text become blanks.
-    void Append(const std::string& keys, const std::string& display);
+    // Tab, CR and LF in either text become blanks. False, and nothing
+    // added, when the row would take the tape past its limits.
+    bool Append(const std::string& keys, const std::string& display);
     void SetRows(TapeFile::Rows rows);
     void Clear();
+    void setLimits(const TapeFile::Limits& limits) { limits_ = limits; }
+    const TapeFile::Limits& limits() const { return limits_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -39,6 +42,8 @@ class TapeModel : public QAbstractTableModel {
 
   private:
     TapeFile::Rows rows_;
+    TapeFile::Size size_;
+    TapeFile::Limits limits_;
     uint64_t revision_ = 0;
 };
 
@@ -66,18 +71,5 @@ class TapeCellDelegate : public QStyledItemDelegate {
 };
 
 inline const QColor kTapePaper(255, 255, 200);
-
-// The tape's list: paper under the rows and below them. The viewport is not
-// filled as a whole before the cells paint over it, which keeps the repaint
-// that follows each printed row to the cells themselves on a long tape.
-class TapeList : public QTableView {
-    Q_OBJECT
-
-  public:
-    explicit TapeList(QWidget* parent = nullptr);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 } // namespace Gui

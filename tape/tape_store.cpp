@@ -1,5 +1,6 @@
 #include "tape_store.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -51,11 +52,13 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
         return {{}, LoadStatus::TooLarge};
 
     TapeFile::RowReader reader;
-    reader.Reserve(lines);
     const LoadStatus status = TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); }));
     TapeFile::Rows rows = reader.Finish();
-    // Grown between the two readings.
-    if (status == LoadStatus::TooLarge || rows.size() > maxRows)
+    // Grown between the two readings, or larger once written back (a
+    // damaged byte is written as three, a row always with its Tab and line
+    // end): a tape is taken only if its own file would be taken again.
+    const TapeFile::Limits limits{maxRows, static_cast<std::size_t>(std::max<qint64>(maxBytes, 0))};
+    if (status == LoadStatus::TooLarge || !TapeFile::SizeOf(rows).Within(limits))
         return {{}, LoadStatus::TooLarge};
     return {std::move(rows), status};
 }

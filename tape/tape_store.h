@@ -16,7 +16,7 @@ enum class LoadStatus {
     Loaded,     // every byte read
     Unreadable, // the file exists but could not be opened
     Partial,    // reading stopped early: the rows before the failure
-    TooLarge,   // over kMaxFileBytes or kMaxRows: refused, no row taken
+    TooLarge,   // over kMaxFileBytes or kMaxRows, as read or as it would be written: no row taken
     NotRegular, // a folder, a pipe, a device: refused unread
 };
 

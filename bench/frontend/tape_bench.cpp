@@ -1,17 +1,20 @@
 // A long paper tape: opening a 100,000-row tape file, and printing one more
 // row while the panel is shown (the append alone, the append with the
-// repaint it causes, and the repaint of the list alone).
+// repaint it causes, and the repaint of the list alone); the heap a row
+// takes, loaded and printed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QTableView>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <string>
 
 #include "engine/global_variables.h"
 #include "tape/tape_container.h"
+#include "tape/tape_list.h"
 #include "tape/tape_store.h"
 
 namespace {
@@ -25,7 +28,6 @@ struct LongTape {
 
     LongTape() {
         TapeFile::Rows rows;
-        rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i)
             rows.push_back({"[ f ] [ NPV ] " + std::to_string(i), " 1,234,567.89"});
         TapeStore::Save(dir.filePath(QStringLiteral("PaperData.txt")), rows);
@@ -77,5 +79,41 @@ void BM_PaintTallList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintTallList)->Unit(benchmark::kMicrosecond);
+
+// Large blocks (a long tape's store) are mapped apart from the heap proper.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap each row of a 1,000,000-row tape file takes once loaded, and each
+// of 100,000 rows printed after it (hidden panel: the rows alone). Texts are
+// short enough to sit inside their strings, so this is the store's cost.
+void BM_HeapPerRow(benchmark::State& state) {
+    constexpr int kLoaded = 1000000;
+    constexpr int kPrinted = 100000;
+    QTemporaryDir dir;
+    {
+        TapeFile::Rows rows(kLoaded, TapeFile::Row{"[ + ] =", " 84,757.00"});
+        TapeStore::Save(dir.filePath(QStringLiteral("PaperData.txt")), rows);
+    }
+    double loaded = 0;
+    double printed = 0;
+    for (auto _ : state) {
+        Gui::TapeContainer panel;
+        panel.setDataFolder(dir.path());
+        const std::size_t empty = HeapInUse();
+        panel.Event_Open();
+        const std::size_t afterLoad = HeapInUse();
+        for (int i = 0; i < kPrinted; ++i)
+            panel.PrintKey("[ + ] =", " 84,757.00");
+        const std::size_t afterPrint = HeapInUse();
+        loaded += (static_cast<double>(afterLoad) - static_cast<double>(empty)) / kLoaded;
+        printed += (static_cast<double>(afterPrint) - static_cast<double>(afterLoad)) / kPrinted;
+    }
+    state.counters["bytes_per_loaded_row"] = loaded / static_cast<double>(state.iterations());
+    state.counters["bytes_per_printed_row"] = printed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HeapPerRow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

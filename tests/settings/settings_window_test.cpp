@@ -523,8 +523,7 @@ TEST_F(SettingsWindowTest, TabIsTypedIntoTheClickedFieldOnly) {
 
     // Shift+Tab leaves it for the field before it in the tab order; Tab
     // there, in a field the user did not click, moves the focus on, and so
-    // it does in field 12, now reached with the keyboard, though its marker
-    // still shows.
+    // it does in field 12, now reached with the keyboard and so unmarked.
     QTest::keyClick(Field(12), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(Field(11)->hasFocus());
     QTest::keyClick(Field(11), Qt::Key_Tab);
@@ -532,8 +531,8 @@ TEST_F(SettingsWindowTest, TabIsTypedIntoTheClickedFieldOnly) {
     QTest::keyClick(Field(12), Qt::Key_Tab);
     EXPECT_TRUE(Field(13)->hasFocus());
     EXPECT_EQ(*keyAsciiEquiv, withTab);
-    EXPECT_EQ(window->kbdEquiv()->keyIdx(), 12);
-    EXPECT_TRUE(window->kbdEquiv()->keySelect()->isVisible());
+    EXPECT_EQ(window->kbdEquiv()->keyIdx(), 13);
+    EXPECT_FALSE(window->kbdEquiv()->keySelect()->isVisible());
 
     // Clicked again, x<>y gets its Tab back.
     Click(28);

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QTableView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +20,7 @@
 #include "support/key_helpers.h"
 #include "support/rule_name.h"
 #include "tape/tape_container.h"
+#include "tape/tape_list.h"
 #include "tape/tape_model.h"
 #include "tape/tool_button.h"
 
@@ -83,7 +84,7 @@ class TapePanelTest : public EngineTest {
 
     // The whole row lies inside the list's visible area.
     bool InView(int row) const {
-        QTableView* list = panel->lbList();
+        const Gui::TapeList* list = panel->lbList();
         const QRect cell = list->visualRect(list->model()->index(row, 0));
         return list->viewport()->rect().contains(cell);
     }
@@ -339,6 +340,57 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     EXPECT_EQ(QFileInfo(FilePath()).size(), 64 * 1024 * 1024 + 1);
 }
 
+struct FullCase {
+    const char* rule;
+    TapeFile::Limits limits;
+    std::size_t kept;
+};
+
+void PrintTo(const FullCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapePanelFull : public TapePanelTest, public testing::WithParamInterface<FullCase> {};
+
+// A traced run past the tape's limits must never save a tape the next start
+// refuses: the tape stops at the limits its file is read with, says so once,
+// and every row it took comes back.
+TEST_P(TapePanelFull, StopsAtTheLimitsItIsReadWith) {
+    const FullCase& c = GetParam();
+    panel->setLimits(c.limits);
+    panel->Event_Open();
+    // Rows of 12 bytes as written.
+    for (int i = 0; i < 7; ++i)
+        panel->PrintKey("[ " + std::to_string(i) + " ]", " 1.00");
+    ASSERT_EQ(panel->rows().size(), c.kept);
+    EXPECT_EQ(panel->rows().back(), (Row{"[ " + std::to_string(c.kept - 1) + " ]", " 1.00"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.isEmpty(); }));
+    QTest::qWait(20);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("full"))) << messages.shown[0].toStdString();
+    ASSERT_EQ(panel->Event_Close(), QString());
+
+    auto next = MakePanel();
+    next->setLimits(c.limits);
+    next->Event_Open();
+    EXPECT_EQ(next->rows(), panel->rows());
+    QTest::qWait(20);
+    EXPECT_EQ(messages.shown.size(), 1); // nothing refused at the start
+
+    // Cleared, the tape takes rows again, and filling it again is told again.
+    Click(next->buClear());
+    for (int i = 0; i < 7; ++i)
+        next->PrintKey("[ " + std::to_string(i) + " ]", " 1.00");
+    EXPECT_EQ(next->rows().size(), c.kept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 2; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapePanelFull,
+                         testing::Values(FullCase{"row limit", {5, 1000}, 5},
+                                         FullCase{"byte limit", {100, 50}, 4},
+                                         FullCase{"both at once", {4, 48}, 4}),
+                         NamedByRule{});
+
 // A file that fails in the middle of reading (here a link to a file every
 // read of which fails) is reported once and kept while the tape is unchanged.
 TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
@@ -430,6 +482,42 @@ TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
     next->Event_Open();
     EXPECT_EQ(next->rows(), printed);
     EXPECT_TRUE(Global_Variables::bPrint); // trace mode stayed on
+}
+
+// Rows lie by their number alone: on a long tape the newest row is in view
+// after each print, the scroll bar catches up with it, a click selects the
+// row under it, and a print after the user scrolled away shows the newest
+// row again.
+TEST_F(TapePanelTest, LongTapeScrollsAndSelectsByRow) {
+    QByteArray file;
+    for (int i = 0; i < 5000; ++i)
+        file += "[ " + QByteArray::number(i) + " ]\t 1.00\n";
+    WriteFile(file);
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    panel->Event_Open();
+    panel->PrintKey("[ 5000 ]", " 1.00");
+    ASSERT_TRUE(InView(5000));
+    EXPECT_FALSE(InView(5000 - 20));
+    Gui::TapeList* list = panel->lbList();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    const int shown = list->viewport()->height() / Gui::TapeList::kRowHeight;
+    EXPECT_EQ(bar->maximum(), 5001 - shown);
+
+    const QRect cell = list->visualRect(list->model()->index(4998, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_EQ(selected[0].row(), 4998);
+    EXPECT_EQ(selected[1].row(), 4998);
+    EXPECT_EQ(list->indexAt(cell.center()), list->model()->index(4998, 1));
+
+    bar->setValue(0);
+    EXPECT_TRUE(InView(0));
+    EXPECT_FALSE(InView(5000));
+    panel->PrintKey("[ 5001 ]", " 1.00");
+    EXPECT_TRUE(InView(5001));
 }
 
 // What a cleared row showed must not come back on the row printed in its place.

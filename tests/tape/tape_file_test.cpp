@@ -136,6 +136,75 @@ TEST(TapeFileWrite, RoundTripKeepsRowsTextsAndOrder) {
     EXPECT_EQ(TapeFile::Parse(TapeFile::Serialize(rows)), rows);
 }
 
+struct SizeCase {
+    const char* rule;
+    Rows rows;
+    std::size_t bytes;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapeFileSize : public testing::TestWithParam<SizeCase> {};
+
+// A tape is measured as its file: what the count says is what is written.
+TEST_P(TapeFileSize, CountedAsTheFileHoldsIt) {
+    const TapeFile::Size size = TapeFile::SizeOf(GetParam().rows);
+    EXPECT_EQ(size.rows, GetParam().rows.size()) << GetParam().rule;
+    EXPECT_EQ(size.bytes, GetParam().bytes) << GetParam().rule;
+    EXPECT_EQ(TapeFile::Serialize(GetParam().rows).size(), GetParam().bytes) << GetParam().rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeFileSize,
+    testing::Values(SizeCase{"empty tape: nothing", {}, 0},
+                    SizeCase{"texts, a Tab and a line end", {{"[ + ] =", " 3.00"}}, 7 + 1 + 5 + 1},
+                    SizeCase{"an empty row still has its Tab and line end", {{"", ""}, {"", ""}}, 4},
+                    SizeCase{"UTF-8 counted in bytes", {{"\xC3\xB7", "\xE2\x80\x94"}}, 2 + 1 + 3 + 1}),
+    NamedByRule{});
+
+struct LimitCase {
+    const char* rule;
+    TapeFile::Size size;
+    bool within;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapeFileLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(TapeFileLimits, BothLimitsAreInclusive) {
+    EXPECT_EQ(GetParam().size.Within(TapeFile::Limits{3, 40}), GetParam().within) << GetParam().rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapeFileLimits,
+                         testing::Values(LimitCase{"empty", {0, 0}, true},
+                                         LimitCase{"at both limits", {3, 40}, true},
+                                         LimitCase{"one row over", {4, 40}, false},
+                                         LimitCase{"one byte over", {3, 41}, false}),
+                         NamedByRule{});
+
+// Whatever a tape can grow to is read back: rows added up to the limits,
+// written and read again, are the same rows and fit the same limits.
+TEST(TapeFileLimits, ATapeGrownToItsLimitsIsReadBack) {
+    const TapeFile::Limits limits{5, 60};
+    for (const Row& next : {Row{"[ 1 ]", " 1.00"}, Row{"[ GTO ] 001", ""}}) {
+        Rows rows;
+        TapeFile::Size size;
+        while (size.With(next).Within(limits)) {
+            size = size.With(next);
+            rows.push_back(next);
+        }
+        ASSERT_FALSE(rows.empty());
+        const Rows back = TapeFile::Parse(TapeFile::Serialize(rows));
+        EXPECT_EQ(back, rows);
+        EXPECT_TRUE(TapeFile::SizeOf(back).Within(limits));
+    }
+}
+
 struct CopyCase {
     const char* rule;
     Rows rows;

@@ -77,8 +77,9 @@ TEST_F(TapeStoreTest, EmptyTapeReplacesTheFileByAnEmptyOne) {
     EXPECT_EQ(ReadBytes(), QByteArray());
 }
 
+// A row as the tape writes it, so the file is as large read as written.
 TEST_F(TapeStoreTest, SizeLimitIsInclusive) {
-    WriteBytes("0123456789");
+    WriteBytes("01234567\t\n");
     EXPECT_EQ(TapeStore::Load(path, 10).status, LoadStatus::Loaded);
     const TapeStore::LoadResult over = TapeStore::Load(path, 9);
     EXPECT_EQ(over.status, LoadStatus::TooLarge);
@@ -91,6 +92,24 @@ TEST_F(TapeStoreTest, RowLimitIsInclusive) {
     const TapeStore::LoadResult over = TapeStore::Load(path, 100, 2);
     EXPECT_EQ(over.status, LoadStatus::TooLarge);
     EXPECT_TRUE(over.rows.empty());
+}
+
+// The tape writes back what it takes, so a file is measured as it would be
+// written: a damaged byte comes back as three, a row always gets its Tab and
+// line end. Within the limit read, over it written: refused, or the next
+// start would refuse what this one saved.
+TEST_F(TapeStoreTest, FileLargerOnceWrittenIsRefused) {
+    const struct {
+        QByteArray bytes;
+        qint64 written;
+    } cases[] = {{"\xFF\xFF\tx\n", 9}, {"ab\ncd", 8}};
+    for (const auto& c : cases) {
+        WriteBytes(c.bytes);
+        EXPECT_EQ(TapeStore::Load(path, c.written).status, LoadStatus::Loaded) << c.bytes.toStdString();
+        const TapeStore::LoadResult over = TapeStore::Load(path, c.written - 1);
+        EXPECT_EQ(over.status, LoadStatus::TooLarge) << c.bytes.toStdString();
+        EXPECT_TRUE(over.rows.empty());
+    }
 }
 
 TEST_F(TapeStoreTest, FileOver64MiBIsRefusedUnread) {
