@@ -1,11 +1,18 @@
 #include "picture_files.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <bit>
@@ -34,37 +41,72 @@ QString CutShort(qint64 size, qint64 needed) {
 }
 
 // Why a bitmap that another program wrote cannot be drawn whole, from its
-// first bytes and its size: empty when every pixel its header declares is
-// in the file. Qt would draw a short one in part, and one compressed in
-// runs cannot be checked without decoding it.
+// first bytes and its size: empty when the decoder takes it and every pixel
+// it reads is in the file. What the decoder would refuse is refused here
+// already, so that the look at the start tells it; and the pixels are
+// counted from where the decoder reads them: the declared offset, or the
+// end of the headers and palette where that lies further on (it never
+// seeks back). Qt would draw a short one in part, and one compressed in runs
+// cannot be checked without decoding it.
 QString OtherBitmapProblem(QByteArrayView head, qint64 size) {
     constexpr qsizetype kFileHeader = 14;
     constexpr uint32_t kSmallestInfoHeader = 40;
+    constexpr uint32_t kBitFields = 3;
     if (head.size() < kFileHeader + 4 || head[0] != 'B' || head[1] != 'M')
         return QStringLiteral("it is not a bitmap picture");
+    // The info headers the decoder reads, the oldest (12 bytes) excepted.
     const uint32_t infoSize = BitmapFile::Get32(head, kFileHeader);
-    if (infoSize < kSmallestInfoHeader)
+    if (infoSize != kSmallestInfoHeader && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return QStringLiteral("it is a kind of bitmap that the application does not read");
     if (head.size() < kFileHeader + kSmallestInfoHeader || size < kFileHeader + qint64{infoSize})
         return QStringLiteral("the file ends inside its header");
     const int64_t width = static_cast<int32_t>(BitmapFile::Get32(head, 18));
     const int64_t height = static_cast<int32_t>(BitmapFile::Get32(head, 22));
+    const uint16_t planes = BitmapFile::Get16(head, 26);
     const int64_t bits = BitmapFile::Get16(head, 28);
     const uint32_t compression = BitmapFile::Get32(head, 30);
-    if (compression != 0 && compression != 3) // plain, or plain with colour masks
+    if (compression != 0 && compression != kBitFields) // plain, or plain with colour masks
         return QStringLiteral("it is a compressed bitmap, which the application does not read");
-    if (width < 1 || width > BitmapFile::kMaxSide || height == 0 || std::abs(height) > BitmapFile::kMaxSide ||
-        bits < 1 || bits > 32)
+    const bool depthKnown = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    if (planes != 1 || !depthKnown || (compression == kBitFields && bits != 16 && bits != 32) || width < 1 ||
+        width > BitmapFile::kMaxSide || height == 0 || std::abs(height) > BitmapFile::kMaxSide)
         return QStringLiteral("the file is damaged: its header declares no picture");
+    // Up to 8 bits a pixel, a palette of the colours declared, else of all
+    // that the depth allows.
+    int64_t colours = 0;
+    if (bits <= 8) {
+        const uint32_t declared = BitmapFile::Get32(head, 46);
+        colours = declared != 0 ? int64_t{declared} : int64_t{1} << bits;
+        if (colours > 256)
+            return QStringLiteral("the file is damaged: its palette declares %1 colours").arg(colours);
+    }
+    // The colour masks follow the smallest header; the larger ones hold them.
+    const int64_t masks = infoSize == kSmallestInfoHeader && compression == kBitFields ? 12 : 0;
+    const int64_t headers = kFileHeader + int64_t{infoSize} + masks + 4 * colours;
+    // Read as a signed number: one below 0 is no offset at all.
+    const int64_t offset = static_cast<int32_t>(BitmapFile::Get32(head, 10));
     const int64_t row = (width * bits + 31) / 32 * 4;
-    const int64_t needed = int64_t{BitmapFile::Get32(head, 10)} + row * std::abs(height);
+    const int64_t needed = std::max(offset, headers) + row * std::abs(height);
     return size < needed ? CutShort(size, needed) : QString();
 }
 
-// A PNG file ends with its IEND chunk; a file cut short has lost it.
-bool EndsAsPng(QByteArrayView tail) {
+// A PNG file begins with its signature and header chunk and ends with its
+// IEND chunk: a file cut short has lost its end, and a file of another kind
+// under a PNG's name lacks the start.
+bool IsWholePng(QByteArrayView head, QByteArrayView tail) {
+    static constexpr char kStart[] = "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR";
     static constexpr char kEnd[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
-    return tail.endsWith(QByteArrayView(kEnd, sizeof kEnd - 1));
+    return head.startsWith(QByteArrayView(kStart, sizeof kStart - 1)) &&
+           tail.endsWith(QByteArrayView(kEnd, sizeof kEnd - 1));
+}
+
+bool IsBitmapName(const QString& path) {
+    return path.endsWith(QStringLiteral(".bmp"));
+}
+
+// Why a picture's name stands for something that is not read.
+QString KindProblem(bool folder) {
+    return folder ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file");
 }
 
 // How many bytes of a file's start and end FileProblem needs.
@@ -79,28 +121,42 @@ QString FileProblem(const QString& path, QByteArrayView head, QByteArrayView tai
         return QStringLiteral("the file is empty");
     if (size > kMaxFileBytes)
         return QStringLiteral("the file is too large for a picture (%1 bytes)").arg(size);
-    if (!path.endsWith(QStringLiteral(".bmp")))
-        return EndsAsPng(tail) ? QString() : QStringLiteral("the file is cut short or is not a PNG picture");
+    if (!IsBitmapName(path))
+        return IsWholePng(head, tail) ? QString()
+                                      : QStringLiteral("the file is cut short or is not a PNG picture");
     if (const auto layout = BitmapFile::Header(head))
         return size < layout->FileSize() ? CutShort(size, layout->FileSize()) : QString();
     return OtherBitmapProblem(head, size);
 }
 
-QString CannotOpen(const QFile& file) {
-    return QStringLiteral("it cannot be opened: %1").arg(file.errorString());
-}
-
 // Picture `name`'s file found and opened as `file`; false, with the problem
-// told in `read`, when there is none or it cannot be opened.
+// told in `read`, when there is none, it is no regular file, or it cannot
+// be opened. Its kind is asked before it is opened, and again of what was
+// opened, without waiting: opening a pipe would wait for a writer for good,
+// and a device may never end, so neither is read even when one took the
+// file's place between the two.
 bool OpenPicture(const QString& folder, std::string_view name, PictureRead& read, QFile& file) {
     read = FindPicture(folder, name);
-    if (read.path.isEmpty()) {
+    if (read.path.isEmpty())
         read.problem = QStringLiteral("there is no such file");
+    if (!read.problem.isEmpty())
+        return false;
+    const int handle =
+        ::open(QFile::encodeName(read.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0) {
+        const int error = errno;
+        read.problem = QStringLiteral("it cannot be opened: %1").arg(qt_error_string(error));
         return false;
     }
-    file.setFileName(read.path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        read.problem = CannotOpen(file);
+    struct stat opened {};
+    if (::fstat(handle, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        read.problem = KindProblem(S_ISDIR(opened.st_mode));
+        ::close(handle);
+        return false;
+    }
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        read.problem = QStringLiteral("it cannot be opened: %1").arg(file.errorString());
+        ::close(handle);
         return false;
     }
     return true;
@@ -143,7 +199,8 @@ constexpr size_t kHugePage = size_t{2} << 20;
 } // namespace
 
 // The file of picture `name` (its .bmp, else its .png) with its size and
-// time of change; an empty path when there is neither.
+// time of change; an empty path when there is neither, and a problem when it
+// is no regular file.
 PictureRead FindPicture(const QString& folder, std::string_view name) {
     PictureRead found;
     const QDir dir(folder);
@@ -155,6 +212,8 @@ PictureRead FindPicture(const QString& folder, std::string_view name) {
             found.path = path;
             found.size = info.size();
             found.modified = info.lastModified();
+            if (!info.isFile())
+                found.problem = KindProblem(info.isDir());
             break;
         }
     }
@@ -170,8 +229,7 @@ PictureRead CheckPicture(const QString& folder, std::string_view name) {
         return checked;
     const QByteArray head = file.read(kHeadBytes);
     QByteArray tail;
-    if (!checked.path.endsWith(QStringLiteral(".bmp")) && checked.size >= kTailBytes &&
-        file.seek(checked.size - kTailBytes))
+    if (!IsBitmapName(checked.path) && checked.size >= kTailBytes && file.seek(checked.size - kTailBytes))
         tail = file.read(kTailBytes);
     checked.problem = FileProblem(checked.path, head, tail, checked.size);
     return checked;
@@ -211,10 +269,9 @@ PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize
     QFile file;
     if (!OpenPicture(folder, name, read, file))
         return read;
-    const auto layout =
-        std::endian::native == std::endian::little && read.path.endsWith(QStringLiteral(".bmp"))
-            ? BitmapFile::Header(file.read(kHeadBytes))
-            : std::nullopt;
+    const auto layout = std::endian::native == std::endian::little && IsBitmapName(read.path)
+                            ? BitmapFile::Header(file.read(kHeadBytes))
+                            : std::nullopt;
     if (!layout || QSize(layout->width, layout->height) != size)
         return read; // another file: read whole
     if (read.size < layout->FileSize()) {
@@ -284,7 +341,7 @@ PictureRead ReadPicture(const QString& folder, std::string_view name) {
         return read;
     }
     // Whatever becomes of the file, what is drawn is the bytes read now.
-    if (std::endian::native == std::endian::little && read.path.endsWith(QStringLiteral(".bmp"))) {
+    if (std::endian::native == std::endian::little && IsBitmapName(read.path)) {
         if (const auto layout = BitmapFile::Header(file.read(kHeadBytes))) {
             if (size < layout->FileSize())
                 read.problem = CutShort(size, layout->FileSize());
@@ -294,12 +351,20 @@ PictureRead ReadPicture(const QString& folder, std::string_view name) {
         }
     }
     // Any other file is small, or no picture of ours: read whole, decoded.
-    const QByteArray bytes = file.seek(0) ? file.readAll() : QByteArray();
+    QByteArray bytes = file.seek(0) ? file.readAll() : QByteArray();
     read.problem = FileProblem(read.path, bytes, bytes, bytes.size());
     if (!read.problem.isEmpty())
         return read;
-    QImage decoded;
-    if (!decoded.loadFromData(bytes) || decoded.isNull()) {
+    // Decoded as what its name says it is, never as what its bytes look like:
+    // a file is checked above as the kind its name gives.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer,
+                        IsBitmapName(read.path) ? QByteArrayLiteral("bmp") : QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    QImage decoded = reader.read();
+    if (decoded.isNull()) {
         read.problem = QStringLiteral("the file is damaged or not a picture");
         return read;
     }

@@ -13,10 +13,17 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <span>
 #include <string_view>
 
 namespace Gui {
+
+// Every picture of the resource folder, by name.
+inline constexpr std::array<std::string_view, 30> kPictureNames = {
+    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
+    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
+    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
 
 // What reading one picture gave.
 struct PictureRead {
@@ -57,12 +64,15 @@ PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize
 PictureRead ReadPicture(const QString& folder, std::string_view name);
 
 // The file of picture `name` (its .bmp, else its .png) with its size and
-// time of change; an empty path when there is neither. Nothing is read.
+// time of change; an empty path when there is neither, and `problem` set
+// when it is no regular file (a folder, a pipe, a device): such a file is
+// never opened, here or by the reads above. Nothing is read.
 PictureRead FindPicture(const QString& folder, std::string_view name);
 
 // Picture `name` of `folder` looked at without reading its pixels: its file
 // found and checked by its size, header and end (what a file cut short
-// loses); `problem` says what is wrong, empty when nothing is.
+// loses), and refused for whatever the decoder would refuse in its header;
+// `problem` says what is wrong, empty when nothing is.
 PictureRead CheckPicture(const QString& folder, std::string_view name);
 
 } // namespace Gui

@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <initializer_list>
+#include <algorithm>
 
-// Set by the build: where the install puts the resource folder and the
-// plug-in, relative to the installed executable's folder, and the plug-in's
-// file name.
-#if !defined(Q7N_INSTALLED_RESOURCES) || !defined(Q7N_INSTALLED_PLUGINS) || !defined(Q7N_SOUND_PLUGIN_FILE)
+#include "panel/picture_files.h"
+
+// Set by the build: the install's folder of executables (relative to the
+// prefix, or absolute), where it puts the resource folder and the plug-in,
+// relative to that folder, and the plug-in's file name.
+#if !defined(Q7N_INSTALLED_BINDIR) || !defined(Q7N_INSTALLED_RESOURCES) ||                                   \
+    !defined(Q7N_INSTALLED_PLUGINS) || !defined(Q7N_SOUND_PLUGIN_FILE)
 #error "the build defines the installed folders (CMakeLists.txt)"
 #endif
 
@@ -17,12 +20,46 @@ namespace Resources {
 
 namespace {
 
-QStringList Candidates(const QString& exeDir, std::initializer_list<QString> relative) {
+// Whether `exeDir` is the folder of executables of an install prefix.
+bool InstalledExecutables(const QString& exeDir) {
+    const QString bin = QDir::cleanPath(QStringLiteral(Q7N_INSTALLED_BINDIR));
+    const QString dir = QDir::cleanPath(exeDir);
+    return QDir::isAbsolutePath(bin) ? dir == bin : dir.endsWith(QLatin1Char('/') + bin);
+}
+
+// The places `beside`, `up` and `installed`, relative to `exeDir`, in the
+// order they are tried.
+QStringList Candidates(const QString& exeDir, const QString& beside, const QString& up,
+                       const QString& installed) {
     const QDir exe(exeDir);
     QStringList candidates;
-    for (const QString& path : relative)
+    const QStringList order = InstalledExecutables(exeDir) ? QStringList{installed, beside, up}
+                                                           : QStringList{beside, up, installed};
+    for (const QString& path : order)
         candidates << QDir::cleanPath(exe.filePath(path));
     return candidates;
+}
+
+// How many of the application's pictures `folder` holds.
+int PicturesIn(const QString& folder) {
+    const QDir dir(folder);
+    return static_cast<int>(
+        std::count_if(Gui::kPictureNames.begin(), Gui::kPictureNames.end(), [&](auto name) {
+            const QString bare = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+            return QFileInfo::exists(dir.filePath(bare + QStringLiteral(".bmp"))) ||
+                   QFileInfo::exists(dir.filePath(bare + QStringLiteral(".png")));
+        }));
+}
+
+// The running executable's resource folder and plug-in, looked for once.
+const Lookup& RunningFolder() {
+    static const Lookup lookup = FindFolder(QCoreApplication::applicationDirPath());
+    return lookup;
+}
+
+const Lookup& RunningPlugin() {
+    static const Lookup lookup = FindPlugin(QCoreApplication::applicationDirPath());
+    return lookup;
 }
 
 QString Indented(const QStringList& paths) {
@@ -32,13 +69,13 @@ QString Indented(const QStringList& paths) {
 } // namespace
 
 QStringList FolderCandidates(const QString& exeDir) {
-    return Candidates(exeDir, {QStringLiteral("resources"), QStringLiteral("../resources"),
-                               QStringLiteral(Q7N_INSTALLED_RESOURCES)});
+    return Candidates(exeDir, QStringLiteral("resources"), QStringLiteral("../resources"),
+                      QStringLiteral(Q7N_INSTALLED_RESOURCES));
 }
 
 QStringList PluginFolderCandidates(const QString& exeDir) {
-    return Candidates(exeDir,
-                      {QStringLiteral("."), QStringLiteral(".."), QStringLiteral(Q7N_INSTALLED_PLUGINS)});
+    return Candidates(exeDir, QStringLiteral("."), QStringLiteral(".."),
+                      QStringLiteral(Q7N_INSTALLED_PLUGINS));
 }
 
 QString PluginFileName() {
@@ -47,12 +84,17 @@ QString PluginFileName() {
 
 Lookup FindFolder(const QString& exeDir) {
     Lookup lookup{QString(), FolderCandidates(exeDir)};
+    QString some;
     for (const QString& candidate : lookup.tried) {
-        if (QFileInfo(candidate).isDir()) {
+        const int pictures = PicturesIn(candidate);
+        if (pictures == static_cast<int>(Gui::kPictureNames.size())) {
             lookup.found = candidate;
-            break;
+            return lookup;
         }
+        if (pictures > 0 && some.isEmpty())
+            some = candidate;
     }
+    lookup.found = some;
     return lookup;
 }
 
@@ -69,12 +111,12 @@ Lookup FindPlugin(const QString& exeDir) {
 }
 
 QString Folder() {
-    const Lookup lookup = FindFolder(QCoreApplication::applicationDirPath());
+    const Lookup& lookup = RunningFolder();
     return lookup.found.isEmpty() ? lookup.tried.constFirst() : lookup.found;
 }
 
 QString PluginFile() {
-    return FindPlugin(QCoreApplication::applicationDirPath()).found;
+    return RunningPlugin().found;
 }
 
 QStringList MissingNotes(const Lookup& folder, const Lookup& plugin) {
@@ -93,8 +135,7 @@ QStringList MissingNotes(const Lookup& folder, const Lookup& plugin) {
 }
 
 QStringList MissingNotes() {
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    return MissingNotes(FindFolder(exeDir), FindPlugin(exeDir));
+    return MissingNotes(RunningFolder(), RunningPlugin());
 }
 
 } // namespace Resources

@@ -147,7 +147,7 @@ AppEvents* AppEvents::Instance() {
 
 void AppEvents::Event_Open() {
     // A picture that cannot be drawn is told about once, from the event loop.
-    Gui::SetPictureProblemReport([this](const QString& text) { messages_.Show(text); });
+    Gui::SetPictureProblemReport([this](const QString& text) { messages_.Tell(text); });
     QString folderError;
     const QString folder = DataFiles::EnsureDataFolder(&folderError);
     Global_Variables::AppFolder = folder.toStdString();
@@ -179,7 +179,7 @@ void AppEvents::Event_Open() {
     const QStringList notes = Resources::MissingNotes() + restored_.notes;
     if (!notes.isEmpty()) {
         const QString report = notes.join(QStringLiteral("\n\n"));
-        QTimer::singleShot(0, this, [this, report] { messages_.Show(report); });
+        QTimer::singleShot(0, this, [this, report] { messages_.Tell(report); });
     }
 }
 

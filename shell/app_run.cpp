@@ -41,7 +41,7 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // event loop (a missing one is told with the start).
     QObject::connect(
         &services.Sounds(), &Gui::SoundCache::backendFailed, &app,
-        [&messages](const QString& text) { messages.Show(text); }, Qt::QueuedConnection);
+        [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
     auto* speechQueue = new Gui::SpeechQueue(new Gui::TextToSpeechOutput(std::move(speech)));
     services.SetSpeechSink(std::unique_ptr<Gui::SpeechQueue>(speechQueue));
     Global_Variables::objSystem = &services;

@@ -13,12 +13,19 @@ class Messages {
     virtual ~Messages() = default;
     // Shows the text and returns when the user has closed the box.
     virtual void Show(const QString& text) = 0;
+    // Shows the text of a note that the application makes on its own, while
+    // the user may be typing to the calculator, and returns at once: the
+    // keys typed next still go to the calculator. Shown as Show shows it
+    // unless a kind of box says otherwise.
+    virtual void Tell(const QString& text) { Show(text); }
 };
 
-// Real message boxes, modal to the application.
+// Real message boxes: Show's modal to the application, Tell's beside the
+// calculator's window without taking the keyboard from it.
 class BoxMessages final : public Messages {
   public:
     void Show(const QString& text) override;
+    void Tell(const QString& text) override;
 };
 
 } // namespace Shell

@@ -8,8 +8,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "panel/bitmap_file.h"
 #include "panel/pictures.h"
@@ -85,6 +92,18 @@ void Set32(QByteArray& bytes, int at, uint32_t value) {
         bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// The bitmap with its pixels declared to begin at byte `offset`.
+QByteArray At(QByteArray bitmap, uint32_t offset) {
+    Set32(bitmap, 10, offset);
+    return bitmap;
+}
+
+// The bitmap with its palette declared to hold `colours` colours.
+QByteArray ClaimedColours(QByteArray bitmap, uint32_t colours) {
+    Set32(bitmap, 46, colours);
+    return bitmap;
+}
+
 TEST(BitmapFile, AnythingElseIsDecodedOrNothingNeverInPart) {
     const QByteArray good = BitmapFile::Encode(Sample(true));
     ASSERT_TRUE(BitmapFile::Parse(good, good.size()).has_value());
@@ -128,15 +147,45 @@ QByteArray Saved(const QImage& image, const char* format) {
     return bytes;
 }
 
-// What a copy cut or damaged in the middle of being replaced looks like:
-// each gives no picture (the panel draws its placeholder) and says what is
-// wrong with the file. The good sample is 7 x 5: 128 + 140 bytes.
+// What a copy cut or damaged in the middle of being replaced looks like,
+// and what else may stand under a picture's name: each gives no picture
+// (the panel draws its placeholder) and says what is wrong with the file,
+// most already when the files are looked at before the first drawing. The
+// good sample is 7 x 5: 128 + 140 bytes.
 struct Short {
     const char* rule;
     const char* file;
     QByteArray bytes;
     QString problem; // empty: any reason
+    bool toldAtStart = true;
+    // Makes the file instead of writing bytes to it.
+    std::function<bool(const char* path)> make = nullptr;
 };
+
+// Runs `body` on a thread of its own, so that a read that waits for good
+// fails the test instead of hanging it; a pipe's reader left waiting is let
+// go by opening its other end. False when it did not end within 10 s.
+bool EndsInTime(const std::function<void()>& body, const QString& path) {
+    std::promise<void> ended;
+    std::future<void> end = ended.get_future();
+    std::thread reader([&] {
+        body();
+        ended.set_value();
+    });
+    bool inTime = end.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (!inTime && end.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    return inTime;
+}
+
+// The sample as another writer stores it with 8 bits a pixel and a palette.
+QByteArray EightBits() {
+    return Saved(Sample(false).convertToFormat(QImage::Format_Indexed8), "BMP");
+}
 
 TEST(PictureRead, AShortOrDamagedFileGivesNoPictureAndSaysWhy) {
     const QByteArray good = BitmapFile::Encode(Sample(true));
@@ -155,21 +204,69 @@ TEST(PictureRead, AShortOrDamagedFileGivesNoPictureAndSaysWhy) {
          "the file ends after 120 of its 174 bytes"},
         {"a PNG without its end", "d07.png", png.chopped(12), ""},
         {"a PNG damaged inside", "d07.png", png.left(40) + QByteArray(png.size() - 52, 'x') + png.right(12),
-         ""},
+         "", false},
+        // The decoder reads the pixels from the declared offset, or from
+        // the end of the headers where that lies further on.
+        {"24 bits, pixels declared at 0, cut by one row", "d07.bmp", At(other, 0).chopped(24),
+         "the file ends after 150 of its 174 bytes"},
+        {"24 bits, pixels declared at 14, cut by one row", "d07.bmp", At(other, 14).chopped(24),
+         "the file ends after 150 of its 174 bytes"},
+        {"8 bits, a palette of 0xFFFFFFFF colours", "d07.bmp", ClaimedColours(EightBits(), 0xFFFFFFFF), ""},
+        {"a cut bitmap named as a PNG, ending as one", "d07.png", other.left(100) + png.right(12), ""},
+        {"a pipe",
+         "d07.bmp",
+         {},
+         "it is not a regular file",
+         true,
+         [](const char* path) { return ::mkfifo(path, 0600) == 0; }},
+        {"a folder",
+         "d07.bmp",
+         {},
+         "it is a folder",
+         true,
+         [](const char* path) { return ::mkdir(path, 0700) == 0; }},
+        {"a link to a device that never ends",
+         "d07.bmp",
+         {},
+         "it is not a regular file",
+         true,
+         [](const char* path) { return ::symlink("/dev/zero", path) == 0; }},
     };
     for (const Short& row : rows) {
         SCOPED_TRACE(row.rule);
         QTemporaryDir folder;
-        Write(folder.filePath(QString::fromLatin1(row.file)), row.bytes);
-        const Gui::PictureRead read = Gui::ReadPicture(folder.path(), "d07");
+        const QString path = folder.filePath(QString::fromLatin1(row.file));
+        if (row.make) {
+            ASSERT_TRUE(row.make(QFile::encodeName(path).constData()));
+        } else {
+            Write(path, row.bytes);
+        }
+        Gui::PictureRead checked;
+        Gui::PictureRead read;
+        Gui::PictureRead bands;
+        const QImage* kept = nullptr;
+        const QImage* keptAgain = nullptr;
+        Gui::PictureCache pictures(folder.path());
+        const bool inTime = EndsInTime(
+            [&] {
+                checked = Gui::CheckPicture(folder.path(), "d07");
+                read = Gui::ReadPicture(folder.path(), "d07");
+                const Gui::ColumnBand band{0, 7};
+                bands = Gui::ReadPictureBands(folder.path(), "d07", QSize(7, 5), {&band, 1});
+                kept = pictures.Get("d07");
+                keptAgain = pictures.Get("d07");
+            },
+            path);
+        ASSERT_TRUE(inTime) << "a read waited for the file";
         EXPECT_TRUE(read.picture.isNull());
         EXPECT_FALSE(read.problem.isEmpty());
         if (!row.problem.isEmpty()) {
-            EXPECT_EQ(read.problem, row.problem);
+            EXPECT_EQ(read.problem.toStdString(), row.problem.toStdString());
         }
-        Gui::PictureCache pictures(folder.path());
-        EXPECT_EQ(pictures.Get("d07"), nullptr);
-        EXPECT_EQ(pictures.Get("d07"), nullptr) << "and again, while the file stays as it is";
+        EXPECT_EQ(checked.problem.isEmpty(), !row.toldAtStart) << checked.problem.toStdString();
+        EXPECT_TRUE(bands.picture.isNull());
+        EXPECT_EQ(kept, nullptr);
+        EXPECT_EQ(keptAgain, nullptr) << "and again, while the file stays as it is";
         EXPECT_LE(pictures.Reads("d07"), 1) << "an unchanged file is not read again";
     }
 }
@@ -204,6 +301,34 @@ TEST(BitmapFile, BitmapOfAnotherWriterIsDecoded) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(*picture, Premultiplied(original));
+}
+
+// Whole bitmaps of other writers pass the look at the start and are drawn
+// as a decoder reads them: the checks that refuse damaged ones refuse no
+// good one.
+TEST(PictureRead, WholeBitmapsOfOtherWritersAreDrawn) {
+    const QImage sample = Sample(true);
+    const struct {
+        const char* rule;
+        QByteArray bytes;
+    } rows[] = {
+        {"1 bit", Saved(sample.convertToFormat(QImage::Format_Mono), "BMP")},
+        {"8 bits", EightBits()},
+        {"24 bits", Saved(Sample(false), "BMP")},
+        {"24 bits, pixels declared at 0", At(Saved(Sample(false), "BMP"), 0)},
+        {"32 bits", Saved(sample, "BMP")},
+        {"a PNG", Saved(sample, "PNG")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        QTemporaryDir folder;
+        const char* file = row.bytes.startsWith("BM") ? "KxCxG.bmp" : "KxCxG.png";
+        Write(folder.filePath(QString::fromLatin1(file)), row.bytes);
+        EXPECT_EQ(Gui::CheckPicture(folder.path(), "KxCxG").problem.toStdString(), "");
+        const Gui::PictureRead read = Gui::ReadPicture(folder.path(), "KxCxG");
+        EXPECT_EQ(read.problem.toStdString(), "");
+        EXPECT_EQ(read.picture, Premultiplied(QImage::fromData(row.bytes)));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "panel/picture_files.h"
 #include "panel/resources.h"
 #include "panel/sounds.h"
 #include "rule_name.h"
@@ -29,39 +30,88 @@ struct LayoutCase {
     QString exe;    // the executable's folder
     QString folder; // the resource folder found; empty: none
     QString plugin; // the plug-in file found; empty: none
+    // Folders given every picture of the application, and folders given
+    // one of them.
+    QStringList pictured = {};
+    QStringList partly = {};
 };
+
+const QString kInstalledBin = "usr/" + kBin;
+const QString kInstalledData = "usr/" + kData;
+const QString kInstalledPlugin = "usr/" + kPlugins + "/" + kPlugin;
 
 const std::vector<LayoutCase> kLayouts = {
     {"the build folder: beside the executable",
-     {"build/resources"},
+     {},
      {"build/" + kPlugin},
      "build",
      "build/resources",
-     "build/" + kPlugin},
+     "build/" + kPlugin,
+     {"build/resources"}},
     {"a test binary in a subfolder: one folder up",
-     {"build/resources", "build/tests"},
+     {"build/tests"},
      {"build/" + kPlugin},
      "build/tests",
      "build/resources",
-     "build/" + kPlugin},
+     "build/" + kPlugin,
+     {"build/resources"}},
     {"installed: under the prefix, found from its bin folder",
-     {"usr/" + kBin, "usr/" + kData},
-     {"usr/" + kPlugins + "/" + kPlugin},
-     "usr/" + kBin,
-     "usr/" + kData,
-     "usr/" + kPlugins + "/" + kPlugin},
-    {"beside the executable comes before the installed places",
-     {"usr/" + kBin + "/resources", "usr/" + kData},
-     {"usr/" + kBin + "/" + kPlugin, "usr/" + kPlugins + "/" + kPlugin},
-     "usr/" + kBin,
-     "usr/" + kBin + "/resources",
-     "usr/" + kBin + "/" + kPlugin},
+     {kInstalledBin},
+     {kInstalledPlugin},
+     kInstalledBin,
+     kInstalledData,
+     kInstalledPlugin,
+     {kInstalledData}},
+    {"installed: what was installed with it comes before a copy beside the executable",
+     {},
+     {kInstalledBin + "/" + kPlugin, "usr/" + kPlugin, kInstalledPlugin},
+     kInstalledBin,
+     kInstalledData,
+     kInstalledPlugin,
+     {kInstalledBin + "/resources", "usr/resources", kInstalledData}},
+    {"installed: a folder of the user's called resources is passed over",
+     {kInstalledBin + "/resources", "usr/resources"},
+     {kInstalledPlugin, "usr/resources/notes.txt"},
+     kInstalledBin,
+     kInstalledData,
+     kInstalledPlugin,
+     {kInstalledData}},
+    {"the build folder reads its own pictures beside an installed copy",
+     {},
+     {"build/" + kPlugin, kPlugins + "/" + kPlugin},
+     "build",
+     "build/resources",
+     "build/" + kPlugin,
+     {"build/resources", "share/q7n-classic/resources"}},
     {"a file named resources or a folder named like the plug-in is passed over",
-     {"build/tests", "build/resources", "build/tests/" + kPlugin},
+     {"build/tests", "build/tests/" + kPlugin},
      {"build/tests/resources", "build/" + kPlugin},
      "build/tests",
      "build/resources",
-     "build/" + kPlugin},
+     "build/" + kPlugin,
+     {"build/resources"}},
+    {"a folder with every picture comes before one with some",
+     {"build/tests"},
+     {},
+     "build/tests",
+     "build/resources",
+     "",
+     {"build/resources"},
+     {"build/tests/resources"}},
+    {"a folder with some of the pictures, when none has them all",
+     {kInstalledBin, "usr/resources"},
+     {},
+     kInstalledBin,
+     kInstalledData,
+     "",
+     {},
+     {kInstalledData, kInstalledBin + "/resources"}},
+    {"a folder without pictures is no resource folder",
+     {"build/resources"},
+     {"build/resources/Click.wav"},
+     "build",
+     "",
+     ""},
     {"the executable copied alone: nothing", {"alone"}, {}, "alone", "", ""},
     {"the plug-in without the resource folder",
      {"alone"},
@@ -78,13 +128,21 @@ TEST_P(ResourceLayout, FindsTheFirstCandidateThatIsThere) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QDir top(root.path());
-    for (const QString& folder : c.folders)
-        ASSERT_TRUE(top.mkpath(folder)) << folder.toStdString();
-    for (const QString& file : c.files) {
+    const auto make = [&](const QString& file) {
         ASSERT_TRUE(top.mkpath(QFileInfo(file).path()));
         QFile made(top.filePath(file));
         ASSERT_TRUE(made.open(QIODevice::WriteOnly)) << file.toStdString();
+    };
+    for (const QString& folder : c.folders)
+        ASSERT_TRUE(top.mkpath(folder)) << folder.toStdString();
+    for (const QString& file : c.files)
+        make(file);
+    for (const QString& folder : c.pictured) {
+        for (const std::string_view name : Gui::kPictureNames)
+            make(folder + "/" + QString::fromLatin1(name.data(), qsizetype(name.size())) + ".bmp");
     }
+    for (const QString& folder : c.partly)
+        make(folder + "/d07.png");
     auto under = [&](const QString& path) { return path.isEmpty() ? QString() : top.filePath(path); };
     const QString exe = top.filePath(c.exe);
     EXPECT_EQ(Resources::FindFolder(exe).found, under(c.folder));
@@ -97,12 +155,11 @@ TEST_P(ResourceLayout, FindsTheFirstCandidateThatIsThere) {
 INSTANTIATE_TEST_SUITE_P(Resources, ResourceLayout, testing::ValuesIn(kLayouts), NamedByRule{});
 
 TEST(Resources, NotesNameEveryPlaceTried) {
-    const QString exe = QStringLiteral("/opt/calc/bin");
+    const QString exe = QStringLiteral("/opt/calc/") + kBin;
     const Resources::Lookup folder = Resources::FindFolder(exe);
     const Resources::Lookup plugin = Resources::FindPlugin(exe);
-    EXPECT_EQ(folder.tried,
-              (QStringList{"/opt/calc/bin/resources", "/opt/calc/resources", "/opt/calc/" + kData}));
-    EXPECT_EQ(plugin.tried, (QStringList{"/opt/calc/bin", "/opt/calc", "/opt/calc/" + kPlugins}));
+    EXPECT_EQ(folder.tried, (QStringList{"/opt/calc/" + kData, exe + "/resources", "/opt/calc/resources"}));
+    EXPECT_EQ(plugin.tried, (QStringList{"/opt/calc/" + kPlugins, exe, "/opt/calc"}));
 
     const QStringList notes = Resources::MissingNotes(folder, plugin);
     ASSERT_EQ(notes.size(), 2);
