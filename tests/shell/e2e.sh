@@ -244,15 +244,7 @@ fi
 # process at once, killed by the signal.
 end_by_signal() { # signal; the application started last must end with code 0 within 20 s
     kill -s "$1" "$app_pid"
-    for _ in $(seq 1 200); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "$1 did not end the application"
-    local code=0
-    wait "$app_pid" || code=$?
-    app_pid=
-    [ "$code" -eq 0 ] || fail "$1: the application ended with code $code"
+    wait_for_end "the application" "SIG$1"
 }
 start
 xdotool type --delay 60 "12"
