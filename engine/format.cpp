@@ -260,6 +260,11 @@ std::string Display(double x) {
     return DisplayAs(x, Settings_Vars::fixMode);
 }
 
+DisplayFormat CurrentDisplayFormat() {
+    return {Settings_Vars::fixMode, Settings_Vars::DigitsInRange(), Settings_Vars::DecsInRange(),
+            Settings_Vars::decSep, Settings_Vars::thSep};
+}
+
 } // namespace Global_Methods
 
 namespace Calculator {

@@ -2,6 +2,7 @@
 // number display texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Global_Methods {
@@ -46,6 +47,18 @@ void ShowErrorMessage();
 // The display and tape text of x in the current number format: a sign
 // column ("-" or a blank) and the number.
 std::string Display(double x);
+
+// Everything Display reads besides x: while it stays equal, Display gives
+// the same text for the same x, so a caller may keep the texts it made.
+struct DisplayFormat {
+    std::string mode; // fixMode
+    int64_t digits;
+    int64_t decs;
+    std::string decSep;
+    std::string thSep;
+    friend bool operator==(const DisplayFormat&, const DisplayFormat&) = default;
+};
+DisplayFormat CurrentDisplayFormat();
 std::string FormatFIX(double x);
 std::string FormatSCI(double x);
 std::string FormatENG(double x);

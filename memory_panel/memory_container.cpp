@@ -304,7 +304,7 @@ void MemoryContainer::Event_Open() {
         registers->SetText(j, 0, QString::number(j));
     }
     opened_ = true;
-    UpdValues();
+    Fill(true);
 }
 
 void MemoryContainer::Event_Close() {
@@ -317,33 +317,46 @@ void MemoryContainer::UpdValues() {
     // A refresh of the front panel can come before the panel has opened
     // (the panel was shown when the application last quit); the opening
     // fills the lists anyway.
-    if (!opened_) {
-        return;
+    if (opened_) {
+        Fill(false);
     }
-    MemoryTexts::Read(texts_);
+}
+
+void MemoryContainer::Fill(bool everyRow) {
+    const MemoryTexts::ChangedRows changed = MemoryTexts::Read(texts_);
     auto text = [](const std::string& s) {
         return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
     };
+    // Only the rows whose texts changed are handed over: making a QString
+    // of every cell would cost as much as the rest of the refresh.
+    const auto handOver = [everyRow](const auto& rows, auto&& put) {
+        for (size_t row = 0; row < rows.size(); ++row) {
+            if (everyRow || rows[row]) {
+                put(static_cast<int>(row), row);
+            }
+        }
+    };
 
     MemoryListModel* stack = Model(List::Stack);
+    handOver(changed.stack, [&](int row, size_t at) {
+        stack->SetText(row, 1, text(texts_.stack[at]));
+        if (row == 3) {
+            stack->SetText(row, 0, text(texts_.xLabel));
+        }
+    });
     MemoryListModel* financial = Model(List::Financial);
-    for (int row = 0; row < MemoryTexts::kStackRows; ++row) {
-        stack->SetText(row, 1, text(texts_.stack[static_cast<size_t>(row)]));
-        financial->SetText(row, 1, text(texts_.financial[static_cast<size_t>(row)]));
-    }
-    stack->SetText(3, 0, text(texts_.xLabel));
-
+    handOver(changed.financial,
+             [&](int row, size_t at) { financial->SetText(row, 1, text(texts_.financial[at])); });
     MemoryListModel* registers = Model(List::Registers);
-    for (int j = 0; j < Calculator::kRegisters; ++j) {
-        registers->SetText(j, 1, text(texts_.registers[static_cast<size_t>(j)]));
-        registers->SetText(j, 2, text(texts_.counts[static_cast<size_t>(j)]));
-    }
-
+    handOver(changed.registers, [&](int row, size_t at) {
+        registers->SetText(row, 1, text(texts_.registers[at]));
+        registers->SetText(row, 2, text(texts_.counts[at]));
+    });
     MemoryListModel* program = Model(List::Program);
-    for (int j = 0; j < Calculator::kProgramLines; ++j) {
-        program->SetText(j, 0, text(texts_.programKeys[static_cast<size_t>(j)]));
-        program->SetText(j, 1, text(texts_.programCodes[static_cast<size_t>(j)]));
-    }
+    handOver(changed.program, [&](int row, size_t at) {
+        program->SetText(row, 0, text(texts_.programKeys[at]));
+        program->SetText(row, 1, text(texts_.programCodes[at]));
+    });
 
     for (MemoryListModel* model : models_) {
         model->CellsChanged();
@@ -386,16 +399,15 @@ bool MemoryContainer::lbReg_CellClick(int row, int, int, int) {
 
 void MemoryContainer::ToggleHighlight(List list, int row) {
     int& highlighted = highlight_[At(list)];
-    QWidget* viewport = ListView(list)->viewport();
     if (row == highlighted) {
         // A second click on the highlighted row only takes the highlight
         // away: no menu, no focus change, no refresh.
         highlighted = -1;
-        viewport->update();
+        Model(list)->CellsChanged();
         return;
     }
     highlighted = row;
-    viewport->update();
+    Model(list)->CellsChanged();
     OpenMenu(list, row);
 }
 
@@ -411,7 +423,7 @@ bool MemoryContainer::lbPrg_CellClick(int row, int, int, int) {
         Global_Variables::objCalc->DspNumber(Calculator::dspLine);
     }
     MemoryEdits::EndAction();
-    ListView(List::Program)->viewport()->update();
+    Model(List::Program)->CellsChanged();
     OpenMenu(List::Program, row);
     return true;
 }

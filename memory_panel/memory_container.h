@@ -54,8 +54,9 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     void Event_Open();
     // Run when the main window closes: unchecks the menu item.
     void Event_Close();
-    // Refills every cell from the machine state. Before the panel has
-    // opened there are no program or register rows, and it does nothing.
+    // Brings every cell up to date with the machine state; the lists redraw
+    // only the cells that look different. Before the panel has opened there
+    // are no program or register rows, and it does nothing.
     void UpdValues() override;
     // Places the panes, captions and lists for the panel's current width.
     void UpdLayout();
@@ -94,6 +95,9 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
 
   private:
     void CreateControls();
+    // Brings the texts up to date and hands the changed rows (or, after the
+    // rows were made anew, every row) to the lists.
+    void Fill(bool everyRow);
     QTableView* CreateList(const MemoryListDesign& design);
     QLabel* MakeCaption(const QString& text, const char* name);
     QTableView* MakeList(MemoryListModel* model, const char* name);
@@ -112,7 +116,7 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     MemoryPanelHooks hooks_;
     std::unique_ptr<MenuPresenter> presenter_;
     std::unique_ptr<MemoryFilePort> files_;
-    MemoryTexts::PanelTexts texts_; // the refresh's working copy, rewritten whole each time
+    MemoryTexts::PanelTexts texts_; // what the lists were last given
     bool opened_ = false;
 };
 

@@ -7,7 +7,6 @@
 #include "engine/calculator.h"
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
-#include "engine/numtext.h"
 #include "engine/run.h"
 #include "finance/tvm_brain.h"
 #include "panel/clipboard_number.h"
@@ -160,7 +159,7 @@ std::optional<double> ParsePastedNumber(std::string_view text) {
 }
 
 std::string CopyText(double value) {
-    return NumText::NumberToText(value);
+    return Gui::PlainText(value);
 }
 
 double* ValueCell(List list, int row) {

@@ -42,13 +42,10 @@ Action ActionOf(List list, std::string_view itemText);
 // a running program). Copy and Save only read it.
 bool ChangesState(Action action);
 
-// The pasted clipboard text as a number, by Gui::PlainNumber's rule: only
-// space, tab and line breaks around it are passed over (a no-break space is
-// not).
+// The pasted clipboard text as a number and a value as it goes to the
+// clipboard, by the rule the display's menu and the Edit menu follow too
+// (Gui::PlainNumber and Gui::PlainText).
 std::optional<double> ParsePastedNumber(std::string_view text);
-
-// A value as it goes to the clipboard: "." as the point, no grouping, the
-// shortest text that reads back as the same double.
 std::string CopyText(double value);
 
 // The value a row of the stack, financial or register list stands for;

@@ -1,7 +1,8 @@
 // The model behind each list of the memory panel: a grid of texts that the
-// panel rewrites whole at every refresh, with the colours chosen when a cell
-// is painted (the highlighted row, and otherwise the display colour of that
-// moment).
+// panel brings up to date at every refresh, with the colours chosen when a
+// cell is painted (the highlighted row, and otherwise the display colour of
+// that moment). The views are told only of the cells that look different,
+// since a list repaints every cell it is told of.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -9,9 +10,12 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "engine/global_variables.h"
 
 namespace Gui {
 
@@ -29,10 +33,14 @@ class MemoryListModel : public QAbstractTableModel {
 
     // Drops every row and makes `rows` empty ones.
     void ResetRows(int rows);
-    // Writes a cell without telling the views; CellsChanged tells them once.
+    // Writes a cell without telling the views; CellsChanged tells them.
     void SetText(int row, int column, const QString& text);
     QString Text(int row, int column) const;
-    // One signal for the whole grid, however many cells were written.
+    // Tells the views of what looks different since the last call (or the
+    // last ResetRows): the cells given a new text, the rows that the
+    // highlight left and reached, and the whole grid when the display colour
+    // changed. One signal for each block of rows whose changed cells are the
+    // same columns, top first.
     void CellsChanged();
 
     void SetAlignment(int column, Qt::Alignment alignment);
@@ -40,10 +48,19 @@ class MemoryListModel : public QAbstractTableModel {
     void SetColumnFont(int column, const QFont& font);
 
   private:
+    void MarkRow(int row, uint8_t columns);
+
     int columns_;
     int rows_ = 0;
     std::vector<QString> cells_;
+    // Per row, a bit for each column whose look changed since the views
+    // were last told.
+    std::vector<uint8_t> changed_;
+    bool anyChanged_ = false;
     std::function<int()> highlightedRow_;
+    // What the views were last told of.
+    int shownHighlight_ = -1;
+    Rgb shownColour_;
     std::array<Qt::Alignment, 3> alignment_{};
     int boldRow_ = -1;
     std::array<std::optional<QFont>, 3> columnFont_{};

@@ -1,7 +1,10 @@
 #include "memory_texts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "engine/global_methods.h"
@@ -48,29 +51,73 @@ std::string& OneLine(std::string& text) {
     return text;
 }
 
+// Puts text into cell; whether the cell's text changed.
+bool Put(std::string& cell, std::string&& text) {
+    if (cell == text) {
+        return false;
+    }
+    cell = std::move(text);
+    return true;
+}
+
+// The text of a value, made again only when `remake` or when the value is
+// not the one it was made from (compared bit for bit: -0 and NaN too);
+// whether the text changed.
+bool PutValue(std::string& cell, double& madeFrom, double value, bool remake, std::string_view suffix = {}) {
+    if (!remake && std::bit_cast<uint64_t>(madeFrom) == std::bit_cast<uint64_t>(value)) {
+        return false;
+    }
+    madeFrom = value;
+    std::string text = Global_Methods::Display(value);
+    text += suffix;
+    return Put(cell, std::move(text));
+}
+
 } // namespace
 
-void Read(PanelTexts& texts) {
-    using Global_Methods::Display;
+ChangedRows Read(PanelTexts& texts) {
+    ChangedRows changed;
+    Global_Methods::DisplayFormat format = Global_Methods::CurrentDisplayFormat();
+    const bool remake = !texts.filled || !(format == texts.format);
+    if (remake) {
+        texts.format = std::move(format);
+    }
+
     constexpr size_t kStackCell[kStackRows] = {4, 3, 2, 1, 0};
     for (size_t row = 0; row < kStackRows; ++row) {
-        texts.stack[row] = Display(Calculator::Stk[kStackCell[row]]);
+        changed.stack[row] =
+            PutValue(texts.stack[row], texts.stackValues[row], Calculator::Stk[kStackCell[row]], remake);
     }
-    texts.xLabel = Calculator::bLift ? "X\u2191" : "X";
+    if (Put(texts.xLabel, Calculator::bLift ? "X\u2191" : "X")) {
+        changed.stack[3] = true;
+    }
 
     const TvmBrain& fin = *Calculator::Fin;
-    texts.financial = {Display(fin.N), Display(fin.xI) + "%", Display(fin.PV), Display(fin.PMT),
-                       Display(fin.FV)};
-
-    for (size_t j = 0; j < Calculator::kRegisters; ++j) {
-        texts.registers[j] = Display(Calculator::StoReg[j]);
-        texts.counts[j] = std::to_string(Calculator::Nj[j]);
+    const double finValues[kFinancialRows] = {fin.N, fin.xI, fin.PV, fin.PMT, fin.FV};
+    for (size_t row = 0; row < kFinancialRows; ++row) {
+        changed.financial[row] = PutValue(texts.financial[row], texts.financialValues[row], finValues[row],
+                                          remake, row == 1 ? "%" : "");
     }
 
-    texts.programKeys[0] = kLogicModeLabel;
-    texts.programCodes[0] = Calculator::PrgLst[0] == Calculator::kAlgebraicMark ? "ALG" : "RPN";
-    for (size_t j = 1; j < Calculator::kProgramLines; ++j) {
+    for (size_t j = 0; j < Calculator::kRegisters; ++j) {
+        const bool value =
+            PutValue(texts.registers[j], texts.registerValues[j], Calculator::StoReg[j], remake);
+        const bool count = Put(texts.counts[j], std::to_string(Calculator::Nj[j]));
+        changed.registers[j] = value || count;
+    }
+
+    for (size_t j = 0; j < Calculator::kProgramLines; ++j) {
         const std::string& line = Calculator::PrgLst[j];
+        if (texts.filled && texts.programLines[j] == line) {
+            continue;
+        }
+        texts.programLines[j] = line;
+        changed.program[j] = true;
+        if (j == 0) {
+            texts.programKeys[0] = kLogicModeLabel;
+            texts.programCodes[0] = line == Calculator::kAlgebraicMark ? "ALG" : "RPN";
+            continue;
+        }
         const auto number = static_cast<int64_t>(j);
         std::string& codes = texts.programCodes[j];
         codes = ProgramLine::ThreeDigits(number);
@@ -84,6 +131,8 @@ void Read(PanelTexts& texts) {
             OneLine(codes);
         }
     }
+    texts.filled = true;
+    return changed;
 }
 
 } // namespace MemoryTexts

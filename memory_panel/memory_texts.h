@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <string>
 
 #include "engine/calculator.h"
+#include "engine/global_methods.h"
 #include "toolkit/rect.h"
 
 namespace MemoryTexts {
@@ -26,12 +28,34 @@ struct PanelTexts {
     // Both columns of the program list; row 0 is the logic-mode row.
     std::array<std::string, Calculator::kProgramLines> programKeys;
     std::array<std::string, Calculator::kProgramLines> programCodes;
+    // The program lines the program texts were made from: a line's texts are
+    // made again only when the line is no longer the same, since making them
+    // costs more than all the other texts together.
+    std::array<std::string, Calculator::kProgramLines> programLines;
+    // The values and the number format the value texts were made from:
+    // formatting a value costs most of the rest, so a value's text is made
+    // again only when the value or the format changed.
+    std::array<double, kStackRows> stackValues{};
+    std::array<double, kFinancialRows> financialValues{};
+    std::array<double, Calculator::kRegisters> registerValues{};
+    Global_Methods::DisplayFormat format;
+    bool filled = false; // false: nothing made yet
 };
 
-// Fills every text from the current machine state. A program line's texts
-// never hold a control character (a Tab, CR or LF from a loaded file shows
-// as a blank).
-void Read(PanelTexts& texts);
+// The rows whose texts a Read changed, in each list's own row order (the
+// stack's row 3 also when only its label changed).
+struct ChangedRows {
+    std::bitset<kStackRows> stack;
+    std::bitset<kFinancialRows> financial;
+    std::bitset<Calculator::kRegisters> registers;
+    std::bitset<Calculator::kProgramLines> program;
+};
+
+// Brings every text up to date with the current machine state and tells
+// which rows changed; the first Read of a PanelTexts changes every row. A
+// program line's texts never hold a control character (a Tab, CR or LF from
+// a loaded file shows as a blank).
+ChangedRows Read(PanelTexts& texts);
 
 // Row 0 of the program list, column 0.
 inline constexpr std::string_view kLogicModeLabel = "Logic Mode ->";

@@ -1,36 +1,49 @@
 #include "clipboard_number.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "engine/numtext.h"
 
 namespace Gui {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+// The characters with Unicode's White_Space property, in UTF-8.
+constexpr std::string_view kWhiteSpace[] = {
+    "\t",     "\n",     "\v",     "\f",     "\r",     " ",      "\u0085", "\u00a0", "\u1680",
+    "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
+    "\u2009", "\u200a", "\u2028", "\u2029", "\u202f", "\u205f", "\u3000",
+};
+
+// UTF-8 never starts a character inside another, so a whole character is
+// all that a match at either end can take away.
+std::string_view TrimWhiteSpace(std::string_view text) {
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string_view space : kWhiteSpace) {
+            if (text.starts_with(space)) {
+                text.remove_prefix(space.size());
+                trimmed = true;
+            }
+            if (text.ends_with(space)) {
+                text.remove_suffix(space.size());
+                trimmed = true;
+            }
+        }
+    }
+    return text;
 }
 
 } // namespace
 
-QString ClipboardText(double x) {
-    return QString::number(x, 'g', QLocale::FloatingPointShortest);
-}
-
-std::optional<double> ClipboardNumber(const QString& text) {
-    return PlainNumber(text.trimmed().toStdString());
+std::string PlainText(double x) {
+    return NumText::NumberToText(x == 0 ? 0.0 : x);
 }
 
 std::optional<double> PlainNumber(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = TrimWhiteSpace(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
@@ -52,6 +65,14 @@ std::optional<double> PlainNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+QString ClipboardText(double x) {
+    return QString::fromStdString(PlainText(x));
+}
+
+std::optional<double> ClipboardNumber(const QString& text) {
+    return PlainNumber(text.toStdString());
 }
 
 } // namespace Gui

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <utility>
@@ -89,8 +90,13 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     const auto held = held_.constFind(key);
-    if (held != held_.cend() && held->showsView) {
-        return; // a repeat of a key whose view shows until its release
+    if (held != held_.cend()) {
+        if (held->showsView) {
+            return; // a repeat of a key whose view shows until its release
+        }
+        // A repeat that came without its release half: every repeat is a
+        // press and a release, so the display follows it.
+        Release(key);
     }
     Press(key, *code);
 }
@@ -98,15 +104,24 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
 void KeyboardCapture::Press(quint32 key, int64_t code) {
     held_.insert(key, Held{code, false});
     if (const auto index = TypedKeys::KeyDown(code)) {
+        bool showsView = false;
         {
             // Cleared again even when the press fails.
             const QScopedValueRollback<bool> pressing(pressing_, true);
+            // A view that a key still down left for the next release is not
+            // this key's: only a view this press shows keeps its repeats
+            // from pressing it again. The other view stays for the release.
+            const bool otherView = std::exchange(Global_Variables::buUpEvent, false);
+            const auto restore = qScopeGuard([&] {
+                showsView = Global_Variables::buUpEvent;
+                Global_Variables::buUpEvent = showsView || otherView;
+            });
             lostFocus_ = false;
             emit keyDown(static_cast<int>(*index));
         }
         const auto held = held_.find(key);
         if (held != held_.end()) {
-            held->showsView = Global_Variables::buUpEvent;
+            held->showsView = showsView;
         }
     }
     if (std::exchange(lostFocus_, false)) {
@@ -115,13 +130,17 @@ void KeyboardCapture::Press(quint32 key, int64_t code) {
 }
 
 void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
-    // The release half of a repeat pair that Qt recognised.
+    const quint32 key = PhysicalKey(*event);
+    // The release half of a repeat pair that Qt recognised, of a key whose
+    // view shows until it is really let go.
     if (event->isAutoRepeat()) {
         event->accept();
-        return;
+        const auto held = held_.constFind(key);
+        if (held == held_.cend() || held->showsView) {
+            return;
+        }
     }
     ReleaseWaiting();
-    const quint32 key = PhysicalKey(*event);
     const auto held = held_.constFind(key);
     if (held == held_.cend()) {
         event->ignore();

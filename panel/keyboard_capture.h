@@ -4,13 +4,15 @@
 // it as keys; chords with Ctrl, Alt or Meta are left to the menus.
 //
 // One physical press and release of a key is one press and one release of
-// its calculator key. The platform's auto-repeat presses a held key again
-// (holding 9 types 999...), except a key whose press shows a view that its
-// release completes (SST, BST, MEM, PREFIX): its repeats are ignored, so the
-// view stays and the release acts once. Where the X server reports each
-// repeat as a release and a press (stamped at once) and Qt did not see the
-// pair, the release of such a key waits a moment for that press before it
-// counts; every other release counts at once.
+// its calculator key. The platform's auto-repeat releases a held key and
+// presses it again (holding 9 types 999...), so the display follows each
+// repeat as it follows each typed key; a repeat that comes as a press alone
+// is let go first all the same. A key whose own press shows a view that its
+// release completes (SST, BST, MEM, PREFIX) is the exception: its repeats
+// are ignored, so the view stays and the release acts once. Where the X
+// server reports each repeat as a release and a press (stamped at once) and
+// Qt did not see the pair, the release of such a key waits a moment for
+// that press before it counts; every other release counts at once.
 #pragma once
 
 #include <QHash>
@@ -55,7 +57,7 @@ class KeyboardCapture final : public QWidget {
   private:
     struct Held {
         int64_t code;   // typed when the key went down
-        bool showsView; // its press left a held view for the release
+        bool showsView; // its own press left a held view for the release
     };
     struct WaitingRelease {
         quint32 key;

@@ -3,6 +3,7 @@
 #include <QTextToSpeech>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -57,11 +58,7 @@ SpeechEngine* MakeSpeechdEngine() {
 TextToSpeechOutput::TextToSpeechOutput(SpeechEngineFactory make, QObject* parent)
     : SpeechOutput(parent), make_(std::move(make)) {
     speaking_.setSingleShot(true);
-    connect(&speaking_, &QTimer::timeout, this, [this] {
-        if (stage_ == Stage::Speaking) {
-            Becomes(Stage::Ready);
-        }
-    });
+    connect(&speaking_, &QTimer::timeout, this, &TextToSpeechOutput::TimeUp);
 }
 
 TextToSpeechOutput::~TextToSpeechOutput() {
@@ -118,12 +115,30 @@ void TextToSpeechOutput::Built(SpeechEngine* engine) {
         return;
     }
     engine_ = engine;
-    connect(engine, &SpeechEngine::idle, this, [this] {
-        if (stage_ != Stage::Broken) {
-            Becomes(Stage::Ready);
-        }
-    });
+    connect(engine, &SpeechEngine::idle, this, &TextToSpeechOutput::Ended);
     connect(engine, &SpeechEngine::failed, this, [this] { Becomes(Stage::Broken); });
+    Becomes(Stage::Ready);
+}
+
+void TextToSpeechOutput::Ended() {
+    if (stage_ == Stage::Broken || nextEnded_ > sent_) {
+        return; // no text is owed an end
+    }
+    const quint64 ended = nextEnded_++;
+    // The late end of a text whose time ran out ends nothing more.
+    if (ended == sent_ && stage_ == Stage::Speaking) {
+        Becomes(Stage::Ready);
+    }
+}
+
+void TextToSpeechOutput::TimeUp() {
+    if (stage_ != Stage::Speaking) {
+        return;
+    }
+    // Every text before this one has had this one's whole time limit more
+    // to report its end: an end lost on the way holds later texts back no
+    // longer. This text's own end may still come, late.
+    nextEnded_ = std::max(nextEnded_, sent_);
     Becomes(Stage::Ready);
 }
 
@@ -146,6 +161,7 @@ void TextToSpeechOutput::say(const QString& text) {
         return;
     }
     stage_ = Stage::Speaking;
+    ++sent_;
     speaking_.start(speakingBase_ + kSpeakingPerCharacter * text.size());
     SpeechEngine* engine = engine_;
     QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });

@@ -8,7 +8,12 @@
 // first), so the synthesizer is built and spoken to in a thread of its own:
 // no key ever waits for it. Texts asked for before it is ready wait in the
 // queue, in order. A service that never says it has finished a text holds
-// the queue only for a while: the next text then goes out all the same.
+// the queue only for a while: the next text then goes out all the same. The
+// end of that text, reported late, must not end the next one too, which
+// would send a third text that cuts the second short: the service reports
+// the ends in the order the texts went out, so each report is counted to
+// the text it ends, and only the end of the text in progress lets the next
+// one go.
 #pragma once
 
 #include <QObject>
@@ -54,10 +59,11 @@ class SpeechEngine : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;
-    // Runs in the engine's thread, never while a text is being spoken.
+    // Runs in the engine's thread; while a text is being spoken only when
+    // that text ran past its time limit.
     virtual void speak(const QString& text) = 0;
   signals:
-    void idle();   // done speaking
+    void idle();   // done speaking a text: once a text, in the order spoken
     void failed(); // broken for good
 };
 
@@ -97,12 +103,20 @@ class TextToSpeechOutput final : public SpeechOutput {
     enum class Stage { NotStarted, Starting, Ready, Speaking, Broken };
     void Built(SpeechEngine* engine);
     void Becomes(Stage stage);
+    // The synthesizer reported the end of a text.
+    void Ended();
+    // The text in progress ran past its time limit.
+    void TimeUp();
 
     SpeechEngineFactory make_;
     QThread* thread_ = nullptr;
     QPointer<SpeechEngine> engine_; // lives in thread_
     Stage stage_ = Stage::NotStarted;
     QTimer speaking_; // runs while a text is being spoken
+    // Texts are numbered from 1 as they go out: the last one sent, and the
+    // one the next end report belongs to (past `sent_` when none is owed).
+    quint64 sent_ = 0;
+    quint64 nextEnded_ = 1;
     std::chrono::milliseconds speakingBase_ = kSpeakingBase;
 };
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSessionManager>
 #include <QTimer>
 
 #include "about_window.h"
@@ -120,6 +121,17 @@ AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
         });
     }
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &AppEvents::ClipboardChanged);
+    // A session manager about to end the session: the state is saved now,
+    // in case the session ends without a quit.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const QStringList failures = Event_CommitData();
+        if (!failures.isEmpty() && manager.allowsInteraction()) {
+            for (const QString& failure : failures) {
+                messages_.Show(failure);
+            }
+            manager.release();
+        }
+    });
     // Whoever ends the event loop, the state is saved first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (!saved_) {
@@ -187,8 +199,7 @@ void AppEvents::Event_Open() {
     }
 }
 
-bool AppEvents::Event_CancelClose() {
-    saved_ = true;
+QStringList AppEvents::SaveFiles() {
     QStringList failures;
     if (Global_Variables::AppFolder.empty()) {
         failures << QStringLiteral("Error Saving 'Settings'") << QStringLiteral("Error Saving 'Memory'");
@@ -199,10 +210,26 @@ bool AppEvents::Event_CancelClose() {
     if (!tape.isEmpty()) {
         failures << tape;
     }
-    for (const QString& failure : failures) {
+    return failures;
+}
+
+bool AppEvents::Event_CancelClose() {
+    saved_ = true;
+    for (const QString& failure : SaveFiles()) {
         messages_.Show(failure);
     }
     return false;
+}
+
+QStringList AppEvents::Event_CommitData() {
+    // The session may yet go on (a log-out can be cancelled), and the quit
+    // that ends it saves again. Closing the tape to save it stopped its
+    // printing; it prints on as before.
+    const bool printing = Global_Variables::bPrint;
+    const QStringList failures = SaveFiles();
+    Global_Variables::bPrint = printing;
+    Event_EnableMenuItems();
+    return failures;
 }
 
 void AppEvents::RequestQuit() {

@@ -42,9 +42,13 @@ class AppEvents final : public QObject {
     // Saves "Settings.txt", then "Memory.txt", then the tape; a failed save
     // shows its message and the quit goes on. Returns false (never cancels).
     bool Event_CancelClose();
-    // The one way out (Quit, closing the window, ON set to quit): the saves
-    // run once, then the event loop ends.
+    // The one way out (Quit, closing the window, ON set to quit, SIGTERM,
+    // SIGHUP, SIGINT): the saves run once, then the event loop ends.
     void RequestQuit();
+    // The session manager asks for the data before the session ends: the
+    // three files are saved as a quit saves them, and the run goes on as it
+    // was (the tape prints on). Returns the message of each failed save.
+    QStringList Event_CommitData();
 
     // Brings every item's enabled state and check mark up to date.
     void Event_EnableMenuItems();
@@ -78,6 +82,9 @@ class AppEvents final : public QObject {
 
   private:
     bool SetScale(double scale, bool centre);
+    // "Settings.txt", "Memory.txt", then the tape; the message of each
+    // save that failed, in that order.
+    QStringList SaveFiles();
 
     std::unique_ptr<Hosted> hosted_;
     Messages& messages_;

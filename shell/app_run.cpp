@@ -16,6 +16,7 @@
 #include "shell/front_end.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/quit_signals.h"
 
 namespace Shell {
 
@@ -23,9 +24,13 @@ namespace {
 
 // Ends the process without running a destructor of any kind. Every file was
 // written through QSaveFile, which hands its data to the system before it
-// renames; only the C library's buffers are flushed here.
+// renames; only the two streams the program itself writes are flushed. Not
+// every C stream: a library's reader thread may hold its socket's stream
+// locked while it waits for an answer (the speech service's), and flushing
+// that stream would wait with it.
 [[noreturn]] void EndAtOnce(int code) {
-    std::fflush(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::quick_exit(code);
 }
 
@@ -33,6 +38,8 @@ namespace {
 
 int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     App app(argc, argv);
+    // Log-out, shut-down and a closed terminal keep the session as Quit does.
+    QuitSignals quitSignals(&QuitApplication);
     BoxMessages messages;
     app.SetMessages(&messages);
     // Sounds, speech and the error alert, for the whole run.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -24,6 +25,36 @@ constexpr double kInt64Limit = 9223372036854775808.0;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Half a unit in the last place above the largest double: from there on a
+// number reads as infinite.
+constexpr long double kPastLargestDouble = 0x1.fffffffffffff8p+1023L;
+
+// Whether a number token reads as a double the way the JSON reader reads
+// it: not infinite, and not 0 unless it is 0. Plain decimals of fewer than
+// 300 characters, as the writer writes them, always do. A token that is no
+// number at all is left to the reader to refuse.
+bool DoubleHolds(std::string_view token) {
+    if (token.find_first_of("eE") == std::string_view::npos && token.size() < 300) {
+        return true;
+    }
+    long double wide = 0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), wide);
+    if (error == std::errc::result_out_of_range) {
+        return false; // beyond even the wider type's range
+    }
+    if (error != std::errc{} || end != token.data() + token.size()) {
+        return true;
+    }
+    if (std::fabs(wide) >= kPastLargestDouble) {
+        return false;
+    }
+    return wide == 0 || static_cast<double>(wide) != 0;
 }
 
 } // namespace
@@ -116,6 +147,51 @@ void ObjectWriter::AddText(std::string_view name, std::string_view value) {
 
 QByteArray ObjectWriter::Finish() const {
     return QByteArray::fromStdString("{" + text_ + "}");
+}
+
+QByteArray OutOfRangeNumbersAsText(const QByteArray& text) {
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    QByteArray out;
+    const char* copied = begin; // what lies before it is in out
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '"') {
+            // To the closing quote: one that no odd run of backslashes escapes.
+            for (;;) {
+                p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                if (p == nullptr) {
+                    p = end - 1; // an open string to the end
+                    break;
+                }
+                const char* q = p;
+                while (q[-1] == '\\') {
+                    --q;
+                }
+                if ((p - q) % 2 == 0) {
+                    break;
+                }
+            }
+            continue;
+        }
+        if (*p != '-' && (*p < '0' || *p > '9')) {
+            continue;
+        }
+        const char* last = p;
+        while (last < end && IsNumberByte(*last)) {
+            ++last;
+        }
+        if (!DoubleHolds(std::string_view(p, static_cast<size_t>(last - p)))) {
+            out.append(copied, p - copied);
+            out.append("\"out of range\"");
+            copied = last;
+        }
+        p = last - 1;
+    }
+    if (copied == begin) {
+        return text;
+    }
+    out.append(copied, end - copied);
+    return out;
 }
 
 Parsed ParseObject(const QByteArray& text) {

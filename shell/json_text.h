@@ -70,6 +70,13 @@ ReadOutcome
 ReadObject(const QByteArray& text,
            const std::function<void(const QJsonObject& object, QStringList& refused)>& readMembers);
 
+// The text with each number that no double holds (1e999, -1e999, 1e-999),
+// for one of which the JSON reader would refuse the whole text, written as
+// a JSON string instead: its member is then refused alone, as a value of
+// the wrong type. Numbers inside strings, and every number a double holds
+// (the smallest subnormal ones too), stay as they are.
+QByteArray OutOfRangeNumbersAsText(const QByteArray& text);
+
 // Strict conversions of one member's value: a value of another JSON type
 // gives nothing (Qt's own toBool/toDouble/toInt would give a default).
 std::optional<bool> ReadBool(const QJsonValue& value);

@@ -169,7 +169,11 @@ QByteArray Write() {
 }
 
 Outcome Read(const QByteArray& text) {
-    return JsonText::ReadObject(text, [](const QJsonObject& object, QStringList& refused) {
+    // A number no double holds (1e999; the writer writes an infinite value
+    // as "Infinity") is refused with its member alone, as "NaN" is, and the
+    // rest of the file stands.
+    const QByteArray readable = JsonText::OutOfRangeNumbersAsText(text);
+    return JsonText::ReadObject(readable, [](const QJsonObject& object, QStringList& refused) {
         for (auto member = object.begin(); member != object.end(); ++member) {
             const auto target = Find(member.key().toStdString());
             if (target && !Store(*target, member.value())) {

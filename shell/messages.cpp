@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "toolkit/note_box.h"
+
 namespace Shell {
 
 namespace {
@@ -28,14 +30,7 @@ void BoxMessages::Show(const QString& text) {
 }
 
 void BoxMessages::Tell(const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                                Owner());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    // Neither modal nor activated: the window the user types to keeps the
-    // keyboard, and the box waits beside it until it is closed.
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->show();
+    NoteBox::Show(Owner(), QApplication::applicationName(), text);
 }
 
 } // namespace Shell

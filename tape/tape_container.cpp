@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 
@@ -20,6 +19,7 @@
 #include "tape_pictures.h"
 #include "tape_sound.h"
 #include "tool_button.h"
+#include "toolkit/note_box.h"
 
 namespace Gui {
 
@@ -165,7 +165,9 @@ void TapeContainer::Notify(const QString& text) {
         messages_->ShowMessage(text);
         return;
     }
-    QMessageBox::warning(window(), QString::fromStdString(Global_Variables::appName), text);
+    // Both notes come while the user may be typing: the keys stay with the
+    // calculator.
+    NoteBox::Show(window(), QString::fromStdString(Global_Variables::appName), text);
 }
 
 void TapeContainer::setLimits(const TapeFile::Limits& limits) {

@@ -28,8 +28,8 @@ class buToolMaster;
 class TapeList;
 class TapeModel;
 
-// The tape panel's own message box (a tape file that could not be read
-// whole); tests answer it without blocking.
+// The tape panel's own notes (a tape file that could not be read whole, a
+// full tape); tests answer them without blocking.
 class TapeMessages {
   public:
     virtual ~TapeMessages() = default;

@@ -104,8 +104,12 @@ void TapeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(option.font);
     painter->setPen(Qt::black);
     painter->drawStaticText(QPoint(x, top), found->text);
-    painter->setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-    painter->drawLine(cell.topRight(), cell.bottomRight());
+    // A dotted rule between the two columns; the display column runs to the
+    // scroll bar with none.
+    if (right) {
+        painter->setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+        painter->drawLine(cell.topRight(), cell.bottomRight());
+    }
 }
 
 } // namespace Gui

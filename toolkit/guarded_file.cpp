@@ -1,10 +1,14 @@
 #include "guarded_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace GuardedFile {
 
@@ -15,6 +19,8 @@ namespace {
 constexpr qint64 kChunk = qint64{1} << 20;
 // The size of the pieces a PieceReader hands over.
 constexpr qint64 kPiece = qint64{1} << 16;
+// The most links a save follows to its file, as many as the system does.
+constexpr int kMostLinks = 40;
 
 ReadResult Failed(ReadResult::Status status, QString error = {}, QByteArray bytes = {}) {
     return {status, std::move(bytes), std::move(error)};
@@ -41,6 +47,51 @@ std::optional<ReadResult> Open(QFile& file, const QFileInfo& info, qint64 maxByt
     if (file.isSequential())
         return Failed(Status::NotRegular);
     return std::nullopt;
+}
+
+// Why a save may not put a file in place of the entry at path: nothing when
+// it is a regular file or there is none (nor when it cannot be asked: the
+// save itself then fails and says why). Whatever else is there, a pipe, a
+// socket, a device, a folder, is someone else's and stays.
+std::optional<QString> NotReplaceable(const QString& path) {
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    const QString name = QDir::toNativeSeparators(path);
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("\"%1\" is a folder.").arg(name);
+    return QStringLiteral("\"%1\" is not a regular file (a pipe, a socket or a device); it is left as it is.")
+        .arg(name);
+}
+
+struct Landing {
+    QString path;                   // the entry the save replaces or creates
+    std::optional<QString> refusal; // why nothing may be written there
+};
+
+// Where a save to path lands: path itself, or where its links lead. A link
+// to nothing lands on the missing target, which the save creates.
+Landing FollowLinks(const QString& path) {
+    QByteArray entry = QFile::encodeName(path);
+    for (int link = 0; link <= kMostLinks; ++link) {
+        struct stat info {};
+        if (lstat(entry.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            const QString landing = QFile::decodeName(entry);
+            return {landing, NotReplaceable(landing)};
+        }
+        QByteArray target(static_cast<qsizetype>(info.st_size > 0 ? info.st_size : 4095) + 1, '\0');
+        const ssize_t size = readlink(entry.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (size <= 0 || size >= target.size())
+            break; // changed while it was read
+        target.truncate(static_cast<qsizetype>(size));
+        // A relative target is relative to the link's own folder.
+        if (!target.startsWith('/'))
+            target.prepend(entry.left(entry.lastIndexOf('/') + 1));
+        entry = target;
+    }
+    return {
+        path,
+        QStringLiteral("The links from \"%1\" do not lead to a file.").arg(QDir::toNativeSeparators(path))};
 }
 
 } // namespace
@@ -109,7 +160,11 @@ ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_vie
 }
 
 std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
+    const Landing landing = FollowLinks(path);
+    if (landing.refusal)
+        return landing.refusal;
+    // Given the end of the links, QSaveFile renames over that very entry.
+    QSaveFile file(landing.path);
     // Unbuffered, so that a short write (a full disk, a file-size limit)
     // shows in write()'s count. A buffered write is only flushed by commit(),
     // which then loses the tail and still reports success.
@@ -121,6 +176,14 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
                                   : QStringLiteral("Not all of the file could be written.");
         file.cancelWriting();
         return error;
+    }
+    // Asked again as late as can be: the entry may have been replaced while
+    // the file was written. The data is on disk first, so that only the
+    // rename is left after the question.
+    fsync(file.handle());
+    if (auto refusal = NotReplaceable(landing.path)) {
+        file.cancelWriting();
+        return refusal;
     }
     if (!file.commit())
         return file.errorString();

@@ -61,6 +61,12 @@ class PieceReader {
 // Writes bytes as the file's whole content through QSaveFile: either the new
 // content stands in the file afterwards or the earlier file is left as it
 // was, with no temporary file beside it. Returns why it failed, or nothing.
+// A link is written through: the file at the end of its links is replaced,
+// or created when it is missing (a link to nothing gets its target), and
+// the link stays. Only a regular file is ever replaced: a pipe, a socket, a
+// device or a folder there, also at the end of links, is left as it is and
+// the save fails. The kind is asked again right before the rename, so the
+// entry can only change unseen between that question and the rename itself.
 std::optional<QString> Write(const QString& path, const QByteArray& bytes);
 
 } // namespace GuardedFile

@@ -11,14 +11,19 @@
 // tests/support/x_typing.h). Printed: each program's median over all keys,
 // the quartiles, and the ratio of each median to the line edit's.
 //
-// It needs an X display of at least 1500 x 900 and starts none itself: run it
-// under Xvfb, e.g.
-//   xvfb-run -a -s '-screen 0 1600x1000x24' build/release/bench/key_to_display_bench
-//       --other path/to/another/build/q7n-classic
-// Options: --rounds N (default 8, each 8 keys a program), --app PATH (default:
-// the q7n-classic of the same build), --other PATH (a second calculator,
-// measured the same way), --bare PATH (default: the bare_line_edit beside
-// this program).
+// With --data full each calculator starts from the data folder of a
+// long-used one (bench/cold_start/data_folder.h): the paper tape and the
+// memory panel shown, 999 program lines, a 100,000-row tape; the line edit
+// stays as it is.
+//
+// It needs an X display of at least 1500 x 900 (2000 x 1200 with --data
+// full) and starts none itself: run it under Xvfb, e.g.
+//   xvfb-run -a -s '-screen 0 2000x1200x24' build/release/bench/key_to_display_bench
+//       --data full --other path/to/another/build/q7n-classic
+// Options: --rounds N (default 8, each 8 keys a program), --data empty|full
+// (default empty: a first start), --app PATH (default: the q7n-classic of the
+// same build), --other PATH (a second calculator, measured the same way),
+// --bare PATH (default: the bare_line_edit beside this program).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "data_folder.h"
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
@@ -48,6 +54,7 @@ struct Program {
     std::string label;
     fs::path path;
     std::vector<std::string> arguments;
+    bool calculator = true;
     BenchSupport::FreshHome home;
     pid_t pid = 0;
     uint32_t window = 0;
@@ -62,11 +69,14 @@ Program Named(std::string label, fs::path path, std::vector<std::string> argumen
     return program;
 }
 
-// Starts the program with a home and XDG folders of its own.
-bool Start(Program& program) {
+// Starts the program with a home and XDG folders of its own; a calculator
+// with a full data folder there when `fullData`.
+bool Start(Program& program, bool fullData) {
     program.home = BenchSupport::FreshHome("key-to-display");
     if (program.home.Path().empty())
         return false;
+    if (fullData && program.calculator)
+        ColdStart::WriteFullDataFolder(program.home.Data() / "OrvaneSoftware" / "Orvane-Q7N Classic");
     program.pid = BenchSupport::Start(program.home, program.path, program.arguments);
     return program.pid > 0;
 }
@@ -106,12 +116,16 @@ int main(int argc, char** argv) {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
     std::vector<Program> programs;
     programs.push_back(Named("bare QLineEdit", here / "bare_line_edit", {"720", "420"}));
+    programs.front().calculator = false;
     programs.push_back(Named("", here.parent_path() / "q7n-classic"));
     int rounds = 8;
+    std::string data = "empty";
     const bool known =
         BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
             if (option == "--rounds")
                 rounds = BenchSupport::Count(value);
+            else if (option == "--data")
+                data = value;
             else if (option == "--app")
                 programs[1].path = value;
             else if (option == "--other")
@@ -122,8 +136,10 @@ int main(int argc, char** argv) {
                 return false;
             return true;
         });
-    if (!known)
-        return BenchSupport::Usage(argv[0], "[--rounds N] [--app PATH] [--other PATH] [--bare PATH]");
+    if (!known || (data != "empty" && data != "full"))
+        return BenchSupport::Usage(
+            argv[0], "[--rounds N] [--data empty|full] [--app PATH] [--other PATH] [--bare PATH]");
+    const bool fullData = data == "full";
     for (Program& program : programs) {
         if (program.label.empty())
             program.label = program.path.string();
@@ -139,21 +155,24 @@ int main(int argc, char** argv) {
     }
 
     // Side by side, so no window covers another, and the pointer out of the
-    // way (a help tag over a key would be a drawing of its own).
+    // way (a help tag over a key would be a drawing of its own). With both
+    // panels shown a calculator's window is 970 x 720 and its menu bar.
     constexpr int kPlaces[][2] = {{0, 480}, {0, 0}, {760, 0}, {760, 480}};
+    constexpr int kFullPlaces[][2] = {{0, 770}, {0, 0}, {1000, 0}, {1000, 770}};
     bool ok = true;
     for (size_t i = 0; i < programs.size() && ok; ++i) {
         Program& program = programs[i];
-        if (Start(program))
+        if (Start(program, fullData))
             program.window = watch.WindowOf(program.pid, 30s);
         ok = program.window != 0;
         if (!ok) {
             std::fprintf(stderr, "%s (%s) showed no window\n", program.label.c_str(), program.path.c_str());
             break;
         }
-        watch.Place(program.window, kPlaces[i % 4][0], kPlaces[i % 4][1]);
+        const auto& place = fullData ? kFullPlaces[i % 4] : kPlaces[i % 4];
+        watch.Place(program.window, place[0], place[1]);
     }
-    watch.MovePointer(1500, 900);
+    watch.MovePointer(fullData ? 1900 : 1500, fullData ? 1150 : 900);
 
     ok = ok && BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
              return TypeRound(watch, programs[which]);
@@ -165,8 +184,10 @@ int main(int argc, char** argv) {
 
     const size_t keys = programs.front().keyMs.size();
     std::printf("key to display: press and release sent together through XTest, to the first drawing after\n"
-                "which the window looks as it stays; %d rounds, %zu keys a program, interleaved\n",
-                rounds, keys);
+                "which the window looks as it stays; %d rounds, %zu keys a program, interleaved; %s\n",
+                rounds, keys,
+                fullData ? "calculators with a full data folder (both panels shown, 999 program lines)"
+                         : "calculators on a first start");
     std::printf("  %-44s %10s %18s %8s\n", "", "median", "(quartiles)", "ratio");
     using BenchSupport::Quantile;
     const double bare = Quantile(programs.front().keyMs, 0.5);

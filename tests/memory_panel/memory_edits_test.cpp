@@ -361,7 +361,7 @@ TEST_F(MemoryEditsTest, PasteAcceptsOnlyOneFiniteNumberForTheWholeText) {
         {"nan", std::nullopt},
         {"1e999", std::nullopt},
         {"0x10", std::nullopt},
-        {"\u00a05", std::nullopt},
+        {"\u00a05", 5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MemoryEdits::ParsePastedNumber(c.text), c.value) << '"' << c.text << '"';

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "engine/calculator.h"
+#include "engine/settings_vars.h"
 #include "finance/tvm_brain.h"
 #include "memory_panel/memory_texts.h"
 #include "support/engine_fixture.h"
@@ -105,6 +109,67 @@ TEST_F(MemoryTextsTest, AProgramLineNeverShowsATabCarriageReturnOrLineFeed) {
             EXPECT_EQ(text->find("\u2029"), std::string::npos) << j << ": " << *text;
         }
     }
+}
+
+// Which rows a Read reports changed: the panel hands only those to its lists.
+std::vector<size_t> Rows(const auto& bits) {
+    std::vector<size_t> rows;
+    for (size_t row = 0; row < bits.size(); ++row) {
+        if (bits[row]) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<size_t> AllRows(size_t count) {
+    std::vector<size_t> rows(count);
+    std::iota(rows.begin(), rows.end(), size_t{0});
+    return rows;
+}
+
+TEST_F(MemoryTextsTest, AReadReportsTheRowsWhoseTextsChanged) {
+    struct Case {
+        const char* rule;
+        std::function<void()> change;
+        std::vector<size_t> stack, financial, registers, program;
+    };
+    const std::vector<size_t> none;
+    const std::vector<size_t> fiveRows = AllRows(5);
+    const std::vector<size_t> everyRegister = AllRows(Calculator::kRegisters);
+    const Case cases[] = {
+        {"nothing changed", [] {}, none, none, none, none},
+        {"a new X", [] { Calculator::Stk[1] = 3; }, {3}, none, none, none},
+        {"-0 in X shows as 0 did", [] { Calculator::Stk[1] = -0.0; }, none, none, none, none},
+        {"stack lift off: the X label", [] { Calculator::bLift = false; }, {3}, none, none, none},
+        {"a rate", [] { Calculator::Fin->xI = 6; }, none, {1}, none, none},
+        {"a count alone", [] { Calculator::Nj[4] = 12; }, none, none, {4}, none},
+        {"a program line", [] { Calculator::PrgLst[998] = "36"; }, none, none, none, {998}},
+        {"the ALG mark in line 0", [] { Calculator::PrgLst[0] = "42|26"; }, none, none, none, {0}},
+        {"the same format set again", [] { Settings_Vars::nDecs = 2; }, none, none, none, none},
+        {"FIX 4: every value", [] { Settings_Vars::nDecs = 4; }, fiveRows, fiveRows, everyRegister, none},
+        {"a comma for the point: every value", [] { Settings_Vars::decSep = ","; }, fiveRows, fiveRows,
+         everyRegister, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Calculator::StartUp();
+        for (size_t j = 1; j < Calculator::kProgramLines; ++j) {
+            Calculator::PrgLst[j] = "42|13";
+        }
+        texts = std::make_unique<MemoryTexts::PanelTexts>();
+        const MemoryTexts::ChangedRows first = MemoryTexts::Read(*texts);
+        EXPECT_TRUE(first.stack.all() && first.financial.all() && first.registers.all() &&
+                    first.program.all())
+            << "the first Read makes every row";
+        c.change();
+        const MemoryTexts::ChangedRows changed = MemoryTexts::Read(*texts);
+        EXPECT_EQ(Rows(changed.stack), c.stack);
+        EXPECT_EQ(Rows(changed.financial), c.financial);
+        EXPECT_EQ(Rows(changed.registers), c.registers);
+        EXPECT_EQ(Rows(changed.program), c.program);
+    }
+    EXPECT_EQ(texts->registers[0], " 0,00") << "the new format's text";
 }
 
 struct LayoutCase {

@@ -117,11 +117,13 @@ struct CaptureRow {
 };
 
 // Typed characters and what makes them: Shift and "=" type "+", Shift and
-// "s" type "S" (SST); the physical key stays when Shift is let go first.
+// "s" type "S" (SST), "\r" is Return; the physical key stays when Shift is
+// let go first.
 Qt::Key KeyOf(char c) {
-    return c == '+'   ? Qt::Key_Plus
-           : c == '=' ? Qt::Key_Equal
-                      : static_cast<Qt::Key>(QChar(c).toUpper().unicode());
+    return c == '+'    ? Qt::Key_Plus
+           : c == '='  ? Qt::Key_Equal
+           : c == '\r' ? Qt::Key_Return
+                       : static_cast<Qt::Key>(QChar(c).toUpper().unicode());
 }
 quint32 PhysicalKeyOf(char c) {
     return c == '+' ? '=' : static_cast<quint32>(QChar(c).toUpper().unicode());
@@ -132,8 +134,9 @@ Qt::KeyboardModifiers ModifiersOf(char c) {
 
 TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUps) {
     using enum Step::Kind;
-    // With the default table: 1, 2, 5, 9 are their digits' keys, s is STO
-    // (35), S is SST (26), + is 31. SST's press leaves a held view for its
+    // With the default table: 1, 2, 5, 7, 9 are their digits' keys, s is STO
+    // (35), S is SST (26), + is 31, f is 33 and Return ENTER (30). SST's
+    // press, and ENTER's after f (PREFIX), leave a held view for the next
     // release; the others leave none.
     const CaptureRow rows[] = {
         {"a digit is let go within its release", {{Press, '5', 100, "d5"}, {Release, '5', 180, "u5"}}, ""},
@@ -151,16 +154,18 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
           {Press, '9', 800, "d9"},
           {Release, '9', 850, "u9"}},
          ""},
-        {"a digit's repeats that Qt flagged press it again",
+        {"a held digit's repeat pairs that Qt flagged each reach the release, so the display follows",
          {{Press, '9', 100, "d9"},
-          {RepeatRelease, '9', 760, ""},
+          {RepeatRelease, '9', 760, "u9"},
           {RepeatPress, '9', 760, "d9"},
+          {RepeatRelease, '9', 793, "u9"},
+          {RepeatPress, '9', 793, "d9"},
           {Release, '9', 800, "u9"}},
          ""},
-        {"a digit repeated with no release between presses it again",
+        {"a digit repeated with no release between is let go before each press",
          {{Press, '9', 100, "d9"},
-          {RepeatPress, '9', 760, "d9"},
-          {Press, '9', 800, "d9"},
+          {RepeatPress, '9', 760, "u9 d9"},
+          {Press, '9', 800, "u9 d9"},
           {Release, '9', 850, "u9"}},
          ""},
         {"SST's repeat pair with one time stamp is no release: its view stays until SST is let go",
@@ -200,7 +205,7 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
         {"SST without time stamps is let go at once", {{Press, 'S', 0, "d26"}, {Release, 'S', 0, "u26"}}, ""},
         {"Shift let go first: the release is still the shifted key's, once",
          {{Press, '+', 100, "d31"},
-          {RepeatRelease, '+', 760, ""},
+          {RepeatRelease, '+', 760, "u31"},
           {RepeatPress, '+', 760, "d31"},
           {Release, '=', 800, "u31"}},
          ""},
@@ -210,6 +215,30 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
         {"SST held when the focus leaves is let go at once",
          {{Press, 'S', 100, "d26"}, {FocusOut, 0, 0, "u26"}, {Release, 'S', 200, ""}},
          ""},
+        {"a digit held inside a held PREFIX repeats: PREFIX's view was left by another key",
+         {{Press, 'f', 100, "d33"},
+          {Release, 'f', 150, "u33"},
+          {Press, '\r', 200, "d30"},
+          {RepeatRelease, '\r', 860, ""},
+          {RepeatPress, '\r', 860, ""},
+          {Press, '7', 900, "d7"},
+          {RepeatRelease, '7', 1560, "u7"},
+          {RepeatPress, '7', 1560, "d7"},
+          {RepeatRelease, '7', 1593, "u7"},
+          {RepeatPress, '7', 1593, "d7"},
+          {Release, '7', 1600, "u7"},
+          {Release, '\r', 1700, ""}},
+         "u30"},
+        {"SST pressed while PREFIX is held shows its own view: its repeats are ignored",
+         {{Press, 'f', 100, "d33"},
+          {Release, 'f', 150, "u33"},
+          {Press, '\r', 200, "d30"},
+          {Press, 'S', 300, "d26"},
+          {RepeatRelease, 'S', 960, ""},
+          {RepeatPress, 'S', 960, ""},
+          {Release, 'S', 1000, ""},
+          {Release, '\r', 1100, "u26"}},
+         "u30"},
         {"a press that takes the focus away is let go once it is done",
          {{PressTakingFocus, '+', 100, "d31 u31"}, {Release, '+', 150, ""}},
          ""},
@@ -220,13 +249,17 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
         Gui::KeyboardCapture rowCapture;
         std::string emitted;
         bool takeFocus = false;
+        bool fPending = false;
         const auto log = [&emitted](char what, int index) {
             emitted += (emitted.empty() ? "" : " ") + std::string(1, what) + std::to_string(index);
         };
-        // The panel's part: SST's press shows a view that the next release ends.
+        // The panel's part: SST's press, and ENTER's after f, show a view
+        // that the next release ends.
         QObject::connect(&rowCapture, &Gui::KeyboardCapture::keyDown, [&](int index) {
             log('d', index);
-            Global_Variables::buUpEvent = Global_Variables::buUpEvent || index == 26;
+            const bool prefix = fPending && index == 30;
+            fPending = index == 33 && !fPending;
+            Global_Variables::buUpEvent = Global_Variables::buUpEvent || index == 26 || prefix;
             if (std::exchange(takeFocus, false)) {
                 QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
                 QApplication::sendEvent(&rowCapture, &out);

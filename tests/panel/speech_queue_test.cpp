@@ -1,6 +1,7 @@
 #include "support/engine_fixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMutex>
 #include <QSemaphore>
@@ -184,6 +185,124 @@ TEST(SpeechQueue, ATextWhoseEndIsNeverReportedHoldsTheQueueOnlyForAWhile) {
     queue.speak("4");
     EXPECT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 4; }, 10000));
     EXPECT_EQ(log->Said().back(), "4");
+}
+
+// A synthesizer that speaks each text until the test reports its end, as
+// the speech service does, from the synthesizer's own thread.
+class ReportingEngine final : public Gui::SpeechEngine {
+  public:
+    explicit ReportingEngine(std::shared_ptr<EngineLog> log) : log_(std::move(log)) {}
+    void speak(const QString& text) override {
+        const QMutexLocker lock(&log_->mutex);
+        log_->said.append(text);
+    }
+    void reportEnd() { emit idle(); }
+
+  private:
+    std::shared_ptr<EngineLog> log_;
+};
+
+// One step of a row: texts asked for, the time limit of the texts that go
+// out from then on, the limit of the text in progress running out, or the
+// synthesizer reporting the end of a text; and every text sent to the
+// synthesizer once the step is done.
+struct SpeechStep {
+    enum Kind { Ask, ShortLimit, LongLimit, TimeUp, End } kind;
+    QStringList texts; // asked for (Ask)
+    QStringList said;  // all sent to the synthesizer so far
+};
+
+struct SpeechRow {
+    const char* rule;
+    std::vector<SpeechStep> steps;
+};
+
+TEST(SpeechQueue, EachEndReportEndsOnlyItsOwnText) {
+    using enum SpeechStep::Kind;
+    using namespace std::chrono_literals;
+    const SpeechRow rows[] = {
+        {"each text waits for the end of the one before",
+         {{Ask, {"Store", "Divide", "5"}, {"Store"}},
+          {End, {}, {"Store", "Divide"}},
+          {End, {}, {"Store", "Divide", "5"}},
+          {End, {}, {"Store", "Divide", "5"}}}},
+        {"the end of a text whose time ran out comes late: the next text goes on to its own end",
+         {{ShortLimit, {}, {}},
+          {Ask, {"1", "2", "3"}, {"1"}},
+          {LongLimit, {}, {"1"}},
+          {TimeUp, {}, {"1", "2"}},
+          {End, {}, {"1", "2"}}, // the end of 1
+          {End, {}, {"1", "2", "3"}},
+          {Ask, {"4"}, {"1", "2", "3"}},
+          {End, {}, {"1", "2", "3", "4"}}}},
+        {"a late end that comes after the queue ran empty ends no text asked for later",
+         {{ShortLimit, {}, {}},
+          {Ask, {"1"}, {"1"}},
+          {LongLimit, {}, {"1"}},
+          {TimeUp, {}, {"1"}},
+          {End, {}, {"1"}}, // the end of 1
+          {Ask, {"2", "3"}, {"1", "2"}},
+          {End, {}, {"1", "2", "3"}}}},
+        {"an end never reported holds the texts after it for one time limit more at most",
+         {{ShortLimit, {}, {}},
+          {Ask, {"1", "2", "3", "4"}, {"1"}},
+          {TimeUp, {}, {"1", "2"}}, // no end of 1 ever comes
+          {LongLimit, {}, {"1", "2"}},
+          {TimeUp, {}, {"1", "2", "3"}},
+          {End, {}, {"1", "2", "3"}}, // the end of 2
+          {End, {}, {"1", "2", "3", "4"}}}},
+        {"an end reported with no text in progress ends none",
+         {{End, {}, {}}, {Ask, {"1", "2"}, {"1"}}, {End, {}, {"1", "2"}}}},
+    };
+    for (const SpeechRow& row : rows) {
+        SCOPED_TRACE(row.rule);
+        auto log = std::make_shared<EngineLog>();
+        std::atomic<ReportingEngine*> engine{nullptr};
+        auto* output = new Gui::TextToSpeechOutput([log, &engine]() -> Gui::SpeechEngine* {
+            engine = new ReportingEngine(log);
+            return engine;
+        });
+        output->setSpeakingBase(60s);
+        Gui::SpeechQueue queue(output);
+        output->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return output->isReady(); }, 5000));
+        // Lets the synthesizer's thread take what was sent to it, then this
+        // thread take what the synthesizer reported.
+        const auto settle = [&] {
+            QMetaObject::invokeMethod(
+                engine, [] {}, Qt::BlockingQueuedConnection);
+            QCoreApplication::sendPostedEvents();
+            QMetaObject::invokeMethod(
+                engine, [] {}, Qt::BlockingQueuedConnection);
+        };
+        for (const SpeechStep& step : row.steps) {
+            switch (step.kind) {
+            case Ask:
+                for (const QString& text : step.texts) {
+                    queue.speak(text);
+                }
+                break;
+            case ShortLimit:
+                output->setSpeakingBase(0ms);
+                break;
+            case LongLimit:
+                output->setSpeakingBase(60s);
+                break;
+            case TimeUp: {
+                const qsizetype waiting = queue.pending();
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return queue.pending() < waiting || output->isReady(); }, 5000));
+                break;
+            }
+            case End:
+                QMetaObject::invokeMethod(
+                    engine, [&engine] { engine.load()->reportEnd(); }, Qt::BlockingQueuedConnection);
+                break;
+            }
+            settle();
+            EXPECT_EQ(log->Said().join(", ").toStdString(), step.said.join(", ").toStdString());
+        }
+    }
 }
 
 TEST(SpeechQueue, StoppingNeverWaitsForASynthesizerStillBeingBuilt) {

@@ -9,8 +9,9 @@
 # typed number is printed in the SCI form. Then the keyboard as a user
 # works it: digits typed after a menu was opened and closed with Escape
 # reach the calculator, keys held down while the X server repeats them
-# (Return after f, PREFIX; 9 after g in program mode, MEM; SST) act once, and
-# a released digit reaches the display at once, with no further event.
+# (Return after f, PREFIX; 9 after g in program mode, MEM; SST) act once, a
+# released digit reaches the display at once, with no further event, and a
+# held + shows each repeat on the display.
 #   e2e.sh path/to/q7n-classic [screenshot.png]
 # The last check needs the release_to_display tool of the same build, named
 # by Q7N_RELEASE_TO_DISPLAY (ctest sets it); without it, it is skipped.
@@ -189,4 +190,91 @@ else
     echo "Q7N_RELEASE_TO_DISPLAY is not set: the release-to-display check is skipped"
 fi
 
-echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once"
+# Ninth run: X, Y, Z and T at 1, then + held for 2 s while the X server
+# repeats it (after 200 ms, 30 times a second): each repeat is a press and a
+# release, so the display follows the sum as it grows and the window shows
+# many looks during the hold, not one. Then 3 ENTER f, ENTER held (PREFIX)
+# and 7 held inside it for 1.5 s: 7 repeats up to the digit limit, its
+# repeats being its own, not PREFIX's. Looks are counted from outside
+# (window_looks, named by Q7N_WINDOW_LOOKS; ctest sets it), with data
+# folders of its own: no tape or trace printing changes the window.
+if [ -n "${Q7N_WINDOW_LOOKS:-}" ]; then
+    command -v xset >/dev/null || fail "ninth run: xset is not installed"
+    saved_folders=("$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$memory")
+    make_xdg_folders "$root/held"
+    export XDG_DATA_HOME="$root/held/data" XDG_CONFIG_HOME="$root/held/config"
+    memory="$XDG_DATA_HOME/OrvaneSoftware/Orvane-Q7N Classic/Memory.txt"
+    start
+    # Set while the application is connected: the X server resets its
+    # keyboard when its last client leaves.
+    xset r rate 200 30
+    xdotool type --delay 60 "1"
+    xdotool key --delay 60 Return Return Return
+    sleep 0.3
+    xdotool keydown plus
+    looks=$("$Q7N_WINDOW_LOOKS" "$main_window" 2000) || { xdotool keyup plus; fail "ninth run: window_looks failed"; }
+    xdotool keyup plus
+    sleep 0.3
+    xdotool type --delay 60 "3"
+    xdotool key Return
+    xdotool type --delay 60 "f"
+    xdotool keydown Return
+    sleep 0.3
+    xdotool keydown 7
+    sleep 1.5
+    xdotool keyup 7
+    xdotool keyup Return
+    sleep 0.3
+    xset r rate
+    quit
+    [ "${looks%% *}" -ge 10 ] ||
+        fail "ninth run: the window showed ${looks%% *} looks in ${looks#* } drawings while + was held, not 10 or more"
+    [ "$(member Stk-X)" = '"Stk-X":7777777777.0' ] ||
+        fail "ninth run: X is $(member Stk-X) after 7 was held inside a held PREFIX, not 7777777777"
+    export XDG_DATA_HOME="${saved_folders[0]}" XDG_CONFIG_HOME="${saved_folders[1]}"
+    memory=${saved_folders[2]}
+else
+    echo "Q7N_WINDOW_LOOKS is not set: the held-key display check is skipped"
+fi
+
+# Signals from outside quit as Ctrl+Q does: SIGTERM (log-out, shut-down)
+# after 12 was typed leaves X = 12 in Memory.txt, SIGHUP (the terminal
+# closed) after 7 leaves X = 7 over the 12 that came back. A second SIGTERM
+# while the first one's quit waits on its "Error Saving" box ends the
+# process at once, killed by the signal.
+end_by_signal() { # signal; the application started last must end with code 0 within 20 s
+    kill -s "$1" "$app_pid"
+    wait_for_end "the application" "SIG$1"
+}
+start
+xdotool type --delay 60 "12"
+end_by_signal TERM
+[ "$(member Stk-X)" = '"Stk-X":12.0' ] || fail "SIGTERM: X is $(member Stk-X), not 12: the session was lost"
+start
+xdotool type --delay 60 "7"
+end_by_signal HUP
+stack="$(member Stk-X) $(member Stk-Y)"
+[ "$stack" = '"Stk-X":7.0 "Stk-Y":12.0' ] || fail "SIGHUP: X and Y are $stack, not 7 and 12"
+start
+mv "$folder/Settings.txt" "$root/Settings.kept"
+mkdir "$folder/Settings.txt"
+kill -s TERM "$app_pid"
+for _ in $(seq 1 100); do
+    [ "$(xdotool search --onlyvisible --name '^Orvane-Q7N Classic$' 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null || fail "SIGTERM with Settings.txt a folder: the application ended without its box"
+kill -s TERM "$app_pid"
+for _ in $(seq 1 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "a second SIGTERM did not end the application at once"
+code=0
+wait "$app_pid" || code=$?
+app_pid=
+[ "$code" -eq 143 ] || fail "a second SIGTERM: the application ended with code $code, not killed by the signal"
+rmdir "$folder/Settings.txt"
+mv "$root/Settings.kept" "$folder/Settings.txt"
+
+echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once; SIGTERM and SIGHUP keep the session"

@@ -1,6 +1,7 @@
-// The quit while the speech service is still starting: the whole application
-// in a child process (slow_speech_app), whose synthesizer takes 10 s to
-// build, is quit with Ctrl+Q right after the space bar started it.
+// The quit while the speech service is slow to answer: the whole application
+// in a child process (slow_speech_app), with a synthesizer that is slow to
+// build, or whose library holds a C stream locked while it waits on its
+// socket, is quit with Ctrl+Q right after the space bar started it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "support/rule_name.h"
+
 namespace {
 
 QByteArray ReadFile(const QString& path) {
@@ -18,7 +21,9 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(Quit, WhileTheSpeechServiceStartsTheStateIsSavedAndTheProcessEndsAtOnce) {
+// Runs slow_speech_app with the synthesizer named (empty: the slow one) and
+// checks that the quit saved the state and ended the process at once.
+void QuitEndsAtOnce(const QString& synthesizer) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QDir root(home.path());
@@ -36,7 +41,8 @@ TEST(Quit, WhileTheSpeechServiceStartsTheStateIsSavedAndTheProcessEndsAtOnce) {
     QProcess app;
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(Q7N_SLOW_SPEECH_APP), {});
+    app.start(QStringLiteral(Q7N_SLOW_SPEECH_APP),
+              synthesizer.isEmpty() ? QStringList() : QStringList{synthesizer});
     ASSERT_TRUE(app.waitForStarted(10000));
     QByteArray line;
     while (!line.endsWith('\n') && app.waitForReadyRead(30000)) {
@@ -45,19 +51,52 @@ TEST(Quit, WhileTheSpeechServiceStartsTheStateIsSavedAndTheProcessEndsAtOnce) {
     ASSERT_TRUE(line.startsWith("quit ")) << "the child never quit: " << line.constData();
     const std::chrono::steady_clock::time_point quit{
         std::chrono::nanoseconds(line.mid(5).trimmed().toLongLong())};
-    ASSERT_TRUE(app.waitForFinished(30000));
+    const bool finished = app.waitForFinished(30000);
+    if (!finished) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "the process did not end after the quit";
     const auto exited = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(exited - quit).count();
     std::printf("quit to exit: %.3f s\n", seconds);
 
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
-    // The synthesizer still had 10 s to go; the old exit waited 2 s for it.
+    // The synthesizer still had 10 s to go, or never gives its stream back;
+    // the old exit waited 2 s for the one, for ever for the other.
     EXPECT_LT(seconds, 1.5);
     const QDir data(root.filePath("data/OrvaneSoftware/Orvane-Q7N Classic"));
     EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains("\"Stk-X\":5.0"));
     EXPECT_TRUE(ReadFile(data.filePath("Settings.txt")).startsWith('{'));
     EXPECT_TRUE(QFile::exists(data.filePath("PaperData.txt")));
 }
+
+TEST(Quit, WhileTheSpeechServiceStartsTheStateIsSavedAndTheProcessEndsAtOnce) {
+    QuitEndsAtOnce({});
+}
+
+// The speech library's reader thread keeps its socket's stream locked while
+// it waits for the service: nothing on the way out may wait for that lock.
+struct LockedStreamCase {
+    const char* rule;
+    const char* synthesizer; // slow_speech_app's argument
+};
+
+void PrintTo(const LockedStreamCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class QuitWithALockedStream : public testing::TestWithParam<LockedStreamCase> {};
+
+TEST_P(QuitWithALockedStream, TheStateIsSavedAndTheProcessEndsAtOnce) {
+    QuitEndsAtOnce(QString::fromLatin1(GetParam().synthesizer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitWithALockedStream,
+                         testing::Values(LockedStreamCase{"while the synthesizer is being built",
+                                                          "locked-stream"},
+                                         LockedStreamCase{"once the synthesizer speaks", "ready-locked"}),
+                         NamedByRule{});
 
 } // namespace

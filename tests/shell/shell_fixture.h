@@ -27,13 +27,14 @@ class RecordingHosted final : public Shell::FrontEnd {
   public:
     QStringList* calls;
     QString tapeError;
+    bool realTape = false; // the tape panel saves its own file
     explicit RecordingHosted(QStringList* record) : calls(record) {}
     void ShowSettingsWindow() override { *calls << "settings"; }
     void ShowMemoryFileDialog() override { *calls << "save dialog"; }
     void LoadMemoryFile() override { *calls << "load"; }
     QString SaveTape() override {
         *calls << "tape";
-        return tapeError;
+        return realTape ? FrontEnd::SaveTape() : tapeError;
     }
 };
 

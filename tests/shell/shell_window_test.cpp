@@ -126,6 +126,37 @@ TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
     EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
 }
 
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// A session manager asks for the data and the session may yet go on: the
+// three files are saved, the tape prints on, and the quit saves again.
+TEST_F(ShellTest, TheSessionManagersRequestSavesTheFilesAndTheRunGoesOn) {
+    Put("Settings.txt", R"({"TRACE":true,"WTape":true})");
+    Start();
+    hosted->realTape = true;
+    ASSERT_TRUE(Global_Variables::bPrint);
+    Calculator::Stk[1] = 31;
+    EXPECT_TRUE(events->Event_CommitData().isEmpty());
+    const QDir folder(Folder());
+    EXPECT_TRUE(ReadAll(folder.filePath("Memory.txt")).contains(R"("Stk-X":31.0)"));
+    EXPECT_TRUE(ReadAll(folder.filePath("Settings.txt")).contains(R"("TRACE":true)"));
+    EXPECT_TRUE(QFileInfo(folder.filePath("PaperData.txt")).isFile());
+    EXPECT_TRUE(Global_Variables::bPrint) << "the tape prints on";
+    EXPECT_TRUE(Item("mViewTape")->isChecked());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    Calculator::Stk[1] = 32;
+    EXPECT_FALSE(events->Event_CancelClose());
+    EXPECT_TRUE(ReadAll(folder.filePath("Memory.txt")).contains(R"("Stk-X":32.0)"));
+}
+
 TEST_F(ShellTest, ClosingTheWindowQuitsThroughTheSavingPath) {
     Start();
     Calculator::Stk[1] = 5;

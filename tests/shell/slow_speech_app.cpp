@@ -1,9 +1,16 @@
-// slow_speech_app: the whole application with a speech synthesizer whose
-// construction takes 10 s (as a speech service that is slow to start), run
-// as a child process by quit_test.cpp. Once its window shows it types 5 and
-// space (which speaks X and so starts the synthesizer), waits until the
-// synthesizer is being built, prints "quit <steady clock in ns>" and types
-// Ctrl+Q.
+// slow_speech_app: the whole application with a speech synthesizer of the
+// kind a speech service that is slow to answer gives, run as a child process
+// by quit_test.cpp. Its argument picks the synthesizer:
+//   (none)         its construction takes 10 s (the service still starting);
+//   locked-stream  while it is being built, a thread of its library sits in
+//                  a blocking read on a C stream it holds locked (the speech
+//                  library's reader, waiting on its socket for a reply that
+//                  does not come);
+//   ready-locked   the same reader, behind a synthesizer that is built and
+//                  has been given its first text.
+// Once its window shows it types 5 and space (which speaks X and so starts
+// the synthesizer), waits until the synthesizer is in the state named,
+// prints "quit <steady clock in ns>" and types Ctrl+Q.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -12,19 +19,64 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
+
+#include <sys/socket.h>
 
 #include "panel/keyboard_capture.h"
 #include "shell/app_run.h"
 
 namespace {
 
-std::atomic<bool> building{false};
+std::atomic<bool> inPlace{false};
 
 Gui::SpeechEngine* SlowSynthesizer() {
-    building = true;
+    inPlace = true;
     std::this_thread::sleep_for(std::chrono::seconds(10));
     return nullptr;
+}
+
+// A reader thread holding a stream of one end of a socket pair whose other
+// end never writes: it takes the stream's lock, then reads, and never comes
+// back. Returns once the lock is held.
+void StartLockedReader() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        std::perror("socketpair");
+        std::_Exit(2);
+    }
+    FILE* stream = fdopen(ends[0], "r+");
+    if (stream == nullptr) {
+        std::perror("fdopen");
+        std::_Exit(2);
+    }
+    std::atomic<bool> locked{false};
+    std::thread([stream, &locked] {
+        flockfile(stream);
+        locked = true;
+        getc_unlocked(stream);
+    }).detach();
+    while (!locked) {
+        std::this_thread::yield();
+    }
+}
+
+Gui::SpeechEngine* LockedStreamSynthesizer() {
+    StartLockedReader();
+    inPlace = true;
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    return nullptr;
+}
+
+class ReadyEngine final : public Gui::SpeechEngine {
+  public:
+    void speak(const QString&) override { inPlace = true; }
+};
+
+Gui::SpeechEngine* ReadyLockedSynthesizer() {
+    StartLockedReader();
+    return new ReadyEngine;
 }
 
 Gui::KeyboardCapture* Capture() {
@@ -37,7 +89,7 @@ Gui::KeyboardCapture* Capture() {
 }
 
 void Quit(Gui::KeyboardCapture* capture) {
-    if (!building) {
+    if (!inPlace) {
         QTimer::singleShot(10, capture, [capture] { Quit(capture); });
         return;
     }
@@ -66,5 +118,11 @@ void ScheduleTyping() {
 Q_COREAPP_STARTUP_FUNCTION(ScheduleTyping)
 
 int main(int argc, char** argv) {
-    return Shell::RunApplication(argc, argv, &SlowSynthesizer);
+    Gui::SpeechEngineFactory synthesizer = &SlowSynthesizer;
+    if (argc > 1 && std::strcmp(argv[1], "locked-stream") == 0) {
+        synthesizer = &LockedStreamSynthesizer;
+    } else if (argc > 1 && std::strcmp(argv[1], "ready-locked") == 0) {
+        synthesizer = &ReadyLockedSynthesizer;
+    }
+    return Shell::RunApplication(argc, argv, synthesizer);
 }

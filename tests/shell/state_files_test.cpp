@@ -146,6 +146,55 @@ TEST_F(StateFilesTest, ANaNIsRefusedLikeAWrongTypeWhileInfinityAndMinusZeroAreTa
     EXPECT_TRUE(saved.contains(R"("Stk-X":0.0)")) << saved.toStdString();
 }
 
+// A number no double holds would make the JSON reader refuse the whole
+// file: it is refused alone, named in the note, its cell left 0, and the
+// rest comes back. Numbers a double holds, and texts that look like
+// numbers, are taken as they are.
+TEST_F(StateFilesTest, ANumberNoDoubleHoldsIsPassedOverAndNamedWhileTheRestComesBack) {
+    const struct {
+        const char* rule;
+        const char* text;
+        const char* named; // in the note; empty: no note
+        double x;
+    } cases[] = {
+        {"beyond the largest double", R"({"Stk-X":1e999,"Stk-Y":3,"REG-01":4})", "Stk-X", 0},
+        {"beyond the most negative double", R"({"Stk-Y":3,"REG-01":4,"Stk-X":-1e999})", "Stk-X", 0},
+        {"just past the largest double, so infinite",
+         R"({"Stk-Y":3,"Stk-X":1.7976931348623159e308,"REG-01":4})", "Stk-X", 0},
+        {"too small to be anything but 0", R"({"Stk-Y":3,"REG-01":4,"Fin-PV":1e-999})", "Fin-PV", 0},
+        {"in a register, beside a number in range",
+         R"({"Stk-X":1e300,"Stk-Y":3,"REG-01":4,"REG-02":-2E+400})", "REG-02", 1e300},
+        {"the largest double is taken", R"({"Stk-X":1.7976931348623157e308,"Stk-Y":3,"REG-01":4})", "",
+         1.7976931348623157e308},
+        {"the smallest subnormal is taken", R"({"Stk-X":4.9e-324,"Stk-Y":3,"REG-01":4})", "", 4.9e-324},
+        {"after a text that ends in a backslash", R"({"TYPE":"x\\","Stk-Y":3,"REG-01":4,"Stk-X":1e999})",
+         "Stk-X", 0},
+        {"a text that spells one is a text", R"({"TYPE":"1e999 \" 1e999","Stk-Y":3,"REG-01":4,"Stk-X":2})",
+         "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        for (const QString& kept : Kept()) {
+            QFile::remove(QDir(folder.path()).filePath(kept));
+        }
+        Put(MemoryFile::kFileName, c.text);
+        Reset();
+        const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+        EXPECT_EQ(Calculator::Stk[1], c.x);
+        EXPECT_EQ(Calculator::Stk[2], 3);
+        EXPECT_EQ(Calculator::StoReg[1], 4);
+        EXPECT_EQ(Calculator::Fin->PV, 0);
+        if (*c.named == '\0') {
+            EXPECT_TRUE(restored.notes.isEmpty()) << restored.notes.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(restored.notes.size(), 1);
+            EXPECT_TRUE(restored.notes[0].contains(QString::fromLatin1(c.named)))
+                << restored.notes[0].toStdString();
+            EXPECT_EQ(Kept().size(), 1) << "the file is kept as it was";
+        }
+    }
+}
+
 TEST_F(StateFilesTest, AHostileSettingsFileNeverKeepsTheMachineStateFromLoading) {
     const QByteArray cases[] = {"",        "  \n", "\xEF\xBB\xBF{\"NDIG\":12}",   "{\"NDIG\":",
                                 "[]",      "null", "{\"NDIG\":\"x\",\"DECS\":4}", "{\"NDIG\":1e999}",

@@ -36,20 +36,26 @@ make_xdg_folders() {
     chmod 700 "$1/runtime"
 }
 
-# Quits the application started last as a user does, with Ctrl+Q to the
-# window that has the keyboard, and waits for the process to end: within
-# 20 s and with code 0, or the test fails. An argument names the
+# Waits for the application started last to end after "$2" was done to
+# it: within 20 s and with code 0, or the test fails. "$1" names the
 # application in the messages.
-quit() {
-    local name=${1:-the application}
-    xdotool key --clearmodifiers ctrl+q
+wait_for_end() {
+    local name=$1 what=$2
     for _ in $(seq 1 200); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end $name"
+    kill -0 "$app_pid" 2>/dev/null && fail "$what did not end $name"
     local code=0
     wait "$app_pid" || code=$?
     app_pid=
-    [ "$code" -eq 0 ] || fail "$name ended with code $code"
+    [ "$code" -eq 0 ] || fail "$what: $name ended with code $code"
+}
+
+# Quits the application started last as a user does, with Ctrl+Q to the
+# window that has the keyboard, and waits for the process to end. An
+# argument names the application in the messages.
+quit() {
+    xdotool key --clearmodifiers ctrl+q
+    wait_for_end "${1:-the application}" "Ctrl+Q"
 }

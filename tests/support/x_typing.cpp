@@ -30,6 +30,12 @@ uint64_t Hash(const uint8_t* data, size_t size, uint64_t seed) {
     return hash;
 }
 
+// A look: the hash of a window's size and every pixel of its image.
+uint64_t HashOf(xcb_get_image_reply_t* image, uint16_t width, uint16_t height) {
+    const uint64_t size = (uint64_t{width} << 32) | height;
+    return Hash(xcb_get_image_data(image), static_cast<size_t>(xcb_get_image_data_length(image)), size);
+}
+
 } // namespace
 
 Clock::time_point FirstLooking(const std::vector<Drawing>& drawings, uint64_t final) {
@@ -276,10 +282,30 @@ std::optional<Clock::duration> TypingWatch::TimeToLook(Clock::time_point start, 
 
 std::optional<Clock::duration> TypingWatch::TimeToFinalLook(Clock::time_point start, Clock::duration quiet,
                                                             Clock::duration timeout, uint64_t* final) {
+    // Each drawing's look is asked for as it is reported but read only once
+    // the window is quiet: reading a whole window's pixels takes
+    // milliseconds, and a drawing reported meanwhile would be timed as late.
+    // The server takes each image when it comes to the request, right after
+    // the drawing it follows.
+    xcb_connection_t* c = connection_;
+    const auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, watched_), nullptr));
+    const uint16_t width = geometry ? geometry->width : 0;
+    const uint16_t height = geometry ? geometry->height : 0;
+    struct Asked {
+        Clock::time_point at;
+        xcb_get_image_cookie_t image;
+    };
+    std::vector<Asked> asked;
+    const bool quietened = Follow(start, std::nullopt, quiet, timeout, [&](Clock::time_point at) {
+        asked.push_back(
+            {at, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watched_, 0, 0, width, height, ~0u)});
+    });
     std::vector<Drawing> drawings;
-    if (!Follow(start, std::nullopt, quiet, timeout, [&](Clock::time_point at) {
-            drawings.push_back({at, Look()});
-        }))
+    for (const Asked& look : asked) {
+        const auto image = Owned(xcb_get_image_reply(c, look.image, nullptr));
+        drawings.push_back({look.at, image ? HashOf(image.get(), width, height) : 0});
+    }
+    if (!quietened)
         return std::nullopt;
     *final = Look();
     return FirstLooking(drawings, *final) - start;
@@ -295,9 +321,7 @@ uint64_t TypingWatch::Look(uint32_t window) {
         nullptr));
     if (!image)
         return 0;
-    const uint64_t size = (uint64_t{geometry->width} << 32) | geometry->height;
-    return Hash(xcb_get_image_data(image.get()), static_cast<size_t>(xcb_get_image_data_length(image.get())),
-                size);
+    return HashOf(image.get(), geometry->width, geometry->height);
 }
 
 } // namespace XTyping

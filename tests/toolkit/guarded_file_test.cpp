@@ -9,8 +9,13 @@
 #include <optional>
 #include <string_view>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
@@ -252,6 +257,165 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LimitCase{"within the limit: written", 1000, true},
                     LimitCase{"over the limit, shorter than the write buffer: fails", 5000, false},
                     LimitCase{"over the limit, longer than the write buffer: fails", 100000, false}),
+    NamedByRule{});
+
+// What a save may replace: a regular file, or a missing one, itself or at the
+// end of its links. Anything else there (a pipe, a socket, a device, a
+// folder) is kept as it is and the save fails with its reason.
+struct KindCase {
+    const char* rule;
+    // Makes the row's entries in the folder; returns the path saved to, or
+    // nothing when the entry cannot be made here.
+    QString (*prepare)(const QDir& dir);
+    // Where the save lands (the end of the links), relative to the folder.
+    const char* target;
+    bool written;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+QByteArray Local(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// The type of the entry itself (S_IFREG, S_IFLNK, ...), 0 when there is none.
+mode_t EntryType(const QString& path) {
+    struct stat info {};
+    return lstat(Local(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+QString Saved(const QDir& dir) {
+    return dir.filePath(QStringLiteral("Memory.txt"));
+}
+
+// "Memory.txt" a link to `target` (a name in the folder, given as is).
+QString LinkTo(const QDir& dir, const char* target) {
+    return symlink(target, Local(Saved(dir)).constData()) == 0 ? Saved(dir) : QString();
+}
+
+bool MakeRegular(const QString& path) {
+    return Put(path, "previous");
+}
+
+bool MakePipe(const QString& path) {
+    return mkfifo(Local(path).constData(), 0600) == 0;
+}
+
+bool MakeSocket(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = Local(path);
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()) + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return bound;
+}
+
+// A private node with the numbers of /dev/null: only root may make one.
+bool MakeDevice(const QString& path) {
+    return geteuid() == 0 && mknod(Local(path).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
+template <bool (*make)(const QString&)> QString Direct(const QDir& dir) {
+    return make(Saved(dir)) ? Saved(dir) : QString();
+}
+
+template <bool (*make)(const QString&)> QString Linked(const QDir& dir) {
+    return make(dir.filePath(QStringLiteral("target"))) ? LinkTo(dir, "target") : QString();
+}
+
+class GuardedFileWriteKind : public testing::TestWithParam<KindCase> {
+  protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(GuardedFileWriteKind, OnlyARegularFileIsReplaced) {
+    ASSERT_TRUE(dir.isValid());
+    const KindCase& c = GetParam();
+    const QDir folder(dir.path());
+    const QString path = c.prepare(folder);
+    if (path.isEmpty() && geteuid() != 0 && QString::fromLatin1(c.rule).contains(QStringLiteral("device")))
+        GTEST_SKIP() << "only root can make a device node";
+    ASSERT_FALSE(path.isEmpty()) << "the entries could not be made";
+    const QString target = folder.filePath(QString::fromLatin1(c.target));
+    const mode_t savedType = EntryType(path);
+    const mode_t targetType = EntryType(target);
+    const QStringList before =
+        folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const std::optional<QString> error = GuardedFile::Write(path, "new");
+
+    if (c.written) {
+        EXPECT_EQ(error, std::nullopt) << error->toStdString();
+        EXPECT_EQ(EntryType(target), mode_t{S_IFREG});
+        EXPECT_EQ(Get(target), QByteArray("new"));
+        if (savedType == S_IFLNK) {
+            EXPECT_EQ(EntryType(path), mode_t{S_IFLNK}) << "a link stays a link";
+        }
+    } else {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(error->isEmpty());
+        EXPECT_EQ(EntryType(path), savedType) << "the entry saved to is kept as it was";
+        EXPECT_EQ(EntryType(target), targetType) << "the target is kept as it was";
+    }
+    // Nothing beside what was there, but a target the save created.
+    QStringList after =
+        folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    after.removeAll(QString::fromLatin1(c.target));
+    for (const QString& name : after)
+        EXPECT_TRUE(before.contains(name)) << name.toStdString() << " was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedFileWriteKind,
+    testing::Values(
+        KindCase{"a regular file is replaced", Direct<MakeRegular>, "Memory.txt", true},
+        KindCase{"a missing file is created", [](const QDir& dir) { return Saved(dir); }, "Memory.txt", true},
+        KindCase{"a link to a regular file writes the file and stays a link", Linked<MakeRegular>, "target",
+                 true},
+        KindCase{"a link to nothing creates its target",
+                 [](const QDir& dir) { return LinkTo(dir, "target"); }, "target", true},
+        KindCase{"a link through a link to a regular file writes the file",
+                 [](const QDir& dir) {
+                     return MakeRegular(dir.filePath(QStringLiteral("target"))) &&
+                                    symlink("target",
+                                            Local(dir.filePath(QStringLiteral("middle"))).constData()) == 0
+                                ? LinkTo(dir, "middle")
+                                : QString();
+                 },
+                 "target", true},
+        KindCase{"a pipe is kept", Direct<MakePipe>, "Memory.txt", false},
+        KindCase{"a socket is kept", Direct<MakeSocket>, "Memory.txt", false},
+        KindCase{"a device is kept", Direct<MakeDevice>, "Memory.txt", false},
+        KindCase{
+            "a folder is kept",
+            [](const QDir& dir) { return dir.mkdir(QStringLiteral("Memory.txt")) ? Saved(dir) : QString(); },
+            "Memory.txt", false},
+        KindCase{"a link to a pipe keeps the pipe", Linked<MakePipe>, "target", false},
+        KindCase{"a link to a socket keeps the socket", Linked<MakeSocket>, "target", false},
+        KindCase{"a link to a device keeps the device", Linked<MakeDevice>, "target", false},
+        KindCase{"a link to a folder keeps the folder",
+                 [](const QDir& dir) {
+                     return dir.mkdir(QStringLiteral("target")) ? LinkTo(dir, "target") : QString();
+                 },
+                 "target", false},
+        KindCase{"a link through a link to a pipe keeps the pipe",
+                 [](const QDir& dir) {
+                     return MakePipe(dir.filePath(QStringLiteral("target"))) &&
+                                    symlink("target",
+                                            Local(dir.filePath(QStringLiteral("middle"))).constData()) == 0
+                                ? LinkTo(dir, "middle")
+                                : QString();
+                 },
+                 "target", false},
+        KindCase{"links in a loop write nothing", [](const QDir& dir) { return LinkTo(dir, "Memory.txt"); },
+                 "Memory.txt", false}),
     NamedByRule{});
 
 TEST_F(GuardedFileWrite, AFolderThatTakesNoFileSaysWhy) {
