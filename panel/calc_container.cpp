@@ -42,8 +42,10 @@ CalcContainer::~CalcContainer() {
 }
 
 CalcContainer* CalcContainer::getInstance() {
-    if (CalcObj.isNull())
+    if (CalcObj.isNull()) {
+        ReadPicturesAhead();
         CalcObj = new CalcContainer(); // owned by the window that embeds it
+    }
     return CalcObj.data();
 }
 
@@ -123,6 +125,10 @@ void CalcContainer::CreateControls() {
     faces_.normalFacesCopied = [this] {
         for (KbdKeyMaster* key : keys_)
             key->SameNormalFace(faces_.Normal(key->Index(), Settings_Vars::bDelDigit));
+    };
+    faces_.keyboardsScaled = [this] {
+        kbdNormal_->update();
+        kbdFon_->update();
     };
 
     PSETimer_ = new QTimer(this);

@@ -52,8 +52,13 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     explicit CalcContainer(QWidget* parent = nullptr);
     ~CalcContainer() override;
 
-    // The one panel of the application, made on the first call.
+    // The one panel of the application, made on the first call, which also
+    // starts reading what the panel's first paint draws (ReadPicturesAhead).
     static CalcContainer* getInstance();
+    // Starts reading, off the event loop's thread, the pictures the first
+    // paint draws from files of their own: the normal keyboard (behind the
+    // keys and cut into their faces) and the bands of the frame.
+    static void ReadPicturesAhead();
 
     // The controls, by their names.
     PaintCanvas* backFrame() const { return backFrame_; }

@@ -84,6 +84,13 @@ void PaintKeyboard(QPainter& painter, const QRect& area, const QImage& keyboard,
 
 } // namespace
 
+void CalcContainer::ReadPicturesAhead() {
+    PictureCache::Shared().ReadAhead(
+        {{"KxCxN"},
+         {"DspFrm", QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight),
+          FrameBands()}});
+}
+
 void CalcContainer::UpdateLayout() {
     const double scale = Global_Variables::scrScale;
     const PanelDesign::Rect frame = PanelGeometry::FrameRect(scale);

@@ -139,14 +139,19 @@ QImage KeyFaces::Lit(int index, bool deleteDigit) {
 
 QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
     QImage& keyboard = KeyboardOf(name);
-    if (keyboard.size() != size && name == fLit_.picture)
-        Adopt(); // the worker may be scaling it
     if (keyboard.size() == size)
         return keyboard;
-    const QImage* picture = PictureCache::Shared().Get(FacesOf(name).picture);
-    // A picture that can no longer be read (cut since it was first drawn)
-    // leaves the keyboard as it was scaled before, stretched to the new size.
-    return picture != nullptr ? *picture : keyboard;
+    PictureCache& pictures = PictureCache::Shared();
+    if (const QImage* kept = pictures.Kept(name))
+        return *kept;
+    if (keyboard.isNull())
+        Adopt(); // the worker may be scaling it for the first time
+    // At a new size the keyboard scaled before is drawn stretched until the
+    // worker has scaled it anew: a paint never reads a file for it.
+    if (!keyboard.isNull())
+        return keyboard;
+    const QImage* picture = pictures.Get(name);
+    return picture != nullptr ? *picture : QImage();
 }
 
 void KeyFaces::Forget() {
@@ -209,6 +214,7 @@ void KeyFaces::Adopt() {
     worker_.reset();
     const std::shared_ptr<Work> work = std::move(work_);
     bool normalCopied = false;
+    bool rescaled = false;
     for (Work::Job& job : work->jobs) {
         if (!job.read.path.isEmpty() || !job.read.problem.isEmpty())
             PictureCache::Shared().NoteRead(job.picture, job.read); // read, not taken from the cache
@@ -222,11 +228,17 @@ void KeyFaces::Adopt() {
             copied.placeholders = false;
             copied.shared = QImage();
         }
-        if (!job.keyboard.isNull())
-            KeyboardOf(job.picture) = std::move(job.keyboard);
+        if (!job.keyboard.isNull()) {
+            QImage& keyboard = KeyboardOf(job.picture);
+            // One of another size may have been drawn stretched meanwhile.
+            rescaled = rescaled || (!keyboard.isNull() && keyboard.size() != job.keyboard.size());
+            keyboard = std::move(job.keyboard);
+        }
     }
     if (normalCopied && normalFacesCopied)
         normalFacesCopied();
+    if (rescaled && keyboardsScaled)
+        keyboardsScaled();
     for (const Work::Job& job : work->jobs)
         LetGo(job.picture);
 }

@@ -12,9 +12,9 @@
 // to their canvases. From then on every face is a picture of its own and
 // each keyboard drawn whole is kept scaled, so the keyboard pictures (9 MB
 // each) are let go and nothing the panel shows depends on their files. A
-// canvas given a new size draws its keyboard picture, read again, until the
-// worker has scaled it anew (or, if the file has been cut since, its old
-// scaled copy, stretched).
+// canvas given a new size draws its old scaled copy, stretched, until the
+// worker has read the picture again and scaled it anew: nothing is read
+// from a file on the event loop's thread for a new size.
 //
 // The delete-digit keyboards ("KxDxN", "KxDxG": the faces of CLX and minus
 // while CLX deletes digits) are read only while that mode is on. A picture
@@ -51,9 +51,10 @@ class KeyFaces {
     QImage Lit(int index, bool deleteDigit);
     // What a canvas showing keyboard "KxCxN" or "KxCxF" at `size` device
     // pixels draws, stretched to its area: the keyboard already scaled to
-    // that size, or else the whole picture, or else (the picture being
-    // unreadable) the keyboard scaled to an earlier size; null when there is
-    // none of these.
+    // that size, or else the whole picture while it is kept, or else the
+    // keyboard scaled to an earlier size; only when there is none of these
+    // (before the first paint's) is the picture read. Null when it cannot
+    // be.
     QImage Keyboard(std::string_view name, QSize size);
     // Drops the placeholder faces, so their pictures are asked for again.
     void Forget();
@@ -77,6 +78,9 @@ class KeyFaces {
     // same pixels): whoever keeps those faces asks for them again (Normal),
     // so that the picture can go.
     std::function<void()> normalFacesCopied;
+    // Called when Adopt has put a keyboard scaled anew in place of one of
+    // another size: the canvases that drew that one stretched draw again.
+    std::function<void()> keyboardsScaled;
 
   private:
     struct CopiedFaces {

@@ -256,8 +256,10 @@ QImage NewPicture(QSize size, QImage::Format format) {
         munmap(start, size_t(aligned - start));
     if (const size_t tail = size_t(start + length + kHugePage - (aligned + length)); tail != 0)
         munmap(aligned + length, tail);
-    // Refused where the system has no huge pages: small pages then.
-    madvise(aligned, length, MADV_HUGEPAGE);
+    // Refused where the system has no huge pages: small pages then. One
+    // that fills no huge page keeps small pages, as a huge page would hold
+    // it and as much again for nothing (the frame's bands: 1.3 MB).
+    madvise(aligned, length, bytes >= kHugePage ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
     auto* pages = new Pages{aligned, length};
     return QImage(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), qsizetype{size.width()} * 4,
                   format, &Unmap, pages);

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "panel/panel_geometry.h"
 #include "panel/resources.h"
@@ -25,15 +27,22 @@ struct ProblemQueue {
     QStringList lines;
     QString folder;
     bool queued = false;
+    // Caches still looking at their files: what they find goes into the
+    // same message.
+    std::vector<PictureCache*> checking;
 };
 
+// Never destroyed: the shared cache, which reaches it as it goes, lives as
+// long as the process.
 ProblemQueue& Problems() {
-    static ProblemQueue queue;
-    return queue;
+    static auto* queue = new ProblemQueue;
+    return *queue;
 }
 
 void ShowProblems() {
     ProblemQueue& queue = Problems();
+    for (PictureCache* cache : std::vector<PictureCache*>(queue.checking))
+        cache->FinishChecks();
     queue.queued = false;
     if (queue.lines.isEmpty() || !queue.show)
         return;
@@ -66,17 +75,61 @@ void SetPictureProblemReport(std::function<void(const QString& text)> show) {
     Problems().lines.clear();
 }
 
-PictureCache::PictureCache(QString folder) : folder_(std::move(folder)) {}
+// What the look at every picture's file found wrong, by picture.
+struct PictureCache::Checks {
+    QString folder;
+    std::vector<std::pair<std::string_view, PictureRead>> found;
+
+    void Run() {
+        for (const std::string_view picture : kPictureNames) {
+            if (PictureRead checked = CheckPicture(folder, picture); !checked.problem.isEmpty())
+                found.emplace_back(picture, std::move(checked));
+        }
+    }
+};
+
+// Reads made ahead; `read` is written by their thread only, `taken` by the
+// cache only.
+struct PictureCache::AheadReads {
+    QString folder;
+    std::vector<Ahead> wanted;
+    std::vector<PictureRead> read;
+    std::vector<bool> taken;
+
+    void Run() {
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const Ahead& ahead = wanted[i];
+            read[i] = ahead.bands.empty() ? ReadPicture(folder, ahead.name)
+                                          : ReadPictureBands(folder, ahead.name, ahead.size, ahead.bands);
+        }
+    }
+};
+
+PictureCache::PictureCache(QString folder)
+    : folder_(std::move(folder)), context_(std::make_unique<QObject>()) {}
+
+PictureCache::~PictureCache() {
+    std::erase(Problems().checking, this);
+    for (QThread* thread : {checker_.get(), reader_.get()}) {
+        if (thread != nullptr)
+            thread->wait();
+    }
+}
 
 const QImage* PictureCache::Get(std::string_view name) {
     if (const auto kept = kept_.find(name); kept != kept_.end())
         return kept->second.get();
-    CheckEveryPicture();
-    // A picture that could not be read is asked for at every call, so it
-    // must cost no more than a look at the folder until its file changes.
-    if (Unreadable(name))
-        return nullptr;
-    PictureRead read = ReadPicture(folder_, name);
+    StartChecks();
+    PictureRead read;
+    if (std::optional<PictureRead> ahead = TakeAhead(name, {})) {
+        read = std::move(*ahead);
+    } else {
+        // A picture that could not be read is asked for at every call, so it
+        // must cost no more than a look at the folder until its file changes.
+        if (Unreadable(name))
+            return nullptr;
+        read = ReadPicture(folder_, name);
+    }
     NoteRead(name, read);
     if (read.picture.isNull())
         return nullptr;
@@ -127,22 +180,86 @@ const QImage* PictureCache::Kept(std::string_view name) const {
 
 // Every picture that cannot be drawn is told about in one message at the
 // start, not one by one as each is first shown: a look at each file's size,
-// header and end, which is what a file cut short loses.
-void PictureCache::CheckEveryPicture() {
-    if (checked_)
+// header and end, which is what a file cut short loses. The look is made on
+// a thread of its own, so neither the first paint nor the first key waits
+// for its thirty files.
+void PictureCache::StartChecks() {
+    if (checksStarted_)
         return;
-    checked_ = true;
-    for (const std::string_view picture : kPictureNames) {
-        if (const PictureRead checked = CheckPicture(folder_, picture); !checked.problem.isEmpty())
+    checksStarted_ = true;
+    auto checks = std::make_shared<Checks>();
+    checks->folder = folder_;
+    checks_ = checks;
+    checker_.reset(QThread::create([checks] { checks->Run(); }));
+    QObject::connect(checker_.get(), &QThread::finished, context_.get(), [this] { FinishChecks(); });
+    Problems().checking.push_back(this);
+    checker_->start();
+}
+
+void PictureCache::FinishChecks() {
+    if (!checker_)
+        return;
+    checker_->wait();
+    checker_.reset();
+    std::erase(Problems().checking, this);
+    const std::shared_ptr<Checks> checks = std::move(checks_);
+    for (const auto& [picture, checked] : checks->found) {
+        // Read whole since: what that read found stands.
+        if (!kept_.contains(picture))
             Failed(picture, checked);
     }
 }
 
+void PictureCache::ReadAhead(std::vector<Ahead> reads) {
+    if (ahead_)
+        return;
+    std::erase_if(reads, [this](const Ahead& ahead) { return kept_.contains(ahead.name); });
+    if (reads.empty())
+        return;
+    auto ahead = std::make_shared<AheadReads>();
+    ahead->folder = folder_;
+    ahead->read.resize(reads.size());
+    ahead->taken.resize(reads.size());
+    ahead->wanted = std::move(reads);
+    ahead_ = ahead;
+    reader_.reset(QThread::create([ahead] { ahead->Run(); }));
+    reader_->start();
+}
+
+std::optional<PictureRead> PictureCache::TakeAhead(std::string_view name, std::span<const ColumnBand> bands) {
+    if (!ahead_)
+        return std::nullopt;
+    const auto sameBands = [&](const Ahead& ahead) {
+        return std::ranges::equal(ahead.bands, bands, [](const ColumnBand& a, const ColumnBand& b) {
+            return a.first == b.first && a.count == b.count;
+        });
+    };
+    AheadReads& ahead = *ahead_;
+    for (size_t i = 0; i < ahead.wanted.size(); ++i) {
+        if (ahead.taken[i] || ahead.wanted[i].name != name || !sameBands(ahead.wanted[i]))
+            continue;
+        reader_->wait();
+        ahead.taken[i] = true;
+        PictureRead read = std::move(ahead.read[i]);
+        if (std::ranges::all_of(ahead.taken, [](bool taken) { return taken; })) {
+            reader_.reset();
+            ahead_.reset();
+        }
+        return read;
+    }
+    return std::nullopt;
+}
+
 QImage PictureCache::Bands(std::string_view name, QSize size, std::span<const ColumnBand> bands) {
-    CheckEveryPicture();
-    if (Unreadable(name))
-        return {};
-    PictureRead read = ReadPictureBands(folder_, name, size, bands);
+    StartChecks();
+    PictureRead read;
+    if (std::optional<PictureRead> ahead = TakeAhead(name, bands)) {
+        read = std::move(*ahead);
+    } else {
+        if (Unreadable(name))
+            return {};
+        read = ReadPictureBands(folder_, name, size, bands);
+    }
     if (read.picture.isNull() && read.problem.isEmpty())
         return {}; // not in that form: not read
     NoteRead(name, read);

@@ -4,8 +4,9 @@
 // picture that cannot be read is not kept: the next call reads it again once
 // its file has changed, and meanwhile the callers draw a placeholder that
 // shows which picture is missing. What is wrong with each picture is
-// reported once per run: at the first use of the cache every file is looked
-// at, so one message names all those that are short or missing.
+// reported once per run: from the first use of the cache every file is
+// looked at, on a thread of its own, so that one message names all those
+// that are short or missing without the start waiting for the look.
 #pragma once
 
 #include <QImage>
@@ -15,21 +16,29 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panel/picture_files.h"
 
+class QObject;
 class QPainter;
 class QRectF;
+class QThread;
 
 namespace Gui {
 
 class PictureCache {
   public:
     explicit PictureCache(QString folder);
+    ~PictureCache(); // waits for its threads
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
     // The kept picture, the same object at every call; nullptr while the
     // picture cannot be read.
     const QImage* Get(std::string_view name);
@@ -37,6 +46,21 @@ class PictureCache {
     // picture: counted as a read and reported as Get's reads are, nothing
     // kept. Null while the picture cannot be read, or is not in that form.
     QImage Bands(std::string_view name, QSize size, std::span<const ColumnBand> bands);
+
+    // A read to make ahead: the picture whole, or only `bands` of it (as
+    // Bands reads them) when there are any.
+    struct Ahead {
+        std::string name;
+        QSize size{};
+        std::vector<ColumnBand> bands{};
+    };
+    // Starts making `reads` on a thread of their own, so that what a first
+    // paint draws is read while the application and its window are still
+    // being built. The first Get (or Bands, with the same bands) of each
+    // takes what was read, waiting for it if need be; a read nobody asks
+    // for is dropped with the cache. Ignored while earlier reads ahead are
+    // still to be taken.
+    void ReadAhead(std::vector<Ahead> reads);
     // The kept picture, without reading it when it is not kept.
     const QImage* Kept(std::string_view name) const;
     // Whether the picture is known not to be readable, its file (or its
@@ -59,8 +83,19 @@ class PictureCache {
     // kept; for tests that run the panel without its pictures.
     static void SetSharedFolder(const QString& folder);
 
+    // Waits for the look at every picture's file, if it has begun, and
+    // takes what it found as known: a picture found unreadable is not read
+    // until its file changes, and is reported. Otherwise that happens on
+    // the event loop once the look is done.
+    void FinishChecks();
+
   private:
-    void CheckEveryPicture();
+    struct Checks;
+    struct AheadReads;
+
+    void StartChecks();
+    void TakeChecks();
+    std::optional<PictureRead> TakeAhead(std::string_view name, std::span<const ColumnBand> bands);
     void Failed(std::string_view name, const PictureRead& read);
 
     QString folder_;
@@ -70,7 +105,14 @@ class PictureCache {
     // is read again only once it has changed.
     std::map<std::string, PictureRead, std::less<>> failed_;
     std::set<std::string, std::less<>> reported_;
-    bool checked_ = false; // every picture's file, at the first Get
+    // The look at every picture's file, begun at the first use.
+    bool checksStarted_ = false;
+    std::shared_ptr<Checks> checks_;
+    std::unique_ptr<QThread> checker_;
+    std::shared_ptr<AheadReads> ahead_;
+    std::unique_ptr<QThread> reader_;
+    // Where the threads' ends are taken over, on the event loop.
+    std::unique_ptr<QObject> context_;
 };
 
 // Where the pictures that cannot be read are told about: one text for all

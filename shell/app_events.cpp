@@ -32,6 +32,7 @@
 #include "panel/resources.h"
 #include "quit_key.h"
 #include "undo.h"
+#include "when_drawn.h"
 
 namespace Shell {
 
@@ -171,7 +172,6 @@ void AppEvents::Event_Open() {
     } else {
         restored_.notes << folderError + QStringLiteral(" Nothing will be saved when the application quits.");
     }
-    hosted_->UpdateHelpTags();
     Global_Variables::colorDsp = Calculator::DisplayColour(Settings_Vars::iDspBrth);
     Calculator::DisplayX();
     Global_Variables::objCalc->DspNumber(Calculator::dspLine);
@@ -183,6 +183,10 @@ void AppEvents::Event_Open() {
     connect(window_.get(), &MainWindow::scaleChanged, this, &AppEvents::Event_EnableMenuItems);
     window_->Open();
     window_->show();
+    // No help tag can show before the window has been drawn, and telling
+    // whether the tags' font draws the return mark means a search through
+    // the fonts: the keys are given their tags once the window is drawn.
+    WhenDrawn(window_->centralWidget(), [this] { hosted_->UpdateHelpTags(); });
     Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape;
     clipboardText_ = ClipboardHoldsText();
     Event_EnableMenuItems();

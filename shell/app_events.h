@@ -33,10 +33,11 @@ class AppEvents final : public QObject {
     // the panels' quit request; null otherwise.
     static AppEvents* Instance();
 
-    // Start-up: data folder, engine state, panels, "Settings.txt" then
-    // "Memory.txt", help tags, colours, first display, the main window, tape
-    // printing. Pictures, sounds or the sound plug-in not found, and a file
-    // that could not be used, are reported once, after the window shows.
+    // Start-up: data folder, engine state, the front panel, "Settings.txt"
+    // then "Memory.txt", colours, first display, the main window, tape
+    // printing; the keys' help tags once the window has been drawn.
+    // Pictures, sounds or the sound plug-in not found, and a file that could
+    // not be used, are reported once, after the window shows.
     void Event_Open();
     // Saves "Settings.txt", then "Memory.txt", then the tape; a failed save
     // shows its message and the quit goes on. Returns false (never cancels).

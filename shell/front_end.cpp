@@ -18,6 +18,7 @@
 #include "settings/panel_settings_host.h"
 #include "settings/settings_window.h"
 #include "tape/tape_container.h"
+#include "when_drawn.h"
 
 namespace Shell {
 
@@ -46,6 +47,8 @@ struct FrontEnd::Parts {
     QPointer<Gui::TapeContainer> tape;
     QPointer<Gui::MemoryContainer> mem;
     QPointer<Gui::KeyboardCapture> capture;
+    // Where the tape and memory panels go; null until the window says.
+    QPointer<QWidget> host;
     // What the settings window changes on the panel and the main window.
     std::unique_ptr<Gui::PanelSettingsHost> settingsHost;
 };
@@ -81,41 +84,11 @@ void FrontEnd::CreatePanels() {
     parts_->calc = Gui::CalcContainer::getInstance();
     parts_->calc->SetInput(
         std::make_unique<Gui::FrontPanelInput>(*parts_->calc, std::make_unique<ShellPanelActions>(*this)));
-    parts_->tape = Gui::TapeContainer::getInstance();
-    parts_->tape->setViewCheckHook([](bool checked) {
-        if (QAction* item = mViewTape()) {
-            item->setChecked(checked);
-        }
-    });
-    parts_->mem = Gui::MemoryContainer::getInstance();
     parts_->capture = new Gui::KeyboardCapture;
     QObject::connect(parts_->capture, &Gui::KeyboardCapture::keyDown, parts_->calc,
                      &Gui::CalcContainer::kbdDown);
     QObject::connect(parts_->capture, &Gui::KeyboardCapture::keyUp, parts_->calc, &Gui::CalcContainer::kbdUp);
     Global_Variables::objCalc = parts_->calc;
-    Global_Variables::objTape = parts_->tape;
-    Global_Variables::objMem = parts_->mem;
-    QPointer<Gui::KeyboardCapture> capture = parts_->capture;
-    parts_->mem->SetHooks({
-        [capture] {
-            if (capture) {
-                capture->setFocus();
-            }
-        },
-        [](bool checked) {
-            if (QAction* item = mViewMem()) {
-                item->setChecked(checked);
-            }
-        },
-        // A failed list action is shown like anything else that escapes a handler.
-        [](const QString& message) {
-            if (auto* app = qobject_cast<App*>(QCoreApplication::instance())) {
-                app->Event_UnhandledException(QStringLiteral("Memory panel"), message);
-            } else {
-                qWarning("Memory panel: %s", qUtf8Printable(message));
-            }
-        },
-    });
     // After Defaults the panels shown and the menus' check marks follow the
     // reset flags at once.
     parts_->settingsHost = std::make_unique<Gui::PanelSettingsHost>(*parts_->calc, [] {
@@ -127,6 +100,95 @@ void FrontEnd::CreatePanels() {
         }
     });
     Gui::SetSettingsHost(parts_->settingsHost.get());
+}
+
+QWidget* FrontEnd::TapePanel() {
+    if (parts_->tape == nullptr) {
+        parts_->tape = Gui::TapeContainer::getInstance();
+        parts_->tape->setViewCheckHook([](bool checked) {
+            if (QAction* item = mViewTape()) {
+                item->setChecked(checked);
+            }
+        });
+        Global_Variables::objTape = parts_->tape;
+        OpenTape();
+    }
+    return parts_->tape;
+}
+
+QWidget* FrontEnd::MemoryPanel() {
+    if (parts_->mem == nullptr) {
+        parts_->mem = Gui::MemoryContainer::getInstance();
+        QPointer<Gui::KeyboardCapture> capture = parts_->capture;
+        parts_->mem->SetHooks({
+            [capture] {
+                if (capture) {
+                    capture->setFocus();
+                }
+            },
+            [](bool checked) {
+                if (QAction* item = mViewMem()) {
+                    item->setChecked(checked);
+                }
+            },
+            // A failed list action is shown like anything else that escapes a handler.
+            [](const QString& message) {
+                if (auto* app = qobject_cast<App*>(QCoreApplication::instance())) {
+                    app->Event_UnhandledException(QStringLiteral("Memory panel"), message);
+                } else {
+                    qWarning("Memory panel: %s", qUtf8Printable(message));
+                }
+            },
+        });
+        Global_Variables::objMem = parts_->mem;
+        OpenMemory();
+    }
+    return parts_->mem;
+}
+
+bool FrontEnd::TapePanelMade() const {
+    return parts_->tape != nullptr;
+}
+
+bool FrontEnd::MemoryPanelMade() const {
+    return parts_->mem != nullptr;
+}
+
+void FrontEnd::OpenPanels(QWidget* host) {
+    parts_->host = host;
+    OpenTape();
+    OpenMemory();
+    WhenDrawn(host, [this] { TapePanel(); });
+}
+
+void FrontEnd::OpenTape() {
+    Gui::TapeContainer* tape = parts_->tape;
+    if (tape == nullptr || parts_->host == nullptr || tape->parent() == parts_->host) {
+        return;
+    }
+    tape->setParent(parts_->host);
+    // Printing is the start's to set, from trace mode and whether the tape
+    // is shown, and nothing else sets it before the tape is there: a tape
+    // opened after the start leaves it as the start left it.
+    const bool print = Global_Variables::bPrint;
+    tape->Event_Open();
+    Global_Variables::bPrint = print;
+    // The check mark the opening set follows the panel flag again.
+    if (AppEvents* app = AppEvents::Instance()) {
+        app->Event_EnableMenuItems();
+    }
+}
+
+void FrontEnd::OpenMemory() {
+    Gui::MemoryContainer* mem = parts_->mem;
+    if (mem == nullptr || parts_->host == nullptr || mem->parent() == parts_->host) {
+        return;
+    }
+    mem->setParent(parts_->host);
+    mem->Event_Open();
+    if (AppEvents* app = AppEvents::Instance()) {
+        app->Event_EnableMenuItems();
+    }
 }
 
 void FrontEnd::ShowSettingsWindow() {
@@ -142,17 +204,14 @@ void FrontEnd::LoadMemoryFile() {
     File_Actions::MemoryLoad();
 }
 
-void FrontEnd::OpenPanels() {
-    parts_->tape->Event_Open();
-    parts_->mem->Event_Open();
-}
-
 void FrontEnd::CalcPanelResized() {
     parts_->calc->UpdateLayout();
 }
 
 void FrontEnd::MemoryPanelResized() {
-    parts_->mem->UpdLayout();
+    if (parts_->mem != nullptr) {
+        parts_->mem->UpdLayout();
+    }
 }
 
 void FrontEnd::UpdateHelpTags() {
@@ -160,17 +219,12 @@ void FrontEnd::UpdateHelpTags() {
 }
 
 QString FrontEnd::SaveTape() {
+    // A tape never made never read its file: there is nothing to write.
     return parts_->tape != nullptr ? parts_->tape->Event_Close() : QString();
 }
 
 QWidget* FrontEnd::CalcPanel() {
     return parts_->calc;
-}
-QWidget* FrontEnd::TapePanel() {
-    return parts_->tape;
-}
-QWidget* FrontEnd::MemoryPanel() {
-    return parts_->mem;
 }
 QWidget* FrontEnd::KeyCapture() {
     return parts_->capture;

@@ -18,7 +18,9 @@ class FrontEnd : public Hosted {
     QWidget* CalcPanel() override;
     QWidget* TapePanel() override;
     QWidget* MemoryPanel() override;
-    void OpenPanels() override;
+    bool TapePanelMade() const override;
+    bool MemoryPanelMade() const override;
+    void OpenPanels(QWidget* host) override;
     void CalcPanelResized() override;
     void MemoryPanelResized() override;
     QWidget* KeyCapture() override;
@@ -30,6 +32,11 @@ class FrontEnd : public Hosted {
     QString SaveTape() override;
 
   private:
+    // Embed and open the panel once it is made and the window has said
+    // where it goes.
+    void OpenTape();
+    void OpenMemory();
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

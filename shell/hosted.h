@@ -12,15 +12,26 @@ class Hosted {
   public:
     virtual ~Hosted() = default;
 
-    // Creates the three panels (once) and installs them in
-    // Global_Variables::objCalc, objTape and objMem.
+    // Creates the front panel (once) and installs it in
+    // Global_Variables::objCalc.
     virtual void CreatePanels() = 0;
     virtual QWidget* CalcPanel() = 0;
+    // The tape and memory panels, each made at its first call and installed
+    // in Global_Variables::objTape or objMem, then embedded and opened as
+    // OpenPanels says: a panel the window does not show costs its start
+    // nothing.
     virtual QWidget* TapePanel() = 0;
     virtual QWidget* MemoryPanel() = 0;
-    // Called after the main window has embedded the panels: the tape opens
-    // (loads its file) and the memory panel fills its lists.
-    virtual void OpenPanels() = 0;
+    // Whether TapePanel or MemoryPanel has made its panel.
+    virtual bool TapePanelMade() const = 0;
+    virtual bool MemoryPanelMade() const = 0;
+    // Called once the main window has embedded the front panel: the tape
+    // and memory panels go into `host` and open there (the tape loads its
+    // file, the memory panel fills its lists), those made already at once,
+    // the others when they are made. The tape, which holds the rows of its
+    // file whether it is shown or not, is made once `host` has been drawn
+    // if nothing has asked for it before.
+    virtual void OpenPanels(QWidget* host) = 0;
     // Scales the front panel's controls for its new size.
     virtual void CalcPanelResized() {}
     // Lays out the memory panel's lists for its new size.

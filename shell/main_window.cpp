@@ -92,16 +92,15 @@ void MainWindow::Open() {
     ResizeContent(calcOnly.window);
     const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
     move(place.left, place.top);
-    for (QWidget* panel : {hosted_.CalcPanel(), hosted_.TapePanel(), hosted_.MemoryPanel()}) {
-        panel->setParent(content_);
-    }
+    hosted_.CalcPanel()->setParent(content_);
     QWidget* capture = hosted_.KeyCapture();
     capture->setParent(content_);
     // Out of sight above the content, yet able to hold the focus.
     capture->setGeometry(0, -50, 80, 22);
     capture->show();
     hosted_.CalcPanel()->show();
-    hosted_.OpenPanels();
+    // The tape and memory panels that the layout shows are made there.
+    hosted_.OpenPanels(content_);
     opened_ = true;
     UpdateLayout();
     capture->setFocus();
@@ -139,8 +138,8 @@ void MainWindow::UpdateLayout() {
     const bool tape = Global_Variables::bWinTape;
     const bool mem = Global_Variables::bWinMem;
     // A memory panel coming into view shows what the machine holds now, not
-    // what it held at its last refresh.
-    const bool memComing = mem && hosted_.MemoryPanel()->isHidden();
+    // what it held at its last refresh (one made now has just been filled).
+    const bool memComing = mem && hosted_.MemoryPanelMade() && hosted_.MemoryPanel()->isHidden();
     const Layout::Panels panels = Layout::Arrange(Global_Variables::scrScale, tape, mem);
     if (panels.tape) {
         Place(hosted_.TapePanel(), *panels.tape);
@@ -152,8 +151,12 @@ void MainWindow::UpdateLayout() {
     ResizeContent(panels.window);
     Place(hosted_.CalcPanel(), panels.calc);
     hosted_.CalcPanelResized();
-    hosted_.TapePanel()->setVisible(tape);
-    hosted_.MemoryPanel()->setVisible(mem);
+    if (hosted_.TapePanelMade()) {
+        hosted_.TapePanel()->setVisible(tape);
+    }
+    if (hosted_.MemoryPanelMade()) {
+        hosted_.MemoryPanel()->setVisible(mem);
+    }
     if (memComing && !Global_Variables::bOFF) {
         Global_Variables::objMem->UpdValues();
     }

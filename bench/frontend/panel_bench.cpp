@@ -1,6 +1,7 @@
 // One key's redraw of the front panel at scale 1 with 16 digits, offscreen:
 // the refresh (which renders the display text) and the display's paint, and
-// for comparison the same with every control of the panel painted.
+// for comparison the same with every control of the panel painted; and the
+// keyboard's paint at a new size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
 #include "panel/calc_container.h"
+#include "panel/pictures.h"
 
 namespace {
 
@@ -63,6 +65,44 @@ void BM_KeyRedrawWholePanel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyRedrawWholePanel)->Unit(benchmark::kMicrosecond);
+
+// The keyboard canvas's paint right after the panel is given a new size,
+// its faces made as after the first paint: what a resize costs the event
+// loop's thread before the worker has scaled the keyboard anew. The sizes
+// alternate, and between paints the worker's copy is taken over (not
+// timed).
+void BM_KeyboardPaintAtANewSize(benchmark::State& state) {
+    Panel fixture;
+    Gui::PictureCache& pictures = Gui::PictureCache::Shared();
+    QImage target(2400, 960, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&] {
+        QPainter painter(&target);
+        fixture.panel.kbdNormal()->render(&painter);
+    };
+    // Until the picture has been read `reads` times and the worker's copy
+    // taken over, which lets the picture go.
+    const auto worker = [&](int reads) {
+        while (pictures.Reads("KxCxN") < reads || pictures.Kept("KxCxN") != nullptr)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    paint(); // the first paint: the faces are made from here on
+    worker(pictures.Reads("KxCxN"));
+    double scale = 0.5;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scale = scale == 0.5 ? 0.55 : 0.5;
+        const int reads = pictures.Reads("KxCxN");
+        Global_Variables::scrScale = scale;
+        fixture.panel.resize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale));
+        fixture.panel.UpdateLayout();
+        state.ResumeTiming();
+        paint();
+        state.PauseTiming();
+        worker(reads + 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeyboardPaintAtANewSize)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -101,7 +101,12 @@ class PlainParts final : public Shell::Hosted {
     QWidget* CalcPanel() override { return calc_; }
     QWidget* TapePanel() override { return tape_; }
     QWidget* MemoryPanel() override { return mem_; }
-    void OpenPanels() override {}
+    bool TapePanelMade() const override { return true; }
+    bool MemoryPanelMade() const override { return true; }
+    void OpenPanels(QWidget* host) override {
+        tape_->setParent(host);
+        mem_->setParent(host);
+    }
     QWidget* KeyCapture() override { return capture_; }
     void ShowSettingsWindow() override {}
     void ShowMemoryFileDialog() override {}

@@ -656,6 +656,55 @@ TEST_F(PreparedFacesTest, TakingOverTheNormalFacesRepaintsNoKey) {
     panel->hide();
 }
 
+// Calls `paint` at each paint of the widget it is installed on.
+class PaintSpy final : public QObject {
+  public:
+    explicit PaintSpy(std::function<void()> paint) : paint_(std::move(paint)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            paint_();
+        return false;
+    }
+
+  private:
+    std::function<void()> paint_;
+};
+
+// A new size reads no keyboard picture in the paint: the keyboard scaled
+// before is drawn stretched until the worker has scaled it anew, and the
+// canvas is drawn again once that copy is there.
+TEST_F(PreparedFacesTest, AResizeDrawsTheOldKeyboardStretchedUntilTheNewOneArrives) {
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    ShowAndPrepare();
+    const std::vector<int> reads = Reads();
+    bool paintedAfterTheRead = false;
+    PaintSpy spy([&] { paintedAfterTheRead = paintedAfterTheRead || Reads()[0] > reads[0]; });
+    panel->kbdNormal()->installEventFilter(&spy);
+    LayOut(0.4);
+    const QImage stretched = panel->kbdNormal()->grab().toImage();
+    EXPECT_EQ(Reads(), reads) << "nothing read by the paint";
+    EXPECT_EQ(stretched.size(), QSize(960, 384));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedAfterTheRead; }))
+        << "read again by the worker, then drawn";
+    EXPECT_EQ(Reads()[0], reads[0] + 1);
+    const QRect inside(2, 2, 956, 380);
+    const QImage expected =
+        Gui::SmoothlyScaled(Gui::ReadPicture(Resources::Folder(), "KxCxN").picture, QSize(960, 384))
+            .copy(inside)
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn =
+        panel->kbdNormal()->grab().toImage().copy(inside).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(drawn, expected) << "from the new copy";
+    EXPECT_NE(stretched.copy(inside).convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_FALSE(AnyKept());
+    panel->kbdNormal()->removeEventFilter(&spy);
+    panel->hide();
+}
+
 // The faces made off the event loop are the ones cut from the pictures.
 TEST_F(PreparedFacesTest, PreparedFacesAreCutFromTheirPictures) {
     if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))

@@ -136,6 +136,68 @@ TEST(Pictures, WhatIsWrongIsToldOnceInOneMessage) {
     EXPECT_EQ(pictures.Reads("KxCxN"), 0);
 }
 
+// A read made ahead is what the first use of its picture takes, in the
+// same form: the bands read ahead go to Bands with those very bands, never
+// to Get, and a read that failed ahead is told as a failed read is.
+TEST(Pictures, ReadsMadeAheadGoToTheirFirstUseAndCountAsOneRead) {
+    QTemporaryDir folder;
+    QImage picture(12, 3, QImage::Format_RGB32);
+    picture.fill(QColor(10, 20, 30));
+    const QByteArray good = BitmapFile::Encode(picture);
+    WriteBytes(folder.filePath("DspFrm.bmp"), good);
+    WriteBytes(folder.filePath("d07.bmp"), good);
+    WriteBytes(folder.filePath("d01.bmp"), good.left(150));
+    const std::vector<Gui::ColumnBand> bands{{1, 2}, {6, 3}};
+    const std::vector<Gui::ColumnBand> otherBands{{0, 4}};
+
+    std::vector<QString> shown;
+    Gui::SetPictureProblemReport([&](const QString& text) { shown.push_back(text); });
+    Gui::PictureCache pictures(folder.path());
+    pictures.ReadAhead({{"d07"}, {"DspFrm", QSize(12, 3), bands}, {"d01"}});
+    const QImage* whole = pictures.Get("d07");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->size(), QSize(12, 3));
+    EXPECT_EQ(pictures.Reads("d07"), 1);
+
+    EXPECT_EQ(pictures.Bands("DspFrm", QSize(12, 3), otherBands).size(), QSize(4, 3))
+        << "other bands: read now";
+    EXPECT_EQ(pictures.Bands("DspFrm", QSize(12, 3), bands).size(), QSize(5, 3)) << "the bands read ahead";
+    EXPECT_EQ(pictures.Reads("DspFrm"), 2);
+    const QImage* frame = pictures.Get("DspFrm");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(12, 3)) << "whole, not the bands read ahead";
+
+    EXPECT_EQ(pictures.Get("d01"), nullptr);
+    EXPECT_EQ(pictures.Reads("d01"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }));
+    Gui::SetPictureProblemReport(nullptr);
+    EXPECT_TRUE(shown[0].contains("\"d01.bmp\" could not be read")) << shown[0].toStdString();
+}
+
+// A picture whose read fails before the look at every file is done is told
+// in the same message as what the look finds.
+TEST(Pictures, AFailedReadAndTheLookAtEveryFileMakeOneMessage) {
+    QTemporaryDir folder;
+    QImage small(7, 5, QImage::Format_RGB32);
+    small.fill(QColor(10, 20, 30));
+    const QByteArray good = BitmapFile::Encode(small);
+    for (const char* name : kAllPictures)
+        WriteBytes(folder.filePath(QString::fromLatin1(name) + QStringLiteral(".bmp")), good);
+    WriteBytes(folder.filePath("d01.bmp"), good.left(200));
+    ASSERT_TRUE(QFile::remove(folder.filePath("cE.bmp")));
+
+    std::vector<QString> shown;
+    Gui::SetPictureProblemReport([&](const QString& text) { shown.push_back(text); });
+    Gui::PictureCache pictures(folder.path());
+    EXPECT_EQ(pictures.Get("d01"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }));
+    QCoreApplication::processEvents();
+    Gui::SetPictureProblemReport(nullptr);
+    ASSERT_EQ(shown.size(), size_t{1});
+    EXPECT_TRUE(shown[0].contains("\"d01.bmp\"")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("\"cE.bmp\""));
+}
+
 TEST(Pictures, PlaceholdersAreVisible) {
     QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);

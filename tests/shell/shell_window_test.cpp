@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
 #include "shell_fixture.h"
+#include "tape/tape_container.h"
 
 using Shell::MainWindow;
 
@@ -67,6 +68,35 @@ TEST_F(ShellTest, SettingsDecideScalePanelsAndPrinting) {
         events.reset();
     }
     EXPECT_EQ(Global_Variables::colorDsp, (Rgb{151, 166, 130}));
+}
+
+// A tape the window does not show is read once the window has been drawn:
+// a quit before then leaves its file as it is, and after it the tape holds
+// the file's rows while printing stays as the start set it, from trace mode
+// and the tape not being shown, also once the tape is shown.
+TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) {
+    const QByteArray rows = "[ ENTER ]\t 12.00\n\t 3.00\n";
+    Put("Settings.txt", R"({"TRACE":true,"WTape":false})");
+    Put("PaperData.txt", rows);
+    Start();
+    EXPECT_EQ(hosted->FrontEnd::SaveTape(), QString());
+    QFile file(QDir(Folder()).filePath("PaperData.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), rows) << "a quit before the tape is read leaves its file";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hosted->TapePanelMade(); }));
+    auto* tape = dynamic_cast<Gui::TapeContainer*>(hosted->TapePanel());
+    ASSERT_NE(tape, nullptr);
+    EXPECT_EQ(tape->rows().size(), size_t{2});
+    EXPECT_EQ(Global_Variables::objTape, tape);
+    EXPECT_FALSE(Global_Variables::bPrint);
+    EXPECT_FALSE(Item("mViewTape")->isChecked());
+    EXPECT_FALSE(tape->isVisible());
+
+    Item("mViewTape")->trigger();
+    EXPECT_TRUE(tape->isVisible());
+    EXPECT_TRUE(Item("mViewTape")->isChecked());
+    EXPECT_FALSE(Global_Variables::bPrint);
 }
 
 TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
