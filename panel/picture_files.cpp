@@ -109,6 +109,10 @@ QString KindProblem(bool folder) {
     return folder ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file");
 }
 
+QString CannotOpen(const QString& why) {
+    return QStringLiteral("it cannot be opened: %1").arg(why);
+}
+
 // How many bytes of a file's start and end FileProblem needs.
 constexpr qint64 kHeadBytes = 256;
 constexpr qint64 kTailBytes = 12;
@@ -145,7 +149,7 @@ bool OpenPicture(const QString& folder, std::string_view name, PictureRead& read
         ::open(QFile::encodeName(read.path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (handle < 0) {
         const int error = errno;
-        read.problem = QStringLiteral("it cannot be opened: %1").arg(qt_error_string(error));
+        read.problem = CannotOpen(qt_error_string(error));
         return false;
     }
     struct stat opened {};
@@ -155,7 +159,7 @@ bool OpenPicture(const QString& folder, std::string_view name, PictureRead& read
         return false;
     }
     if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        read.problem = QStringLiteral("it cannot be opened: %1").arg(file.errorString());
+        read.problem = CannotOpen(file.errorString());
         ::close(handle);
         return false;
     }

@@ -94,7 +94,6 @@ class PictureCache {
     struct AheadReads;
 
     void StartChecks();
-    void TakeChecks();
     std::optional<PictureRead> TakeAhead(std::string_view name, std::span<const ColumnBand> bands);
     void Failed(std::string_view name, const PictureRead& read);
 

@@ -38,9 +38,9 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
     GuardedFile::PieceReader file(path, maxBytes);
     if (file.Status() != GuardedFile::ReadResult::Status::Read)
         return {{}, TapeStatus(file.Status())};
-    // Read twice, never whole: the lines are counted first, so the rows take
-    // their room at once and a file of too many is refused before any row
-    // is made.
+    // Read twice, never whole: the lines are counted first, so that a file
+    // of too many (a 64 MiB file of line ends alone) is refused before any
+    // row is made.
     TapeFile::LineSplitter counter;
     std::size_t lines = 0;
     const TapeFile::LineSplitter::Line count = [&lines](std::string_view) { ++lines; };
