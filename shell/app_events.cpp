@@ -258,8 +258,9 @@ void AppEvents::SaveAtExit() {
         return;
     }
     fromOutside_ = true;
-    // The menus and windows are left as they are: the window system may be
-    // gone, and what the toolkit keeps beside them may be torn down by now.
+    // No window or menu is touched from here on (the tape's check mark finds
+    // no menu bar): the window system may be gone, and what the toolkit
+    // keeps beside them may be torn down by now.
     if (theInstance == this) {
         theInstance = nullptr;
     }

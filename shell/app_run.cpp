@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "panel/resources.h"
 #include "panel/system_services.h"
@@ -49,7 +50,8 @@ void SaveAtExit() {
         try {
             events->SaveAtExit();
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
+            std::fprintf(stderr, "%s: %s\n", AppInfo::kName, error.what());
+        } catch (...) {
         }
     }
 }
@@ -87,8 +89,7 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         // saved then as a signal's quit saves it.
         guiThread = std::this_thread::get_id();
         savedAtExit = &events;
-        static const bool atExit = std::atexit(&SaveAtExit) == 0;
-        (void)atExit;
+        [[maybe_unused]] static const bool registered = std::atexit(&SaveAtExit) == 0;
         const int code = App::exec();
         savedAtExit = nullptr;
         // The state is saved by now, whichever way the event loop ended.
