@@ -285,6 +285,7 @@ mv "$root/Settings.kept" "$folder/Settings.txt"
 # saved first, X = 42. A server of its own, so that the tests above keep theirs.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >/dev/null 2>&1 &
 server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; cleanup' EXIT
 for _ in $(seq 1 200); do
     grep -q . "$root/display" 2>/dev/null && break
     sleep 0.1
