@@ -122,16 +122,15 @@ AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
     }
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &AppEvents::ClipboardChanged);
     // A session manager about to end the session: the state is saved now,
-    // in case the session ends without a quit.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        const QStringList failures = Event_CommitData();
-        if (!failures.isEmpty() && manager.allowsInteraction()) {
-            for (const QString& failure : failures) {
-                messages_.Show(failure);
-            }
-            manager.release();
+    // in case the session ends without a quit. No box: at a log-out no one
+    // may be there to close it, and the log-out would wait for it.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        for (const QString& failure : Event_CommitData()) {
+            messages_.Log(failure);
         }
     });
+    // The session manager's quit arrives as the application's quit event.
+    qApp->installEventFilter(this);
     // Whoever ends the event loop, the state is saved first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (!saved_) {
@@ -216,7 +215,13 @@ QStringList AppEvents::SaveFiles() {
 bool AppEvents::Event_CancelClose() {
     saved_ = true;
     for (const QString& failure : SaveFiles()) {
-        messages_.Show(failure);
+        // A quit from outside that comes while a box waits ends that box
+        // (it ends every event loop); what is left is told without one.
+        if (fromOutside_) {
+            messages_.Log(failure);
+        } else {
+            messages_.Show(failure);
+        }
     }
     return false;
 }
@@ -241,6 +246,35 @@ void AppEvents::RequestQuit() {
     }
     // exit(), not quit(): quit() would first ask every window to close.
     QCoreApplication::exit(0);
+}
+
+void AppEvents::RequestQuitFromOutside() {
+    fromOutside_ = true;
+    RequestQuit();
+}
+
+void AppEvents::SaveAtExit() {
+    if (saved_) {
+        return;
+    }
+    fromOutside_ = true;
+    // No window or menu is touched from here on (the tape's check mark finds
+    // no menu bar): the window system may be gone, and what the toolkit
+    // keeps beside them may be torn down by now.
+    if (theInstance == this) {
+        theInstance = nullptr;
+    }
+    Event_CancelClose();
+}
+
+bool AppEvents::eventFilter(QObject* watched, QEvent* event) {
+    // The program never asks for this event itself: it ends its event loop
+    // through RequestQuit.
+    if (event->type() == QEvent::Quit && watched == qApp) {
+        RequestQuitFromOutside();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void AppEvents::ClipboardChanged() {
@@ -407,6 +441,14 @@ void QuitApplication() {
         QTimer::singleShot(0, events, &AppEvents::RequestQuit);
     } else {
         QCoreApplication::quit();
+    }
+}
+
+void QuitFromOutside() {
+    if (AppEvents* events = AppEvents::Instance()) {
+        events->RequestQuitFromOutside();
+    } else {
+        QCoreApplication::exit(0);
     }
 }
 

@@ -41,10 +41,21 @@ class AppEvents final : public QObject {
     void Event_Open();
     // Saves "Settings.txt", then "Memory.txt", then the tape; a failed save
     // shows its message and the quit goes on. Returns false (never cancels).
+    // Once a quit from outside has come, the messages go to the standard
+    // error instead.
     bool Event_CancelClose();
-    // The one way out (Quit, closing the window, ON set to quit, SIGTERM,
-    // SIGHUP, SIGINT): the saves run once, then the event loop ends.
+    // The one way out for the user (Quit, Ctrl+Q, closing the window, ON set
+    // to quit): the saves run once, then the event loop ends.
     void RequestQuit();
+    // A quit no one may be watching (SIGTERM, SIGHUP, SIGINT, the session
+    // manager's): as RequestQuit, but a failed save is told on the standard
+    // error, and a quit already waiting on its box ends without it.
+    void RequestQuitFromOutside();
+    // The process is ending through exit() with no quit (the window system's
+    // connection broke): the three files are saved as a quit from outside
+    // saves them, unless a quit has saved them already, and no window or
+    // menu is touched. Runs once.
+    void SaveAtExit();
     // The session manager asks for the data before the session ends: the
     // three files are saved as a quit saves them, and the run goes on as it
     // was (the tape prints on). Returns the message of each failed save.
@@ -80,6 +91,11 @@ class AppEvents final : public QObject {
     // Edit > Undo: restores what the latest undo records hold.
     bool mEditUndo_Action();
 
+  protected:
+    // A quit the platform asks for (the session manager's) is a quit from
+    // outside.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     bool SetScale(double scale, bool centre);
     // "Settings.txt", "Memory.txt", then the tape; the message of each
@@ -95,6 +111,7 @@ class AppEvents final : public QObject {
     StateFiles::Restored restored_;
     bool clipboardText_ = false;
     bool saved_ = false;
+    bool fromOutside_ = false; // a quit no one may be watching has come
 };
 
 // The global menu accessors: the entry of that name in the application's
@@ -110,5 +127,7 @@ QAction* mViewMem();
 void SetMenusVisible(bool visible);
 // The ON key set to quit.
 void QuitApplication();
+// SIGTERM, SIGHUP or SIGINT.
+void QuitFromOutside();
 
 } // namespace Shell

@@ -1,13 +1,16 @@
 #include "app_run.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include <QMainWindow>
 
+#include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "panel/resources.h"
 #include "panel/system_services.h"
@@ -34,12 +37,33 @@ namespace {
     std::quick_exit(code);
 }
 
+// The run whose state exit() saves, while its event loop runs, and the
+// thread that runs it: exit() from any other thread saves nothing.
+std::atomic<AppEvents*> savedAtExit{nullptr};
+std::atomic<std::thread::id> guiThread{};
+
+void SaveAtExit() {
+    if (std::this_thread::get_id() != guiThread.load()) {
+        return;
+    }
+    if (AppEvents* events = savedAtExit.exchange(nullptr)) {
+        try {
+            events->SaveAtExit();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", AppInfo::kName, error.what());
+        } catch (...) {
+        }
+    }
+}
+
 } // namespace
 
 int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
+    // Log-out, shut-down and a closed terminal keep the session as Quit
+    // does. Caught from the start: one that comes before the state is read
+    // waits for the event loop, which quits once the state can be saved.
+    QuitSignals quitSignals;
     App app(argc, argv);
-    // Log-out, shut-down and a closed terminal keep the session as Quit does.
-    QuitSignals quitSignals(&QuitApplication);
     BoxMessages messages;
     app.SetMessages(&messages);
     // Sounds, speech and the error alert, for the whole run.
@@ -59,7 +83,15 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         if (QMainWindow* window = events.mainWindow()) {
             services.LoadSoundsOnceDrawn(window->centralWidget());
         }
+        quitSignals.QuitFromEventLoop(&QuitFromOutside);
+        // The window system's plug-in ends the process through exit() when
+        // its connection breaks (the X server went away): the state is
+        // saved then as a signal's quit saves it.
+        guiThread = std::this_thread::get_id();
+        savedAtExit = &events;
+        [[maybe_unused]] static const bool registered = std::atexit(&SaveAtExit) == 0;
         const int code = App::exec();
+        savedAtExit = nullptr;
         // The state is saved by now, whichever way the event loop ended.
         app.SetEvents(nullptr);
         Global_Variables::objSystem = &Frontend::NullSystem();
@@ -68,6 +100,7 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         }
         return code;
     } catch (const std::exception& error) {
+        savedAtExit = nullptr;
         Global_Variables::objSystem = &Frontend::NullSystem();
         messages.Show(QStringLiteral("The application could not start.\n\n") +
                       QString::fromUtf8(error.what()));

@@ -1,9 +1,12 @@
 #include "messages.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "engine/app_info.h"
 #include "toolkit/note_box.h"
 
 namespace Shell {
@@ -22,6 +25,11 @@ QWidget* Owner() {
 }
 
 } // namespace
+
+void Messages::Log(const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", AppInfo::kName, text.toUtf8().constData());
+    std::fflush(stderr);
+}
 
 void BoxMessages::Show(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,

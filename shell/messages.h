@@ -18,6 +18,10 @@ class Messages {
     // keys typed next still go to the calculator. Shown as Show shows it
     // unless a kind of box says otherwise.
     virtual void Tell(const QString& text) { Show(text); }
+    // Writes the text to the standard error, for what no one may be there
+    // to read in a box (a quit at log-out, or after the display went away).
+    // Safe while the process ends: it touches no window and no toolkit state.
+    virtual void Log(const QString& text);
 };
 
 // Real message boxes: Show's modal to the application, Tell's beside the

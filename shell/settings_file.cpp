@@ -111,7 +111,10 @@ QByteArray Write() {
 }
 
 Outcome Read(const QByteArray& text) {
-    return JsonText::ReadObject(text, [](const QJsonObject& object, QStringList& refused) {
+    // A number no double holds (1e999) is refused with its member alone,
+    // as a value of the wrong type is, not with the whole file.
+    const QByteArray readable = JsonText::OutOfRangeNumbersAsText(text);
+    return JsonText::ReadObject(readable, [](const QJsonObject& object, QStringList& refused) {
         for (const Member& member : Settings_Apply::Members()) {
             const QString name =
                 QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));

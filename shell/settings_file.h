@@ -17,8 +17,9 @@ using Outcome = JsonText::ReadOutcome;
 
 // Applies a file's text over the settings as they stand (the defaults at
 // start-up). Each member is taken only when its value has the member's JSON
-// type; any other member keeps its value, so a bad member never undoes the
-// ones around it. Then the corrections: unknown texts back to their defaults,
+// type and, for a number, a double holds it (1e999 is refused); any other
+// member keeps its value and is named in `refused`, so a bad member never
+// undoes the ones around it. Then the corrections: unknown texts back to their defaults,
 // counts and volumes clamped, the thousands separator derived.
 // "KEQU" replaces the keyboard table with its well-formed pairs (a character
 // code, "=", a key index 0..38); a text without a single such pair leaves the

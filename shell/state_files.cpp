@@ -49,6 +49,15 @@ std::optional<QByteArray> LoadOrNote(const QString& path, const QString& lost, b
     return std::nullopt;
 }
 
+// What a file read in part restored, and why the rest was not.
+QString PassedOver(const QStringList& refused) {
+    return QStringLiteral("Everything else was restored; these members were passed over: %1.")
+        .arg(refused.join(QStringLiteral(", ")));
+}
+QString ValuesNotUsed() {
+    return QStringLiteral("values that could not be used");
+}
+
 } // namespace
 
 Restored Restore(const QString& folder) {
@@ -61,6 +70,9 @@ Restored Restore(const QString& folder) {
         const SettingsFile::Outcome outcome = SettingsFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepSettings = !KeepAndNote(settingsPath, settingsLost, outcome.error, restored.notes);
+        } else if (!outcome.refused.isEmpty()) {
+            restored.keepSettings =
+                !KeepAndNote(settingsPath, PassedOver(outcome.refused), ValuesNotUsed(), restored.notes);
         }
     }
 
@@ -71,11 +83,8 @@ Restored Restore(const QString& folder) {
         if (!outcome.parsed) {
             restored.keepMemory = !KeepAndNote(memoryPath, memoryLost, outcome.error, restored.notes);
         } else if (!outcome.refused.isEmpty()) {
-            const QString partly =
-                QStringLiteral("Everything else was restored; these members were passed over: %1.")
-                    .arg(outcome.refused.join(QStringLiteral(", ")));
-            restored.keepMemory = !KeepAndNote(
-                memoryPath, partly, QStringLiteral("values that could not be used"), restored.notes);
+            restored.keepMemory =
+                !KeepAndNote(memoryPath, PassedOver(outcome.refused), ValuesNotUsed(), restored.notes);
         }
     }
     return restored;

@@ -18,10 +18,11 @@ struct Restored {
 
 // Reads "Settings.txt" over the settings as they stand, then "Memory.txt"
 // over the machine state; a missing file changes nothing. A file refused
-// whole (not JSON, not an object, too large), or a "Memory.txt" with a
-// member it could not use (a wrong type, a program line that is no key
-// sequence), is copied byte for byte to a new name in the
-// same folder before anything can replace it. Neither file stops the other.
+// whole (not JSON, not an object, too large), or one with a member it could
+// not use (a wrong type, a number no double holds, a program line that is no
+// key sequence), which is named in the note, is copied byte for byte to a
+// new name in the same folder before anything can replace it. Neither file
+// stops the other.
 Restored Restore(const QString& folder);
 
 // Writes "Settings.txt", then "Memory.txt", each atomically; returns the

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,23 @@ Landing FollowLinks(const QString& path) {
         QStringLiteral("The links from \"%1\" do not lead to a file.").arg(QDir::toNativeSeparators(path))};
 }
 
+// Puts what was written to fd on the disk: nothing when it is there, else
+// why not. A close of a duplicate runs the file system's flush as the last
+// close will (a network file system tells some failed writes only then),
+// and leaves fd open for QSaveFile.
+std::optional<QString> OnDisk(int fd) {
+    const auto failed = [] {
+        return QStringLiteral("The file could not be written to the disk (%1).")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    if (fsync(fd) != 0)
+        return failed();
+    const int copy = dup(fd);
+    if (copy < 0 || close(copy) != 0)
+        return failed();
+    return std::nullopt;
+}
+
 } // namespace
 
 ReadResult Read(const QString& path, qint64 maxBytes) {
@@ -177,10 +196,16 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return error;
     }
+    // The data is on disk before the new file takes the old one's place, or
+    // the old one stays: QSaveFile's own sync and close report nothing, so
+    // an I/O error or a disk that fills while the data is put there would
+    // replace a good file with a damaged one.
+    if (auto failure = OnDisk(file.handle())) {
+        file.cancelWriting();
+        return failure;
+    }
     // Asked again as late as can be: the entry may have been replaced while
-    // the file was written. The data is on disk first, so that only the
-    // rename is left after the question.
-    fsync(file.handle());
+    // the file was written. Only the rename is left after the question.
     if (auto refusal = NotReplaceable(landing.path)) {
         file.cancelWriting();
         return refusal;

@@ -61,6 +61,8 @@ class PieceReader {
 // Writes bytes as the file's whole content through QSaveFile: either the new
 // content stands in the file afterwards or the earlier file is left as it
 // was, with no temporary file beside it. Returns why it failed, or nothing.
+// The new content is on the disk before it takes the file's place: a write,
+// sync or close that fails (an I/O error, a full disk) fails the save.
 // A link is written through: the file at the end of its links is replaced,
 // or created when it is missing (a link to nothing gets its target), and
 // the link stays. Only a regular file is ever replaced: a pipe, a socket, a

@@ -239,12 +239,16 @@ fi
 
 # Signals from outside quit as Ctrl+Q does: SIGTERM (log-out, shut-down)
 # after 12 was typed leaves X = 12 in Memory.txt, SIGHUP (the terminal
-# closed) after 7 leaves X = 7 over the 12 that came back. A second SIGTERM
-# while the first one's quit waits on its "Error Saving" box ends the
-# process at once, killed by the signal.
+# closed) after 7 leaves X = 7 over the 12 that came back. With Settings.txt
+# a folder, SIGTERM tells the failed save on the standard error and ends,
+# with no box to wait on; Ctrl+Q shows its box, and a SIGTERM while it waits
+# ends the process all the same.
 end_by_signal() { # signal; the application started last must end with code 0 within 20 s
     kill -s "$1" "$app_pid"
     wait_for_end "the application" "SIG$1"
+}
+app_windows() { # how many windows of the application are shown
+    xdotool search --onlyvisible --name '^Orvane-Q7N Classic$' 2>/dev/null | wc -l
 }
 start
 xdotool type --delay 60 "12"
@@ -258,23 +262,51 @@ stack="$(member Stk-X) $(member Stk-Y)"
 start
 mv "$folder/Settings.txt" "$root/Settings.kept"
 mkdir "$folder/Settings.txt"
-kill -s TERM "$app_pid"
+xdotool type --delay 60 "3"
+end_by_signal TERM
+grep -qF "Error Saving 'Settings'" "$root/app.log" ||
+    fail "SIGTERM with Settings.txt a folder: the failed save was not told on the standard error"
+stack="$(member Stk-X) $(member Stk-Y)"
+[ "$stack" = '"Stk-X":3.0 "Stk-Y":7.0' ] || fail "SIGTERM with Settings.txt a folder: X and Y are $stack, not 3 and 7"
+start
+xdotool key --clearmodifiers ctrl+q
 for _ in $(seq 1 100); do
-    [ "$(xdotool search --onlyvisible --name '^Orvane-Q7N Classic$' 2>/dev/null | wc -l)" -ge 2 ] && break
+    [ "$(app_windows)" -ge 2 ] && break
     sleep 0.1
 done
-kill -0 "$app_pid" 2>/dev/null || fail "SIGTERM with Settings.txt a folder: the application ended without its box"
-kill -s TERM "$app_pid"
-for _ in $(seq 1 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "a second SIGTERM did not end the application at once"
-code=0
-wait "$app_pid" || code=$?
-app_pid=
-[ "$code" -eq 143 ] || fail "a second SIGTERM: the application ended with code $code, not killed by the signal"
+[ "$(app_windows)" -ge 2 ] || fail "Ctrl+Q with Settings.txt a folder: no \"Error Saving\" box"
+kill -0 "$app_pid" 2>/dev/null || fail "Ctrl+Q with Settings.txt a folder: the application ended without its box"
+end_by_signal TERM
 rmdir "$folder/Settings.txt"
 mv "$root/Settings.kept" "$folder/Settings.txt"
 
-echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once; SIGTERM and SIGHUP keep the session"
+# The X server goes away (its machine's session ends, its connection
+# breaks) after 42 ENTER: the toolkit ends the process, and the state is
+# saved first, X = 42. A server of its own, so that the tests above keep theirs.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" >/dev/null 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; cleanup' EXIT
+for _ in $(seq 1 200); do
+    grep -q . "$root/display" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q . "$root/display" || fail "the second X server did not start"
+first_display=$DISPLAY
+export DISPLAY=":$(head -1 "$root/display")"
+start
+xdotool type --delay 60 "42"
+xdotool key Return
+sleep 0.3
+kill "$server_pid"
+for _ in $(seq 1 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the X server went away and the application did not end"
+wait "$app_pid" || true
+app_pid=
+wait "$server_pid" || true
+export DISPLAY=$first_display
+[ "$(member Stk-X)" = '"Stk-X":42.0' ] || fail "the X server went away: X is $(member Stk-X), not 42: the session was lost"
+
+echo "e2e: state, paper tape and the number format kept across a restart; typed keys survive a closed menu and held keys act once; SIGTERM, SIGHUP and a lost X server keep the session"

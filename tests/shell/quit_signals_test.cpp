@@ -18,11 +18,16 @@ void (*Disposition(int signal))(int) {
     return now.sa_handler;
 }
 
+// What a signal did before the watcher: a handler of its own, so that
+// putting it back shows (the watcher's handler leaves SIG_DFL behind).
+void Earlier(int) {}
+
 struct SignalCase {
     const char* rule;
     int signal;
     bool ignored; // before the watcher is made
     bool quits;
+    bool early = false; // raised before the quit can run
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) {
@@ -35,13 +40,19 @@ TEST_P(QuitSignalsHandOver, TheQuitRunsFromTheEventLoop) {
     const SignalCase& c = GetParam();
     struct sigaction before {};
     sigaction(c.signal, nullptr, &before);
-    if (c.ignored) {
-        std::signal(c.signal, SIG_IGN);
-    }
+    std::signal(c.signal, c.ignored ? SIG_IGN : &Earlier);
     int quits = 0;
     {
-        Shell::QuitSignals watcher([&quits] { ++quits; });
-        std::raise(c.signal);
+        Shell::QuitSignals watcher;
+        if (c.early) {
+            std::raise(c.signal);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Disposition(c.signal), SIG_DFL) << "a second one ends the process";
+        }
+        watcher.QuitFromEventLoop([&quits] { ++quits; });
+        if (!c.early) {
+            std::raise(c.signal);
+        }
         EXPECT_EQ(quits, 0) << "never inside the signal handler";
         if (c.quits) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
@@ -51,7 +62,7 @@ TEST_P(QuitSignalsHandOver, TheQuitRunsFromTheEventLoop) {
         QCoreApplication::processEvents();
         EXPECT_EQ(quits, c.quits ? 1 : 0);
     }
-    EXPECT_EQ(Disposition(c.signal), c.ignored ? SIG_IGN : SIG_DFL) << "put back as it was";
+    EXPECT_EQ(Disposition(c.signal), c.ignored ? SIG_IGN : &Earlier) << "put back as it was";
     sigaction(c.signal, &before, nullptr);
 }
 
@@ -60,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{"SIGTERM quits", SIGTERM, false, true},
                     SignalCase{"SIGHUP quits", SIGHUP, false, true},
                     SignalCase{"SIGINT quits", SIGINT, false, true},
+                    SignalCase{"SIGTERM before the quit can run quits once it can", SIGTERM, false, true,
+                               true},
+                    SignalCase{"SIGHUP before the quit can run quits once it can", SIGHUP, false, true, true},
                     SignalCase{"SIGHUP ignored at the start stays ignored", SIGHUP, true, false},
                     SignalCase{"SIGINT ignored at the start stays ignored", SIGINT, true, false}),
     NamedByRule{});
@@ -70,7 +84,8 @@ TEST(QuitSignalsDeathTest, ASecondSignalWhileTheFirstQuitsEndsTheProcessAtOnce) 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Shell::QuitSignals watcher([] {});
+            Shell::QuitSignals watcher;
+            watcher.QuitFromEventLoop([] {});
             std::raise(SIGTERM);
             std::raise(SIGHUP);
             std::exit(0);

@@ -155,8 +155,42 @@ TEST_F(SettingsFileTest, KeyEquivalentsKeepOnlyWellFormedPairs) {
     }
 }
 
+// A number no double holds would make the JSON reader refuse the whole
+// text: its member is refused alone, the others are taken, the key
+// equivalents too.
+TEST_F(SettingsFileTest, ANumberNoDoubleHoldsIsRefusedAlone) {
+    const struct {
+        const char* rule;
+        const char* text;
+        QStringList refused;
+        int nDecs;
+        double scale;
+    } cases[] = {
+        {"beyond the largest double", R"({"NDIG":1e999,"DECS":5})", {"NDIG"}, 5, 0.3},
+        {"beyond the most negative double", R"({"DECS":5,"WScale":-1e999})", {"WScale"}, 5, 0.3},
+        {"too small to be anything but 0", R"({"WScale":1e-999,"DECS":5})", {"WScale"}, 5, 0.3},
+        {"beside the key equivalents",
+         R"({"KEQU":"48=0\/\/42=17","VCLK":2E+400,"WScale":0.5})",
+         {"VCLK"},
+         2,
+         0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        const SettingsFile::Outcome outcome = SettingsFile::Read(c.text);
+        EXPECT_TRUE(outcome.parsed) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.refused, c.refused);
+        EXPECT_EQ(SV::nDigits, 10);
+        EXPECT_EQ(SV::iClickVol, 100);
+        EXPECT_EQ(SV::nDecs, c.nDecs);
+        EXPECT_EQ(GV::scrScale, c.scale);
+    }
+    EXPECT_EQ(*SV::keyAsciiEquiv, (SV::KeyEquivMap{{48, 0}, {42, 17}}));
+}
+
 TEST_F(SettingsFileTest, ARefusedTextChangesNothing) {
-    for (const char* text : {R"({"NDIG":12,"BCLK":false)", "[{\"NDIG\":12}]", "null", "{\"NDIG\":1e999}"}) {
+    for (const char* text : {R"({"NDIG":12,"BCLK":false)", "[{\"NDIG\":12}]", "null"}) {
         SetUp();
         const SettingsFile::Outcome outcome = SettingsFile::Read(text);
         EXPECT_FALSE(outcome.parsed) << text;

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "engine/global_variables.h"
 #include "shell/app_events.h"
@@ -19,8 +21,17 @@
 
 class RecordingMessages final : public Shell::Messages {
   public:
-    QStringList shown;
-    void Show(const QString& text) override { shown << text; }
+    QStringList shown;  // in boxes
+    QStringList logged; // on the standard error
+    // Runs while the next box waits, as an event the box's loop delivers.
+    std::function<void()> whileShown;
+    void Show(const QString& text) override {
+        shown << text;
+        if (whileShown) {
+            std::exchange(whileShown, nullptr)();
+        }
+    }
+    void Log(const QString& text) override { logged << text; }
 };
 
 class RecordingHosted final : public Shell::FrontEnd {

@@ -157,6 +157,80 @@ TEST_F(ShellTest, TheSessionManagersRequestSavesTheFilesAndTheRunGoesOn) {
     EXPECT_TRUE(ReadAll(folder.filePath("Memory.txt")).contains(R"("Stk-X":32.0)"));
 }
 
+// A quit no one may be watching (a signal, the session manager's quit, the
+// process ending through exit()) tells a failed save on the standard error
+// and shows no box; the other file and the tape are still saved.
+TEST_F(ShellTest, AQuitFromOutsideTellsAFailedSaveWithoutABox) {
+    const struct {
+        const char* how;
+        std::function<void(Shell::AppEvents&)> quit;
+    } cases[] = {
+        {"a signal", [](Shell::AppEvents& app) { app.RequestQuitFromOutside(); }},
+        {"the session manager's quit",
+         [](Shell::AppEvents&) {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(qApp, &quit);
+         }},
+        {"exit() with no quit", [](Shell::AppEvents& app) { app.SaveAtExit(); }},
+    };
+    const QString memory = QDir(Folder()).filePath("Memory.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        Start();
+        ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+        Calculator::Stk[1] = 42;
+        c.quit(*events);
+        EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_EQ(messages.logged, QStringList{"Error Saving 'Settings'"});
+        EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":42.0)"));
+        EXPECT_TRUE(calls.contains("tape"));
+        events.reset();
+        messages.logged.clear();
+        calls.clear();
+    }
+}
+
+// A signal that comes while a quit's box waits ends the quit: the box goes
+// (every event loop ends) and the failures after it are told without one.
+TEST_F(ShellTest, AQuitFromOutsideWhileAQuitsBoxWaitsTellsTheRestWithoutABox) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    hosted->tapeError = "Error Saving Paper Tape content";
+    messages.whileShown = [this] { events->RequestQuitFromOutside(); };
+    events->RequestQuit();
+    EXPECT_EQ(messages.shown, QStringList{"Error Saving 'Settings'"});
+    EXPECT_EQ(messages.logged, QStringList{"Error Saving Paper Tape content"});
+    EXPECT_EQ(calls.count("tape"), 1) << "saved once";
+}
+
+// exit() after a quit saved, or a second time, writes nothing: the quit's
+// files stand. It reaches no menu: the tape's check mark stays as it was.
+TEST_F(ShellTest, ASaveAtExitRunsOnceAndOnlyWhenNoQuitSaved) {
+    Put("Settings.txt", R"({"WTape":true})");
+    Start();
+    hosted->realTape = true;
+    const QString memory = QDir(Folder()).filePath("Memory.txt");
+    Calculator::Stk[1] = 7;
+    events->SaveAtExit();
+    EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":7.0)"));
+    EXPECT_TRUE(Item("mViewTape")->isChecked());
+    Calculator::Stk[1] = 8;
+    events->SaveAtExit();
+    EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":7.0)"));
+    EXPECT_EQ(calls.count("tape"), 1);
+
+    events.reset();
+    calls.clear();
+    Start();
+    Calculator::Stk[1] = 9;
+    EXPECT_FALSE(events->Event_CancelClose());
+    Calculator::Stk[1] = 10;
+    events->SaveAtExit();
+    EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":9.0)"));
+    EXPECT_EQ(calls.count("tape"), 1);
+}
+
 TEST_F(ShellTest, ClosingTheWindowQuitsThroughTheSavingPath) {
     Start();
     Calculator::Stk[1] = 5;

@@ -1,7 +1,8 @@
 // slow_speech_app: the whole application with a speech synthesizer of the
 // kind a speech service that is slow to answer gives, run as a child process
 // by quit_test.cpp. Its argument picks the synthesizer:
-//   (none)         its construction takes 10 s (the service still starting);
+//   (none)         its construction outlasts the test's wait for the exit
+//                  (the service still starting);
 //   locked-stream  while it is being built, a thread of its library sits in
 //                  a blocking read on a C stream it holds locked (the speech
 //                  library's reader, waiting on its socket for a reply that
@@ -31,9 +32,13 @@ namespace {
 
 std::atomic<bool> inPlace{false};
 
+// Longer than quit_test waits for the process to end: an exit that waits
+// for the synthesizer never ends in time.
+constexpr std::chrono::minutes kBuilding{10};
+
 Gui::SpeechEngine* SlowSynthesizer() {
     inPlace = true;
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::this_thread::sleep_for(kBuilding);
     return nullptr;
 }
 
@@ -65,7 +70,7 @@ void StartLockedReader() {
 Gui::SpeechEngine* LockedStreamSynthesizer() {
     StartLockedReader();
     inPlace = true;
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::this_thread::sleep_for(kBuilding);
     return nullptr;
 }
 

@@ -195,6 +195,41 @@ TEST_F(StateFilesTest, ANumberNoDoubleHoldsIsPassedOverAndNamedWhileTheRestComes
     }
 }
 
+// A settings member that could not be used keeps its default and is named
+// in the note; the others come back and the next quit writes them, while the
+// file as it was is kept beside it.
+TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack) {
+    const struct {
+        const char* rule;
+        const char* text;
+    } cases[] = {
+        {"a number no double holds", R"({"NDIG":1e999,"DECS":5,"KEQU":"48=0"})"},
+        {"a text for a count", R"({"NDIG":"NaN","DECS":5,"KEQU":"48=0"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        for (const QString& kept : Kept()) {
+            QFile::remove(QDir(folder.path()).filePath(kept));
+        }
+        Put(SettingsFile::kFileName, c.text);
+        Reset();
+        const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+        EXPECT_EQ(Settings_Vars::nDigits, 10);
+        EXPECT_EQ(Settings_Vars::nDecs, 5);
+        EXPECT_EQ(Settings_Vars::keyAsciiEquiv->size(), 1u);
+        ASSERT_EQ(restored.notes.size(), 1);
+        EXPECT_TRUE(restored.notes[0].contains("Settings.txt")) << restored.notes[0].toStdString();
+        EXPECT_TRUE(restored.notes[0].contains("NDIG")) << restored.notes[0].toStdString();
+        ASSERT_EQ(Kept().size(), 1);
+        EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), QByteArray(c.text));
+
+        EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
+        const QByteArray saved = Get(Path(SettingsFile::kFileName));
+        EXPECT_TRUE(saved.contains(R"("DECS":5)")) << saved.toStdString();
+        EXPECT_TRUE(saved.contains(R"("KEQU":"48=0")")) << saved.toStdString();
+    }
+}
+
 TEST_F(StateFilesTest, AHostileSettingsFileNeverKeepsTheMachineStateFromLoading) {
     const QByteArray cases[] = {"",        "  \n", "\xEF\xBB\xBF{\"NDIG\":12}",   "{\"NDIG\":",
                                 "[]",      "null", "{\"NDIG\":\"x\",\"DECS\":4}", "{\"NDIG\":1e999}",

@@ -6,20 +6,69 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <climits>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
 #include "toolkit/guarded_file.h"
+
+// fsync and close failing as the system fails them on an I/O error or a full
+// disk, for the descriptors of files in one folder only; every other call
+// of the process goes to the system as usual.
+namespace Injected {
+
+std::atomic<int> fsyncError{0};
+std::atomic<int> closeError{0};
+std::string folder; // set before an error is, with a "/" at its end
+
+bool InFolder(int fd) {
+    char link[PATH_MAX];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = readlink(proc.c_str(), link, sizeof link - 1);
+    return size > 0 && std::string_view(link, static_cast<size_t>(size)).starts_with(folder);
+}
+
+template <typename Function> Function Next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace Injected
+
+extern "C" int fsync(int fd) {
+    static const auto system = Injected::Next<int (*)(int)>("fsync");
+    if (const int error = Injected::fsyncError.load(); error != 0 && Injected::InFolder(fd)) {
+        errno = error;
+        return -1;
+    }
+    return system(fd);
+}
+
+// The descriptor is released all the same, as the system does.
+extern "C" int close(int fd) {
+    static const auto system = Injected::Next<int (*)(int)>("close");
+    const int error = Injected::closeError.load();
+    const bool fails = error != 0 && Injected::InFolder(fd);
+    const int result = system(fd);
+    if (fails) {
+        errno = error;
+        return -1;
+    }
+    return result;
+}
 
 namespace {
 
@@ -257,6 +306,48 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LimitCase{"within the limit: written", 1000, true},
                     LimitCase{"over the limit, shorter than the write buffer: fails", 5000, false},
                     LimitCase{"over the limit, longer than the write buffer: fails", 100000, false}),
+    NamedByRule{});
+
+// The data could not be put on the disk: the sync or the close of the new
+// file failed. The save fails and the previous file stays, whole.
+struct DiskFaultCase {
+    const char* rule;
+    std::atomic<int>* fault; // null: nothing fails
+    int error;
+};
+
+void PrintTo(const DiskFaultCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class GuardedFileWriteDiskFault : public GuardedFileWrite,
+                                  public testing::WithParamInterface<DiskFaultCase> {};
+
+TEST_P(GuardedFileWriteDiskFault, KeepsThePreviousFile) {
+    const DiskFaultCase& c = GetParam();
+    Injected::folder = QFile::encodeName(dir.path()).toStdString() + "/";
+    if (c.fault != nullptr)
+        c.fault->store(c.error);
+    const std::optional<QString> error = GuardedFile::Write(path, "new");
+    Injected::fsyncError = 0;
+    Injected::closeError = 0;
+    if (c.fault == nullptr) {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(Get(path), QByteArray("new"));
+    } else {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->contains(QString::fromLocal8Bit(std::strerror(c.error)))) << error->toStdString();
+        EXPECT_EQ(Get(path), QByteArray("previous"));
+    }
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardedFileWriteDiskFault,
+    testing::Values(DiskFaultCase{"nothing fails: written", nullptr, 0},
+                    DiskFaultCase{"the sync fails with an I/O error", &Injected::fsyncError, EIO},
+                    DiskFaultCase{"the sync finds the disk full", &Injected::fsyncError, ENOSPC},
+                    DiskFaultCase{"the close tells of a failed write", &Injected::closeError, EIO}),
     NamedByRule{});
 
 // What a save may replace: a regular file, or a missing one, itself or at the
