@@ -24,6 +24,7 @@
 #include "memory_panel/memory_container.h"
 #include "memory_panel/memory_list_model.h"
 #include "memory_panel/memory_menu.h"
+#include "settings/settings_choices.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
 
@@ -253,6 +254,46 @@ TEST_F(MemoryPanelTest, AfterEachRefreshTheScreenShowsWhatAFreshPaintShows) {
         panelCalc.UpdateDisplay();
         EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == freshPaint(); }, 2000));
     }
+}
+
+// A choice in the settings window that changes how numbers look shows in
+// every list at once, not only after the next key. X, register 0 and PV
+// hold 1234.5.
+TEST_F(MemoryPanelTest, ANumberFormatChosenInTheSettingsShowsAtOnce) {
+    using SettingsChoices::Popup;
+    struct Row {
+        const char* rule;
+        std::function<void()> before;
+        Popup popup;
+        int index;
+        const char* shown;
+    };
+    const auto nothing = [] {};
+    const Row rows[] = {
+        {"Comma: the two separators trade places", nothing, Popup::DecSep, 1, " 1.234,50"},
+        {"four decimals", nothing, Popup::Ndecs, 4, " 1,234.5000"},
+        {"SCI: nDigits - 4 decimals", nothing, Popup::NumFormat, 1, " 1.234500E+03"},
+        {"12 digits in SCI: two decimals more", [] { Settings_Vars::fixMode = "SCI"; }, Popup::Ndigits, 2,
+         " 1.23450000E+03"},
+    };
+    panel->Event_Open();
+    Global_Variables::objMem = panel.get(); // as the main window does
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        Settings_Vars::InitSettings();
+        Global_Variables::bWinMem = true; // the panel shown, as the settings say
+        Calculator::Stk[1] = 1234.5;
+        Calculator::StoReg[0] = 1234.5;
+        Calculator::Fin->PV = 1234.5;
+        row.before();
+        panel->UpdValues();
+        ASSERT_NE(Cell(List::Stack, 3, 1).toStdString(), row.shown);
+        SettingsChoices::ApplyChoice(row.popup, row.index);
+        EXPECT_EQ(Cell(List::Stack, 3, 1).toStdString(), row.shown);
+        EXPECT_EQ(Cell(List::Registers, 0, 1).toStdString(), row.shown);
+        EXPECT_EQ(Cell(List::Financial, 2, 1).toStdString(), row.shown);
+    }
+    Settings_Vars::InitSettings();
 }
 
 // The font a list's delegate draws a cell with: the cell's own font settled
