@@ -31,6 +31,10 @@ class TapeModel : public QAbstractTableModel {
     // added, when the row would take the tape past its limits.
     bool Append(const std::string& keys, const std::string& display);
     void SetRows(TapeFile::Rows rows);
+    // The rows become `first` followed by those held now, of which each
+    // that would take the tape past its limits is left out, as Append
+    // leaves it out. False when one was.
+    bool PutBefore(TapeFile::Rows first);
     void Clear();
     void setLimits(const TapeFile::Limits& limits) { limits_ = limits; }
     const TapeFile::Limits& limits() const { return limits_; }

@@ -1,4 +1,5 @@
-// A long paper tape: opening a 100,000-row tape file, and printing one more
+// A long paper tape: opening a 100,000-row tape file (until its rows are in
+// the list, read on the loading thread), and printing one more
 // row while the panel is shown (the append alone, the append with the
 // repaint it causes, and the repaint of the list alone); the heap a row
 // takes, loaded and printed.
@@ -21,6 +22,13 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// Opens the panel and serves its event loop until the file's rows are in.
+void OpenAndWait(Gui::TapeContainer& panel) {
+    panel.Event_Open();
+    while (panel.Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // A shown panel whose folder holds a 100,000-row tape file.
 struct LongTape {
     QTemporaryDir dir;
@@ -41,7 +49,7 @@ struct LongTape {
 void BM_OpenTape100k(benchmark::State& state) {
     LongTape tape;
     for (auto _ : state) {
-        tape.panel.Event_Open();
+        OpenAndWait(tape.panel);
         QCoreApplication::processEvents(); // the list lays out and paints
     }
     state.counters["rows"] = static_cast<double>(tape.panel.rows().size());
@@ -50,7 +58,7 @@ BENCHMARK(BM_OpenTape100k)->Unit(benchmark::kMillisecond);
 
 void BM_PrintRowOnLongTape(benchmark::State& state) {
     LongTape tape;
-    tape.panel.Event_Open();
+    OpenAndWait(tape.panel);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         tape.panel.PrintKey("[ g ] [ LST x ]", " 1.00");
@@ -61,7 +69,7 @@ BENCHMARK(BM_PrintRowOnLongTape)->Unit(benchmark::kMicrosecond);
 
 void BM_PrintRowAppendOnly(benchmark::State& state) {
     LongTape tape;
-    tape.panel.Event_Open();
+    OpenAndWait(tape.panel);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         tape.panel.PrintKey("[ g ] [ LST x ]", " 1.00");
@@ -71,7 +79,7 @@ BENCHMARK(BM_PrintRowAppendOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintTallList(benchmark::State& state) {
     LongTape tape;
-    tape.panel.Event_Open();
+    OpenAndWait(tape.panel);
     QCoreApplication::processEvents();
     QImage image(tape.panel.lbList()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -103,7 +111,7 @@ void BM_HeapPerRow(benchmark::State& state) {
         Gui::TapeContainer panel;
         panel.setDataFolder(dir.path());
         const std::size_t empty = HeapInUse();
-        panel.Event_Open();
+        OpenAndWait(panel);
         const std::size_t afterLoad = HeapInUse();
         for (int i = 0; i < kPrinted; ++i)
             panel.PrintKey("[ + ] =", " 84,757.00");
