@@ -240,18 +240,25 @@ void TapeContainer::Event_Open() {
     // No file: nothing to wait for, and a quit right after the start still
     // makes the file. Asked without opening, so nothing but a file system
     // that does not answer can hold it up.
-    if (const QString path = tapeFilePath(); !path.isEmpty() && QFileInfo(path).exists()) {
+    const QString path = tapeFilePath();
+    if (const QFileInfo file(path); !path.isEmpty() && file.exists()) {
+        // Rows printed while the file is read leave room for its rows, as
+        // large as it is (a larger one than the tape holds is refused).
+        const TapeFile::Limits& limits = model_->limits();
+        if (file.size() >= 0 && static_cast<std::size_t>(file.size()) <= limits.bytes)
+            model_->setReserved(static_cast<std::size_t>(file.size()));
         Reader reader = reader_;
         if (!reader) {
-            reader = [](const QString& file, const TapeFile::Limits& limits,
+            reader = [](const QString& at, const TapeFile::Limits& within,
                         const std::atomic<TapeStore::LoadWanted>& wanted) {
-                return TapeStore::Load(file, static_cast<qint64>(limits.bytes), limits.rows, &wanted);
+                return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows, &wanted);
             };
         }
         load_ = std::make_unique<TapeLoad>(
             this,
-            [reader = std::move(reader), path, limits = model_->limits()](
-                const std::atomic<TapeStore::LoadWanted>& wanted) { return reader(path, limits, wanted); },
+            [reader = std::move(reader), path, limits](const std::atomic<TapeStore::LoadWanted>& wanted) {
+                return reader(path, limits, wanted);
+            },
             [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
     }
 
@@ -270,14 +277,14 @@ void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
         clearedSinceLoad_ =
             loaded.status == TapeStore::LoadStatus::Loaded || loaded.status == TapeStore::LoadStatus::Partial;
     } else {
-        const bool printed = !model_->rows().empty();
-        const bool allKept = model_->PutBefore(std::move(loaded.rows));
+        const std::size_t printed = model_->rows().size();
+        const std::size_t leftOut = model_->PutBefore(std::move(loaded.rows));
         // Rows printed while the file was read are not in it yet.
-        if (!printed)
+        if (leftOut == printed)
             loadedRevision_ = model_->revision();
         else
             ScrollToNewest();
-        if (!allKept)
+        if (leftOut > 0)
             TellFull();
     }
     if (const QString problem = TapeStore::LoadMessage(loaded.status, tapeFilePath()); !problem.isEmpty())
@@ -341,6 +348,7 @@ bool TapeContainer::buClear_MouseDown(int, int) {
     model_->Clear();
     if (load_ != nullptr) {
         clearedSinceLoad_ = true;
+        model_->setReserved(0);
         load_->DropRows();
     }
     return true;

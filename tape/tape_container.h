@@ -76,10 +76,12 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // Empties the tape, starts reading the tape file on a thread of its
     // own and sets printing, the Trace light and the View menu's check mark
     // from trace mode; returns before the file is read. The file's rows
-    // come in from the event loop, ahead of any row printed meanwhile (those
-    // the tape's limits leave room for: the others are told as a full tape
-    // is). Clear pressed meanwhile wins: the file's rows never come in. A
-    // file that could not be read whole is reported once, when it has been.
+    // come in from the event loop, ahead of any row printed meanwhile.
+    // Printing meanwhile leaves room for a file as large as this one; a
+    // printed row that still finds none once the rows are in is left out
+    // and told as on a full tape. Clear pressed meanwhile wins: the file's
+    // rows never come in. A file that could not be read whole is reported
+    // once, when it has been.
     void Event_Open();
     // Whether the file opened is still being read.
     bool Loading() const { return load_ != nullptr; }

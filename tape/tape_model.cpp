@@ -20,7 +20,7 @@ bool Fits(const TapeFile::Size& size, const TapeFile::Row& row, const TapeFile::
 
 bool TapeModel::Append(const std::string& keys, const std::string& display) {
     TapeFile::Row row{TapeFile::CellText(keys), TapeFile::CellText(display)};
-    if (!Fits(size_, row, limits_))
+    if (!Fits({size_.rows, size_.bytes + reserved_}, row, limits_))
         return false;
     const TapeFile::Size size = size_.With(row);
     const int at = static_cast<int>(rows_.size());
@@ -40,12 +40,12 @@ void TapeModel::SetRows(TapeFile::Rows rows) {
     endResetModel();
 }
 
-bool TapeModel::PutBefore(TapeFile::Rows first) {
+std::size_t TapeModel::PutBefore(TapeFile::Rows first) {
     TapeFile::Size size = TapeFile::SizeOf(first);
-    bool all = true;
+    std::size_t leftOut = 0;
     for (TapeFile::Row& row : rows_) {
         if (!Fits(size, row, limits_)) {
-            all = false;
+            ++leftOut;
             continue;
         }
         size = size.With(row);
@@ -54,9 +54,10 @@ bool TapeModel::PutBefore(TapeFile::Rows first) {
     beginResetModel();
     rows_ = std::move(first);
     size_ = size;
+    reserved_ = 0;
     ++revision_;
     endResetModel();
-    return all;
+    return leftOut;
 }
 
 void TapeModel::Clear() {

@@ -438,48 +438,51 @@ QByteArray FileBytes(const QString& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TapePanelReading,
-    testing::Values(ReadingCase{"nothing printed: the file's rows, the file left as it is", kTwoRows, Nothing,
-                                Rows{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
-                    ReadingCase{"a row printed meanwhile comes after the file's rows", kTwoRows, PrintPlus,
-                                Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(),
-                                "a\t1\nb\t2\n[ + ]\t 3.00\n", nullptr},
-                    ReadingCase{"rows printed past the limits are left out, as on a full tape", kTwoRows,
-                                [](Gui::TapeContainer& tape, const QString&) {
-                                    tape.PrintKey("[ 1 ]", " 1.00");
-                                    tape.PrintKey("[ 2 ]", " 2.00");
-                                },
-                                Rows{{"a", "1"}, {"b", "2"}, {"[ 1 ]", " 1.00"}}, QString(),
-                                "a\t1\nb\t2\n[ 1 ]\t 1.00\n", "full"},
-                    ReadingCase{"Clear wins: the file's rows never come in, the file is emptied", kTwoRows,
-                                [](Gui::TapeContainer& tape, const QString& path) {
-                                    PrintPlus(tape, path);
-                                    PressClear(tape);
-                                },
-                                Rows{}, QString(), "", nullptr},
-                    ReadingCase{"Clear on the tape still empty wins the same", kTwoRows,
-                                [](Gui::TapeContainer& tape, const QString&) { PressClear(tape); }, Rows{},
-                                QString(), "", nullptr},
-                    ReadingCase{"a row printed after Clear is all the tape holds", kTwoRows,
-                                [](Gui::TapeContainer& tape, const QString& path) {
-                                    PressClear(tape);
-                                    PrintPlus(tape, path);
-                                },
-                                Rows{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr},
-                    ReadingCase{"a save meanwhile leaves the file, and the reading goes on", kTwoRows,
-                                [](Gui::TapeContainer& tape, const QString& path) {
-                                    PrintPlus(tape, path);
-                                    EXPECT_EQ(tape.Event_Close(), QString());
-                                    EXPECT_EQ(FileBytes(path), kTwoRows);
-                                },
-                                Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(),
-                                "a\t1\nb\t2\n[ + ]\t 3.00\n", nullptr},
-                    ReadingCase{
-                        "a file refused once read: told then, the printed row kept, the file never replaced",
-                        "a\nb\nc\nd\n", PrintPlus, Rows{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText,
-                        "a\nb\nc\nd\n", "too large"},
-                    ReadingCase{"gone before it was read, nothing printed: an empty one made", QByteArray(),
-                                [](Gui::TapeContainer&, const QString& path) { QFile::remove(path); }, Rows{},
-                                QString(), "", nullptr}),
+    testing::Values(
+        ReadingCase{"nothing printed: the file's rows, the file left as it is", kTwoRows, Nothing,
+                    Rows{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
+        ReadingCase{"a row printed meanwhile comes after the file's rows", kTwoRows, PrintPlus,
+                    Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(), "a\t1\nb\t2\n[ + ]\t 3.00\n",
+                    nullptr},
+        ReadingCase{"rows printed past the limits are left out, as on a full tape", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString&) {
+                        tape.PrintKey("[ 1 ]", " 1.00");
+                        tape.PrintKey("[ 2 ]", " 2.00");
+                    },
+                    Rows{{"a", "1"}, {"b", "2"}, {"[ 1 ]", " 1.00"}}, QString(), "a\t1\nb\t2\n[ 1 ]\t 1.00\n",
+                    "full"},
+        ReadingCase{"every row printed meanwhile left out: the file left as it is",
+                    "a\t1\r\nb\t2\r\nc\t3\r\n", PrintPlus, Rows{{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                    QString(), "a\t1\r\nb\t2\r\nc\t3\r\n", "full"},
+        ReadingCase{"Clear wins: the file's rows never come in, the file is emptied", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString& path) {
+                        PrintPlus(tape, path);
+                        PressClear(tape);
+                    },
+                    Rows{}, QString(), "", nullptr},
+        ReadingCase{"Clear on the tape still empty wins the same", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString&) { PressClear(tape); }, Rows{}, QString(), "",
+                    nullptr},
+        ReadingCase{"a row printed after Clear is all the tape holds", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString& path) {
+                        PressClear(tape);
+                        PrintPlus(tape, path);
+                    },
+                    Rows{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr},
+        ReadingCase{"a save meanwhile leaves the file, and the reading goes on", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString& path) {
+                        PrintPlus(tape, path);
+                        EXPECT_EQ(tape.Event_Close(), QString());
+                        EXPECT_EQ(FileBytes(path), kTwoRows);
+                    },
+                    Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(), "a\t1\nb\t2\n[ + ]\t 3.00\n",
+                    nullptr},
+        ReadingCase{"a file refused once read: told then, the printed row kept, the file never replaced",
+                    "a\nb\nc\nd\n", PrintPlus, Rows{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText, "a\nb\nc\nd\n",
+                    "too large"},
+        ReadingCase{"gone before it was read, nothing printed: an empty one made", QByteArray(),
+                    [](Gui::TapeContainer&, const QString& path) { QFile::remove(path); }, Rows{}, QString(),
+                    "", nullptr}),
     NamedByRule{});
 
 // A quit while the file is read neither waits for the reading nor writes
@@ -495,6 +498,27 @@ TEST_F(TapePanelTest, QuitWhileTheFileIsReadEndsAtOnceAndLeavesTheFile) {
     EXPECT_TRUE(held.StoppedByWish());
     EXPECT_EQ(held.Status(), TapeStore::LoadStatus::Stopped);
     EXPECT_EQ(ReadFile(), kTwoRows);
+}
+
+// Printing while the file is read leaves room for the file's rows: a row
+// that would not fit beside them is refused at once, not shown and then
+// dropped when they come in.
+TEST_F(TapePanelTest, PrintingWhileTheFileIsReadLeavesRoomForIt) {
+    WriteFile("a\t1\nb\t2\n"); // 8 bytes, written back as read
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->setLimits({100, 20});
+    panel->Event_Open();
+    panel->PrintKey("[ + ]", " 3.00"); // 12 bytes: 20 with the file's
+    panel->PrintKey("", "");           // 2 bytes: room for it alone
+    EXPECT_EQ(panel->rows(), (Rows{{"[ + ]", " 3.00"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("full")));
+    held.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
+    EXPECT_EQ(panel->rows(), (Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}));
+    QTest::qWait(20);
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 // On a shown tape the row printed while the file was read is the one in
