@@ -1,5 +1,6 @@
 // A long paper tape: opening a 100,000-row tape file (until its rows are in
-// the list, read on the loading thread), and printing one more
+// the list, read on the loading thread), the GUI thread's part of taking a
+// 1,000,000-row one, and printing one more
 // row while the panel is shown (the append alone, the append with the
 // repaint it causes, and the repaint of the list alone); the heap a row
 // takes, loaded and printed.
@@ -11,6 +12,8 @@
 
 #include <malloc.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/global_variables.h"
@@ -55,6 +58,30 @@ void BM_OpenTape100k(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(tape.panel.rows().size());
 }
 BENCHMARK(BM_OpenTape100k)->Unit(benchmark::kMillisecond);
+
+// What the GUI thread spends on a tape file's rows once they have been read
+// elsewhere: taking 1,000,000 rows into a shown panel, laid out and painted
+// (the reading itself, on its own thread, is not timed: its rows are made
+// before each round).
+void BM_RowsComeIn1M(benchmark::State& state) {
+    LongTape tape;
+    TapeFile::Rows read(1000000, TapeFile::Row{"[ + ] =", " 84,757.00"});
+    auto next = std::make_shared<TapeFile::Rows>();
+    tape.panel.setReader(
+        [next](const QString&, const TapeFile::Limits&, const std::atomic<TapeStore::LoadWanted>&) {
+            return TapeStore::LoadResult{std::move(*next), TapeStore::LoadStatus::Loaded};
+        });
+    for (auto _ : state) {
+        state.PauseTiming();
+        tape.panel.buClear_MouseDown(0, 0); // the rows of the round before go
+        *next = read;
+        state.ResumeTiming();
+        OpenAndWait(tape.panel);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(tape.panel.rows().size());
+}
+BENCHMARK(BM_RowsComeIn1M)->Unit(benchmark::kMillisecond);
 
 void BM_PrintRowOnLongTape(benchmark::State& state) {
     LongTape tape;
