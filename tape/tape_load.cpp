@@ -1,6 +1,7 @@
 #include "tape_load.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 namespace Gui {
@@ -14,7 +15,7 @@ struct TapeLoad::Shared {
 
 TapeLoad::TapeLoad(QObject* receiver, Reader read, Done done) : shared_(std::make_shared<Shared>()) {
     shared_->done = std::move(done);
-    thread_ = std::jthread([receiver, read = std::move(read), shared = shared_] {
+    const auto work = [receiver, read = std::move(read), shared = shared_] {
         auto result = std::make_shared<TapeStore::LoadResult>();
         try {
             *result = read(shared->wanted);
@@ -33,13 +34,20 @@ TapeLoad::TapeLoad(QObject* receiver, Reader read, Done done) : shared_(std::mak
                     shared->done(std::move(*result));
             },
             Qt::QueuedConnection);
-    });
+    };
+    try {
+        thread_ = std::jthread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: read here, handed back the same way.
+        work();
+    }
 }
 
 TapeLoad::~TapeLoad() {
     shared_->current = false;
     shared_->wanted.store(TapeStore::LoadWanted::Nothing, std::memory_order_relaxed);
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void TapeLoad::DropRows() {
