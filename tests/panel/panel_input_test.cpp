@@ -39,7 +39,7 @@ class RecordingActions final : public Gui::PanelActions {
 
 // Key indexes by name.
 constexpr int kIdxEnter = 30, kIdxPlus = 31, kIdxRS = 25, kIdxSst = 26, kIdxDiv = 10, kIdxSto = 35,
-              kIdxRcl = 36, kIdxF = 33, kIdxG = 34, kIdxOn = 32, kIdxMinus = 24;
+              kIdxRcl = 36, kIdxF = 33, kIdxG = 34, kIdxOn = 32, kIdxMinus = 24, kIdxReciprocal = 19;
 
 class PanelInputTest : public EngineTest {
   protected:
@@ -369,6 +369,53 @@ TEST_F(PanelInputTest, TheErrorAlertShowsAfterTheReleaseNeverInsideAHandler) {
     Click(7);
     ASSERT_TRUE(WaitFor([&] { return checking->busyAtShow.size() == 2; }, 1000));
     EXPECT_EQ(checking->busyAtShow.back(), false);
+    Global_Variables::objSystem = &sys;
+}
+
+// An alert that lets the test act while it is open.
+class OpenAlert final : public Gui::AlertDialog {
+  public:
+    explicit OpenAlert(std::function<void()> whileOpen) : whileOpen_(std::move(whileOpen)) {}
+    int shown = 0;
+    void ShowStop(const QString&) override {
+        ++shown;
+        whileOpen_();
+    }
+
+  private:
+    std::function<void()> whileOpen_;
+};
+
+TEST_F(PanelInputTest, AHeldKeyThatFailsReportsItsErrorOnceAndItsRepeatsGoToTheAlert) {
+    Gui::SystemServices services(Resources::Folder());
+    auto owned = std::make_unique<OpenAlert>([this] {
+        // The error stays pending while its alert is open, and a key typed
+        // meanwhile is not the calculator's.
+        EXPECT_TRUE(Global_Variables::bError);
+        Type('7');
+        EXPECT_EQ(Calculator::Stk[1], 0);
+        EXPECT_FALSE(panel->Key(7)->down);
+    });
+    OpenAlert* alert = owned.get();
+    services.SetAlertDialog(std::move(owned));
+    for (const Repeats repeats : {Repeats::Flagged, Repeats::Paired}) {
+        SCOPED_TRACE(repeats == Repeats::Flagged ? "flagged" : "paired");
+        EngineTest::SetUp();
+        Global_Variables::objCalc = panel.get();
+        Global_Variables::objSystem = &services;
+        Global_Variables::bPrint = true;
+        alert->shown = 0;
+        tape.rows.clear();
+        // 1/x of 0 held: the repeats come before the queued alert shows.
+        Hold('x', kIdxReciprocal, repeats, 21);
+        ASSERT_TRUE(WaitFor([&] { return !services.AlertOpen(); }, 2000));
+        EXPECT_EQ(alert->shown, 1);
+        EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"*ERROR: '1/X' calculation*", ""}}));
+        EXPECT_FALSE(Global_Variables::bError);
+        // The calculator takes keys again.
+        Type('7');
+        EXPECT_EQ(Calculator::Stk[1], 7);
+    }
     Global_Variables::objSystem = &sys;
 }
 
