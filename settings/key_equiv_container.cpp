@@ -97,7 +97,7 @@ bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsFocusMove(*key)) {
-            // In the marked field, Tab is the key's new character. Anywhere
+            // In a field clicked, Tab is the key's new character. Anywhere
             // else it moves the focus along the window's tab order, which
             // runs through the fields: a field reached with the keyboard must
             // not take Tab and keep the focus. Shift+Tab always moves back,
