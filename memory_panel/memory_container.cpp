@@ -312,6 +312,10 @@ QTableView* MemoryContainer::MakeList(MemoryListModel* model, const char* name) 
     view->setFocusPolicy(Qt::NoFocus);
     view->setFrameShape(QFrame::Box);
     view->setLineWidth(1);
+    // Numbers, program lines and register names read left to right on every
+    // desktop: a right-to-left one would swap the columns and carry a minus
+    // sign, a "%" or a line number's comma to the other end of its text.
+    view->setLayoutDirection(Qt::LeftToRight);
     return view;
 }
 

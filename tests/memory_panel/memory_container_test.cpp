@@ -330,6 +330,42 @@ TEST_F(MemoryPanelTest, ProgramKeystrokesAreDrawnInTheSystemFontAndCodesInCourie
     EXPECT_FALSE(DrawnFont(panel->ListView(List::Stack), 2, 1).bold());
 }
 
+// A right-to-left desktop shows every list as a left-to-right one does: the
+// columns in their order and each text whole, "-2,500.75" (not "2,500.75-"),
+// "001," (not ",001"), "i%" and "X\u2191".
+TEST_F(MemoryPanelTest, ListsReadLeftToRightOnARightToLeftDesktop) {
+    Calculator::Stk = {0, -2500.75, 1234.5, 0, 0};
+    Calculator::Fin->xI = 5.25;
+    Calculator::Fin->PMT = -2500.75;
+    Calculator::StoReg[0] = -2500.75;
+    Calculator::PrgLst[1] = "45|43|31";
+    Calculator::PrgLst[2] = "20";
+    const List lists[] = {List::Stack, List::Financial, List::Registers, List::Program};
+    const auto pictures = [&lists](Panel& shown) {
+        shown.resize(850, 300);
+        shown.UpdLayout();
+        shown.Event_Open();
+        shown.show();
+        QApplication::processEvents();
+        std::vector<QImage> images;
+        for (List list : lists) {
+            images.push_back(shown.ListView(list)->grab().toImage());
+        }
+        return images;
+    };
+    const std::vector<QImage> leftToRight = pictures(*panel);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    std::vector<QImage> rightToLeft;
+    {
+        Panel reversed;
+        rightToLeft = pictures(reversed);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    for (size_t i = 0; i < std::size(lists); ++i) {
+        EXPECT_EQ(rightToLeft[i], leftToRight[i]) << "list " << i;
+    }
+}
+
 // ---- Geometry ----
 
 TEST_F(MemoryPanelTest, ControlsArePlacedForThePanelsWidth) {
