@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "file_actions.h"
+#include "toolkit/fitted_fonts.h"
 
 namespace {
 
@@ -30,15 +31,15 @@ QFont SystemFont(int pixels) {
     return font;
 }
 
-// A black line one pixel high across the dialog.
+// A line one pixel high across the dialog, in the colour of the dialog's
+// texts (black under the toolkit's own palette), so it shows on whatever
+// background the desktop's palette gives.
 void AddLine(QWidget* parent, const char* name, int top) {
     auto* line = new QFrame(parent);
     line->setObjectName(QString::fromLatin1(name));
     line->setFrameShape(QFrame::NoFrame);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    line->setPalette(palette);
+    line->setBackgroundRole(QPalette::WindowText);
     line->setGeometry(0, top, kWidth, 1);
 }
 
@@ -88,9 +89,8 @@ void WFileData::CreateControls() {
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     lblTitle_->setFont(SystemFont(16));
     lblTitle_->setAlignment(Qt::AlignCenter);
-    QPalette palette = lblTitle_->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    lblTitle_->setPalette(palette);
+    // The palette's text colour on the palette's window: black on the
+    // toolkit's own grey, and readable under a dark or high-contrast theme.
     lblTitle_->setGeometry(0, 0, kWidth, 30);
     AddLine(this, "Line4", 30);
 
@@ -106,6 +106,12 @@ void WFileData::CreateControls() {
     AddLine(this, "Line1", 130);
     AddLine(this, "Line2", 170);
     AddLine(this, "Line3", 210);
+
+    // The dialog keeps its size: a larger desktop font is brought down to
+    // each text's box.
+    FittedFonts::FitLabels({lblTitle_});
+    FittedFonts::FitButtons({cbStk_, cbFin_, cbRegs_, cbPrgm_, cbPref_});
+    FittedFonts::FitButtons({buOk_, buCancel_});
 
     connect(buOk_, &QPushButton::clicked, this, &WFileData::buOk_Action);
     connect(buCancel_, &QPushButton::clicked, this, &WFileData::buCancel_Action);

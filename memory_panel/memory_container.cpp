@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QStyle>
 #include <QTableView>
 
 #include <exception>
@@ -18,6 +19,8 @@
 #include "engine/global_variables.h"
 #include "memory_list_model.h"
 #include "memory_menu.h"
+#include "toolkit/fitted_fonts.h"
+#include "toolkit/readable_text.h"
 
 namespace Gui {
 
@@ -165,6 +168,64 @@ constexpr MemoryListDesign kLists[] = {
      &MemoryContainer::lbStk_CellClick},
 };
 
+// The program list's keystroke column: the system font, spelled out in full,
+// since a cell's font only overrides what it sets and the list's own font
+// is Courier.
+QFont KeysFont() {
+    QFont keys = QGuiApplication::font();
+    keys.setFamily(keys.family());
+    if (keys.pointSizeF() > 0) {
+        keys.setPointSizeF(keys.pointSizeF());
+    } else {
+        keys.setPixelSize(keys.pixelSize());
+    }
+    return keys;
+}
+
+// The program list's code column, at the list's size.
+QFont CodeFont() {
+    QFont code(QStringLiteral("Courier New"));
+    code.setStyleHint(QFont::Monospace);
+    return code;
+}
+
+// The widest text each column shows: the row names, "Logic Mode ->", and a
+// value or a program line with every digit the panel shows.
+QStringList WidestTexts(List list, size_t column) {
+    const QString value = kDesignValue;
+    switch (list) {
+    case List::Stack:
+        return column == 0 ? QStringList{QStringLiteral("X\u2191"), QStringLiteral("Lst")}
+                           : QStringList{value};
+    case List::Financial:
+        return column == 0 ? QStringList{QStringLiteral("PMT"), QStringLiteral("i%")}
+                           : QStringList{value + QStringLiteral("%")};
+    case List::Registers:
+        return column == 1 ? QStringList{value} : QStringList{QStringLiteral("99")};
+    case List::Program:
+        return column == 0 ? QStringList{QStringLiteral("Logic Mode ->")}
+                           : QStringList{QStringLiteral("999,45,43, 31")};
+    }
+    return {};
+}
+
+// `font` brought down until every text shows whole in `room`, also in bold
+// for a list with a bold row.
+QFont FitCells(const QFont& font, const QStringList& texts, const QSizeF& room, bool boldToo,
+               const QPaintDevice* device) {
+    QFont fitted = ReadableText::FitFont(font, texts, room, device);
+    if (boldToo) {
+        QFont bold = fitted;
+        bold.setBold(true);
+        const QFont boldFitted = ReadableText::FitFont(bold, texts, room, device);
+        if (boldFitted != bold) {
+            fitted = boldFitted;
+            fitted.setBold(font.bold());
+        }
+    }
+    return fitted;
+}
+
 template <class Design, size_t N> const Design* Find(const Design (&designs)[N], Layout::Control control) {
     for (const Design& design : designs) {
         if (design.control == control) {
@@ -223,20 +284,69 @@ void MemoryContainer::CreateControls() {
     }
 
     // The program list draws its keystroke column in the system font and its
-    // code column in a fixed-pitch one. Spelled out in full: a cell's font
-    // only overrides what it sets, and the list's own font is Courier.
+    // code column in a fixed-pitch one (FitFonts gives both).
     ListView(List::Program)->setFont(QFont(QStringLiteral("Courier")));
-    QFont keys = QGuiApplication::font();
-    keys.setFamily(keys.family());
-    if (keys.pointSizeF() > 0) {
-        keys.setPointSizeF(keys.pointSizeF());
-    } else {
-        keys.setPixelSize(keys.pixelSize());
+}
+
+void MemoryContainer::FitFonts() {
+    // Worked out afresh from the panel's font at each layout: the captions
+    // take the size the panel's width leaves them, larger again when wider.
+    const QFont base = font();
+    QList<QWidget*> captions;
+    QList<QFont> fittedCaptions;
+    for (const CaptionDesign& caption : kCaptions) {
+        auto* label = static_cast<QLabel*>(Control(caption.control));
+        captions << label;
+        fittedCaptions << ReadableText::FitFont(base, {label->text()}, QSizeF(label->size()), label);
     }
-    Model(List::Program)->SetColumnFont(0, keys);
-    QFont code(QStringLiteral("Courier New"));
-    code.setStyleHint(QFont::Monospace);
-    Model(List::Program)->SetColumnFont(1, code);
+    FittedFonts::ApplySmallest(captions, fittedCaptions);
+
+    // Every list draws in the system font at one size: the largest at which
+    // the widest text of each fixed column shows whole, a cell's text
+    // keeping the style's margin from each side and from the grid line, and
+    // each row's texts within its 25 pixels (one of them grid). A column
+    // that stretches with the panel shows a long value whole as far as the
+    // width lets it, as it does at the desktop's usual font.
+    QFont shared = base;
+    for (const MemoryListDesign& design : kLists) {
+        const QTableView* view = ListView(design.list);
+        const int margin =
+            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+        for (size_t column = 0; column < design.columns.size(); ++column) {
+            const int width = design.columns[column].width;
+            const QSizeF room(width == kStretch ? QWIDGETSIZE_MAX : width - margin, 24);
+            shared = FitCells(shared, WidestTexts(design.list, column), room, design.boldRow >= 0, view);
+        }
+    }
+    const bool fits = shared == base;
+    for (const MemoryListDesign& design : kLists) {
+        QTableView* view = ListView(design.list);
+        if (design.list != List::Program) {
+            const QFont wanted = fits ? base : shared;
+            if (view->font() != wanted) {
+                view->setFont(wanted);
+            }
+            continue;
+        }
+        // The program list's own font is Courier: its columns carry theirs.
+        QFont keys = KeysFont();
+        QFont code = CodeFont();
+        if (!fits) {
+            for (QFont* column : {&keys, &code}) {
+                if (shared.pointSizeF() > 0) {
+                    column->setPointSizeF(shared.pointSizeF());
+                } else {
+                    column->setPixelSize(shared.pixelSize());
+                }
+            }
+        }
+        MemoryListModel* model = Model(List::Program);
+        if (keys != model->ColumnFont(0) || code != model->ColumnFont(1)) {
+            model->SetColumnFont(0, keys);
+            model->SetColumnFont(1, code);
+            view->viewport()->update();
+        }
+    }
 }
 
 QTableView* MemoryContainer::CreateList(const MemoryListDesign& design) {
@@ -401,6 +511,7 @@ void MemoryContainer::UpdLayout() {
         const Layout::Rect& r = rects[static_cast<size_t>(control)];
         controls_[static_cast<size_t>(control)]->setGeometry(r.left, r.top, r.width, r.height);
     }
+    FitFonts();
 }
 
 bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {

@@ -101,6 +101,9 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     QTableView* CreateList(const MemoryListDesign& design);
     QLabel* MakeCaption(const QString& text, const char* name);
     QTableView* MakeList(MemoryListModel* model, const char* name);
+    // Brings the captions' and lists' fonts down to the boxes the panel's
+    // width gives them, where the desktop's font would cut a text.
+    void FitFonts();
     void ToggleHighlight(MemoryEdits::List list, int row);
     void OpenMenu(MemoryEdits::List list, int row);
     void Choose(MemoryEdits::List list, int row, const std::string& itemText);

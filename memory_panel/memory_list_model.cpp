@@ -182,4 +182,8 @@ void MemoryListModel::SetColumnFont(int column, const QFont& font) {
     columnFont_.at(static_cast<size_t>(column)) = font;
 }
 
+std::optional<QFont> MemoryListModel::ColumnFont(int column) const {
+    return columnFont_.at(static_cast<size_t>(column));
+}
+
 } // namespace Gui

@@ -46,6 +46,8 @@ class MemoryListModel : public QAbstractTableModel {
     void SetAlignment(int column, Qt::Alignment alignment);
     void SetBoldRow(int row);
     void SetColumnFont(int column, const QFont& font);
+    // The font a column's cells draw in, when it has one of its own.
+    std::optional<QFont> ColumnFont(int column) const;
 
   private:
     void MarkRow(int row, uint8_t columns);

@@ -13,6 +13,8 @@
 #include "panel/design_table.h"
 #include "panel/pictures.h"
 #include "settings/settings_host.h"
+#include "toolkit/fitted_fonts.h"
+#include "toolkit/readable_text.h"
 
 namespace Gui {
 
@@ -172,7 +174,10 @@ void KeyField::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         const QRect inner = rect().adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
         painter.setClipRegion(QRegion(rect()).subtracted(inner));
-        painter.fillRect(rect(), palette().color(QPalette::Highlight));
+        // The desktop's highlight colour, as near as it stands out from the
+        // field's own fill.
+        painter.fillRect(rect(), ReadableText::InkOn(palette().color(QPalette::Highlight), kFieldColour,
+                                                     ReadableText::kMarkContrast));
     }
 }
 
@@ -230,6 +235,7 @@ void KeyEquivContainer::CreateControls() {
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setPointSize(12);
     ClrClear_->setFont(verdana);
+    FittedFonts::FitButtons({ClrClear_});
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
     // A click leaves the focus in the field, where typing goes on; Tab

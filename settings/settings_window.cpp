@@ -14,6 +14,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "settings/key_equiv_container.h"
+#include "toolkit/fitted_fonts.h"
 
 namespace Gui {
 
@@ -151,10 +152,9 @@ void SettingsWindow::CreateControls() {
         auto* label = new QLabel(QString::fromUtf8(row.caption), group);
         label->setObjectName(Name(row.label));
         label->setGeometry(QRect(row.labelLeft, row.labelTop, row.labelWidth, 20).translated(-origin));
+        // Text and fill both from the palette, so the label reads under any
+        // desktop theme.
         label->setAutoFillBackground(true);
-        QPalette black = label->palette();
-        black.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(black);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         if (row.popup == Popup::ClkSound) {
             label->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
@@ -177,6 +177,16 @@ void SettingsWindow::CreateControls() {
     for (qsizetype i = 1; i < chain.size(); ++i) {
         setTabOrder(chain[i - 1], chain[i]);
     }
+
+    FitFonts();
+}
+
+void SettingsWindow::FitFonts() {
+    // Titles first: the group's controls keep the font they had.
+    FittedFonts::FitGroupTitles(findChildren<QGroupBox*>());
+    FittedFonts::FitLabels(findChildren<QLabel*>());
+    FittedFonts::FitComboBoxes(QList<QComboBox*>(popups_.begin(), popups_.end()));
+    FittedFonts::FitButtons({buOk_, buDefault_});
 }
 
 QComboBox* SettingsWindow::Popup(SettingsChoices::Popup popup) const {

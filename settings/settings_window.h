@@ -52,6 +52,9 @@ class SettingsWindow final : public QWidget {
 
   private:
     void CreateControls();
+    // Brings each text's font down to its design box where the desktop's
+    // font would cut it.
+    void FitFonts();
 
     std::array<QComboBox*, SettingsChoices::kPopupCount> popups_{};
     KeyEquivContainer* kbdEquiv_ = nullptr;

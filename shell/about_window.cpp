@@ -10,6 +10,8 @@
 
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
+#include "toolkit/fitted_fonts.h"
+#include "toolkit/readable_text.h"
 
 namespace Shell {
 
@@ -25,8 +27,12 @@ class LinkLabel final : public QLabel {
         font.setBold(true);
         font.setUnderline(true);
         setFont(font);
+        // The links' blue, darkened or lightened as little as it takes to
+        // read on the window's background, whatever palette the desktop gives.
         QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 127, 255));
+        palette.setColor(QPalette::WindowText,
+                         ReadableText::InkOn(QColor(0, 127, 255), palette.color(QPalette::Window),
+                                             ReadableText::kTextContrast));
         setPalette(palette);
         setCursor(Qt::PointingHandCursor);
     }
@@ -76,6 +82,8 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
                       QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail), this, grLinks_);
     mailSupport_->setObjectName(QStringLiteral("MailSupport"));
     mailSupport_->setGeometry(10, 150, 390, 25);
+    FittedFonts::FitLabels({urlHome2_, mailSupport_});
+    FittedFonts::FitButtons({buClose_});
 
     lbTitle_ = new QLabel(this);
     lbTitle_->setObjectName(QStringLiteral("lbTitle"));
@@ -107,6 +115,7 @@ QLabel* WAbout::MailSupport() const {
 void WAbout::Event_Open() {
     lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") +
                       QApplication::applicationVersion());
+    FittedFonts::FitLabels({lbTitle_});
     grLinks_->move(20, 60);
     grLinks_->show();
     buClose_->setEnabled(true);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <utility>
@@ -21,7 +22,9 @@
 #include "tape_pictures.h"
 #include "tape_sound.h"
 #include "tool_button.h"
+#include "toolkit/fitted_fonts.h"
 #include "toolkit/note_box.h"
+#include "toolkit/readable_text.h"
 
 namespace Gui {
 
@@ -62,7 +65,33 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
     // A hidden widget gets its resize event only when shown; the controls
     // must follow the size the main window gives a hidden panel too.
     ApplyLayout();
+    FitFonts();
     hide();
+}
+
+void TapeContainer::FitFonts() {
+    // The captions and the buttons' titles keep to their design boxes, and
+    // a row's texts to the row's height, whatever the desktop's font.
+    FittedFonts::FitLabels({lblKeystroke_, lblDisplay_});
+    QList<QWidget*> buttons;
+    QList<QFont> fitted;
+    for (buToolMaster* button : {buClear_, buCopy_, buPrintDsp_, buTrace_}) {
+        const QSizeF room(button->width() - 6, button->height());
+        buttons << button;
+        fitted << ReadableText::FitFont(button->font(), {button->TitleNormal}, room, button);
+    }
+    FittedFonts::ApplySmallest(buttons, fitted);
+    // A row: a long keystroke text in its column and a ten-digit number in
+    // the display's, each within the cell's 3-pixel margins and the row's
+    // height. The display column is what the scroll bar leaves.
+    const int margins = 6;
+    const int displayWidth = lbList_->width() - 2 * lbList_->frameWidth() -
+                             lbList_->verticalScrollBar()->sizeHint().width() - TapeList::kKeysWidth;
+    QFont rows = ReadableText::FitFont(lbList_->font(), {QStringLiteral("[ f ] [ AMORT ]")},
+                                       QSizeF(TapeList::kKeysWidth - margins, TapeList::kRowHeight), lbList_);
+    rows = ReadableText::FitFont(rows, {QStringLiteral("-12,345,678.90")},
+                                 QSizeF(displayWidth - margins, TapeList::kRowHeight), lbList_);
+    FittedFonts::ApplySmallest({lbList_}, {rows});
 }
 
 TapeContainer::~TapeContainer() {

@@ -136,6 +136,7 @@ class TapeContainer : public QWidget, public ::TapeContainer {
   private:
     void CreateControls();
     void ApplyLayout();
+    void FitFonts();
     buToolMaster* CreateToolButton(const QString& caption, const QString& speak,
                                    const QString& selectedPicture, bool (TapeContainer::*handler)(int, int));
     void PressLook(buToolMaster* button, int sound);

@@ -1,0 +1,159 @@
+#include "fitted_fonts.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
+#include "toolkit/readable_text.h"
+
+namespace FittedFonts {
+
+namespace {
+
+QFont ForLabel(const QLabel* label) {
+    const int margin = label->margin();
+    const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    return ReadableText::FitFont(label->font(), {label->text()}, QSizeF(room.size()), label);
+}
+
+QFont ForButton(const QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        if (push->isDefault()) {
+            option.features |= QStyleOptionButton::DefaultButton;
+        }
+        if (push->autoDefault()) {
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        }
+    }
+    QRect room;
+    if (qobject_cast<const QCheckBox*>(button) != nullptr) {
+        // The caption starts beside the box and runs on to the widget's edge.
+        room = button->rect();
+        room.setLeft(button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button).left());
+    } else {
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    return ReadableText::FitFont(button->font(), {button->text()}, QSizeF(room.size()), button);
+}
+
+QFont ForComboBox(const QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    // The style draws the shown item one pixel in from each side of the
+    // field, clipped to the field.
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) {
+        items << combo->itemText(i);
+    }
+    return ReadableText::FitFont(combo->font(), items, QSizeF(field.width() - 2, field.height()), combo);
+}
+
+template <class Widget> QList<QWidget*> Widgets(const QList<Widget*>& list) {
+    return QList<QWidget*>(list.begin(), list.end());
+}
+
+// The font spelled out in full: a widget's own font overrides only what it
+// sets, and this one must not follow a parent's.
+QFont Whole(QFont font) {
+    font.setFamily(font.family());
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF());
+    } else {
+        font.setPixelSize(font.pixelSize());
+    }
+    return font;
+}
+
+} // namespace
+
+void ApplySmallest(const QList<QWidget*>& widgets, const QList<QFont>& fitted) {
+    if (widgets.isEmpty() || widgets.size() != fitted.size()) {
+        return;
+    }
+    qsizetype smallest = 0;
+    double height = QFontMetricsF(fitted[0], widgets[0]).height();
+    for (qsizetype i = 1; i < fitted.size(); ++i) {
+        const double h = QFontMetricsF(fitted[i], widgets[i]).height();
+        if (h < height) {
+            smallest = i;
+            height = h;
+        }
+    }
+    for (QWidget* widget : widgets) {
+        // Each keeps its own weight and style; only the size is shared.
+        QFont font = fitted[smallest];
+        font.setBold(widget->font().bold());
+        font.setItalic(widget->font().italic());
+        if (font != widget->font()) {
+            widget->setFont(font);
+        }
+    }
+}
+
+void FitLabels(const QList<QLabel*>& labels) {
+    QList<QFont> fitted;
+    for (const QLabel* label : labels) {
+        fitted << ForLabel(label);
+    }
+    ApplySmallest(Widgets(labels), fitted);
+}
+
+void FitButtons(const QList<QAbstractButton*>& buttons) {
+    QList<QFont> fitted;
+    for (const QAbstractButton* button : buttons) {
+        fitted << ForButton(button);
+    }
+    ApplySmallest(Widgets(buttons), fitted);
+}
+
+void FitComboBoxes(const QList<QComboBox*>& combos) {
+    QList<QFont> fitted;
+    for (const QComboBox* combo : combos) {
+        fitted << ForComboBox(combo);
+    }
+    ApplySmallest(Widgets(combos), fitted);
+}
+
+void FitGroupTitles(const QList<QGroupBox*>& groups) {
+    QList<QFont> fitted;
+    for (const QGroupBox* group : groups) {
+        int band = group->height();
+        for (const QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            band = std::min(band, control->y());
+        }
+        fitted << ReadableText::FitFont(group->font(), {group->title()}, QSizeF(group->width() - 20, band),
+                                        group);
+    }
+    bool changes = false;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        changes = changes || fitted[i] != groups[i]->font();
+    }
+    if (!changes) {
+        return;
+    }
+    // The controls keep their fonts whatever the titles take.
+    for (const QGroupBox* group : groups) {
+        for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            control->setFont(Whole(control->font()));
+        }
+    }
+    ApplySmallest(Widgets(groups), fitted);
+}
+
+} // namespace FittedFonts
