@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Layout {
 
@@ -110,6 +111,10 @@ Placement PlaceWithin(const Area& available, const Margins& frame, int menu, int
     const Fitted fitted = Fit(Room(available, frame, menu), scale, tape, mem, bar);
     const Rect window{at.left, at.top, fitted.shown.width, fitted.shown.height + menu};
     return {fitted, KeptWithin(available, frame, window)};
+}
+
+bool SameSize(Size asked, Size got, int slack) {
+    return std::abs(asked.width - got.width) <= slack && std::abs(asked.height - got.height) <= slack;
 }
 
 double Increased(double scale) {

@@ -113,6 +113,11 @@ struct Placement {
 Placement PlaceWithin(const Area& available, const Margins& frame, int menu, int bar, Point at, double scale,
                       bool tape, bool mem);
 
+// Whether a content size the window system reports is the one the layout
+// asked for: at a fractional pixel ratio a size comes back rounded, by up
+// to `slack` pixels either way.
+bool SameSize(Size asked, Size got, int slack);
+
 // The size commands' steps.
 double Increased(double scale); // + 0.05, at most 1
 double Decreased(double scale); // - 0.05, at least 0.25

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/global_variables.h"
@@ -30,6 +31,10 @@ constexpr int kMostHeight = 2700;
 
 Layout::Rect FromQt(const QRect& r) {
     return {r.left(), r.top(), r.width(), r.height()};
+}
+
+Layout::Size FromQt(const QSize& s) {
+    return {s.width(), s.height()};
 }
 
 void Place(QWidget* panel, const Layout::Rect& rect) {
@@ -84,6 +89,11 @@ Layout::Area MainWindow::AvailableForContent() const {
 
 int MainWindow::ScrollBarWidth() const {
     return scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+}
+
+int MainWindow::SizeSlack() const {
+    const qreal ratio = devicePixelRatioF();
+    return ratio == std::floor(ratio) ? 0 : 1;
 }
 
 void MainWindow::ResizeContent(Layout::Size whole, Layout::Size shown) {
@@ -291,7 +301,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // The content follows the window within this same event.
     const QSize content = event->size() - QSize(0, MenuHeight());
-    if (!opened_ || content == laidOut_) {
+    if (!opened_ || Layout::SameSize(FromQt(laidOut_), FromQt(content), SizeSlack())) {
         return;
     }
     Global_Variables::scrScale = Layout::ScaleForContent(

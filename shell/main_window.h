@@ -92,6 +92,10 @@ class MainWindow final : public QMainWindow {
     Layout::Margins FrameMargins() const;
     int MenuHeight() const;
     int ScrollBarWidth() const;
+    // How far a size the window system reports may be from the one asked
+    // for and still be it: 1 pixel at a fractional pixel ratio, which
+    // rounds sizes, else none.
+    int SizeSlack() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)
     // gives it back to the keyboard capture as soon as no menu is open.

@@ -415,3 +415,12 @@ TEST(Layout, AFittedLayoutAlwaysFitsAndNeverChangesOneThatDid) {
         }
     }
 }
+
+TEST(Layout, ASizeTheWindowSystemRoundedIsTheLayoutsOwn) {
+    EXPECT_TRUE(Layout::SameSize({970, 720}, {970, 720}, 0));
+    EXPECT_FALSE(Layout::SameSize({970, 720}, {969, 720}, 0)) << "a pixel ratio of 1 rounds nothing";
+    EXPECT_TRUE(Layout::SameSize({970, 720}, {969, 720}, 1));
+    EXPECT_TRUE(Layout::SameSize({970, 720}, {971, 719}, 1));
+    EXPECT_FALSE(Layout::SameSize({970, 720}, {968, 720}, 1)) << "two pixels is a resize by hand";
+    EXPECT_FALSE(Layout::SameSize({970, 720}, {970, 722}, 1));
+}
