@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -176,6 +178,7 @@ void AppEvents::Event_Open() {
     Global_Variables::objCalc->DspNumber(Calculator::dspLine);
     Global_Variables::objCalc->UpdateDisplay();
 
+    QGuiApplication::setWindowIcon(WindowIcon());
     window_ = std::make_unique<MainWindow>(*hosted_);
     window_->setMenuBar(bar_);
     connect(window_.get(), &MainWindow::closeRequested, this, &AppEvents::RequestQuit, Qt::QueuedConnection);
@@ -411,6 +414,16 @@ bool AppEvents::_mFileLoad_Action() {
     Calculator::EndOfEditing();
     RedrawCalc();
     return true;
+}
+
+QIcon WindowIcon() {
+    QIcon icon;
+    QDirIterator pictures(QStringLiteral(":/icons"), {QStringLiteral("q7n-classic.png")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (pictures.hasNext()) {
+        icon.addFile(pictures.next());
+    }
+    return icon;
 }
 
 QAction* MenuFile() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -46,6 +48,21 @@ TEST_F(ShellTest, FirstStartMakesTheFoldersAndShowsTheCalculatorAtScale03) {
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The desktop shows the program's icon for its windows, in the sizes an X
+// window's icon takes.
+TEST_F(ShellTest, TheWindowsHaveTheProgramsIcon) {
+    Start();
+    const QList<QSize> sizes = events->mainWindow()->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(48, 48)));
+    EXPECT_TRUE(sizes.contains(QSize(128, 128)));
+    const QPixmap picture = QApplication::windowIcon().pixmap(QSize(48, 48));
+    ASSERT_FALSE(picture.isNull());
+    // The calculator's dark case, not a blank or a stand-in.
+    const QColor middle = picture.toImage().pixelColor(24, 30);
+    EXPECT_GT(middle.alpha(), 0);
+    EXPECT_LT(middle.lightness(), 128);
 }
 
 TEST_F(ShellTest, SettingsDecideScalePanelsAndPrinting) {
