@@ -18,7 +18,8 @@ if [ $# -lt 1 ]; then
     exit 2
 fi
 first=""
-for program in "$@"; do
+for given in "$@"; do
+    program=$(realpath "$given")
     work=$(mktemp -d /tmp/q7n-first-paint-XXXXXX)
     mkdir -p "$work/data" "$work/config" "$work/cache" "$work/runtime"
     chmod 700 "$work/runtime"
