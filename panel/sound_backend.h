@@ -1,8 +1,8 @@
 // What the sounds need of an audio back end. The back end is a plug-in
-// (q7n_sound, found as resources.h says) built on Qt Multimedia, so that
-// neither Qt Multimedia nor the audio libraries under it, nor the threads
-// they start, are there before the first sound: a run that plays none
-// never loads them.
+// (q7n_sound, found as resources.h says) built on Qt Multimedia, so that neither
+// Qt Multimedia nor the audio libraries under it are loaded while the
+// application starts: the sounds load it once the window has been drawn,
+// or at the first sound if that comes sooner.
 #pragma once
 
 #include <QString>

@@ -2,8 +2,8 @@
 // opened on its first use and kept for the run. Each is tried once per run:
 // a sound that is missing or cannot be opened stays silent until the next
 // start, and never holds up the key that asked for it. The audio back end
-// (see sound_backend.h) is loaded once, by the first sound (or LoadBackend);
-// without it every sound is silent.
+// (see sound_backend.h) is loaded once, by LoadBackend or by the first
+// sound; without it every sound is silent.
 #pragma once
 
 #include <QObject>

@@ -1,6 +1,9 @@
 #include "system_services.h"
 
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -40,6 +43,24 @@ void SystemServices::ShowStopAlert(const std::string& text) {
                 Guarded("alert", [&] { alert_->ShowStop(message); });
         },
         Qt::QueuedConnection);
+}
+
+void SystemServices::LoadSoundsOnceDrawn(QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    drawnWatch_ = window;
+    window->installEventFilter(this);
+}
+
+bool SystemServices::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == drawnWatch_ && event->type() == QEvent::Paint) {
+        drawnWatch_->removeEventFilter(this);
+        drawnWatch_ = nullptr;
+        // Queued: runs once this paint has gone to the screen.
+        QTimer::singleShot(0, this, [this] { Guarded("sound", [this] { sounds_.LoadBackend(); }); });
+    }
+    return false;
 }
 
 void SystemServices::SetAlertDialog(std::unique_ptr<AlertDialog> dialog) {

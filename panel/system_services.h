@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -45,13 +46,21 @@ class SystemServices final : public QObject, public ::SystemServices {
     // Queues the alert; it shows once control is back in the event loop.
     void ShowStopAlert(const std::string& text) override;
 
+    // Loads the sounds' back end right after the first paint of `window`,
+    // so that it stays out of the start yet is ready for the first key.
+    void LoadSoundsOnceDrawn(QWidget* window);
+
     void SetAlertDialog(std::unique_ptr<AlertDialog> dialog);
     // No sink (the default) drops spoken texts.
     void SetSpeechSink(std::unique_ptr<SpeechSink> sink);
     SoundCache& Sounds() { return sounds_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     SoundCache sounds_;
+    QPointer<QWidget> drawnWatch_;
     std::unique_ptr<AlertDialog> alert_;
     std::unique_ptr<SpeechSink> speech_;
 };

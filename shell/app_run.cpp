@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include <QMainWindow>
+
 #include "engine/global_variables.h"
 #include "panel/resources.h"
 #include "panel/system_services.h"
@@ -54,6 +56,9 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         AppEvents events(std::make_unique<FrontEnd>(), messages);
         app.SetEvents(&events);
         events.Event_Open();
+        if (QMainWindow* window = events.mainWindow()) {
+            services.LoadSoundsOnceDrawn(window->centralWidget());
+        }
         const int code = App::exec();
         // The state is saved by now, whichever way the event loop ended.
         app.SetEvents(nullptr);

@@ -1,5 +1,5 @@
 // q7n_sound: the sounds' back end, Qt Multimedia's QSoundEffect, as a
-// plug-in the application loads at its first sound.
+// plug-in the application loads after its window is drawn.
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QObject>
@@ -32,8 +32,9 @@ class MultimediaSound final : public QObject, public Gui::SoundBackend {
 
   public:
     // Reaches the audio system (the sound server's connection, the device
-    // list) as the plug-in loads, before the first sound's effect is made.
-    // No sound file is opened here; each is opened at its first use.
+    // list) as the plug-in loads, which is once the window has been drawn:
+    // otherwise the first sound's key would wait for it. No sound file is
+    // opened here; each is opened at its first use.
     MultimediaSound() { QMediaDevices::defaultAudioOutput(); }
 
     std::unique_ptr<Gui::SoundEffect> Open(const QString& path) override {

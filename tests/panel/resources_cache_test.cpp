@@ -284,21 +284,19 @@ TEST(SystemServices, SpeechGoesToTheSinkAndSoundsNeverFail) {
     EXPECT_FLOAT_EQ(error->Volume(), 1.0f);
 }
 
-// The audio back end and the threads it starts stay out of a run until its
-// first sound: a window drawn loads nothing, the first sound loads it.
-TEST(SystemServices, SoundBackEndLoadsAtTheFirstSound) {
+// The audio back end stays out of the start: it is loaded once the window
+// has been drawn, before any sound is asked for.
+TEST(SystemServices, SoundBackEndLoadsOnceTheWindowIsDrawn) {
     QTemporaryDir folder;
     Gui::SystemServices services(folder.path());
     QWidget window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    services.LoadSoundsOnceDrawn(&window);
     QCoreApplication::processEvents();
     EXPECT_FALSE(services.Sounds().BackendTried());
-    WriteBytes(folder.filePath("Click.wav"), SilentWav());
-    services.PlaySound("Click.wav", 50);
-    EXPECT_TRUE(services.Sounds().BackendTried());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.Sounds().BackendTried(); }));
     EXPECT_TRUE(services.Sounds().LoadBackend()) << "the plug-in beside the executable";
-    EXPECT_NE(services.Sounds().Get("Click.wav"), nullptr);
+    EXPECT_EQ(services.Sounds().Attempts(), 0) << "no sound opened by it";
 }
 
 } // namespace
