@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 #include "panel/design_table.h"
@@ -260,7 +261,12 @@ void KeyFaces::Adopt() {
     worker_->wait();
     worker_.reset();
     const std::shared_ptr<Work> work = std::move(work_);
-    const bool burst = burstEnd_ && burstEnd_->isActive();
+    // A burst lasts `resizeHold` past its last size or the work for it,
+    // whichever ends later: a slow worker does not end it.
+    const bool burst = (burstEnd_ && burstEnd_->isActive()) ||
+                       std::ranges::any_of(work->jobs, [](const Work::Job& job) { return job.keep; });
+    if (burst)
+        burstEnd_->start(resizeHold);
     bool made = false;
     bool sameLook = false;
     bool rescaled = false;

@@ -18,9 +18,9 @@
 // draw what they have, stretched, so nothing is read from a file on the
 // event loop's thread for a new size. A resize is mostly one of a burst (a
 // drag of the window's corner): the pictures the worker read for it are kept
-// until no new size has come for `resizeHold`, so a burst reads each picture
-// once, and the sizes of a burst that come while the worker is at work are
-// merged into the last of them.
+// until neither a new size has come nor the work for one ended for
+// `resizeHold`, so a burst reads each picture once, and the sizes of a burst
+// that come while the worker is at work are merged into the last of them.
 //
 // The delete-digit keyboards ("KxDxN", "KxDxG": the faces of CLX and minus
 // while CLX deletes digits) are read only while that mode is on; their four
