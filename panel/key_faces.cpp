@@ -310,7 +310,12 @@ void KeyFaces::Adopt() {
 }
 
 void KeyFaces::EndOfResizes() {
-    // A worker still at it keeps what it reads only while a burst lasts.
+    // Not while the work for the burst's last size is still going on: its
+    // later part may need what an earlier part read.
+    if (worker_) {
+        burstEnd_->start(resizeHold);
+        return;
+    }
     held_.clear();
 }
 
