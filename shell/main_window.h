@@ -12,6 +12,8 @@
 
 #include "layout.h"
 
+class QTimer;
+
 namespace Shell {
 
 class Hosted;
@@ -82,6 +84,11 @@ class MainWindow final : public QMainWindow {
     QSize laidOut_;
     bool opened_ = false;
     bool closing_ = false;
+    // The end of a burst of resizes: a size the layout asked for while the
+    // window manager was resizing the window itself (a drag of its corner)
+    // may have been refused, so the layout's size is asked for once more
+    // when the resizes have stopped.
+    QTimer* resized_ = nullptr;
     // The last keeping on the screen while it still holds: the frame it
     // allowed for and where it left the window.
     struct Kept {
