@@ -8,8 +8,10 @@
 // Instruction counts of one step, which callgrind takes from the step alone
 // (the loop body is the function Step):
 //   valgrind --tool=callgrind --toggle-collect='*Step*' --callgrind-out-file=/dev/null
-//       build/release/bench/memory_panel_bench --benchmark_filter='BM_TypedKey/shown'
-// (one command line), then divide the "Collected" figure by the iterations printed.
+//       build/release/bench/memory_panel_bench --benchmark_filter='BM_TypedKey/shown:1$'
+// (one command line), then divide the "Collected" figure by the steps printed
+// last: every step that ran, where the iterations column leaves out the runs
+// in which Google Benchmark settles how many iterations to time.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -180,6 +182,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("%ld steps\n", steps);
+    std::printf("%ld steps (calls of Step in every benchmark run)\n", steps);
     return 0;
 }

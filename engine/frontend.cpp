@@ -34,6 +34,10 @@ class SilentSystem final : public SystemServices {
 
 void CalcContainer::YieldToEvents() {}
 
+bool SystemServices::AlertOpen() const {
+    return false;
+}
+
 namespace Frontend {
 
 TapeContainer& NullTape() {

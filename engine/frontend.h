@@ -60,9 +60,15 @@ class SystemServices {
     // one "Ok" button. It is reached from inside a key release, a run tick or
     // a burst (through Global_Methods::ShowErrorMessage), so it must queue
     // the alert to the event loop and return at once: no modal box and no
-    // nested event loop here. The engine takes the error as reported when
-    // this returns.
+    // nested event loop here.
     virtual void ShowStopAlert(const std::string& text) = 0;
+    // Whether an alert asked for is still queued or open. While one is, the
+    // error it reports stays pending (Global_Variables::bError), no key
+    // reaches the calculator and no release reports the error again; the
+    // front end calls Global_Methods::AlertClosed once the last one is
+    // closed. False by default: the error counts as reported when
+    // ShowStopAlert returns.
+    virtual bool AlertOpen() const;
 };
 
 namespace Frontend {

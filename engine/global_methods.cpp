@@ -82,6 +82,12 @@ void ShowErrorMessage() {
         Global_Variables::objSystem->Speak(text);
     }
     Global_Variables::objSystem->ShowStopAlert(text);
+    if (!Global_Variables::objSystem->AlertOpen()) {
+        Global_Variables::bError = false;
+    }
+}
+
+void AlertClosed() {
     Global_Variables::bError = false;
 }
 

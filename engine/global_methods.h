@@ -41,8 +41,11 @@ class WaitingError {
 };
 
 // Reports the pending error (tape row "*title*", speech, the alert the front
-// end queues) and clears bError; the texts stay.
+// end queues) and clears bError once the alert is closed: at once unless the
+// front end keeps it open (SystemServices::AlertOpen). The texts stay.
 void ShowErrorMessage();
+// The front end closed the last alert it was asked for.
+void AlertClosed();
 
 // The display and tape text of x in the current number format: a sign
 // column ("-" or a blank) and the number.

@@ -1,6 +1,8 @@
 #include "key_dispatcher.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "calculator.h"
@@ -328,6 +330,11 @@ void Say(const std::string& text) {
 }
 
 } // namespace
+
+bool RepeatsWhenHeld(int64_t code) {
+    constexpr int64_t kSwitching[] = {31, 41, 42, 43}; // R/S, ON, f, g
+    return std::find(std::begin(kSwitching), std::end(kSwitching), code) == std::end(kSwitching);
+}
 
 int64_t CodeOfIndex(int64_t index) {
     if (index < 0 || index >= kKeyCount) {

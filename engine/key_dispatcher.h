@@ -34,6 +34,13 @@ struct State {
 // The state as the engine's globals hold it now.
 State Current();
 
+// Whether the keyboard's auto-repeat presses key code c again while it is
+// held. The keys that switch something (ON, R/S, f and g, in any of their
+// forms) act once for each time they go down; every other key repeats, but
+// for the held views (SST, BST, MEM, PREFIX), which the keyboard capture
+// finds by what their press shows.
+bool RepeatsWhenHeld(int64_t code);
+
 enum class Kind {
     Stop,      // a program runs: the press only stops it
     Ignored,   // off (all keys but ON): only the click

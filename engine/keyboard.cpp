@@ -224,7 +224,8 @@ void ReleaseKey() {
         }
     }
     Global_Variables::objCalc->UpdateDisplay();
-    if (Global_Variables::bError) {
+    // While its alert is open the error is being reported already.
+    if (Global_Variables::bError && !Global_Variables::objSystem->AlertOpen()) {
         // The report clears the flag the run tick stops on, so a run the
         // error belongs to (a step that failed before the key that started
         // the run was let go) is stopped here; the next tick ends it.

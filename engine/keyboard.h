@@ -37,7 +37,8 @@ enum class KeyOutcome {
 KeyOutcome PressSequence(std::string_view seq);
 
 // The release of a key: finishes a held key (SST makes its step here),
-// refreshes the panel and reports a pending error.
+// refreshes the panel and reports a pending error, unless an alert is open
+// (SystemServices::AlertOpen).
 void ReleaseKey();
 
 // Whether the keyboard can store seq as a program step.

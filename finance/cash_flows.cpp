@@ -23,6 +23,8 @@ constexpr const char* kRateTooLow = "Interest rate ≤ -100%";
 constexpr const char* kDiscontinuity = "Can't Calculate the IRR%.\\nThe solution is a discontinuity.";
 constexpr const char* kBestEstimate = "The best estimate is shown.\\nPlease review the Cash Flow Data.";
 constexpr int64_t kMaxRepeat = 99;
+// The first magnitude that no display shows.
+constexpr double kUnshowableRate = 1e100;
 
 bool FlowCountOk(double n) {
     return n >= 1 && n <= 99 && Global_Methods::IsWhole(n);
@@ -160,19 +162,25 @@ RateSearch cfloRateSearch(double target, double guess) {
         }
         k = k + 1;
     }
+    RateSearch result{r, false};
     if (nonFinite) {
-        // Never hand back an infinite or undefined rate: the point of the
-        // pair whose value is finite and smallest is the best estimate.
+        // The point of the pair whose value is finite and smallest.
         const bool aUsable = std::isfinite(fa) && (!std::isfinite(fb) || std::fabs(fa) <= std::fabs(fb));
-        const double best = aUsable || !std::isfinite(fb) ? a : b;
-        Global_Methods::RaiseErrorMessage(kBestEstimate);
-        return {best, true};
+        result = {aUsable || !std::isfinite(fb) ? a : b, true};
+    } else if ((k >= Global_Variables::maxIteration && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
+        result.bestEstimate = true;
     }
-    if ((k >= Global_Variables::maxIteration && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
+    if (!(std::fabs(result.rate) < kUnshowableRate)) {
+        // A search that ran away (flows of one sign, or a secant step that
+        // overshot the root) ends on a rate no display shows: that is no
+        // estimate, and stored in i it would spoil every later TVM key.
         Global_Methods::RaiseErrorMessage(kBestEstimate);
-        return {r, true};
+        return {result.rate, false};
     }
-    return {r, false};
+    if (result.bestEstimate) {
+        Global_Methods::RaiseErrorMessage(kBestEstimate);
+    }
+    return result;
 }
 
 double cfloRateFor(double target, double guess) {

@@ -19,7 +19,10 @@ struct RateSearch {
 // The rate (percent) where target - NPV is zero, searched from `guess`.
 // Failures raise the error flag. After the best-estimate report the rate is
 // the latest trial rate, or, when a trial rate or value became undefined,
-// the point of the last pair with the smaller finite value.
+// the point of the last pair with the smaller finite value. A search that
+// ends on a rate of 1e100 or more in magnitude, or on none at all, raises
+// the best-estimate report as a refusal: bestEstimate is false, so the keys
+// store nothing.
 RateSearch cfloRateSearch(double target, double guess);
 // The rate alone.
 double cfloRateFor(double target, double guess);

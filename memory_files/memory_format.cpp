@@ -128,10 +128,11 @@ std::string NumberText(double value) {
     if (std::isinf(value)) {
         value = std::copysign(std::numeric_limits<double>::max(), value);
     }
-    // The shortest digits that read back as the same double, unless they
-    // need more than fifteen decimals. From 1e16 on every double is whole,
-    // and its shortest digits are padded with zeros rather than spelled out
-    // in full binary precision (1e300 is a one and 300 zeros).
+    // The shortest digits that read back as the same double, however many
+    // decimals they take (the smallest double needs 324). From 1e16 on
+    // every double is whole, and its shortest digits are padded with zeros
+    // rather than spelled out in full binary precision (1e300 is a one and
+    // 300 zeros).
     char buffer[400];
     std::string text;
     if (std::fabs(value) >= 1e16) {
@@ -150,14 +151,10 @@ std::string NumberText(double value) {
         text.append(exponent + 1 - digits, '0');
         text += ".0";
     } else {
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
         text.assign(buffer, result.ptr);
-        const std::size_t shortestPoint = text.find('.');
-        if (shortestPoint == std::string::npos) {
+        if (text.find('.') == std::string::npos) {
             text += ".0";
-        } else if (text.size() - shortestPoint - 1 > 15) {
-            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 15);
-            text.assign(buffer, result.ptr);
         }
     }
     const std::size_t point = text.find('.');

@@ -3,9 +3,9 @@
 //
 // The file is one object: "ID":"Q7N", "TYPE":"MEMORY", "LOGIC":"RPN", then
 // one member per chosen group, in the order STK, FIN, REG, PRG, SETT.
-// Doubles are written in fixed point with one to fifteen decimals, never
-// with an exponent; texts escape every "/" as "\/". A general JSON writer
-// cannot produce either, hence a writer of our own.
+// Doubles are written in fixed point with every decimal they need to read
+// back the same, never with an exponent; texts escape every "/" as "\/". A
+// general JSON writer cannot produce either, hence a writer of our own.
 #pragma once
 
 #include <array>
@@ -79,13 +79,12 @@ std::string RegisterMember(char letter, int j);
 std::string LineMember(int j);
 
 // The pieces of that text, for tests and other files of the same form.
-// A double with one to fifteen decimals, trailing zeros dropped after the
-// first ("0.0", "1.5", "-4.0", "1013.37", "0.333333333333333"): the shortest
-// digits that read back as the same double, or, where those need more than
-// fifteen decimals, the value rounded at the fifteenth, so a value below
-// 5e-16 in magnitude is "0.0" (never "-0.0"). JSON has no infinity: an
-// infinite value is written as the largest finite double of its sign, NaN
-// as 0.0.
+// A double in fixed point with at least one decimal, trailing zeros dropped
+// after the first ("0.0", "1.5", "-4.0", "1013.37", "0.3333333333333333",
+// "0.0000000001"): the shortest digits that read back as the same double,
+// with as many decimals as they take. Zero of either sign is "0.0". JSON
+// has no infinity: an infinite value is written as the largest finite
+// double of its sign, NaN as 0.0.
 std::string NumberText(double value);
 // A JSON string in quotation marks; bytes that are not UTF-8 become U+FFFD.
 std::string QuotedText(const std::string& text);

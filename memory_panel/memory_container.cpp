@@ -56,6 +56,34 @@ class PaneRect final : public QWidget {
     QColor fill_ = Qt::white;
 };
 
+// A list of the panel. Qt's table view repaints a block of cells through a
+// rectangle one pixel wider and taller than the block, which reaches into
+// the first pixels of the next row and column. Where that strip meets
+// another repaint in the same paint, the view draws the grid line across
+// it with no length, which draws nothing: the background shows through the
+// grid there until the whole list is painted again. Each cell of a block is
+// repainted alone, through its own rectangle, as a single cell always is.
+class MemoryListView final : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override {
+        if (topLeft == bottomRight || !topLeft.isValid() || topLeft.parent() != bottomRight.parent()) {
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        const QModelIndex parent = topLeft.parent();
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                const QModelIndex cell = model()->index(row, column, parent);
+                QTableView::dataChanged(cell, cell, roles);
+            }
+        }
+    }
+};
+
 QColor Background() {
     const Rgb c = Global_Variables::colorBkgnd;
     return {c.r, c.g, c.b};
@@ -263,7 +291,7 @@ QLabel* MemoryContainer::MakeCaption(const QString& text, const char* name) {
 }
 
 QTableView* MemoryContainer::MakeList(MemoryListModel* model, const char* name) {
-    auto* view = new QTableView(this);
+    auto* view = new MemoryListView(this);
     view->setObjectName(QString::fromLatin1(name));
     view->setModel(model);
     view->horizontalHeader()->hide();

@@ -76,6 +76,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // Key index 0..38.
     KbdKeyMaster* Key(int index) const { return keys_.at(static_cast<size_t>(index)); }
     QTimer* PSETimer() const { return PSETimer_; }
+    // Where the keys' faces and the keyboards drawn whole come from.
+    KeyFaces& Faces() { return faces_; }
     QTimer* RSTimer() const { return RSTimer_; }
 
     // Runs once, when the panel is first shown (or when its window asks):

@@ -151,8 +151,12 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
 }
 
 void CalcContainer::PrepareFaces() {
-    if (litFacesPrepared_)
-        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+    if (!litFacesPrepared_)
+        return;
+    KeyFaces::Sizes sizes{DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)};
+    for (KbdKeyMaster* key : keys_)
+        sizes.keys[static_cast<size_t>(key->Index())] = DeviceSize(*key);
+    faces_.Prepare(this, sizes, Settings_Vars::bDelDigit);
 }
 
 void CalcContainer::kbdNormal_Paint(QPainter& painter) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/global_variables.h"
+#include "engine/key_dispatcher.h"
 #include "engine/typed_keys.h"
 
 namespace Gui {
@@ -71,28 +72,39 @@ bool KeyboardCapture::focusNextPrevChild(bool /*next*/) {
     return false;
 }
 
-void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
-    const quint32 key = PhysicalKey(*event);
+bool KeyboardCapture::PairedWith(const std::optional<StampedRelease>& release, quint32 key, quint64 press) {
     // The X server stamps the two halves of a repeat pair one after the
     // other, so the press may be stamped a millisecond or more after its
     // release; no hand presses a key again that soon.
-    if (waiting_ && waiting_->key == key && event->timestamp() - waiting_->timestamp <= kRepeatPairWaitMs) {
+    return release && release->key == key && press - release->timestamp <= kRepeatPairWaitMs;
+}
+
+void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
+    const quint32 key = PhysicalKey(*event);
+    if (PairedWith(waiting_, key, event->timestamp())) {
         // The press half of a repeat pair: the release before it was none.
         waiting_.reset();
         waitTimer_.stop();
     } else {
         ReleaseWaiting();
     }
+    const bool releasedOnce = PairedWith(releasedOnce_, key, event->timestamp());
+    releasedOnce_.reset();
     const auto code = CharacterCode(*event);
     if (!code) {
         event->ignore();
         return;
     }
     event->accept();
+    if (releasedOnce) {
+        // A switching key still held, its release already acted on.
+        held_.insert(key, Held{*code, true, false, true});
+        return;
+    }
     const auto held = held_.constFind(key);
     if (held != held_.cend()) {
-        if (held->showsView) {
-            return; // a repeat of a key whose view shows until its release
+        if (held->once) {
+            return; // a repeat of a key that acts once while held
         }
         // A repeat that came without its release half: every repeat is a
         // press and a release, so the display follows it.
@@ -102,7 +114,7 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
 }
 
 void KeyboardCapture::Press(quint32 key, int64_t code) {
-    held_.insert(key, Held{code, false});
+    held_.insert(key, Held{code});
     if (const auto index = TypedKeys::KeyDown(code)) {
         bool showsView = false;
         {
@@ -122,6 +134,7 @@ void KeyboardCapture::Press(quint32 key, int64_t code) {
         const auto held = held_.find(key);
         if (held != held_.end()) {
             held->showsView = showsView;
+            held->once = showsView || !KeyDispatch::RepeatsWhenHeld(KeyDispatch::CodeOfIndex(*index));
         }
     }
     if (std::exchange(lostFocus_, false)) {
@@ -131,12 +144,12 @@ void KeyboardCapture::Press(quint32 key, int64_t code) {
 
 void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     const quint32 key = PhysicalKey(*event);
-    // The release half of a repeat pair that Qt recognised, of a key whose
-    // view shows until it is really let go.
+    // The release half of a repeat pair that Qt recognised, of a key that
+    // acts once while held.
     if (event->isAutoRepeat()) {
         event->accept();
         const auto held = held_.constFind(key);
-        if (held == held_.cend() || held->showsView) {
+        if (held == held_.cend() || held->once) {
             return;
         }
     }
@@ -150,14 +163,18 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     // A key whose press left no held view is let go at once, so the display
     // follows it without delay: were this release half of a repeat pair, the
     // press that follows presses the key again, which is the repeat the key
-    // is held for. Without a time stamp (an event a program made) no pair
-    // can be told apart at all.
+    // is held for, or, for a switching key, is ignored. Without a time stamp
+    // (an event a program made) no pair can be told apart at all.
     if (!held->showsView || event->timestamp() == 0) {
+        const bool once = held->once;
         Release(key);
+        if (once && event->timestamp() != 0) {
+            releasedOnce_ = StampedRelease{key, event->timestamp()};
+        }
         return;
     }
     // A held view must not end before the key is really let go.
-    waiting_ = WaitingRelease{key, event->timestamp()};
+    waiting_ = StampedRelease{key, event->timestamp()};
     waitTimer_.start();
 }
 
@@ -167,7 +184,11 @@ void KeyboardCapture::Release(quint32 key) {
         return;
     }
     const int64_t code = held->code;
+    const bool released = held->released;
     held_.erase(held);
+    if (released) {
+        return;
+    }
     if (const auto index = TypedKeys::KeyUp(code)) {
         emit keyUp(static_cast<int>(*index));
     }

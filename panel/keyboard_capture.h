@@ -7,12 +7,16 @@
 // its calculator key. The platform's auto-repeat releases a held key and
 // presses it again (holding 9 types 999...), so the display follows each
 // repeat as it follows each typed key; a repeat that comes as a press alone
-// is let go first all the same. A key whose own press shows a view that its
-// release completes (SST, BST, MEM, PREFIX) is the exception: its repeats
-// are ignored, so the view stays and the release acts once. Where the X
-// server reports each repeat as a release and a press (stamped at once) and
-// Qt did not see the pair, the release of such a key waits a moment for
-// that press before it counts; every other release counts at once.
+// is let go first all the same. Two kinds of key act once however long they
+// are held, their repeats ignored: a key that switches something (ON, R/S,
+// f, g: KeyDispatch::RepeatsWhenHeld), and a key whose own press shows a
+// view that its release completes (SST, BST, MEM, PREFIX), so the view
+// stays and the release acts once. Where the X server reports each repeat
+// as a release and a press (stamped at once) and Qt did not see the pair,
+// the release of a key with a view waits a moment for that press before it
+// counts; the release of a switching key counts at once, and a press of it
+// that follows within that moment is the rest of the pair, ignored. Every
+// other release counts at once.
 #pragma once
 
 #include <QHash>
@@ -56,13 +60,20 @@ class KeyboardCapture final : public QWidget {
 
   private:
     struct Held {
-        int64_t code;   // typed when the key went down
-        bool showsView; // its own press left a held view for the release
+        int64_t code;           // typed when the key went down
+        bool once = false;      // its repeats are ignored
+        bool showsView = false; // its own press left a held view for the release
+        // Its release has acted already: it is down again only by the
+        // press half of a repeat pair.
+        bool released = false;
     };
-    struct WaitingRelease {
+    struct StampedRelease {
         quint32 key;
         quint64 timestamp;
     };
+    // Whether `press` is stamped soon enough after `release` of the same
+    // key to be the press half of its repeat pair.
+    static bool PairedWith(const std::optional<StampedRelease>& release, quint32 key, quint64 press);
 
     void Press(quint32 key, int64_t code);
     void Release(quint32 key);
@@ -73,7 +84,10 @@ class KeyboardCapture final : public QWidget {
     // Each key still held, by physical key, so the release matches the
     // press even when Shift is let go first.
     QHash<quint32, Held> held_;
-    std::optional<WaitingRelease> waiting_;
+    // A key with a view let go, its release waiting for a repeat's press.
+    std::optional<StampedRelease> waiting_;
+    // A switching key let go at once, whose repeat's press may follow.
+    std::optional<StampedRelease> releasedOnce_;
     QTimer waitTimer_;
     bool pressing_ = false;  // a keyDown is being handled
     bool lostFocus_ = false; // and it took the focus away

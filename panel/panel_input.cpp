@@ -43,6 +43,13 @@ void FrontPanelInput::kbdDown(int index) {
     if (!ValidIndex(index)) {
         return;
     }
+    // An error alert on its way or open is modal: a key repeated or pressed
+    // before it shows goes to it, not to the calculator.
+    if (Global_Variables::objSystem->AlertOpen()) {
+        pressedAtAlert_.set(static_cast<size_t>(index));
+        return;
+    }
+    pressedAtAlert_.reset(static_cast<size_t>(index));
     const Depth depth(depth_);
     KbdKeyMaster* key = panel_.Key(index);
     const KeyDispatch::Decision decision = KeyDispatch::Decide(key->Code, KeyDispatch::Current());
@@ -79,6 +86,10 @@ void FrontPanelInput::kbdDown(int index) {
 
 void FrontPanelInput::kbdUp(int index) {
     if (!ValidIndex(index)) {
+        return;
+    }
+    if (pressedAtAlert_.test(static_cast<size_t>(index))) {
+        pressedAtAlert_.reset(static_cast<size_t>(index));
         return;
     }
     const Depth depth(depth_);

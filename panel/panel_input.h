@@ -6,8 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <bitset>
 #include <memory>
 
+#include "engine/key_dispatcher.h"
 #include "panel/calc_container.h"
 #include "panel/panel_actions.h"
 
@@ -38,6 +40,9 @@ class FrontPanelInput final : public QObject, public PanelInput {
 
     CalcContainer& panel_;
     std::unique_ptr<PanelActions> actions_;
+    // Keys pressed while an error alert was open, whose releases are not
+    // the calculator's either.
+    std::bitset<KeyDispatch::kKeyCount> pressedAtAlert_;
     QElapsedTimer burstClock_;
     qint64 burstShareMs_ = kBurstShareMs;
     int linesSinceCheck_ = 0;

@@ -40,17 +40,32 @@ QString CutShort(qint64 size, qint64 needed) {
     return QStringLiteral("the file ends after %1 of its %2 bytes").arg(size).arg(needed);
 }
 
+// Why the decoder would refuse to make a picture of `size` whose pixels take
+// `bits` each: it refuses one beyond its allocation limit, and counts at
+// least 32 bits a pixel whatever it makes (an 8-bit grey picture counts as
+// much as one in colour); empty when it would make it.
+QString AllocationProblem(QSize size, int bits) {
+    const qint64 limit = qint64{QImageReader::allocationLimit()} << 20;
+    const qint64 bytes = qint64{size.width()} * std::max(bits, 32) / 8 * size.height();
+    if (limit <= 0 || bytes <= limit)
+        return {};
+    return QStringLiteral("the picture is too large to draw (%1 x %2 pixels)")
+        .arg(size.width())
+        .arg(size.height());
+}
+
 // Why a bitmap that another program wrote cannot be drawn whole, from its
 // first bytes and its size: empty when the decoder takes it and every pixel
 // it reads is in the file. What the decoder would refuse is refused here
 // already, so that the look at the start tells it; and the pixels are
 // counted from where the decoder reads them: the declared offset, or the
-// end of the headers and palette where that lies further on (it never
-// seeks back). Qt would draw a short one in part, and one compressed in runs
-// cannot be checked without decoding it.
+// end of the headers, colour masks and palette where that lies further on
+// (it never seeks back). Qt would draw a short one in part, and one
+// compressed in runs cannot be checked without decoding it.
 QString OtherBitmapProblem(QByteArrayView head, qint64 size) {
     constexpr qsizetype kFileHeader = 14;
     constexpr uint32_t kSmallestInfoHeader = 40;
+    constexpr uint32_t kMaskedInfoHeader = 108; // the smallest that holds the colour masks
     constexpr uint32_t kBitFields = 3;
     if (head.size() < kFileHeader + 4 || head[0] != 'B' || head[1] != 'M')
         return QStringLiteral("it is not a bitmap picture");
@@ -80,8 +95,26 @@ QString OtherBitmapProblem(QByteArrayView head, qint64 size) {
         if (colours > 256)
             return QStringLiteral("the file is damaged: its palette declares %1 colours").arg(colours);
     }
-    // The colour masks follow the smallest header; the larger ones hold them.
-    const int64_t masks = infoSize == kSmallestInfoHeader && compression == kBitFields ? 12 : 0;
+    // The decoder reads the three colour masks after a header too small to
+    // hold them, whatever the header says of itself, and the alpha mask
+    // only from one that holds it. It takes a mask of all 32 bits for no
+    // mask at all and refuses the picture.
+    const bool masked = compression == kBitFields;
+    const bool masksAfter = masked && infoSize < kMaskedInfoHeader;
+    if (masked) {
+        const qsizetype at =
+            masksAfter ? kFileHeader + qsizetype{infoSize} : kFileHeader + kSmallestInfoHeader;
+        const int count = masksAfter ? 3 : 4;
+        if (head.size() < at + 4 * count)
+            return QStringLiteral("the file ends inside its header");
+        for (int i = 0; i < count; ++i) {
+            if (BitmapFile::Get32(head, at + 4 * i) == 0xFFFFFFFF)
+                return QStringLiteral("the file is damaged: a colour mask takes all 32 bits");
+        }
+    }
+    if (QString problem = AllocationProblem(QSize(int(width), int(std::abs(height))), 32); !problem.isEmpty())
+        return problem;
+    const int64_t masks = masksAfter ? 12 : 0;
     const int64_t headers = kFileHeader + int64_t{infoSize} + masks + 4 * colours;
     // Read as a signed number: one below 0 is no offset at all.
     const int64_t offset = static_cast<int32_t>(BitmapFile::Get32(head, 10));
@@ -103,6 +136,56 @@ bool IsWholePng(QByteArrayView head, QByteArrayView tail) {
 bool IsBitmapName(const QString& path) {
     return path.endsWith(QStringLiteral(".bmp"));
 }
+
+// A reader of the kind the file's name gives, never of what its bytes look
+// like: a file is checked as that kind.
+void ReadAsNamed(QImageReader& reader, bool bitmap) {
+    reader.setFormat(bitmap ? QByteArrayLiteral("bmp") : QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+}
+
+// Why the decoder would refuse a PNG from what it reads before the pixels:
+// its header chunk, which the PNG library checks in full (sizes, depth,
+// colour type, methods, checksum), and the picture it would make, against
+// its allocation limit. `file` is open on the whole file. Empty when
+// nothing is wrong that way; damage among the pixels is found only by
+// decoding them.
+QString PngHeaderProblem(QIODevice& file) {
+    if (!file.seek(0))
+        return QStringLiteral("the file cannot be read");
+    QImageReader reader(&file);
+    ReadAsNamed(reader, false);
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return QStringLiteral("the file is damaged: its header declares no picture");
+    return AllocationProblem(size, QImage::toPixelFormat(format).bitsPerPixel());
+}
+
+// The bytes of a file as the decoder is given them, noting whether it ever
+// looked for bytes that are not there: a read that came back short or a
+// seek past the end. Where it did, what it made holds pixels from no file.
+class FileBytes final : public QBuffer {
+  public:
+    explicit FileBytes(QByteArray* bytes) : QBuffer(bytes) {}
+    bool seek(qint64 pos) override {
+        const bool done = QBuffer::seek(pos);
+        overran_ = overran_ || !done;
+        return done;
+    }
+    bool Overran() const { return overran_; }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 got = QBuffer::readData(data, maxSize);
+        overran_ = overran_ || got < maxSize;
+        return got;
+    }
+
+  private:
+    bool overran_ = false;
+};
 
 // Why a picture's name stands for something that is not read.
 QString KindProblem(bool folder) {
@@ -236,6 +319,8 @@ PictureRead CheckPicture(const QString& folder, std::string_view name) {
     if (!IsBitmapName(checked.path) && checked.size >= kTailBytes && file.seek(checked.size - kTailBytes))
         tail = file.read(kTailBytes);
     checked.problem = FileProblem(checked.path, head, tail, checked.size);
+    if (checked.problem.isEmpty() && !IsBitmapName(checked.path))
+        checked.problem = PngHeaderProblem(file);
     return checked;
 }
 
@@ -356,28 +441,45 @@ PictureRead ReadPicture(const QString& folder, std::string_view name) {
             return read;
         }
     }
-    // Any other file is small, or no picture of ours: read whole, decoded.
+    // Any other file is small, or no picture of ours: read whole, checked as
+    // at the start, decoded.
     QByteArray bytes = file.seek(0) ? file.readAll() : QByteArray();
     read.problem = FileProblem(read.path, bytes, bytes, bytes.size());
     if (!read.problem.isEmpty())
         return read;
-    // Decoded as what its name says it is, never as what its bytes look like:
-    // a file is checked above as the kind its name gives.
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer,
-                        IsBitmapName(read.path) ? QByteArrayLiteral("bmp") : QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
+    read.picture = DecodePicture(bytes, IsBitmapName(read.path), read.problem);
+    return read;
+}
+
+QImage DecodePicture(QByteArray bytes, bool bitmap, QString& problem) {
+    if (!bitmap) {
+        QBuffer header(&bytes);
+        header.open(QIODevice::ReadOnly);
+        problem = PngHeaderProblem(header);
+        if (!problem.isEmpty())
+            return {};
+    }
+    FileBytes file(&bytes);
+    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader(&file);
+    ReadAsNamed(reader, bitmap);
     QImage decoded = reader.read();
     if (decoded.isNull()) {
-        read.problem = QStringLiteral("the file is damaged or not a picture");
-        return read;
+        problem = QStringLiteral("the file is damaged or not a picture");
+        return {};
+    }
+    if (file.Overran()) {
+        // The decoder fills what it cannot read with whatever the memory held.
+        problem = QStringLiteral("the file ends before the last of its pixels");
+        return {};
     }
     if (decoded.format() != QImage::Format_ARGB32_Premultiplied)
         decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
-    read.picture = std::move(decoded);
-    return read;
+    if (decoded.isNull()) {
+        problem = QStringLiteral("there is no memory for it");
+        return {};
+    }
+    return decoded;
 }
 
 } // namespace Gui

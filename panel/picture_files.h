@@ -71,8 +71,15 @@ PictureRead FindPicture(const QString& folder, std::string_view name);
 
 // Picture `name` of `folder` looked at without reading its pixels: its file
 // found and checked by its size, header and end (what a file cut short
-// loses), and refused for whatever the decoder would refuse in its header;
-// `problem` says what is wrong, empty when nothing is.
+// loses), and refused for whatever the decoder would refuse in its header,
+// its size included; `problem` says what is wrong, empty when nothing is.
+// ReadPicture refuses the same files with the same words before it decodes.
 PictureRead CheckPicture(const QString& folder, std::string_view name);
+
+// The whole bytes of a bitmap (else a PNG) decoded into a picture
+// (ARGB32, premultiplied); null, and `problem` set, when the decoder makes
+// none or looks for bytes beyond the file's end, so no pixel of what it
+// gives comes from anywhere but the file.
+QImage DecodePicture(QByteArray bytes, bool bitmap, QString& problem);
 
 } // namespace Gui

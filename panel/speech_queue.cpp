@@ -3,7 +3,6 @@
 #include <QTextToSpeech>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -121,25 +120,18 @@ void TextToSpeechOutput::Built(SpeechEngine* engine) {
 }
 
 void TextToSpeechOutput::Ended() {
-    if (stage_ == Stage::Broken || nextEnded_ > sent_) {
-        return; // no text is owed an end
-    }
-    const quint64 ended = nextEnded_++;
-    // The late end of a text whose time ran out ends nothing more.
-    if (ended == sent_ && stage_ == Stage::Speaking) {
+    if (stage_ == Stage::Speaking) {
         Becomes(Stage::Ready);
     }
 }
 
 void TextToSpeechOutput::TimeUp() {
-    if (stage_ != Stage::Speaking) {
-        return;
+    // The text's end is taken as lost: were it only late, it ends the text
+    // after it early, which costs less than every later text waiting out
+    // its time limit.
+    if (stage_ == Stage::Speaking) {
+        Becomes(Stage::Ready);
     }
-    // Every text before this one has had this one's whole time limit more
-    // to report its end: an end lost on the way holds later texts back no
-    // longer. This text's own end may still come, late.
-    nextEnded_ = std::max(nextEnded_, sent_);
-    Becomes(Stage::Ready);
 }
 
 void TextToSpeechOutput::Becomes(Stage stage) {
@@ -161,7 +153,6 @@ void TextToSpeechOutput::say(const QString& text) {
         return;
     }
     stage_ = Stage::Speaking;
-    ++sent_;
     speaking_.start(speakingBase_ + kSpeakingPerCharacter * text.size());
     SpeechEngine* engine = engine_;
     QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });

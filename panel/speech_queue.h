@@ -8,12 +8,10 @@
 // first), so the synthesizer is built and spoken to in a thread of its own:
 // no key ever waits for it. Texts asked for before it is ready wait in the
 // queue, in order. A service that never says it has finished a text holds
-// the queue only for a while: the next text then goes out all the same. The
-// end of that text, reported late, must not end the next one too, which
-// would send a third text that cuts the second short: the service reports
-// the ends in the order the texts went out, so each report is counted to
-// the text it ends, and only the end of the text in progress lets the next
-// one go.
+// the queue only for a while: the next text then goes out all the same, and
+// the end reported next is taken as that text's, so one end lost on the way
+// delays no later text. An end reported while no text is in progress ends
+// none.
 #pragma once
 
 #include <QObject>
@@ -113,10 +111,6 @@ class TextToSpeechOutput final : public SpeechOutput {
     QPointer<SpeechEngine> engine_; // lives in thread_
     Stage stage_ = Stage::NotStarted;
     QTimer speaking_; // runs while a text is being spoken
-    // Texts are numbered from 1 as they go out: the last one sent, and the
-    // one the next end report belongs to (past `sent_` when none is owed).
-    quint64 sent_ = 0;
-    quint64 nextEnded_ = 1;
     std::chrono::milliseconds speakingBase_ = kSpeakingBase;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/global_methods.h"
 #include "panel/guarded.h"
 
 namespace Gui {
@@ -36,11 +37,14 @@ void SystemServices::Speak(const std::string& text) {
 }
 
 void SystemServices::ShowStopAlert(const std::string& text) {
+    ++alertsOpen_;
     QMetaObject::invokeMethod(
         this,
         [this, message = QString::fromStdString(text)] {
             if (alert_)
                 Guarded("alert", [&] { alert_->ShowStop(message); });
+            if (--alertsOpen_ == 0)
+                Global_Methods::AlertClosed();
         },
         Qt::QueuedConnection);
 }

@@ -1,6 +1,8 @@
 // The engine's sounds, speech and error alert, served by Qt. The alert is
 // never shown inside the key release or run that reports it: it is queued to
 // the event loop and shown from there, through a dialog a test can answer.
+// From the moment it is queued until it is closed it is open: the error
+// stays pending and keys go to the alert, not to the calculator.
 #pragma once
 
 #include <QObject>
@@ -45,6 +47,7 @@ class SystemServices final : public QObject, public ::SystemServices {
     void Speak(const std::string& text) override;
     // Queues the alert; it shows once control is back in the event loop.
     void ShowStopAlert(const std::string& text) override;
+    bool AlertOpen() const override { return alertsOpen_ > 0; }
 
     // Loads the sounds' back end right after the first paint of `window`,
     // so that it stays out of the start yet is ready for the first key.
@@ -63,6 +66,7 @@ class SystemServices final : public QObject, public ::SystemServices {
     QPointer<QWidget> drawnWatch_;
     std::unique_ptr<AlertDialog> alert_;
     std::unique_ptr<SpeechSink> speech_;
+    int alertsOpen_ = 0; // queued or shown
 };
 
 } // namespace Gui

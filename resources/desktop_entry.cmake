@@ -25,7 +25,14 @@ string(REPLACE "\"" "\\\"" argument "${argument}")
 string(REPLACE "`" "\\`" argument "${argument}")
 string(REPLACE "$" "\\$" argument "${argument}")
 string(REPLACE "%" "%%" argument "${argument}")
-set(Q7N_EXEC "\"${argument}\"")
+if(executable MATCHES "%")
+  # GLib looks for the program named first before it turns %% back into %,
+  # finds no file of that name and refuses the entry; so a path with a %
+  # is handed to a shell that starts it: /bin/sh -c "exec \"\$0\"" "PATH".
+  set(Q7N_EXEC "/bin/sh -c \"exec \\\"\\$0\\\"\" \"${argument}\"")
+else()
+  set(Q7N_EXEC "\"${argument}\"")
+endif()
 string(REPLACE "\\" "\\\\" Q7N_EXEC "${Q7N_EXEC}")
 string(REPLACE "\n" "\\n" Q7N_EXEC "${Q7N_EXEC}")
 string(REPLACE "\t" "\\t" Q7N_EXEC "${Q7N_EXEC}")

@@ -97,17 +97,17 @@ bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsFocusMove(*key)) {
-            // In the marked field, Tab is the key's new character. Anywhere
+            // In a field clicked, Tab is the key's new character. Anywhere
             // else it moves the focus along the window's tab order, which
             // runs through the fields: a field reached with the keyboard must
             // not take Tab and keep the focus. Shift+Tab always moves back,
             // so a clicked field can be left without the mouse.
             const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
-            if (plainTab && owner_.Marked(index_)) {
+            if (plainTab && owner_.TakesTab(index_)) {
                 owner_.efT_KeyDown(index_, QStringLiteral("\t"));
             } else {
                 focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-                owner_.FocusMoved();
+                owner_.FocusMoved(true);
             }
             return true;
         }
@@ -130,7 +130,7 @@ void KeyField::mousePressEvent(QMouseEvent* event) {
 
 void KeyField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    owner_.FocusMoved();
+    owner_.FocusMoved(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
 }
 
 void KeyField::focusOutEvent(QFocusEvent* event) {
@@ -167,7 +167,7 @@ void KeyField::paintEvent(QPaintEvent* event) {
     // The fields have no border of their own, and an empty field shows the
     // focus by a blinking caret alone: a frame inside the edge tells which
     // key the next typed character goes to. It stays while another window
-    // is active, as the red mark does, since the focus comes back here.
+    // is active, since the focus comes back here.
     if (window()->focusWidget() == this) {
         QPainter painter(this);
         const QRect inner = rect().adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
@@ -232,8 +232,8 @@ void KeyEquivContainer::CreateControls() {
     ClrClear_->setFont(verdana);
     ClrClear_->setToolTip(QStringLiteral("Clears the selected key equivalence"));
     ClrClear_->setAutoDefault(false);
-    // A click leaves the focus, and so the key it acts on, in the field;
-    // Tab still reaches the button.
+    // A click leaves the focus in the field, where typing goes on; Tab
+    // still reaches the button, and Space there clears the chosen key.
     ClrClear_->setFocusPolicy(Qt::TabFocus);
     connect(ClrClear_, &QPushButton::clicked, this, &KeyEquivContainer::ClrClear_Action);
 
@@ -333,30 +333,38 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
 }
 
 void KeyEquivContainer::efT_MouseDown(int index) {
-    markIdx_ = index;
+    clickedIdx_ = index;
     KeyField* field = efT(index);
     field->setFocus(Qt::MouseFocusReason);
     field->selectAll();
+    Choose(index);
+}
+
+void KeyEquivContainer::Choose(int index) {
+    keyIdx_ = index;
     // The marker lies in the canvas, whose origin is the panel's.
-    const QRect frame = field->geometry().adjusted(-2, -2, 2, 2);
+    const QRect frame = efT(index)->geometry().adjusted(-2, -2, 2, 2);
     keySelect_->setGeometry(frame);
     keySelect_->show();
 }
 
-int KeyEquivContainer::keyIdx() const {
+int KeyEquivContainer::FocusedField() const {
     const auto* field = qobject_cast<const KeyField*>(window()->focusWidget());
     return field != nullptr && efT(field->Index()) == field ? field->Index() : -1;
 }
 
-bool KeyEquivContainer::Marked(int index) const {
-    return markIdx_ == index && keyIdx() == index;
+bool KeyEquivContainer::TakesTab(int index) const {
+    return clickedIdx_ == index && FocusedField() == index;
 }
 
-void KeyEquivContainer::FocusMoved() {
-    // A field reached with the keyboard is not marked; the mark comes back
-    // only with a click.
-    if (markIdx_ >= 0 && keyIdx() != markIdx_) {
-        Unmark();
+void KeyEquivContainer::FocusMoved(bool byKeyboard) {
+    const int focused = FocusedField();
+    if (byKeyboard && focused >= 0) {
+        Choose(focused);
+    }
+    // Tab is a character only in the field clicked, until the focus leaves.
+    if (clickedIdx_ >= 0 && focused != clickedIdx_) {
+        clickedIdx_ = -1;
     }
     // A line edit repaints only its text when the focus comes or goes: the
     // focus frame along the edges needs the fields repainted whole.
@@ -366,18 +374,13 @@ void KeyEquivContainer::FocusMoved() {
 }
 
 void KeyEquivContainer::FieldLeft(int index) {
-    if (markIdx_ == index) {
-        Unmark();
+    if (clickedIdx_ == index) {
+        clickedIdx_ = -1;
     }
 }
 
-void KeyEquivContainer::Unmark() {
-    markIdx_ = -1;
-    keySelect_->hide();
-}
-
 void KeyEquivContainer::ClrClear_Action() {
-    const int index = keyIdx();
+    const int index = keyIdx_;
     if (index < 0) {
         return;
     }

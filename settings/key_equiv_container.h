@@ -1,8 +1,10 @@
 // The keyboard-equivalents editor: the calculator keyboard at a quarter of
 // its design size with one field over each of the 39 keys, showing the
-// character that presses the key. The field that holds the focus is framed;
-// typing into it gives its key that character at once; "Clear Key" takes
-// its key's character away. Every accepted edit rewrites
+// character that presses the key. The field chosen last (clicked, or
+// reached with Tab or Shift+Tab) carries the red mark, and "Clear Key" takes
+// its key's character away, wherever the focus is then. The field that
+// holds the focus draws a focus frame; typing into it gives its key that
+// character at once. Every accepted edit rewrites
 // Settings_Vars::keyAsciiEquiv and the front-panel keys' help tags.
 #pragma once
 
@@ -23,10 +25,10 @@ class KeyEquivContainer;
 
 // One key's field. Every key typed into it (Return and Escape included)
 // goes to the editor and never into the field's own text. Tab is typed like
-// any other key into the field that carries the red mark (clicked, and not
-// left since); elsewhere Tab, and Shift+Tab everywhere, move the focus along
-// the window's tab order, so the fields can still be passed through, and a
-// clicked field left, with the keyboard alone.
+// any other key into a field that was clicked and has held the focus since;
+// elsewhere Tab, and Shift+Tab everywhere, move the focus along the window's
+// tab order, so the fields can still be passed through, and a clicked field
+// left, with the keyboard alone.
 class KeyField final : public QLineEdit {
     Q_OBJECT
   public:
@@ -80,17 +82,20 @@ class KeyEquivContainer final : public QWidget {
     void efT_MouseDown(int index);
     void ClrClear_Action();
 
-    // The key "Clear Key" acts on: the field that holds the window's focus
-    // (kept while another window is active), or -1 while none does.
-    int keyIdx() const;
-    // The red mark is on this field: it was clicked and has held the focus
-    // since, and so takes Tab as its character.
-    bool Marked(int index) const;
+    // The key "Clear Key" acts on, which the red mark frames: the field
+    // chosen last, or -1 before any is. The mark stays when the focus goes
+    // elsewhere (to "Clear Key", a button, a pop-up, another window).
+    int keyIdx() const { return keyIdx_; }
+    // Field `index` was clicked and has held the focus since, and so takes
+    // Tab as its character.
+    bool TakesTab(int index) const;
 
-    // The fields report the focus moving. Qt sends no focus events while
-    // the window is inactive, yet a window without a window manager's help
-    // can still get keys then: a Tab moved by a field itself reports too.
-    void FocusMoved();
+    // The fields report the focus moving; `byKeyboard` when Tab or Shift+Tab
+    // moved it, which chooses the field it reached. Qt sends no focus events
+    // while the window is inactive, yet a window without a window manager's
+    // help can still get keys then: a Tab moved by a field itself reports
+    // too.
+    void FocusMoved(bool byKeyboard);
     // The focus left field `index` for good: not for another window or a
     // pop-up, after which it comes back without a new click.
     void FieldLeft(int index);
@@ -99,7 +104,8 @@ class KeyEquivContainer final : public QWidget {
   private:
     void CreateControls();
     void ShowLabels();
-    void Unmark();
+    void Choose(int index);
+    int FocusedField() const;
 
     QWidget* keyboard_ = nullptr;
     QFrame* keySelect_ = nullptr;
@@ -107,8 +113,9 @@ class KeyEquivContainer final : public QWidget {
     std::array<KeyField*, KeyEquiv::kKeyCount> efT_{};
 
     KeyEquiv::Table keyAscii_;
+    int keyIdx_ = -1;
     // The field clicked last, while it keeps the focus; -1 for none.
-    int markIdx_ = -1;
+    int clickedIdx_ = -1;
 };
 
 } // namespace Gui

@@ -102,7 +102,8 @@ Effect Choose(Popup popup, int index) {
         return {};
     }
     const std::string item = Text(Items(popup).items[static_cast<size_t>(index)]);
-    const std::vector<Step> redraw{Step::RedrawNumber};
+    // Every number the memory panel lists takes the new look with X.
+    const std::vector<Step> redraw{Step::RedrawNumber, Step::RefreshMemory};
     switch (popup) {
     case Popup::NumFormat:
         fixMode = item;
@@ -117,7 +118,7 @@ Effect Choose(Popup popup, int index) {
     case Popup::Ndigits:
         nDigits = index + 10;
         return {"Number of digits set to " + std::to_string(nDigits),
-                {Step::RepaintFrame, Step::RedrawNumber}};
+                {Step::RepaintFrame, Step::RedrawNumber, Step::RefreshMemory}};
     case Popup::Dates:
         fDate = item;
         return {"Dates format set to " + fDate, {Step::UpdateDisplay}};
@@ -175,6 +176,13 @@ void ApplyChoice(Popup popup, int index) {
             // A running program owns the display until it stops.
             if (!Calculator::bPrgRun) {
                 Global_Variables::objCalc->DspNumber(Calculator::dspLine);
+            }
+            break;
+        case Step::RefreshMemory:
+            // As a refresh of the front panel does: not while the panel is
+            // hidden or the calculator off.
+            if (Global_Variables::bWinMem && !Global_Variables::bOFF) {
+                Global_Variables::objMem->UpdValues();
             }
             break;
         case Step::UpdateDisplay:

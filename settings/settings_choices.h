@@ -76,6 +76,7 @@ int IndexFor(Popup popup);
 enum class Step {
     RepaintFrame,  // the top frame, for the digit count and colour
     RedrawNumber,  // X rebuilt in the new settings and drawn
+    RefreshMemory, // the memory panel's lists, while shown, in the new settings
     UpdateDisplay, // the whole panel refreshed
     UpdKeyImgs,    // the key faces cut again
     PlayClick,     // the key-release click, as a preview

@@ -28,6 +28,8 @@ constexpr int kLeastWidth = 600;
 constexpr int kLeastHeight = 338;
 constexpr int kMostWidth = 4800;
 constexpr int kMostHeight = 2700;
+// A resize with no other after it for this long ends its burst.
+constexpr int kResizedAfterMs = 250;
 
 Layout::Rect FromQt(const QRect& r) {
     return {r.left(), r.top(), r.width(), r.height()};
@@ -59,6 +61,23 @@ MainWindow::MainWindow(Hosted& hosted)
     scroller_->setMinimumSize(kLeastWidth, kLeastHeight);
     scroller_->setMaximumSize(kMostWidth, kMostHeight);
     setCentralWidget(scroller_);
+    resized_ = new QTimer(this);
+    resized_->setSingleShot(true);
+    resized_->setInterval(kResizedAfterMs);
+    connect(resized_, &QTimer::timeout, this, [this] {
+        // The scale stands; only the window's size follows the layout again.
+        // A window the window manager sizes itself is left as it is.
+        if (!opened_ || isMaximized() || isFullScreen() || isMinimized())
+            return;
+        const QSize wanted(laidOut_.width(), laidOut_.height() + MenuHeight());
+        QWindow* handle = windowHandle();
+        // What the window system last reported, which a refused request
+        // leaves as it was while the widget already took the size asked for.
+        if (handle != nullptr &&
+            !Layout::SameSize(FromQt(handle->geometry().size()), FromQt(wanted), SizeSlack())) {
+            handle->resize(wanted);
+        }
+    });
 }
 
 int MainWindow::MenuHeight() const {
@@ -301,7 +320,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // The content follows the window within this same event.
     const QSize content = event->size() - QSize(0, MenuHeight());
-    if (!opened_ || Layout::SameSize(FromQt(laidOut_), FromQt(content), SizeSlack())) {
+    if (!opened_) {
+        return;
+    }
+    resized_->start();
+    if (Layout::SameSize(FromQt(laidOut_), FromQt(content), SizeSlack())) {
         return;
     }
     Global_Variables::scrScale = Layout::ScaleForContent(

@@ -14,6 +14,7 @@
 
 class QScreen;
 class QScrollArea;
+class QTimer;
 
 namespace Shell {
 
@@ -113,6 +114,11 @@ class MainWindow final : public QMainWindow {
     Layout::Fitted fitted_;
     bool opened_ = false;
     bool closing_ = false;
+    // The end of a burst of resizes: a size the layout asked for while the
+    // window manager was resizing the window itself (a drag of its corner)
+    // may have been refused, so the layout's size is asked for once more
+    // when the resizes have stopped.
+    QTimer* resized_ = nullptr;
     // The last keeping on the screen while it still holds: the frame it
     // allowed for and where it left the window.
     struct Kept {

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "tape_list.h"
+#include "tape_load.h"
 #include "tape_model.h"
 #include "tape_pictures.h"
 #include "tape_sound.h"
@@ -64,6 +66,8 @@ TapeContainer::TapeContainer(QWidget* parent) : QWidget(parent) {
 }
 
 TapeContainer::~TapeContainer() {
+    // The reading stops within a piece of the file and hands nothing back.
+    load_.reset();
     if (Global_Variables::objTape == this)
         Global_Variables::objTape = &Frontend::NullTape();
 }
@@ -160,6 +164,10 @@ void TapeContainer::setViewCheckHook(std::function<void(bool)> hook) {
     viewCheck_ = std::move(hook);
 }
 
+void TapeContainer::setReader(Reader reader) {
+    reader_ = std::move(reader);
+}
+
 void TapeContainer::Notify(const QString& text) {
     if (messages_ != nullptr) {
         messages_->ShowMessage(text);
@@ -223,20 +231,35 @@ void TapeContainer::Event_Open() {
         button->frameColor = frame;
     update();
 
-    const QString path = tapeFilePath();
-    const TapeFile::Limits& limits = model_->limits();
-    TapeStore::LoadResult loaded =
-        path.isEmpty() ? TapeStore::LoadResult{}
-                       : TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows);
-    model_->SetRows(std::move(loaded.rows));
-    loadStatus_ = loaded.status;
+    load_.reset(); // an earlier opening's reading is given up
+    model_->SetRows({});
+    loadStatus_ = TapeStore::LoadStatus::Missing;
     loadedRevision_ = model_->revision();
+    clearedSinceLoad_ = false;
     opened_ = true;
-    const QString problem = TapeStore::LoadMessage(loaded.status, path);
-    if (!problem.isEmpty()) {
-        // The panel opens while the main window is being built: say it once
-        // the event loop runs.
-        QTimer::singleShot(0, this, [this, problem] { Notify(problem); });
+    // No file: nothing to wait for, and a quit right after the start still
+    // makes the file. Asked without opening, so nothing but a file system
+    // that does not answer can hold it up.
+    const QString path = tapeFilePath();
+    if (const QFileInfo file(path); !path.isEmpty() && file.exists()) {
+        // Rows printed while the file is read leave room for its rows, as
+        // large as it is (a larger one than the tape holds is refused).
+        const TapeFile::Limits& limits = model_->limits();
+        if (file.size() >= 0 && static_cast<std::size_t>(file.size()) <= limits.bytes)
+            model_->setReserved(static_cast<std::size_t>(file.size()));
+        Reader reader = reader_;
+        if (!reader) {
+            reader = [](const QString& at, const TapeFile::Limits& within,
+                        const std::atomic<TapeStore::LoadWanted>& wanted) {
+                return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows, &wanted);
+            };
+        }
+        load_ = std::make_unique<TapeLoad>(
+            this,
+            [reader = std::move(reader), path, limits](const std::atomic<TapeStore::LoadWanted>& wanted) {
+                return reader(path, limits, wanted);
+            },
+            [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
     }
 
     Global_Variables::bPrint = Settings_Vars::bTrace;
@@ -245,16 +268,48 @@ void TapeContainer::Event_Open() {
         viewCheck_(true);
 }
 
+void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
+    load_.reset();
+    loadStatus_ = loaded.status;
+    if (clearedSinceLoad_) {
+        // The user's Clear stands: the file's rows stay out. Only a file
+        // that gave rows holds something the tape no longer has.
+        clearedSinceLoad_ =
+            loaded.status == TapeStore::LoadStatus::Loaded || loaded.status == TapeStore::LoadStatus::Partial;
+    } else {
+        const std::size_t printed = model_->rows().size();
+        const std::size_t leftOut = model_->PutBefore(std::move(loaded.rows));
+        // Rows printed while the file was read are not in it yet.
+        if (leftOut == printed)
+            loadedRevision_ = model_->revision();
+        else
+            ScrollToNewest();
+        if (leftOut > 0)
+            TellFull();
+    }
+    if (const QString problem = TapeStore::LoadMessage(loaded.status, tapeFilePath()); !problem.isEmpty())
+        Notify(problem);
+}
+
+bool TapeContainer::ChangedSinceLoad() const {
+    return clearedSinceLoad_ || model_->revision() != loadedRevision_;
+}
+
 QString TapeContainer::Event_Close() {
-    const bool changed = model_->revision() != loadedRevision_;
-    const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, changed);
-    if (opened_ && decision != TapeStore::SaveDecision::Keep) {
+    const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, ChangedSinceLoad());
+    // While the file is read, what it holds is not known yet, so it is left
+    // as it is; after a Clear it no longer matters, and the tape the user
+    // cleared is written whole.
+    const bool tapeKnown = !Loading() || clearedSinceLoad_;
+    if (opened_ && tapeKnown && decision != TapeStore::SaveDecision::Keep) {
         const QString path = tapeFilePath();
         if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
             !TapeStore::Save(path, model_->rows()))
             return kSaveErrorText;
+        load_.reset(); // the file now holds this tape: its old rows are of no use
         loadStatus_ = TapeStore::LoadStatus::Loaded;
         loadedRevision_ = model_->revision();
+        clearedSinceLoad_ = false;
     }
     Global_Variables::bPrint = false;
     if (viewCheck_)
@@ -296,6 +351,11 @@ bool TapeContainer::buCopy_MouseDown(int, int) {
 bool TapeContainer::buClear_MouseDown(int, int) {
     PressLook(buClear_, 0);
     model_->Clear();
+    if (load_ != nullptr) {
+        clearedSinceLoad_ = true;
+        model_->setReserved(0);
+        load_->DropRows();
+    }
     return true;
 }
 

@@ -12,8 +12,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/frontend.h"
@@ -26,6 +28,7 @@ namespace Gui {
 
 class buToolMaster;
 class TapeList;
+class TapeLoad;
 class TapeModel;
 
 // The tape panel's own notes (a tape file that could not be read whole, a
@@ -70,15 +73,25 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // and again only after the tape has had room since.
     void PrintKey(const std::string& keys, const std::string& display) override;
 
-    // Loads the tape file and sets printing, the Trace light and the View
-    // menu's check mark from trace mode. A file that could not be read whole
-    // is reported once, after the start-up has finished.
+    // Empties the tape, starts reading the tape file on a thread of its
+    // own and sets printing, the Trace light and the View menu's check mark
+    // from trace mode; returns before the file is read. The file's rows
+    // come in from the event loop, ahead of any row printed meanwhile.
+    // Printing meanwhile leaves room for a file as large as this one; a
+    // printed row that still finds none once the rows are in is left out
+    // and told as on a full tape. Clear pressed meanwhile wins: the file's
+    // rows never come in. A file that could not be read whole is reported
+    // once, when it has been.
     void Event_Open();
-    // The shut-down path: writes the tape file, then switches printing off
-    // and clears the check mark. A failed write keeps the previous file,
-    // leaves printing and the check mark alone and returns the message for
-    // the caller to show with its own ("Error Saving Paper Tape content");
-    // an empty text otherwise. A panel that never opened writes nothing.
+    // Whether the file opened is still being read.
+    bool Loading() const { return load_ != nullptr; }
+    // The shut-down path: writes the tape file if the tape changed since the
+    // file was read, then switches printing off and clears the check mark.
+    // A failed write keeps the previous file, leaves printing and the check
+    // mark alone and returns the message for the caller to show with its own
+    // ("Error Saving Paper Tape content"); an empty text otherwise. A panel
+    // that never opened, or whose file is still being read, writes nothing
+    // and waits for nothing: the reading goes on, in case the run does too.
     QString Event_Close();
 
     // The folder that holds "PaperData.txt"; until it is set,
@@ -92,6 +105,11 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void setLimits(const TapeFile::Limits& limits);
     // Sets the View menu's "Paper Tape" check mark.
     void setViewCheckHook(std::function<void(bool)> hook);
+    // How the file is read, on the loading thread; TapeStore::Load until
+    // set. Tests hold a reading back with it.
+    using Reader = std::function<TapeStore::LoadResult(const QString& path, const TapeFile::Limits& limits,
+                                                       const std::atomic<TapeStore::LoadWanted>& wanted)>;
+    void setReader(Reader reader);
 
     // The tool buttons' press handlers; each returns true so that the release
     // reaches the button.
@@ -124,6 +142,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void ScrollToNewest();
     void Notify(const QString& text);
     void TellFull();
+    void TakeLoaded(TapeStore::LoadResult loaded);
+    bool ChangedSinceLoad() const;
 
     static QPointer<TapeContainer> TapeObj;
 
@@ -147,8 +167,14 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // only once the tape has changed, a refused one never.
     TapeStore::LoadStatus loadStatus_ = TapeStore::LoadStatus::Missing;
     uint64_t loadedRevision_ = 0;
+    // Cleared while the file was read: the file holds rows the tape no
+    // longer has, whatever the revision says.
+    bool clearedSinceLoad_ = false;
     // Until the file has been read, closing leaves it alone.
     bool opened_ = false;
+    Reader reader_;
+    // The reading of the file, while it runs.
+    std::unique_ptr<TapeLoad> load_;
 };
 
 } // namespace Gui

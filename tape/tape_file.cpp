@@ -154,17 +154,22 @@ void LineSplitter::Feed(std::string_view piece, const Line& line) {
     if (piece.empty())
         return;
     if (!started_) {
-        // The byte-order mark may come in pieces too.
+        // Every mark at the start is skipped, not only the first: a mark
+        // kept as text would begin the first row, and the file written from
+        // it would begin with a mark that the next reading skips. A mark may
+        // come in pieces too.
         partial_.append(piece);
-        if (partial_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(partial_))
+        std::string_view text = partial_;
+        while (text.starts_with(kByteOrderMark))
+            text.remove_prefix(kByteOrderMark.size());
+        if (text.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(text)) {
+            partial_.erase(0, partial_.size() - text.size());
             return;
+        }
         started_ = true;
         std::string first = std::move(partial_);
         partial_.clear();
-        std::string_view text = first;
-        if (text.starts_with(kByteOrderMark))
-            text.remove_prefix(kByteOrderMark.size());
-        Cut(text, line);
+        Cut(std::string_view(first).substr(first.size() - text.size()), line);
         return;
     }
     Cut(piece, line);

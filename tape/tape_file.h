@@ -72,14 +72,14 @@ std::size_t CountLines(std::string_view text);
 // between the first and the second Tab (the rest of the line is dropped).
 Row ParseLine(std::string_view line);
 
-// The rows of a whole file, one per line as CountLines counts them. A
-// leading byte-order mark is skipped.
+// The rows of a whole file, one per line as CountLines counts them. The
+// byte-order marks at its start are skipped, however many there are.
 Rows Parse(std::string_view bytes);
 
 // Cuts a text that comes in pieces into its lines, each without its line
 // end, exactly as the whole text would be cut: a line, or the CR LF that
-// ends it, may be split between two pieces. A leading byte-order mark is
-// skipped.
+// ends it, may be split between two pieces. The byte-order marks at the
+// start are skipped.
 class LineSplitter {
   public:
     using Line = std::function<void(std::string_view)>;

@@ -1,11 +1,13 @@
 #include "tape_list.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 
+#include "tape_list_accessible.h"
 #include "tape_model.h"
 
 namespace Gui {
@@ -19,6 +21,8 @@ constexpr qint64 kFarRows = 1 << 20;
 } // namespace
 
 TapeList::TapeList(QWidget* parent) : QAbstractItemView(parent) {
+    static const bool accessible = (QAccessible::installFactory(&TapeListAccessible::Factory), true);
+    Q_UNUSED(accessible);
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The cells and the paper below them cover the viewport.
@@ -240,6 +244,22 @@ void TapeList::scrollContentsBy(int, int) {
         top_ = verticalScrollBar()->value();
         viewport()->update();
     }
+}
+
+void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // Told by the row's first cell, the child a reader moves to.
+    const auto tell = [this](const QItemSelection& rows, QAccessible::Event type) {
+        if (rows.isEmpty())
+            return;
+        QAccessibleEvent event(this, type);
+        event.setChild(rows.first().top() * 2);
+        QAccessible::updateAccessibility(&event);
+    };
+    tell(deselected, QAccessible::SelectionRemove);
+    tell(selected, QAccessible::SelectionAdd);
 }
 
 // The base class's work here (editors, rows fetched later) does not apply:

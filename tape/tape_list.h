@@ -14,7 +14,8 @@ namespace Gui {
 // counts rows; its largest value puts the newest row at the bottom. A
 // program run prints many rows between two turns of the event loop: each
 // row moves the list's top row at once, and the scroll bar and the paint
-// catch up once per turn.
+// catch up once per turn. Screen readers see a table of the rows
+// (TapeListAccessible).
 class TapeList : public QAbstractItemView {
     Q_OBJECT
 
@@ -46,6 +47,7 @@ class TapeList : public QAbstractItemView {
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
   private:
     int RowCount() const;

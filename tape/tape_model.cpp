@@ -7,12 +7,22 @@
 
 namespace Gui {
 
+namespace {
+
+// Whether a tape of `size` may take `row`. The view counts rows in an int,
+// whatever the limits say.
+bool Fits(const TapeFile::Size& size, const TapeFile::Row& row, const TapeFile::Limits& limits) {
+    return size.With(row).Within(limits) &&
+           size.rows < static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
+
+} // namespace
+
 bool TapeModel::Append(const std::string& keys, const std::string& display) {
     TapeFile::Row row{TapeFile::CellText(keys), TapeFile::CellText(display)};
-    const TapeFile::Size size = size_.With(row);
-    // The view counts rows in an int, whatever the limits say.
-    if (!size.Within(limits_) || rows_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (!Fits({size_.rows, size_.bytes + reserved_}, row, limits_))
         return false;
+    const TapeFile::Size size = size_.With(row);
     const int at = static_cast<int>(rows_.size());
     beginInsertRows({}, at, at);
     rows_.push_back(std::move(row));
@@ -28,6 +38,26 @@ void TapeModel::SetRows(TapeFile::Rows rows) {
     size_ = TapeFile::SizeOf(rows_);
     ++revision_;
     endResetModel();
+}
+
+std::size_t TapeModel::PutBefore(TapeFile::Rows first) {
+    TapeFile::Size size = TapeFile::SizeOf(first);
+    std::size_t leftOut = 0;
+    for (TapeFile::Row& row : rows_) {
+        if (!Fits(size, row, limits_)) {
+            ++leftOut;
+            continue;
+        }
+        size = size.With(row);
+        first.push_back(std::move(row));
+    }
+    beginResetModel();
+    rows_ = std::move(first);
+    size_ = size;
+    reserved_ = 0;
+    ++revision_;
+    endResetModel();
+    return leftOut;
 }
 
 void TapeModel::Clear() {

@@ -31,6 +31,13 @@ class TapeModel : public QAbstractTableModel {
     // added, when the row would take the tape past its limits.
     bool Append(const std::string& keys, const std::string& display);
     void SetRows(TapeFile::Rows rows);
+    // The rows become `first` followed by those held now, of which each
+    // that would take the tape past its limits is left out, as Append
+    // leaves it out; how many were. Ends any reservation.
+    std::size_t PutBefore(TapeFile::Rows first);
+    // Bytes kept free for rows still to come (a tape file being read):
+    // Append stops that much short of the byte limit.
+    void setReserved(std::size_t bytes) { reserved_ = bytes; }
     void Clear();
     void setLimits(const TapeFile::Limits& limits) { limits_ = limits; }
     const TapeFile::Limits& limits() const { return limits_; }
@@ -44,6 +51,7 @@ class TapeModel : public QAbstractTableModel {
     TapeFile::Rows rows_;
     TapeFile::Size size_;
     TapeFile::Limits limits_;
+    std::size_t reserved_ = 0;
     uint64_t revision_ = 0;
 };
 

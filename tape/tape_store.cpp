@@ -34,7 +34,12 @@ LoadStatus TapeStatus(GuardedFile::ReadResult::Status status) {
 
 } // namespace
 
-LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
+LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows,
+                const std::atomic<LoadWanted>* wanted) {
+    const auto want = [wanted] {
+        return wanted == nullptr ? LoadWanted::Rows : wanted->load(std::memory_order_relaxed);
+    };
+    const auto nothingWanted = [&want] { return want() == LoadWanted::Nothing; };
     GuardedFile::PieceReader file(path, maxBytes);
     if (file.Status() != GuardedFile::ReadResult::Status::Read)
         return {{}, TapeStatus(file.Status())};
@@ -44,15 +49,23 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows) {
     TapeFile::LineSplitter counter;
     std::size_t lines = 0;
     const TapeFile::LineSplitter::Line count = [&lines](std::string_view) { ++lines; };
-    if (TapeStatus(file.FeedAll([&](std::string_view piece) { counter.Feed(piece, count); })) ==
-        LoadStatus::TooLarge)
+    const LoadStatus counted =
+        TapeStatus(file.FeedAll([&](std::string_view piece) { counter.Feed(piece, count); }, nothingWanted));
+    if (nothingWanted())
+        return {{}, LoadStatus::Stopped};
+    if (counted == LoadStatus::TooLarge)
         return {{}, LoadStatus::TooLarge};
     counter.Finish(count);
     if (lines > maxRows)
         return {{}, LoadStatus::TooLarge};
+    if (want() == LoadWanted::StatusOnly)
+        return {{}, counted};
 
     TapeFile::RowReader reader;
-    const LoadStatus status = TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); }));
+    const LoadStatus status = TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); },
+                                                      [&want] { return want() != LoadWanted::Rows; }));
+    if (want() != LoadWanted::Rows)
+        return {{}, nothingWanted() ? LoadStatus::Stopped : counted};
     TapeFile::Rows rows = reader.Finish();
     // Grown between the two readings, or larger once written back (a
     // damaged byte is written as three, a row always with its Tab and line
@@ -71,16 +84,23 @@ bool Save(const QString& path, const TapeFile::Rows& rows) {
 }
 
 SaveDecision DecideSave(LoadStatus status, bool changedSinceLoad) {
+    // A missing file is always made: left unchanged, the tape is empty and
+    // costs nothing to write.
+    if (status == LoadStatus::Missing)
+        return SaveDecision::Write;
+    if (!changedSinceLoad)
+        return SaveDecision::Keep;
     switch (status) {
     case LoadStatus::Missing:
     case LoadStatus::Loaded:
-        return SaveDecision::Write;
     case LoadStatus::Unreadable:
     case LoadStatus::Partial:
-        return changedSinceLoad ? SaveDecision::Write : SaveDecision::Keep;
+        return SaveDecision::Write;
     case LoadStatus::TooLarge:
     case LoadStatus::NotRegular:
-        return changedSinceLoad ? SaveDecision::Refuse : SaveDecision::Keep;
+        return SaveDecision::Refuse;
+    case LoadStatus::Stopped:
+        return SaveDecision::Keep;
     }
     return SaveDecision::Keep;
 }
@@ -89,6 +109,7 @@ QString LoadMessage(LoadStatus status, const QString& path) {
     switch (status) {
     case LoadStatus::Missing:
     case LoadStatus::Loaded:
+    case LoadStatus::Stopped:
         return {};
     case LoadStatus::Unreadable:
         return QStringLiteral("The paper tape file \"%1\" could not be opened. The tape starts empty, "

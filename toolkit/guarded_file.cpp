@@ -152,7 +152,8 @@ PieceReader::PieceReader(const QString& path, qint64 maxBytes)
     }
 }
 
-ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_view)>& feed) {
+ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_view)>& feed,
+                                        const std::function<bool()>& stopped) {
     using Status = ReadResult::Status;
     if (status_ != Status::Read)
         return status_;
@@ -164,6 +165,8 @@ ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_vie
     piece_.resize(static_cast<std::size_t>(kPiece));
     qint64 total = 0;
     for (;;) {
+        if (stopped && stopped())
+            return Status::Read;
         const qint64 got = file_.read(piece_.data(), kPiece);
         if (got < 0) {
             error_ = file_.errorString();

@@ -48,7 +48,10 @@ class PieceReader {
     // Hands the file's bytes, from its start, to feed in pieces of at most
     // 64 KiB: Read after the last one; ReadFailed after a read error, or
     // GrewTooLarge once more than maxBytes came, the pieces before fed.
-    ReadResult::Status FeedAll(const std::function<void(std::string_view)>& feed);
+    // `stopped`, when given, is asked before each piece is read: once it
+    // says true, FeedAll returns Read at once, the rest of the file unread.
+    ReadResult::Status FeedAll(const std::function<void(std::string_view)>& feed,
+                               const std::function<bool()>& stopped = {});
 
   private:
     QFile file_;

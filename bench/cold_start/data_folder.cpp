@@ -44,12 +44,20 @@ void WriteFullDataFolder(const std::filesystem::path& folder) {
     memory += "\n}\n";
     Write(folder / "Memory.txt", memory);
 
+    WriteTapeFile(folder / "PaperData.txt", kFullTapeRows, std::string::npos);
+}
+
+std::size_t WriteTapeFile(const std::filesystem::path& file, std::size_t rows, std::size_t maxBytes) {
     std::string tape;
-    for (int row = 0; row < kFullTapeRows; ++row) {
-        tape += kTapeRows[static_cast<size_t>(row) % kTapeRows.size()];
-        tape += '\n';
+    std::size_t row = 0;
+    for (; row < rows; ++row) {
+        const std::string line = std::string(kTapeRows[row % kTapeRows.size()]) + '\n';
+        if (tape.size() + line.size() > maxBytes)
+            break;
+        tape += line;
     }
-    Write(folder / "PaperData.txt", tape);
+    Write(file, tape);
+    return row;
 }
 
 } // namespace ColdStart

@@ -1,6 +1,7 @@
 // The data folders the cold-start benchmark starts the application with.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 namespace ColdStart {
@@ -13,5 +14,9 @@ inline constexpr int kFullProgramLines = 999;
 // calculator: the paper tape and the memory panel both shown, every program
 // line filled and a tape of kFullTapeRows rows.
 void WriteFullDataFolder(const std::filesystem::path& folder);
+
+// Writes a tape file of rows as the keys print them: `rows` of them, or as
+// many as `maxBytes` holds, whichever is fewer. The number of rows written.
+std::size_t WriteTapeFile(const std::filesystem::path& file, std::size_t rows, std::size_t maxBytes);
 
 } // namespace ColdStart

@@ -3,9 +3,14 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 #include "qt_test_env.h"
 
 int main(int argc, char** argv) {
+    // One heap for every thread, the one mallinfo2 counts: a tape's rows
+    // are made on its loading thread.
+    mallopt(M_ARENA_MAX, 1);
     TestEnv::Prepare();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,4 +1,6 @@
-// A long paper tape: opening a 100,000-row tape file, and printing one more
+// A long paper tape: opening a 100,000-row tape file (until its rows are in
+// the list, read on the loading thread), the GUI thread's part of taking a
+// 1,000,000-row one, and printing one more
 // row while the panel is shown (the append alone, the append with the
 // repaint it causes, and the repaint of the list alone); the heap a row
 // takes, loaded and printed.
@@ -10,6 +12,8 @@
 
 #include <malloc.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "engine/global_variables.h"
@@ -20,6 +24,13 @@
 namespace {
 
 constexpr int kRows = 100000;
+
+// Opens the panel and serves its event loop until the file's rows are in.
+void OpenAndWait(Gui::TapeContainer& panel) {
+    panel.Event_Open();
+    while (panel.Loading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // A shown panel whose folder holds a 100,000-row tape file.
 struct LongTape {
@@ -41,16 +52,40 @@ struct LongTape {
 void BM_OpenTape100k(benchmark::State& state) {
     LongTape tape;
     for (auto _ : state) {
-        tape.panel.Event_Open();
+        OpenAndWait(tape.panel);
         QCoreApplication::processEvents(); // the list lays out and paints
     }
     state.counters["rows"] = static_cast<double>(tape.panel.rows().size());
 }
 BENCHMARK(BM_OpenTape100k)->Unit(benchmark::kMillisecond);
 
+// What the GUI thread spends on a tape file's rows once they have been read
+// elsewhere: taking 1,000,000 rows into a shown panel, laid out and painted
+// (the reading itself, on its own thread, is not timed: its rows are made
+// before each round).
+void BM_RowsComeIn1M(benchmark::State& state) {
+    LongTape tape;
+    TapeFile::Rows read(1000000, TapeFile::Row{"[ + ] =", " 84,757.00"});
+    auto next = std::make_shared<TapeFile::Rows>();
+    tape.panel.setReader(
+        [next](const QString&, const TapeFile::Limits&, const std::atomic<TapeStore::LoadWanted>&) {
+            return TapeStore::LoadResult{std::move(*next), TapeStore::LoadStatus::Loaded};
+        });
+    for (auto _ : state) {
+        state.PauseTiming();
+        tape.panel.buClear_MouseDown(0, 0); // the rows of the round before go
+        *next = read;
+        state.ResumeTiming();
+        OpenAndWait(tape.panel);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = static_cast<double>(tape.panel.rows().size());
+}
+BENCHMARK(BM_RowsComeIn1M)->Unit(benchmark::kMillisecond);
+
 void BM_PrintRowOnLongTape(benchmark::State& state) {
     LongTape tape;
-    tape.panel.Event_Open();
+    OpenAndWait(tape.panel);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         tape.panel.PrintKey("[ g ] [ LST x ]", " 1.00");
@@ -61,7 +96,7 @@ BENCHMARK(BM_PrintRowOnLongTape)->Unit(benchmark::kMicrosecond);
 
 void BM_PrintRowAppendOnly(benchmark::State& state) {
     LongTape tape;
-    tape.panel.Event_Open();
+    OpenAndWait(tape.panel);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         tape.panel.PrintKey("[ g ] [ LST x ]", " 1.00");
@@ -71,7 +106,7 @@ BENCHMARK(BM_PrintRowAppendOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintTallList(benchmark::State& state) {
     LongTape tape;
-    tape.panel.Event_Open();
+    OpenAndWait(tape.panel);
     QCoreApplication::processEvents();
     QImage image(tape.panel.lbList()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -103,7 +138,7 @@ void BM_HeapPerRow(benchmark::State& state) {
         Gui::TapeContainer panel;
         panel.setDataFolder(dir.path());
         const std::size_t empty = HeapInUse();
-        panel.Event_Open();
+        OpenAndWait(panel);
         const std::size_t afterLoad = HeapInUse();
         for (int i = 0; i < kPrinted; ++i)
             panel.PrintKey("[ + ] =", " 84,757.00");

@@ -82,7 +82,7 @@ void BM_TracedRunOnTape(benchmark::State& state) {
     events.Event_Open();
     auto* panel = static_cast<Gui::CalcContainer*>(parts->CalcPanel());
     auto* tape = static_cast<Gui::TapeContainer*>(parts->TapePanel());
-    for (int turn = 0; turn < 20; ++turn)
+    for (int turn = 0; turn < 20 || tape->Loading(); ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (!tape->isVisible() || !Global_Variables::bPrint ||
         tape->rows().size() != static_cast<size_t>(tapeRows))

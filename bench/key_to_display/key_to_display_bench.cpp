@@ -1,8 +1,9 @@
 // key_to_display_bench: how long a typed key takes to reach the display, as a
 // user types into the real window, measured from outside. q7n-classic (and,
-// when given, a second build of it to compare with) and bare_line_edit, a
-// Qt line edit of the same size (same build flags), are started side by side
-// on the X display, each as a new process with fresh HOME and XDG folders.
+// when given, other builds of it to compare with) and bare_line_edit, a Qt
+// line edit in a window of the first calculator's size (same build flags),
+// are started side by side on the X display, each as a new process with
+// fresh HOME and XDG folders.
 // Round after round each window in turn, in rotating order, is given the
 // keyboard focus and typed the same keys through XTest: 1 to 7, then
 // Backspace (CLX on the calculator), so every key changes what is shown.
@@ -14,16 +15,21 @@
 // With --data full each calculator starts from the data folder of a
 // long-used one (bench/cold_start/data_folder.h): the paper tape and the
 // memory panel shown, 999 program lines, a 100,000-row tape; the line edit
-// stays as it is.
+// has no data of its own, and its window grows with the calculator's.
 //
-// It needs an X display of at least 1500 x 900 (2000 x 1200 with --data
-// full) and starts none itself: run it under Xvfb, e.g.
-//   xvfb-run -a -s '-screen 0 2000x1200x24' build/release/bench/key_to_display_bench
+// The windows are laid out in rows, none covering another; a display too
+// small for them is reported with the size they need. A calculator's window
+// is 720 x 420 and its menu bar on a first start, 970 x 720 and its menu bar
+// with both panels shown, so four windows (two --other) need a display of
+// 1500 x 900, or 2000 x 1600 with --data full. It starts no display itself:
+// run it under Xvfb, e.g.
+//   xvfb-run -a -s '-screen 0 2000x1600x24' build/release/bench/key_to_display_bench
 //       --data full --other path/to/another/build/q7n-classic
 // Options: --rounds N (default 8, each 8 keys a program), --data empty|full
 // (default empty: a first start), --app PATH (default: the q7n-classic of the
-// same build), --other PATH (a second calculator, measured the same way),
-// --bare PATH (default: the bare_line_edit beside this program).
+// same build), --other PATH (another calculator, measured the same way; may
+// be given more than once), --bare PATH (default: the bare_line_edit beside
+// this program).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -110,12 +116,41 @@ bool TypeRound(XTyping::TypingWatch& watch, Program& program) {
     return true;
 }
 
+struct Layout {
+    std::vector<XTyping::Geometry> places; // each window's top-left corner
+    int width = 0;                         // what they cover together
+    int height = 0;
+};
+
+// The windows left to right, a new row when the next one would reach past
+// `screenWidth`; each row as high as its tallest window.
+Layout SideBySide(const std::vector<XTyping::Geometry>& sizes, int screenWidth) {
+    constexpr int kGap = 10;
+    Layout layout;
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (const XTyping::Geometry& size : sizes) {
+        if (x > 0 && x + size.width > screenWidth) {
+            x = 0;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        layout.places.push_back({x, y, size.width, size.height});
+        layout.width = std::max(layout.width, x + size.width);
+        layout.height = std::max(layout.height, y + size.height);
+        rowHeight = std::max(rowHeight, size.height);
+        x += size.width + kGap;
+    }
+    return layout;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
     std::vector<Program> programs;
-    programs.push_back(Named("bare QLineEdit", here / "bare_line_edit", {"720", "420"}));
+    programs.push_back(Named("bare QLineEdit", here / "bare_line_edit"));
     programs.front().calculator = false;
     programs.push_back(Named("", here.parent_path() / "q7n-classic"));
     int rounds = 8;
@@ -154,25 +189,58 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Side by side, so no window covers another, and the pointer out of the
-    // way (a help tag over a key would be a drawing of its own). With both
-    // panels shown a calculator's window is 970 x 720 and its menu bar.
-    constexpr int kPlaces[][2] = {{0, 480}, {0, 0}, {760, 0}, {760, 480}};
-    constexpr int kFullPlaces[][2] = {{0, 770}, {0, 0}, {1000, 0}, {1000, 770}};
+    // The calculators first: the line edit's window takes the first one's
+    // size, menu bar included.
     bool ok = true;
-    for (size_t i = 0; i < programs.size() && ok; ++i) {
-        Program& program = programs[i];
+    const auto show = [&](Program& program) {
         if (Start(program, fullData))
             program.window = watch.WindowOf(program.pid, 30s);
-        ok = program.window != 0;
-        if (!ok) {
+        if (program.window == 0) {
             std::fprintf(stderr, "%s (%s) showed no window\n", program.label.c_str(), program.path.c_str());
-            break;
+            return false;
         }
-        const auto& place = fullData ? kFullPlaces[i % 4] : kPlaces[i % 4];
-        watch.Place(program.window, place[0], place[1]);
+        // A window may take its final size after it is first shown.
+        watch.Watch(program.window);
+        watch.Settle(400ms, 10s);
+        watch.Unwatch();
+        return true;
+    };
+    for (size_t i = 1; i < programs.size() && ok; ++i)
+        ok = show(programs[i]);
+    std::vector<XTyping::Geometry> sizes;
+    if (ok) {
+        const auto calculator = watch.GeometryOf(programs[1].window);
+        ok = calculator.has_value();
+        if (ok) {
+            programs[0].arguments = {std::to_string(calculator->width), std::to_string(calculator->height)};
+            ok = show(programs[0]);
+        }
     }
-    watch.MovePointer(fullData ? 1900 : 1500, fullData ? 1150 : 900);
+    for (size_t i = 0; i < programs.size() && ok; ++i) {
+        const auto size = watch.GeometryOf(programs[i].window);
+        ok = size.has_value();
+        if (ok)
+            sizes.push_back(*size);
+    }
+
+    // Side by side, so no window covers another, and the pointer out of the
+    // way (a help tag over a key would be a drawing of its own).
+    const auto screen = watch.GeometryOf(watch.Root());
+    ok = ok && screen.has_value();
+    if (ok) {
+        const Layout layout = SideBySide(sizes, screen->width);
+        if (layout.width > screen->width || layout.height > screen->height) {
+            std::fprintf(stderr,
+                         "the display is %d x %d; these %zu windows need %d x %d side by side "
+                         "(run under Xvfb with -screen 0 %dx%dx24)\n",
+                         screen->width, screen->height, sizes.size(), layout.width, layout.height,
+                         std::max(layout.width, screen->width), std::max(layout.height, screen->height));
+            ok = false;
+        }
+        for (size_t i = 0; i < programs.size() && ok; ++i)
+            watch.Place(programs[i].window, layout.places[i].x, layout.places[i].y);
+        watch.MovePointer(screen->width - 1, screen->height - 1);
+    }
 
     ok = ok && BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
              return TypeRound(watch, programs[which]);
@@ -184,10 +252,12 @@ int main(int argc, char** argv) {
 
     const size_t keys = programs.front().keyMs.size();
     std::printf("key to display: press and release sent together through XTest, to the first drawing after\n"
-                "which the window looks as it stays; %d rounds, %zu keys a program, interleaved; %s\n",
+                "which the window looks as it stays; %d rounds, %zu keys a program, interleaved; %s;\n"
+                "the line edit's window %d x %d, as the first calculator's\n",
                 rounds, keys,
                 fullData ? "calculators with a full data folder (both panels shown, 999 program lines)"
-                         : "calculators on a first start");
+                         : "calculators on a first start",
+                sizes.front().width, sizes.front().height);
     std::printf("  %-44s %10s %18s %8s\n", "", "median", "(quartiles)", "ratio");
     using BenchSupport::Quantile;
     const double bare = Quantile(programs.front().keyMs, 0.5);

@@ -1,5 +1,7 @@
 #include "support/engine_fixture.h"
 
+#include "engine/keyboard.h"
+
 using SoundsAndErrors = EngineTest;
 using Sound = std::pair<std::string, int>;
 
@@ -101,4 +103,43 @@ TEST_F(SoundsAndErrors, EmptyTitlePrintsTwoStars) {
     Global_Methods::ShowErrorMessage();
     EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"**", ""}}));
     EXPECT_EQ(sys.alerts, (std::vector<std::string>{"\nDivision by 0.0"}));
+}
+
+namespace {
+
+// An alert that stays open until the test closes it, as the queued one of
+// the front end does.
+class LingeringAlert final : public SystemServices {
+  public:
+    std::vector<std::string> alerts;
+    bool open = false;
+    void PlaySound(const std::string&, int) override {}
+    void Speak(const std::string&) override {}
+    void ShowStopAlert(const std::string& text) override {
+        alerts.push_back(text);
+        open = true;
+    }
+    bool AlertOpen() const override { return open; }
+};
+
+} // namespace
+
+TEST_F(SoundsAndErrors, AnErrorStaysPendingWhileItsAlertIsOpenAndIsReportedOnce) {
+    LingeringAlert alert;
+    Global_Variables::objSystem = &alert;
+    Global_Variables::bPrint = true;
+    Global_Methods::RaiseError("ERROR: '÷' operation", "Division by 0.0");
+    Calculator::ReleaseKey();
+    EXPECT_TRUE(Global_Variables::bError);
+    // More releases while it is open report nothing more.
+    Calculator::ReleaseKey();
+    Calculator::ReleaseKey();
+    EXPECT_EQ(alert.alerts, std::vector<std::string>{"ERROR: '÷' operation\nDivision by 0.0"});
+    EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"*ERROR: '÷' operation*", ""}}));
+
+    alert.open = false;
+    Global_Methods::AlertClosed();
+    EXPECT_FALSE(Global_Variables::bError);
+    Calculator::ReleaseKey();
+    EXPECT_EQ(alert.alerts.size(), 1u);
 }

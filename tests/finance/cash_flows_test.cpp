@@ -31,6 +31,10 @@ class CashFlowsTest : public EngineTest {
 const Flows kLoan{{-1000, 1}, {500, 3}};
 const Flows kProject{{-50000, 1}, {8000, 5}, {12000, 3}, {-2000, 1}, {15000, 2}};
 const Flows kTwoRoots{{-100, 1}, {230, 1}, {-132, 1}};
+// One real root, at -33.9234190519 % (bisection of the exact sum); from the
+// guess 0 the secant steps run away from it.
+const Flows kRunaway{{-9765000, 1}, {-24338874, 1}, {-3354506, 1}, {814300, 1},
+                     {1595562, 1},  {1975118, 1},   {1688159, 1},  {391944, 1}};
 
 // CF0 = -2,000,000, then CF1..CF99 each repeated 99 times (9,802 periods).
 // The sum overflows at trial rates below about -7 %; the root is
@@ -86,6 +90,7 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         {"two roots: from a guess of 15 the upper", kTwoRoots, true, 15, 20},
         {"an overflowing sum at a trial rate still orders the points", LongList(), true, 0.02, 0.0139495689},
         {"an overflowing sum on a long search", LongList(), true, 0.05, 0.0139495689},
+        {"a list that runs away from 0, seeded near its root", kRunaway, true, -30, -33.9234190519},
     };
     for (const Case& c : cases) {
         Enter(c.flows);
@@ -188,23 +193,42 @@ TEST_F(CashFlowsTest, IrrThatLosesItsBracketEndsAtTheIterationLimit) {
     EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
 }
 
-TEST_F(CashFlowsTest, IrrNeverStoresANonFiniteRate) {
-    // Flows of one sign have no root: the trial rates grow without bound.
-    const Flows cases[] = {
-        {{100, 1}, {100, 1}},
-        {{-5, 1}, {-7, 99}, {-1, 3}},
-        {{1e300, 1}, {1e300, 1}},
+// A search that runs away ends on a rate no display shows (about 3.76e304
+// for the first list): the report stays, and X, the stack, i and number
+// entry are left as a refusal leaves them. One that stops on an undefined
+// value keeps the finite point of its last pair as the estimate.
+TEST_F(CashFlowsTest, IrrNeverStoresARateNoDisplayShows) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        bool storesEstimate;
     };
-    for (const Flows& flows : cases) {
-        Enter(flows);
+    const Case cases[] = {
+        {"one real root far below the guess", kRunaway, false},
+        {"all flows positive", {{100, 1}, {100, 1}}, false},
+        {"all flows negative, repeated", {{-5, 1}, {-7, 99}, {-1, 3}}, false},
+        {"all flows so large that the sum is undefined", {{1e300, 1}, {1e300, 1}}, true},
+    };
+    for (const Case& c : cases) {
+        Enter(c.flows);
+        Calculator::Fin->xI = 4;
         Global_Variables::bError = false;
-        SetStack(0);
+        SetStack(0, 2, 3, 4);
+        Calculator::bEdit = true;
         Calculator::Key4215();
-        EXPECT_TRUE(Global_Variables::bError);
-        EXPECT_EQ(Global_Variables::errMsg,
-                  "The best estimate is shown.\\nPlease review the Cash Flow Data.");
-        EXPECT_TRUE(std::isfinite(Stk[1])) << Stk[1];
-        EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
+        EXPECT_TRUE(Global_Variables::bError) << c.rule;
+        EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation") << c.rule;
+        EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.")
+            << c.rule;
+        if (c.storesEstimate) {
+            EXPECT_LT(std::fabs(Stk[1]), 1e100) << c.rule;
+            EXPECT_EQ(Calculator::Fin->xI, Stk[1]) << c.rule;
+            EXPECT_EQ(Stk[2], 0) << c.rule << ": lifted";
+        } else {
+            EXPECT_EQ(Stack(), (std::vector<double>{0, 2, 3, 4})) << c.rule;
+            EXPECT_EQ(Calculator::Fin->xI, 4) << c.rule;
+            EXPECT_TRUE(Calculator::bEdit) << c.rule;
+        }
     }
 }
 

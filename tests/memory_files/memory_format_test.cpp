@@ -22,20 +22,22 @@ struct NumberCase {
     const char* text;
 };
 
-TEST(MemoryFileText, NumbersInFixedPointWithOneToFifteenDecimals) {
+TEST(MemoryFileText, NumbersInFixedPointWithEveryDecimalTheyNeed) {
     const NumberCase cases[] = {
         {"zero keeps one decimal", 0.0, "0.0"},
         {"minus zero has no sign", -0.0, "0.0"},
         {"one and a half", 1.5, "1.5"},
         {"whole negative", -4.0, "-4.0"},
         {"whole number", 100.0, "100.0"},
-        {"one third: fifteen decimals", 1.0 / 3.0, "0.333333333333333"},
-        {"two thirds: the fifteenth decimal is rounded", 2.0 / 3.0, "0.666666666666667"},
+        {"one third: the sixteen digits that read back the same", 1.0 / 3.0, "0.3333333333333333"},
+        {"two thirds", 2.0 / 3.0, "0.6666666666666666"},
+        {"a sum with a binary tail keeps it", 0.1 + 0.2, "0.30000000000000004"},
         {"a tenth, not its binary tail", 0.1, "0.1"},
         {"the shortest digits that read back the same", 1013.37, "1013.37"},
-        {"smallest written step", 1e-15, "0.000000000000001"},
-        {"below half the last step is zero", 4e-16, "0.0"},
-        {"a tiny negative is zero without sign", -1e-20, "0.0"},
+        {"the fifteenth decimal", 1e-15, "0.000000000000001"},
+        {"beyond the fifteenth decimal", 4e-16, "0.0000000000000004"},
+        {"small, nine significant digits", 1.23456789e-10, "0.000000000123456789"},
+        {"a tiny negative keeps its sign", -1e-20, "-0.00000000000000000001"},
         {"large, never an exponent", 1e20, "100000000000000000000.0"},
         {"fraction of a large value", 123456789.125, "123456789.125"},
         {"NaN is zero", std::numeric_limits<double>::quiet_NaN(), "0.0"},
@@ -45,7 +47,7 @@ TEST(MemoryFileText, NumbersInFixedPointWithOneToFifteenDecimals) {
     }
 }
 
-TEST(MemoryFileText, HugeAndInfiniteNumbersAreWrittenInFullAndReadBackExactly) {
+TEST(MemoryFileText, HugeTinyAndInfiniteNumbersAreWrittenInFullAndReadBackExactly) {
     // 1.7976931348623157e308 has 309 integer digits.
     const std::string max = NumberText(std::numeric_limits<double>::max());
     EXPECT_EQ(max.size(), 309u + 2u);
@@ -54,6 +56,8 @@ TEST(MemoryFileText, HugeAndInfiniteNumbersAreWrittenInFullAndReadBackExactly) {
     EXPECT_EQ(NumberText(std::numeric_limits<double>::infinity()), max);
     EXPECT_EQ(NumberText(-std::numeric_limits<double>::infinity()), "-" + max);
     EXPECT_EQ(NumberText(1e300), "1" + std::string(300, '0') + ".0");
+    EXPECT_EQ(NumberText(1e-99), "0." + std::string(98, '0') + "1");
+    EXPECT_EQ(NumberText(9.999999999e99), "9999999999" + std::string(90, '0') + ".0");
     for (const double value : {1e300, -2.5e250, 9007199254740993.0, 6.02214076e23}) {
         const std::string text = NumberText(value);
         EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
@@ -135,7 +139,7 @@ TEST(MemoryFileText, EveryGroupInItsOrder) {
     }
     const std::string expected =
         R"({"ID":"Q7N","TYPE":"MEMORY","LOGIC":"RPN",)"
-        R"("STK":{"X":0.0,"Y":0.666666666666667,"Z":100000000000000000.0,"T":-7.0,"LX":-1.25},)"
+        R"("STK":{"X":0.0000000000000001,"Y":0.6666666666666666,"Z":100000000000000000.0,"T":-7.0,"LX":-1.25},)"
         R"("FIN":{"N":360.0,"I":0.375,"PV":-200000.0,"PMT":1013.37,"FV":0.0,"BEG":true,"ODD":false,"GRP":12},)"
         R"("REG":{)" +
         reg +

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <bit>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,23 +97,48 @@ TEST(MemoryLoadRoundTrip, EachGroupAloneReplacesOnlyItsPart) {
     }
 }
 
-TEST(MemoryLoadRoundTrip, DoublesComeBackToFifteenDecimals) {
-    Snapshot saved;
-    saved.stk = {1e300, 1.0 / 3.0, -2.5e-7, 1e-300, 123456789.123456789};
-    const auto outcome = MemoryLoad(Bytes(WriteMemory(saved, {.stk = true})), Snapshot{});
-    ASSERT_EQ(outcome.status, LoadStatus::Loaded);
-    EXPECT_EQ(outcome.next.stk[0], 1e300);
-    EXPECT_EQ(outcome.next.stk[1], 0.333333333333333);
-    EXPECT_EQ(outcome.next.stk[2], -0.00000025);
-    EXPECT_EQ(outcome.next.stk[3], 0.0);
-    EXPECT_NEAR(outcome.next.stk[4], 123456789.123456789, 1e-6);
+// Every double a file holds comes back as the very same double, whatever
+// its magnitude: written in fixed point with every decimal it needs.
+TEST(MemoryLoadRoundTrip, EveryDoubleComesBackBitForBit) {
+    const struct {
+        const char* rule;
+        double value;
+    } rows[] = {
+        {"one third", 1.0 / 3.0},
+        {"small, nine significant digits", 1.23456789e-10},
+        {"far below the fifteenth decimal", 6.02e-20},
+        {"whole and negative", -4},
+        {"the display's largest", 9.999999999e99},
+        {"the display's smallest", 1e-99},
+        {"a sum with a binary tail", 0.1 + 0.2},
+        {"the largest double", std::numeric_limits<double>::max()},
+        {"the smallest normal double", std::numeric_limits<double>::min()},
+        {"the smallest double", std::numeric_limits<double>::denorm_min()},
+        {"a negative subnormal", -3e-320},
+        {"seventeen significant digits", 123456789.12345679},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rule);
+        Snapshot saved = Other();
+        saved.stk[1] = row.value;
+        saved.fin.i = row.value;
+        saved.reg[42] = row.value;
+        const std::string text = WriteMemory(saved, {.stk = true, .fin = true, .reg = true});
+        EXPECT_EQ(MemoryFile::NumberText(row.value).find_first_of("eE"), std::string::npos) << "no exponent";
+        const auto outcome = MemoryLoad(Bytes(text), Snapshot{});
+        ASSERT_EQ(outcome.status, LoadStatus::Loaded) << outcome.message;
+        for (const double read : {outcome.next.stk[1], outcome.next.fin.i, outcome.next.reg[42]}) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(read), std::bit_cast<uint64_t>(row.value))
+                << std::setprecision(17) << read << " for " << row.value;
+        }
+    }
 }
 
 // What the reader makes of single members. Every file is a memory file of
 // this calculator holding just the text given after its identification.
 struct MemberCase {
     const char* rule;
-    const char* groups; // the members after "ID", "TYPE" and "LOGIC"
+    std::string groups; // the members after "ID", "TYPE" and "LOGIC"
     void (*check)(const Snapshot&);
 };
 
@@ -125,6 +154,21 @@ TEST(MemoryLoadMembers, ValuesAreBroughtIntoTheEnginesRanges) {
              EXPECT_EQ(s.stk[1], 5);
              EXPECT_EQ(s.stk[2], -2500);
              EXPECT_EQ(s.stk[0], 0.01);
+         }},
+        {"a file written with at most fifteen decimals reads as it stands",
+         R"("STK":{"X":0.000000000123457,"Y":0.0,"Z":0.333333333333333})",
+         [](const Snapshot& s) {
+             EXPECT_EQ(s.stk[1], 1.23457e-10);
+             EXPECT_EQ(s.stk[2], 0);
+             EXPECT_EQ(s.stk[3], 0.333333333333333);
+         }},
+        {"long fixed-point numbers read whole",
+         R"("STK":{"X":0.)" + std::string(98, '0') + R"(1,"Y":-9999999999)" + std::string(90, '0') +
+             R"(.0,"Z":0.)" + std::string(400, '0') + "}",
+         [](const Snapshot& s) {
+             EXPECT_EQ(s.stk[1], 1e-99);
+             EXPECT_EQ(s.stk[2], -9.999999999e99);
+             EXPECT_EQ(s.stk[3], 0);
          }},
         {"an empty register group resets all registers and counts", R"("REG":{})",
          [](const Snapshot& s) {

@@ -17,12 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/arithmetic_keys.h"
 #include "engine/calculator.h"
+#include "engine/clear_keys.h"
 #include "finance/tvm_brain.h"
 #include "memory_panel/memory_container.h"
 #include "memory_panel/memory_list_model.h"
 #include "memory_panel/memory_menu.h"
+#include "settings/settings_choices.h"
 #include "support/engine_fixture.h"
+#include "support/key_helpers.h"
 
 using Panel = Gui::MemoryContainer;
 using MemoryEdits::List;
@@ -207,6 +211,89 @@ TEST_F(MemoryPanelTest, TheHighlightIsPaintedOnTheRowOfThePointer) {
     // from the text and the grid.
     EXPECT_EQ(image.pixelColor(95, 62), QColor(0, 0, 200));
     EXPECT_EQ(image.pixelColor(95, 37), QColor(210, 230, 180));
+}
+
+// A refresh repaints only the cells that changed; what is on the screen must
+// still be what a fresh paint of the whole panel shows, grid lines included.
+TEST_F(MemoryPanelTest, AfterEachRefreshTheScreenShowsWhatAFreshPaintShows) {
+    panel->resize(850, 300);
+    panel->UpdLayout();
+    panel->Event_Open();
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const auto onScreen = [this] {
+        return panel->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto freshPaint = [this] { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    struct Step {
+        const char* rule;
+        std::function<void()> key;
+    };
+    const Step steps[] = {
+        {"1: X alone changes", [] { KeyHelpers::Type("1"); }},
+        {"ENTER: Y takes X, the X label loses its arrow", [] { KeyHelpers::Enter(); }},
+        {"2: X alone changes", [] { KeyHelpers::Type("2"); }},
+        {"ENTER: Z and Y change together, X stays", [] { KeyHelpers::Enter(); }},
+        {"+: the stack drops, LAST X changes", [] { Calculator::Key40(); }},
+        {"CLX: X alone, the label gains no arrow", [] { Calculator::Key35(); }},
+        {"the program pointer moves: the rows it left and reached, whole", [] { Calculator::prgLine = 1; }},
+        {"a line keyed at the next line: both rows, whole",
+         [] {
+             Calculator::PrgLst[2] = "36";
+             Calculator::prgLine = 2;
+         }},
+        {"two registers in adjacent rows: one block",
+         [] {
+             Calculator::StoReg[1] = 7;
+             Calculator::StoReg[2] = 8;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.rule);
+        step.key();
+        panelCalc.UpdateDisplay();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == freshPaint(); }, 2000));
+    }
+}
+
+// A choice in the settings window that changes how numbers look shows in
+// every list at once, not only after the next key. X, register 0 and PV
+// hold 1234.5.
+TEST_F(MemoryPanelTest, ANumberFormatChosenInTheSettingsShowsAtOnce) {
+    using SettingsChoices::Popup;
+    struct Row {
+        const char* rule;
+        std::function<void()> before;
+        Popup popup;
+        int index;
+        const char* shown;
+    };
+    const auto nothing = [] {};
+    const Row rows[] = {
+        {"Comma: the two separators trade places", nothing, Popup::DecSep, 1, " 1.234,50"},
+        {"four decimals", nothing, Popup::Ndecs, 4, " 1,234.5000"},
+        {"SCI: nDigits - 4 decimals", nothing, Popup::NumFormat, 1, " 1.234500E+03"},
+        {"12 digits in SCI: two decimals more", [] { Settings_Vars::fixMode = "SCI"; }, Popup::Ndigits, 2,
+         " 1.23450000E+03"},
+    };
+    panel->Event_Open();
+    Global_Variables::objMem = panel.get(); // as the main window does
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        Settings_Vars::InitSettings();
+        Global_Variables::bWinMem = true; // the panel shown, as the settings say
+        Calculator::Stk[1] = 1234.5;
+        Calculator::StoReg[0] = 1234.5;
+        Calculator::Fin->PV = 1234.5;
+        row.before();
+        panel->UpdValues();
+        ASSERT_NE(Cell(List::Stack, 3, 1).toStdString(), row.shown);
+        SettingsChoices::ApplyChoice(row.popup, row.index);
+        EXPECT_EQ(Cell(List::Stack, 3, 1).toStdString(), row.shown);
+        EXPECT_EQ(Cell(List::Registers, 0, 1).toStdString(), row.shown);
+        EXPECT_EQ(Cell(List::Financial, 2, 1).toStdString(), row.shown);
+    }
+    Settings_Vars::InitSettings();
 }
 
 // The font a list's delegate draws a cell with: the cell's own font settled

@@ -182,6 +182,15 @@ bool EndsInTime(const std::function<void()>& body, const QString& path) {
     return inTime;
 }
 
+// A PNG whose compressed pixels, and only they, are overwritten.
+QByteArray AmongPixels(QByteArray png) {
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    const qsizetype end = png.size() - 12 - 4; // before the pixels' checksum and the end chunk
+    for (qsizetype i = data + 2; i < end; ++i)
+        png[i] = 'x';
+    return png;
+}
+
 // The sample as another writer stores it with 8 bits a pixel and a palette.
 QByteArray EightBits() {
     return Saved(Sample(false).convertToFormat(QImage::Format_Indexed8), "BMP");
@@ -203,8 +212,11 @@ TEST(PictureRead, AShortOrDamagedFileGivesNoPictureAndSaysWhy) {
         {"another writer's bitmap, cut", "d07.bmp", other.left(120),
          "the file ends after 120 of its 174 bytes"},
         {"a PNG without its end", "d07.png", png.chopped(12), ""},
+        // What the decoder reads before the pixels is looked at at the start;
+        // damage among the pixels shows only when they are decoded.
         {"a PNG damaged inside", "d07.png", png.left(40) + QByteArray(png.size() - 52, 'x') + png.right(12),
-         "", false},
+         ""},
+        {"a PNG damaged among its pixels", "d07.png", AmongPixels(png), "", false},
         // The decoder reads the pixels from the declared offset, or from
         // the end of the headers where that lies further on.
         {"24 bits, pixels declared at 0, cut by one row", "d07.bmp", At(other, 0).chopped(24),

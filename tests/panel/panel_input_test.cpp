@@ -39,7 +39,7 @@ class RecordingActions final : public Gui::PanelActions {
 
 // Key indexes by name.
 constexpr int kIdxEnter = 30, kIdxPlus = 31, kIdxRS = 25, kIdxSst = 26, kIdxDiv = 10, kIdxSto = 35,
-              kIdxRcl = 36, kIdxF = 33, kIdxG = 34, kIdxOn = 32, kIdxMinus = 24;
+              kIdxRcl = 36, kIdxF = 33, kIdxG = 34, kIdxOn = 32, kIdxMinus = 24, kIdxReciprocal = 19;
 
 class PanelInputTest : public EngineTest {
   protected:
@@ -191,13 +191,17 @@ TEST_F(PanelInputTest, AProgramStartedWithRsStopsOnItsRsStep) {
     EXPECT_EQ(last, stops);
 }
 
-TEST_F(PanelInputTest, AHeldKeysAutoRepeatNeverRepeatsAViewAndAPressReleasesOnce) {
+TEST_F(PanelInputTest, AHeldKeyThatShowsAViewOrSwitchesSomethingActsOnce) {
     struct Case {
         const char* rule;
         std::function<void()> before; // state and keys typed before the held key
         QChar held;
         int index;
         std::function<void()> check; // the state one press and release leave
+    };
+    const auto rows = [this](const char* keys) {
+        return std::count_if(tape.rows.begin(), tape.rows.end(),
+                             [keys](const TapeRow& row) { return row.keys == keys; });
     };
     const Case cases[] = {
         {"PREFIX held shows the mantissa; ENTER is never pressed",
@@ -254,6 +258,57 @@ TEST_F(PanelInputTest, AHeldKeysAutoRepeatNeverRepeatsAViewAndAPressReleasesOnce
              EXPECT_EQ(Calculator::prgLine, 2);
              EXPECT_EQ(Calculator::PrgLst[3], "3");
          }},
+        {"ON held switches the calculator off", [] {}, 'q', kIdxOn,
+         [this] {
+             EXPECT_TRUE(Global_Variables::bOFF);
+             EXPECT_EQ(actions.calls, std::vector<std::string>{"menus off"});
+         }},
+        {"ON held while off switches it on", [] { Global_Variables::bOFF = true; }, 'q', kIdxOn,
+         [this] {
+             EXPECT_FALSE(Global_Variables::bOFF);
+             EXPECT_EQ(actions.calls, std::vector<std::string>{"menus on"});
+         }},
+        {"f ON held opens the help page and leaves the calculator on", [this] { Type('f'); }, 'q', kIdxOn,
+         [this] {
+             EXPECT_FALSE(Global_Variables::bOFF);
+             EXPECT_EQ(actions.calls, std::vector<std::string>{"help"});
+         }},
+        {"g ON held opens the settings window and leaves the calculator on", [this] { Type('g'); }, 'q',
+         kIdxOn,
+         [this] {
+             EXPECT_FALSE(Global_Variables::bOFF);
+             EXPECT_EQ(actions.calls, std::vector<std::string>{"settings"});
+         }},
+        {"R/S held with no program runs and stops once", [] { Global_Variables::bPrint = true; }, 'R', kIdxRS,
+         [&] {
+             ASSERT_TRUE(WaitFor([this] { return !Running(); }, 5000));
+             EXPECT_EQ(rows("[ R/S ]->RUN"), 1);
+             EXPECT_EQ(rows("[ R/S ]->STOP"), 1);
+         }},
+        {"R/S held leaves a looping program running",
+         [this] {
+             Global_Variables::bPrint = true;
+             Load({{1, "43|33|001"}});
+         },
+         'R', kIdxRS,
+         [&] {
+             EXPECT_TRUE(Calculator::bPrgRun);
+             EXPECT_EQ(rows("[ R/S ]->RUN"), 1);
+             EXPECT_EQ(rows("[ R/S ]->STOP"), 0);
+             Click(5);
+             ASSERT_TRUE(WaitFor([this] { return !Running(); }, 5000));
+         }},
+        {"P/R held enters program mode and stores no R/S", [this] { Type('f'); }, 'R', kIdxRS,
+         [] {
+             EXPECT_TRUE(Calculator::bPrgMode);
+             EXPECT_EQ(Calculator::PrgLst[1], "");
+         }},
+        {"f held leaves f pending", [] {}, 'f', kIdxF,
+         [this] {
+             EXPECT_EQ(Calculator::LastFn, "42");
+             EXPECT_EQ(panel->lblSequence()->text(), "FIX _");
+         }},
+        {"g held leaves g pending", [] {}, 'g', kIdxG, [] { EXPECT_EQ(Calculator::LastFn, "43"); }},
     };
     for (const Repeats repeats : {Repeats::Flagged, Repeats::Paired}) {
         for (const Case& c : cases) {
@@ -261,8 +316,12 @@ TEST_F(PanelInputTest, AHeldKeysAutoRepeatNeverRepeatsAViewAndAPressReleasesOnce
             EngineTest::SetUp();
             Global_Variables::objCalc = panel.get();
             panel->UpdateDisplay();
+            actions.calls.clear();
+            tape.rows.clear();
             c.before();
-            Hold(c.held, c.index, repeats, 20);
+            // An odd count: a key pressed again at each repeat ends where
+            // it began.
+            Hold(c.held, c.index, repeats, 21);
             EXPECT_FALSE(Global_Variables::buUpEvent);
             c.check();
         }
@@ -369,6 +428,53 @@ TEST_F(PanelInputTest, TheErrorAlertShowsAfterTheReleaseNeverInsideAHandler) {
     Click(7);
     ASSERT_TRUE(WaitFor([&] { return checking->busyAtShow.size() == 2; }, 1000));
     EXPECT_EQ(checking->busyAtShow.back(), false);
+    Global_Variables::objSystem = &sys;
+}
+
+// An alert that lets the test act while it is open.
+class OpenAlert final : public Gui::AlertDialog {
+  public:
+    explicit OpenAlert(std::function<void()> whileOpen) : whileOpen_(std::move(whileOpen)) {}
+    int shown = 0;
+    void ShowStop(const QString&) override {
+        ++shown;
+        whileOpen_();
+    }
+
+  private:
+    std::function<void()> whileOpen_;
+};
+
+TEST_F(PanelInputTest, AHeldKeyThatFailsReportsItsErrorOnceAndItsRepeatsGoToTheAlert) {
+    Gui::SystemServices services(Resources::Folder());
+    auto owned = std::make_unique<OpenAlert>([this] {
+        // The error stays pending while its alert is open, and a key typed
+        // meanwhile is not the calculator's.
+        EXPECT_TRUE(Global_Variables::bError);
+        Type('7');
+        EXPECT_EQ(Calculator::Stk[1], 0);
+        EXPECT_FALSE(panel->Key(7)->down);
+    });
+    OpenAlert* alert = owned.get();
+    services.SetAlertDialog(std::move(owned));
+    for (const Repeats repeats : {Repeats::Flagged, Repeats::Paired}) {
+        SCOPED_TRACE(repeats == Repeats::Flagged ? "flagged" : "paired");
+        EngineTest::SetUp();
+        Global_Variables::objCalc = panel.get();
+        Global_Variables::objSystem = &services;
+        Global_Variables::bPrint = true;
+        alert->shown = 0;
+        tape.rows.clear();
+        // 1/x of 0 held: the repeats come before the queued alert shows.
+        Hold('x', kIdxReciprocal, repeats, 21);
+        ASSERT_TRUE(WaitFor([&] { return !services.AlertOpen(); }, 2000));
+        EXPECT_EQ(alert->shown, 1);
+        EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"*ERROR: '1/X' calculation*", ""}}));
+        EXPECT_FALSE(Global_Variables::bError);
+        // The calculator takes keys again.
+        Type('7');
+        EXPECT_EQ(Calculator::Stk[1], 7);
+    }
     Global_Variables::objSystem = &sys;
 }
 

@@ -226,13 +226,12 @@ TEST(SpeechQueue, EachEndReportEndsOnlyItsOwnText) {
           {End, {}, {"Store", "Divide"}},
           {End, {}, {"Store", "Divide", "5"}},
           {End, {}, {"Store", "Divide", "5"}}}},
-        {"the end of a text whose time ran out comes late: the next text goes on to its own end",
+        {"the late end of a text whose time ran out, taken as the end of the next, ends that one alone",
          {{ShortLimit, {}, {}},
           {Ask, {"1", "2", "3"}, {"1"}},
           {LongLimit, {}, {"1"}},
           {TimeUp, {}, {"1", "2"}},
-          {End, {}, {"1", "2"}}, // the end of 1
-          {End, {}, {"1", "2", "3"}},
+          {End, {}, {"1", "2", "3"}}, // the end of 1
           {Ask, {"4"}, {"1", "2", "3"}},
           {End, {}, {"1", "2", "3", "4"}}}},
         {"a late end that comes after the queue ran empty ends no text asked for later",
@@ -245,12 +244,12 @@ TEST(SpeechQueue, EachEndReportEndsOnlyItsOwnText) {
           {End, {}, {"1", "2", "3"}}}},
         {"an end never reported holds the texts after it for one time limit more at most",
          {{ShortLimit, {}, {}},
-          {Ask, {"1", "2", "3", "4"}, {"1"}},
-          {TimeUp, {}, {"1", "2"}}, // no end of 1 ever comes
-          {LongLimit, {}, {"1", "2"}},
-          {TimeUp, {}, {"1", "2", "3"}},
+          {Ask, {"1", "2", "3", "4", "5"}, {"1"}},
+          {LongLimit, {}, {"1"}},
+          {TimeUp, {}, {"1", "2"}},   // no end of 1 ever comes
           {End, {}, {"1", "2", "3"}}, // the end of 2
-          {End, {}, {"1", "2", "3", "4"}}}},
+          {End, {}, {"1", "2", "3", "4"}},
+          {End, {}, {"1", "2", "3", "4", "5"}}}},
         {"an end reported with no text in progress ends none",
          {{End, {}, {}}, {Ask, {"1", "2"}, {"1"}}, {End, {}, {"1", "2"}}}},
     };

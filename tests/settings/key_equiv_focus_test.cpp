@@ -1,6 +1,6 @@
 // The keyboard-equivalents editor's focus, offscreen in a shown, active
-// settings window: which field shows it, where the red mark is, and which
-// key "Clear Key" and a typed Tab act on.
+// settings window: which field shows it, which field is chosen and carries
+// the red mark, and which key "Clear Key" and a typed Tab act on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -50,6 +50,11 @@ class KeyEquivFocusTest : public ::testing::Test {
     static int64_t KeyOf(int64_t code) {
         return keyAsciiEquiv->contains(code) ? keyAsciiEquiv->at(code) : -1;
     }
+    // The red mark frames field `index`, 2 pixels out on every side.
+    bool MarkFrames(int index) const {
+        return !Editor()->keySelect()->isHidden() &&
+               Editor()->keySelect()->geometry() == Field(index)->geometry().adjusted(-2, -2, 2, 2);
+    }
     // The field draws the focus frame along its left and right edges.
     static bool ShowsFocus(KeyField* field) {
         const QImage image = field->grab().toImage();
@@ -77,8 +82,8 @@ TEST_F(KeyEquivFocusTest, EveryFieldShowsTheFocusWhateverItShows) {
         if (before != nullptr) {
             EXPECT_FALSE(ShowsFocus(before));
         }
-        EXPECT_EQ(Editor()->keyIdx(), field->Index());
-        EXPECT_TRUE(Editor()->keySelect()->isHidden()); // reached with the keyboard: no mark
+        EXPECT_EQ(Editor()->keyIdx(), field->Index()); // reached with Tab: chosen
+        EXPECT_TRUE(MarkFrames(field->Index()));
         before = field;
     }
 }
@@ -86,8 +91,9 @@ TEST_F(KeyEquivFocusTest, EveryFieldShowsTheFocusWhateverItShows) {
 struct FocusCase {
     const char* rule;
     std::function<void(SettingsWindow&)> act; // done after a click on field 12
+    int chosen;                               // keyIdx, framed by the red mark
     int focused;                              // the field with the focus, -1 for none
-    bool marked;                              // the red mark frames it
+    bool takesTab;                            // a Tab typed there is its character
 };
 
 void PrintTo(const FocusCase& c, std::ostream* os) {
@@ -96,46 +102,54 @@ void PrintTo(const FocusCase& c, std::ostream* os) {
 
 class KeyEquivFocusCase : public KeyEquivFocusTest, public ::testing::WithParamInterface<FocusCase> {};
 
-TEST_P(KeyEquivFocusCase, TheMarkIsOnTheClickedFieldOnlyWhileItHoldsTheFocus) {
+TEST_P(KeyEquivFocusCase, TheMarkIsOnTheFieldChosenLast) {
     const FocusCase& c = GetParam();
     Click(12);
     ASSERT_TRUE(Field(12)->hasFocus());
-    ASSERT_FALSE(Editor()->keySelect()->isHidden());
+    ASSERT_TRUE(MarkFrames(12));
     c.act(*window);
 
-    EXPECT_EQ(Editor()->keyIdx(), c.focused);
-    EXPECT_EQ(!Editor()->keySelect()->isHidden(), c.marked);
-    if (c.marked) {
-        EXPECT_EQ(Editor()->keySelect()->geometry(), Field(c.focused)->geometry().adjusted(-2, -2, 2, 2));
-    }
-    // What the mark promises: Tab is the marked field's character, and
-    // anywhere else it moves on.
+    EXPECT_EQ(Editor()->keyIdx(), c.chosen);
+    EXPECT_TRUE(MarkFrames(c.chosen));
     if (c.focused >= 0) {
+        EXPECT_TRUE(Field(c.focused)->hasFocus());
+        // Tab is the clicked field's character, and anywhere else moves on.
         Type(Qt::Key_Tab);
-        EXPECT_EQ(KeyOf(9), c.marked ? c.focused : 28);
-        EXPECT_EQ(Field(c.focused)->hasFocus(), c.marked);
+        EXPECT_EQ(KeyOf(9), c.takesTab ? c.focused : 28);
+        EXPECT_EQ(Field(c.focused)->hasFocus(), c.takesTab);
+    } else {
+        EXPECT_EQ(qobject_cast<KeyField*>(QApplication::focusWidget()), nullptr);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, KeyEquivFocusCase,
     ::testing::Values(
-        FocusCase{"Shift+Tab leaves for the field before",
-                  [](SettingsWindow&) { Type(Qt::Key_Backtab, Qt::ShiftModifier); }, 11, false},
-        FocusCase{"back by keyboard the field is reached, not chosen",
+        FocusCase{"Shift+Tab chooses the field before",
+                  [](SettingsWindow&) { Type(Qt::Key_Backtab, Qt::ShiftModifier); }, 11, 11, false},
+        FocusCase{"back and on by keyboard the field reached is chosen, not clicked",
                   [](SettingsWindow&) {
                       Type(Qt::Key_Backtab, Qt::ShiftModifier);
                       Type(Qt::Key_Tab);
                   },
-                  12, false},
+                  12, 12, false},
         FocusCase{"a click on another field moves the mark",
-                  [](SettingsWindow& w) { QTest::mouseClick(w.kbdEquiv()->efT(5), Qt::LeftButton); }, 5,
+                  [](SettingsWindow& w) { QTest::mouseClick(w.kbdEquiv()->efT(5), Qt::LeftButton); }, 5, 5,
                   true},
-        FocusCase{"the focus going to a pop-up takes the mark",
+        FocusCase{"a click on Clear Key leaves the focus and the mark",
+                  [](SettingsWindow& w) { QTest::mouseClick(w.kbdEquiv()->ClrClear(), Qt::LeftButton); }, 12,
+                  12, true},
+        FocusCase{"the focus going to a pop-up keeps the mark",
                   [](SettingsWindow& w) {
                       w.Popup(SettingsChoices::Popup::NumFormat)->setFocus(Qt::MouseFocusReason);
                   },
-                  -1, false},
+                  12, -1, false},
+        FocusCase{"the focus going to Defaults or Ok keeps the mark",
+                  [](SettingsWindow& w) {
+                      QTest::mouseClick(w.buDefault(), Qt::LeftButton);
+                      w.buOk()->setFocus(Qt::MouseFocusReason);
+                  },
+                  12, -1, false},
         FocusCase{"another window active for a while keeps the mark",
                   [](SettingsWindow& w) {
                       QWidget other;
@@ -145,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       w.activateWindow();
                       ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
                   },
-                  12, true}),
+                  12, 12, true}),
     NamedByRule{});
 
 TEST_F(KeyEquivFocusTest, KeysThatReachAnInactiveWindowMoveTheMarkToo) {
@@ -158,32 +172,46 @@ TEST_F(KeyEquivFocusTest, KeysThatReachAnInactiveWindowMoveTheMarkToo) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::keyClick(Field(12), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Editor()->keyIdx(), 11);
-    EXPECT_TRUE(Editor()->keySelect()->isHidden());
+    EXPECT_TRUE(MarkFrames(11));
     QTest::keyClick(Field(11), Qt::Key_Tab);
     EXPECT_EQ(Editor()->keyIdx(), 12);
+    EXPECT_TRUE(MarkFrames(12));
     EXPECT_EQ(KeyOf(9), 28);
 }
 
-TEST_F(KeyEquivFocusTest, ClearKeyActsOnTheFocusedField) {
-    // Clicked, then left for field 11 with the keyboard: the click on "Clear
-    // Key" leaves the focus where it is and clears field 11, not field 12.
+TEST_F(KeyEquivFocusTest, ClearKeyClearsTheChosenFieldByClickOrBySpace) {
+    // With the keyboard alone: no field is chosen when the window opens, so
+    // Space on "Clear Key" clears nothing. Tab then reaches ENTER's field,
+    // Shift+Tab goes back to the button, and Space clears ENTER's key.
+    const KeyEquivMap before = *keyAsciiEquiv;
+    Editor()->ClrClear()->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_Space);
+    EXPECT_EQ(*keyAsciiEquiv, before);
+    EXPECT_EQ(Editor()->keyIdx(), -1);
+    Type(Qt::Key_Tab);
+    ASSERT_TRUE(Field(30)->hasFocus());
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(Editor()->ClrClear()->hasFocus());
+    Type(Qt::Key_Space);
+    EXPECT_EQ(Field(30)->text(), "");
+    EXPECT_EQ(KeyOf(13), -1);
+    EXPECT_EQ(log.tags[30], "");
+    EXPECT_EQ(Editor()->keyIdx(), 30);
+    EXPECT_TRUE(MarkFrames(30));
+
+    // Clicked, then left for field 11 with Shift+Tab: a click on "Clear Key"
+    // clears field 11, which keeps the mark and the focus.
     Click(12);
     Type(Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::mouseClick(Editor()->ClrClear(), Qt::LeftButton);
     EXPECT_TRUE(Field(11)->hasFocus());
+    EXPECT_TRUE(MarkFrames(11));
     EXPECT_EQ(Field(11)->text(), "");
     EXPECT_EQ(KeyOf('n'), -1);
     EXPECT_EQ(log.tags[11], "");
     EXPECT_EQ(Field(12)->text(), "i");
     EXPECT_EQ(KeyOf('i'), 12);
     EXPECT_EQ(log.tags[12], "(untouched)");
-
-    // With the focus on the button itself no field is chosen: nothing.
-    const KeyEquivMap before = *keyAsciiEquiv;
-    Editor()->ClrClear()->setFocus(Qt::TabFocusReason);
-    Type(Qt::Key_Space);
-    EXPECT_EQ(*keyAsciiEquiv, before);
-    EXPECT_EQ(Field(30)->text(), QString::fromUtf8("\xE2\xAE\x90"));
 }
 
 } // namespace

@@ -174,6 +174,7 @@ TEST_F(SettingsChoicesTest, EachChoiceIsSpokenPlayedAndRefreshed) {
     };
     const auto nothing = [] {};
     const auto quiet = [] { bSpeak = false; };
+    const auto memoryShown = [] { Global_Variables::bWinMem = true; };
     const Case cases[] = {
         {"SCI is spoken and X redrawn",
          nothing,
@@ -210,11 +211,48 @@ TEST_F(SettingsChoicesTest, EachChoiceIsSpokenPlayedAndRefreshed) {
         {"CLX cuts the faces, then refreshes", nothing, Popup::Clx, 0, {"faces", "display"}},
         {"ON key is silent", nothing, Popup::OnKey, 1, {}},
         {"nothing is spoken with speech off", quiet, Popup::Ndigits, 4, {"frame", "draw:1,234.50"}},
+        // Every number the memory panel lists takes the new look with X.
+        {"with the memory panel shown, a comma reaches its lists too",
+         memoryShown,
+         Popup::DecSep,
+         1,
+         {"draw:1.234,50", "memory"}},
+        {"and SCI",
+         memoryShown,
+         Popup::NumFormat,
+         1,
+         {"say:Display format set to SCI", "draw:1.23450", "memory"}},
+        {"and the decimals",
+         memoryShown,
+         Popup::Ndecs,
+         4,
+         {"say:Number of decimals set to 4", "draw:1,234.5000", "memory"}},
+        {"and the digits, after the frame",
+         memoryShown,
+         Popup::Ndigits,
+         2,
+         {"say:Number of digits set to 12", "frame", "draw:1,234.50", "memory"}},
+        {"but not while the calculator is off",
+         [] {
+             Global_Variables::bWinMem = true;
+             Global_Variables::bOFF = true;
+         },
+         Popup::DecSep,
+         1,
+         {"draw:1.234,50"}},
+        {"a date format refreshes the whole panel, the lists with it",
+         memoryShown,
+         Popup::Dates,
+         1,
+         {"say:Dates format set to D.MY", "display"}},
+        {"a brightness shows in the lists at their next refresh", memoryShown, Popup::DspBrght, 3, {"frame"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         InitSettings();
         bSpeak = true;
+        Global_Variables::bWinMem = false;
+        Global_Variables::bOFF = false;
         Calculator::Stk[1] = 1234.5;
         c.before();
         log.events.clear();

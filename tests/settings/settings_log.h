@@ -13,7 +13,10 @@
 #include "settings/settings_host.h"
 #include "support/engine_reset.h"
 
-class SettingsLog final : public CalcContainer, public SystemServices, public Gui::SettingsHost {
+class SettingsLog final : public CalcContainer,
+                          public MemoryContainer,
+                          public SystemServices,
+                          public Gui::SettingsHost {
   public:
     std::vector<std::string> events;
     std::vector<std::string> tags = std::vector<std::string>(39, "(untouched)");
@@ -27,6 +30,8 @@ class SettingsLog final : public CalcContainer, public SystemServices, public Gu
     void StopRunTimer() override {}
     void StartPauseTimer() override {}
     void StopPauseTimer() override {}
+    // MemoryContainer
+    void UpdValues() override { events.push_back("memory"); }
     // SystemServices
     void PlaySound(const std::string& resource, int volume) override {
         events.push_back("play:" + resource + "@" + std::to_string(volume));
@@ -46,10 +51,13 @@ class SettingsLog final : public CalcContainer, public SystemServices, public Gu
     // start-up state.
     void Install() {
         ResetEngine(Frontend::NullTape(), *this, *this);
+        Global_Variables::objMem = this;
         Gui::SetSettingsHost(this);
     }
     static void Uninstall() {
         RestoreNullFrontEnd();
+        Global_Variables::objMem = &Frontend::NullMem();
+        Global_Variables::bWinMem = false;
         Gui::SetSettingsHost(nullptr);
     }
 };

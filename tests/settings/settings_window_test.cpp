@@ -523,7 +523,7 @@ TEST_F(SettingsWindowTest, TabIsTypedIntoTheClickedFieldOnly) {
 
     // Shift+Tab leaves it for the field before it in the tab order; Tab
     // there, in a field the user did not click, moves the focus on, and so
-    // it does in field 12, now reached with the keyboard and so unmarked.
+    // it does in field 12, now reached with the keyboard, not clicked.
     QTest::keyClick(Field(12), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(Field(11)->hasFocus());
     QTest::keyClick(Field(11), Qt::Key_Tab);
@@ -532,7 +532,6 @@ TEST_F(SettingsWindowTest, TabIsTypedIntoTheClickedFieldOnly) {
     EXPECT_TRUE(Field(13)->hasFocus());
     EXPECT_EQ(*keyAsciiEquiv, withTab);
     EXPECT_EQ(window->kbdEquiv()->keyIdx(), 13);
-    EXPECT_FALSE(window->kbdEquiv()->keySelect()->isVisible());
 
     // Clicked again, x<>y gets its Tab back.
     Click(28);

@@ -9,9 +9,9 @@
 # typed number is printed in the SCI form. Then the keyboard as a user
 # works it: digits typed after a menu was opened and closed with Escape
 # reach the calculator, keys held down while the X server repeats them
-# (Return after f, PREFIX; 9 after g in program mode, MEM; SST) act once, a
-# released digit reaches the display at once, with no further event, and a
-# held + shows each repeat on the display.
+# (Return after f, PREFIX; 9 after g in program mode, MEM; SST; ON; R/S)
+# act once, a released digit reaches the display at once, with no further
+# event, and a held + shows each repeat on the display.
 #   e2e.sh path/to/q7n-classic [screenshot.png]
 # The last check needs the release_to_display tool of the same build, named
 # by Q7N_RELEASE_TO_DISPLAY (ctest sets it); without it, it is skipped.
@@ -235,6 +235,55 @@ if [ -n "${Q7N_WINDOW_LOOKS:-}" ]; then
     memory=${saved_folders[2]}
 else
     echo "Q7N_WINDOW_LOOKS is not set: the held-key display check is skipped"
+fi
+
+# Tenth run: the keys that switch something act once however long they are
+# held, the X server repeating them (after 200 ms, 30 times a second). 12,
+# then ON held for 1 s: the window draws nothing while it is held (no
+# flicker of the display and the menus at the repeat rate), and once it is
+# let go the calculator is off, so the 5 typed next is lost; ON switches it
+# on again and 3 is typed: X is 123. Then R/S held for 2 s with no program:
+# one run, so the tape has one RUN row and one STOP row.
+if [ -n "${Q7N_WINDOW_LOOKS:-}" ]; then
+    command -v xset >/dev/null || fail "tenth run: xset is not installed"
+    saved_folders=("$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$memory" "$tape")
+    make_xdg_folders "$root/switching"
+    export XDG_DATA_HOME="$root/switching/data" XDG_CONFIG_HOME="$root/switching/config"
+    held_folder="$XDG_DATA_HOME/OrvaneSoftware/Orvane-Q7N Classic"
+    memory="$held_folder/Memory.txt"
+    tape="$held_folder/PaperData.txt"
+    mkdir -p "$held_folder"
+    printf '{"TRACE": true, "WTape": true}' >"$held_folder/Settings.txt"
+    start
+    xset r rate 200 30
+    xdotool type --delay 60 "12"
+    sleep 0.3
+    xdotool keydown q
+    sleep 0.15
+    looks=$("$Q7N_WINDOW_LOOKS" "$main_window" 1000) || { xdotool keyup q; fail "tenth run: window_looks failed"; }
+    xdotool keyup q
+    sleep 0.3
+    xdotool type --delay 60 "5q3"
+    sleep 0.3
+    xdotool keydown R
+    sleep 2
+    xdotool keyup R
+    sleep 0.5
+    xset r rate
+    quit
+    [ "${looks#* }" -le 2 ] ||
+        fail "tenth run: the window was drawn ${looks#* } times in 1 s while ON was held, not 2 at most"
+    [ "$(member Stk-X)" = '"Stk-X":123.0' ] ||
+        fail "tenth run: X is $(member Stk-X), not 123: ON held did not leave the calculator off"
+    runs=$(grep -c '^\[ R/S \]->RUN' "$tape" || true)
+    stops=$(grep -c '^\[ R/S \]->STOP' "$tape" || true)
+    [ "$runs $stops" = "1 1" ] ||
+        fail "tenth run: R/S held printed $runs RUN and $stops STOP rows, not one of each: $(grep -F 'R/S' "$tape" | head -5)"
+    export XDG_DATA_HOME="${saved_folders[0]}" XDG_CONFIG_HOME="${saved_folders[1]}"
+    memory=${saved_folders[2]}
+    tape=${saved_folders[3]}
+else
+    echo "Q7N_WINDOW_LOOKS is not set: the check of the switching keys held is skipped"
 fi
 
 # Signals from outside quit as Ctrl+Q does: SIGTERM (log-out, shut-down)

@@ -11,7 +11,8 @@
 # A picture that is a pipe neither keeps the window from coming nor freezes
 # it. Then the same prefix without its pictures, sounds and plug-in: the
 # start says so in a message window. The desktop entry is valid, also for a
-# prefix holding the characters that its Exec key must escape.
+# prefix holding the characters that its Exec key must escape, and a GLib
+# desktop starts what it names.
 #   install.sh CMAKE BUILD-FOLDER
 # Exit 77 (skipped) only when xvfb-run is missing.
 set -euo pipefail
@@ -22,6 +23,7 @@ source=$(readlink -f "$(dirname "$0")/../..")
 
 . "$(dirname "$0")/under_xvfb.sh"
 command -v desktop-file-validate >/dev/null || fail "desktop-file-validate (desktop-file-utils) is not installed"
+command -v gio >/dev/null || fail "gio (libglib2.0-bin) is not installed"
 
 # Built already when the tests run: then this does nothing.
 "$cmake" --build "$build" --target q7n-classic >/dev/null || fail "the build failed"
@@ -56,15 +58,26 @@ grep -qx '\[Desktop Entry\]' "$desktop" && grep -qx 'Type=Application' "$desktop
 desktop-file-validate "$desktop" || fail "the desktop entry is not valid"
 
 # A prefix with the characters that a quoted Exec argument escapes, a field
-# code's % and a space: the entry is still valid and names the executable.
-# A backslash, which CMake takes for a folder separator when it installs,
-# is tried on the entry's own script, into a DESTDIR.
+# code's % and a space: the entry is still valid, names the executable, and
+# a GLib desktop starts it (GLib refuses an entry whose first word, read
+# with %% as it stands, names no file). A backslash, which CMake takes for a
+# folder separator when it installs, is tried on the entry's own script,
+# into a DESTDIR.
 odd="$root/odd %u \$HOME \"q\" \`x\`"
 "$cmake" --install "$build" --prefix "$odd" >>"$root/install.log" || fail "the install into \"$odd\" failed"
 odd_entry="$odd/share/applications/q7n-classic.desktop"
 desktop-file-validate "$odd_entry" || fail "the desktop entry of \"$odd\" is not valid"
-grep -qxF "Exec=\"$root/odd %%u \\\\\$HOME \\\\\"q\\\\\" \\\\\`x\\\\\`/bin/q7n-classic\"" "$odd_entry" ||
+grep -qxF "Exec=/bin/sh -c \"exec \\\\\"\\\\\$0\\\\\"\" \"$root/odd %%u \\\\\$HOME \\\\\"q\\\\\" \\\\\`x\\\\\`/bin/q7n-classic\"" "$odd_entry" ||
     fail "the desktop entry of \"$odd\" does not name its executable: $(grep Exec "$odd_entry")"
+# What the launcher starts is told by a stand-in for the executable.
+printf '#!/bin/sh\nprintf %%s "$0" >"%s"\n' "$root/launched" >"$odd/bin/q7n-classic"
+gio launch "$odd_entry" >>"$root/install.log" 2>&1 || fail "gio refused the desktop entry of \"$odd\": $(grep Exec "$odd_entry")"
+for _ in $(seq 1 100); do
+    [ -s "$root/launched" ] && break
+    sleep 0.1
+done
+[ "$(cat "$root/launched" 2>/dev/null)" = "$odd/bin/q7n-classic" ] ||
+    fail "gio launch of the desktop entry of \"$odd\" did not start its executable"
 rm -rf "$odd"
 DESTDIR="$root/dest" "$cmake" -DCMAKE_INSTALL_PREFIX='/opt/back\slash' -DQ7N_APP_NAME=Q7N -DQ7N_BINDIR=bin \
     -DQ7N_DATADIR=share -DQ7N_DESKTOP_TEMPLATE="$source/resources/q7n-classic.desktop.in" \

@@ -104,6 +104,7 @@ TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return hosted->TapePanelMade(); }));
     auto* tape = dynamic_cast<Gui::TapeContainer*>(hosted->TapePanel());
     ASSERT_NE(tape, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tape->Loading(); }));
     EXPECT_EQ(tape->rows().size(), size_t{2});
     EXPECT_EQ(Global_Variables::objTape, tape);
     EXPECT_FALSE(Global_Variables::bPrint);

@@ -10,9 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/stack_keys.h"
@@ -42,6 +49,57 @@ class ThrowingSystem final : public SystemServices {
     void ShowStopAlert(const std::string&) override {}
 };
 
+// Holds the reading of the tape file back, as a long file on a busy machine
+// would, until it is let go or told that nothing more is wanted of it.
+class HeldReader {
+  public:
+    Gui::TapeContainer::Reader Reader() {
+        return [this](const QString& path, const TapeFile::Limits& limits,
+                      const std::atomic<TapeStore::LoadWanted>& wanted) {
+            const auto nothingWanted = [&] { return wanted.load() == TapeStore::LoadWanted::Nothing; };
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                thread_ = std::this_thread::get_id();
+                // The wish tells nobody when it changes: it is looked at.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (!letGo_ && !nothingWanted() && std::chrono::steady_clock::now() < giveUp)
+                    changed_.wait_for(lock, std::chrono::milliseconds(2));
+                stoppedByWish_ = !letGo_ && nothingWanted();
+            }
+            TapeStore::LoadResult result =
+                TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows, &wanted);
+            const std::lock_guard<std::mutex> lock(mutex_);
+            status_ = result.status;
+            return result;
+        };
+    }
+    void LetGo() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        letGo_ = true;
+        changed_.notify_all();
+    }
+    std::thread::id Thread() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return thread_;
+    }
+    bool StoppedByWish() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return stoppedByWish_;
+    }
+    std::optional<TapeStore::LoadStatus> Status() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return status_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool letGo_ = false;
+    bool stoppedByWish_ = false;
+    std::thread::id thread_;
+    std::optional<TapeStore::LoadStatus> status_;
+};
+
 class TapePanelTest : public EngineTest {
   protected:
     QTemporaryDir dir;
@@ -63,6 +121,12 @@ class TapePanelTest : public EngineTest {
         made->setMessages(&messages);
         made->setViewCheckHook([this](bool checked) { checks.push_back(checked); });
         return made;
+    }
+
+    // Opens the panel and waits until its file has been read.
+    static void Open(Gui::TapeContainer& opened) {
+        opened.Event_Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.Loading(); }));
     }
 
     QString FilePath() const { return dir.filePath(QStringLiteral("PaperData.txt")); }
@@ -210,7 +274,7 @@ TEST_F(TapePanelTest, OpenLoadsTheFileSilently) {
     WriteFile("[ 1 ]\t 1.00\r\n\t 2.00\rno tab\n");
     panel->PrintKey("dropped", "at open");
     sys.sounds.clear();
-    panel->Event_Open();
+    Open(*panel);
     EXPECT_EQ(panel->rows(), (Rows{{"[ 1 ]", " 1.00"}, {"", " 2.00"}, {"no tab", ""}}));
     EXPECT_TRUE(sys.sounds.empty());
 }
@@ -266,7 +330,7 @@ TEST_F(TapePanelTest, NewestRowStaysInView) {
 
 TEST_F(TapePanelTest, CloseWritesTheTapeAndTheNextOpenRestoresIt) {
     Settings_Vars::bTrace = true;
-    panel->Event_Open();
+    Open(*panel);
     panel->PrintKey("[ 2 ] [ ENTER ]", " 2.00");
     panel->PrintKey("", "  lead");
     panel->PrintKey("X =  2.00", "L");
@@ -276,14 +340,14 @@ TEST_F(TapePanelTest, CloseWritesTheTapeAndTheNextOpenRestoresIt) {
     EXPECT_EQ(checks, (std::vector<bool>{true, false}));
 
     auto next = MakePanel();
-    next->Event_Open();
+    Open(*next);
     EXPECT_EQ(next->rows(), (Rows{{"[ 2 ] [ ENTER ]", " 2.00"}, {"", "  lead"}, {"X =  2.00", "L"}}));
 }
 
 TEST_F(TapePanelTest, ClearThenQuitLeavesAnEmptyFile) {
     WriteFile("a\t1\nb\t2\n");
     Settings_Vars::bTrace = true;
-    panel->Event_Open();
+    Open(*panel);
     Click(panel->buClear());
     EXPECT_TRUE(panel->rows().empty());
     EXPECT_TRUE(Settings_Vars::bTrace);
@@ -292,7 +356,7 @@ TEST_F(TapePanelTest, ClearThenQuitLeavesAnEmptyFile) {
     ASSERT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), QByteArray());
     auto next = MakePanel();
-    next->Event_Open();
+    Open(*next);
     EXPECT_TRUE(next->rows().empty());
 }
 
@@ -307,10 +371,201 @@ TEST_F(TapePanelTest, ClosingAPanelThatNeverOpenedKeepsTheFile) {
     EXPECT_FALSE(Global_Variables::bPrint);
 }
 
+const QByteArray kTwoRows = "a\t1\r\nb\t2\r\n"; // CR LF: a file written again would show
+
+struct ReadingCase {
+    const char* rule;
+    QByteArray file;
+    // What the user does while the file is read (the panel, the file's path).
+    std::function<void(Gui::TapeContainer&, const QString&)> meanwhile;
+    Rows rows;        // once the file has been read
+    QString closed;   // what the quit's save says
+    QByteArray saved; // the file after it
+    const char* note; // a word of the one note shown, or nothing shown
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapePanelReading : public TapePanelTest, public testing::WithParamInterface<ReadingCase> {};
+
+// The file is read on a thread of its own while the window goes on: what is
+// printed meanwhile comes after the file's rows, a Clear meanwhile wins, and
+// the file is written at the quit only when the tape changed since it was
+// read. The tape holds at most 3 rows here.
+TEST_P(TapePanelReading, WhileTheFileIsRead) {
+    const ReadingCase& c = GetParam();
+    WriteFile(c.file);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->setLimits({3, 1000});
+    panel->Event_Open();
+    ASSERT_TRUE(panel->Loading());
+    c.meanwhile(*panel, FilePath());
+    EXPECT_TRUE(panel->Loading());
+    held.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
+    EXPECT_NE(held.Thread(), std::this_thread::get_id());
+    EXPECT_EQ(panel->rows(), c.rows);
+    EXPECT_EQ(panel->Event_Close(), c.closed);
+    EXPECT_EQ(ReadFile(), c.saved);
+    if (c.note == nullptr) {
+        QTest::qWait(20);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(' ').toStdString();
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.isEmpty(); }));
+        EXPECT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown[0].contains(QString::fromLatin1(c.note)))
+            << messages.shown[0].toStdString();
+    }
+}
+
+void Nothing(Gui::TapeContainer&, const QString&) {}
+
+void PrintPlus(Gui::TapeContainer& tape, const QString&) {
+    tape.PrintKey("[ + ]", " 3.00");
+}
+
+void PressClear(Gui::TapeContainer& tape) {
+    QTest::mouseClick(tape.buClear(), Qt::LeftButton, {}, QPoint(25, 15));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapePanelReading,
+    testing::Values(
+        ReadingCase{"nothing printed: the file's rows, the file left as it is", kTwoRows, Nothing,
+                    Rows{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
+        ReadingCase{"a row printed meanwhile comes after the file's rows", kTwoRows, PrintPlus,
+                    Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(), "a\t1\nb\t2\n[ + ]\t 3.00\n",
+                    nullptr},
+        ReadingCase{"rows printed past the limits are left out, as on a full tape", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString&) {
+                        tape.PrintKey("[ 1 ]", " 1.00");
+                        tape.PrintKey("[ 2 ]", " 2.00");
+                    },
+                    Rows{{"a", "1"}, {"b", "2"}, {"[ 1 ]", " 1.00"}}, QString(), "a\t1\nb\t2\n[ 1 ]\t 1.00\n",
+                    "full"},
+        ReadingCase{"every row printed meanwhile left out: the file left as it is",
+                    "a\t1\r\nb\t2\r\nc\t3\r\n", PrintPlus, Rows{{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                    QString(), "a\t1\r\nb\t2\r\nc\t3\r\n", "full"},
+        ReadingCase{"Clear wins: the file's rows never come in, the file is emptied", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString& path) {
+                        PrintPlus(tape, path);
+                        PressClear(tape);
+                    },
+                    Rows{}, QString(), "", nullptr},
+        ReadingCase{"Clear on the tape still empty wins the same", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString&) { PressClear(tape); }, Rows{}, QString(), "",
+                    nullptr},
+        ReadingCase{"a row printed after Clear is all the tape holds", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString& path) {
+                        PressClear(tape);
+                        PrintPlus(tape, path);
+                    },
+                    Rows{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr},
+        ReadingCase{"a save meanwhile leaves the file, and the reading goes on", kTwoRows,
+                    [](Gui::TapeContainer& tape, const QString& path) {
+                        PrintPlus(tape, path);
+                        EXPECT_EQ(tape.Event_Close(), QString());
+                        EXPECT_EQ(FileBytes(path), kTwoRows);
+                    },
+                    Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(), "a\t1\nb\t2\n[ + ]\t 3.00\n",
+                    nullptr},
+        ReadingCase{"a file refused once read: told then, the printed row kept, the file never replaced",
+                    "a\nb\nc\nd\n", PrintPlus, Rows{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText, "a\nb\nc\nd\n",
+                    "too large"},
+        ReadingCase{"gone before it was read, nothing printed: an empty one made", QByteArray(),
+                    [](Gui::TapeContainer&, const QString& path) { QFile::remove(path); }, Rows{}, QString(),
+                    "", nullptr}),
+    NamedByRule{});
+
+// A quit while the file is read neither waits for the reading nor writes
+// the file: the save leaves it, and the panel's end stops the reading.
+TEST_F(TapePanelTest, QuitWhileTheFileIsReadEndsAtOnceAndLeavesTheFile) {
+    WriteFile(kTwoRows);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->Event_Open();
+    panel->PrintKey("[ + ]", " 3.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    panel.reset();
+    EXPECT_TRUE(held.StoppedByWish());
+    EXPECT_EQ(held.Status(), TapeStore::LoadStatus::Stopped);
+    EXPECT_EQ(ReadFile(), kTwoRows);
+}
+
+// A Clear while the file is read settles what the file should hold: a save
+// before the reading ends writes the cleared tape at once and ends the
+// reading, so the file's old rows never come in.
+TEST_F(TapePanelTest, ClearWhileTheFileIsReadIsSavedWithoutWaitingForIt) {
+    WriteFile(kTwoRows);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->Event_Open();
+    panel->PrintKey("[ 1 ]", " 1.00");
+    PressClear(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), "[ + ]\t 3.00\n");
+    EXPECT_FALSE(panel->Loading());
+    EXPECT_TRUE(held.StoppedByWish());
+    QTest::qWait(20);
+    EXPECT_EQ(panel->rows(), (Rows{{"[ + ]", " 3.00"}}));
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), "[ + ]\t 3.00\n");
+}
+
+// Printing while the file is read leaves room for the file's rows: a row
+// that would not fit beside them is refused at once, not shown and then
+// dropped when they come in.
+TEST_F(TapePanelTest, PrintingWhileTheFileIsReadLeavesRoomForIt) {
+    WriteFile("a\t1\nb\t2\n"); // 8 bytes, written back as read
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->setLimits({100, 20});
+    panel->Event_Open();
+    panel->PrintKey("[ + ]", " 3.00"); // 12 bytes: 20 with the file's
+    panel->PrintKey("", "");           // 2 bytes: room for it alone
+    EXPECT_EQ(panel->rows(), (Rows{{"[ + ]", " 3.00"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("full")));
+    held.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
+    EXPECT_EQ(panel->rows(), (Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}));
+    QTest::qWait(20);
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// On a shown tape the row printed while the file was read is the one in
+// view once the file's rows are in.
+TEST_F(TapePanelTest, RowPrintedWhileTheFileIsReadStaysInView) {
+    QByteArray file;
+    for (int i = 0; i < 40; ++i)
+        file += "[ " + QByteArray::number(i) + " ]\t 1.00\n";
+    WriteFile(file);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->setGeometry(0, 0, 250, 350);
+    panel->show();
+    panel->Event_Open();
+    panel->PrintKey("[ 40 ]", " 1.00");
+    held.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
+    ASSERT_EQ(panel->rows().size(), 41u);
+    EXPECT_EQ(panel->rows().back(), (Row{"[ 40 ]", " 1.00"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return InView(40); }));
+}
+
 TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
     panel->setDataFolder(dir.filePath(QStringLiteral("no-such-folder")));
     Settings_Vars::bTrace = true;
-    panel->Event_Open();
+    Open(*panel);
     panel->PrintKey("[ 1 ]", " 1.00");
     EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
     EXPECT_TRUE(Global_Variables::bPrint);
@@ -323,7 +578,7 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1));
     }
-    panel->Event_Open();
+    Open(*panel);
     EXPECT_TRUE(panel->rows().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("too large")));
@@ -358,7 +613,7 @@ class TapePanelFull : public TapePanelTest, public testing::WithParamInterface<F
 TEST_P(TapePanelFull, StopsAtTheLimitsItIsReadWith) {
     const FullCase& c = GetParam();
     panel->setLimits(c.limits);
-    panel->Event_Open();
+    Open(*panel);
     // Rows of 12 bytes as written.
     for (int i = 0; i < 7; ++i)
         panel->PrintKey("[ " + std::to_string(i) + " ]", " 1.00");
@@ -372,7 +627,7 @@ TEST_P(TapePanelFull, StopsAtTheLimitsItIsReadWith) {
 
     auto next = MakePanel();
     next->setLimits(c.limits);
-    next->Event_Open();
+    Open(*next);
     EXPECT_EQ(next->rows(), panel->rows());
     QTest::qWait(20);
     EXPECT_EQ(messages.shown.size(), 1); // nothing refused at the start
@@ -397,7 +652,7 @@ TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
         GTEST_SKIP() << "no /proc";
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), FilePath()));
-    panel->Event_Open();
+    Open(*panel);
     EXPECT_TRUE(panel->rows().empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("could not be read")));
@@ -462,7 +717,7 @@ TEST_F(TapePanelTest, CopyPutsTheRowsOnTheClipboard) {
 // reach the file at the quit and come back at the next start.
 TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
     Global_Variables::objTape = panel.get();
-    panel->Event_Open();
+    Open(*panel);
     panel->setGeometry(0, 0, 250, 350);
     panel->show();
     Click(panel->buTrace());
@@ -479,7 +734,7 @@ TEST_F(TapePanelTest, EngineRowsAreKeptAcrossRuns) {
     ASSERT_EQ(panel->Event_Close(), QString());
 
     auto next = MakePanel();
-    next->Event_Open();
+    Open(*next);
     EXPECT_EQ(next->rows(), printed);
     EXPECT_TRUE(Global_Variables::bPrint); // trace mode stayed on
 }
@@ -495,7 +750,7 @@ TEST_F(TapePanelTest, LongTapeScrollsAndSelectsByRow) {
     WriteFile(file);
     panel->setGeometry(0, 0, 250, 350);
     panel->show();
-    panel->Event_Open();
+    Open(*panel);
     panel->PrintKey("[ 5000 ]", " 1.00");
     ASSERT_TRUE(InView(5000));
     EXPECT_FALSE(InView(5000 - 20));
@@ -550,7 +805,7 @@ TEST_F(TapePanelTest, GetInstanceMakesOnePanel) {
 // Cells are pale yellow with black text, the frame shows around the list.
 TEST_F(TapePanelTest, PaintsPaperCellsInsideTheFrame) {
     Settings_Vars::bTrace = true; // Trace lit in the picture
-    panel->Event_Open();
+    Open(*panel);
     for (int i = 1; i <= 12; ++i)
         panel->PrintKey("[ " + std::to_string(i) + " ] [ ENTER ]", " " + std::to_string(i) + ".00");
     panel->setGeometry(0, 0, 250, 500);

@@ -44,6 +44,13 @@ TEST_P(TapeFileParse, SameRowsWhereverThePiecesAreCut) {
     EXPECT_EQ(byteByByte.Finish(), GetParam().rows) << GetParam().rule << ", byte by byte";
 }
 
+// What a load gives, a save writes and the next load reads back: the same
+// rows, so a tape never changes by being kept.
+TEST_P(TapeFileParse, SavedAndReadAgainTheSame) {
+    const Rows rows = TapeFile::Parse(GetParam().bytes);
+    EXPECT_EQ(TapeFile::Parse(TapeFile::Serialize(rows)), rows) << GetParam().rule;
+}
+
 const std::string kFfd = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,6 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF"
                   "a\tb\n",
                   {{"a", "b"}}},
+        ParseCase{"two byte-order marks: both skipped",
+                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                  "a\tb\n",
+                  {{"a", "b"}}},
+        ParseCase{"a mark after the start is text",
+                  "a\xEF\xBB\xBF\tb\n\xEF\xBB\xBF"
+                  "c\n",
+                  {{"a\xEF\xBB\xBF", "b"},
+                   {"\xEF\xBB\xBF"
+                    "c",
+                    ""}}},
+        ParseCase{"the start of a mark alone is a damaged row", "\xEF\xBB", {{kFfd, ""}}},
         ParseCase{"UTF-8 text kept", "RCL \xC3\xB7\t\xE2\x80\x94\n", {{"RCL \xC3\xB7", "\xE2\x80\x94"}}},
         ParseCase{"invalid byte replaced, row kept",
                   "1\xFF"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <string>
 
 #include <sys/stat.h>
@@ -78,6 +79,44 @@ TEST_F(TapeStoreTest, EmptyTapeReplacesTheFileByAnEmptyOne) {
 }
 
 // A row as the tape writes it, so the file is as large read as written.
+struct WantedCase {
+    const char* rule;
+    QByteArray bytes;
+    TapeStore::LoadWanted wanted;
+    LoadStatus status;
+    std::size_t rows;
+};
+
+void PrintTo(const WantedCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapeStoreWanted : public TapeStoreTest, public testing::WithParamInterface<WantedCase> {};
+
+// A load that runs on another thread is told what is still wanted of it: a
+// tape cleared while its file is read needs only to know whether the file
+// may be replaced; a quit wants nothing and must not wait for the reading.
+TEST_P(TapeStoreWanted, DoesOnlyWhatIsWanted) {
+    const WantedCase& c = GetParam();
+    WriteBytes(c.bytes);
+    const std::atomic<TapeStore::LoadWanted> wanted{c.wanted};
+    const TapeStore::LoadResult loaded = TapeStore::Load(path, 100, 3, &wanted);
+    EXPECT_EQ(loaded.status, c.status);
+    EXPECT_EQ(loaded.rows.size(), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapeStoreWanted,
+                         testing::Values(WantedCase{"rows wanted: made", "a\t1\nb\t2\n",
+                                                    TapeStore::LoadWanted::Rows, LoadStatus::Loaded, 2},
+                                         WantedCase{"status only: none made", "a\t1\nb\t2\n",
+                                                    TapeStore::LoadWanted::StatusOnly, LoadStatus::Loaded, 0},
+                                         WantedCase{"status only: too many lines still refused",
+                                                    "a\nb\nc\nd\n", TapeStore::LoadWanted::StatusOnly,
+                                                    LoadStatus::TooLarge, 0},
+                                         WantedCase{"nothing wanted: given up", "a\t1\nb\t2\n",
+                                                    TapeStore::LoadWanted::Nothing, LoadStatus::Stopped, 0}),
+                         NamedByRule{});
+
 TEST_F(TapeStoreTest, SizeLimitIsInclusive) {
     WriteBytes("01234567\t\n");
     EXPECT_EQ(TapeStore::Load(path, 10).status, LoadStatus::Loaded);
@@ -172,16 +211,21 @@ TEST_P(TapeStoreDecide, WhatClosingDoesWithTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TapeStoreDecide,
     testing::Values(
-        DecideCase{"no file yet: written", LoadStatus::Missing, false, SaveDecision::Write},
-        DecideCase{"read whole, unchanged: written", LoadStatus::Loaded, false, SaveDecision::Write},
+        DecideCase{"no file yet, unchanged: an empty one made", LoadStatus::Missing, false,
+                   SaveDecision::Write},
+        DecideCase{"no file yet, changed: written", LoadStatus::Missing, true, SaveDecision::Write},
+        DecideCase{"read whole, unchanged: kept as it is", LoadStatus::Loaded, false, SaveDecision::Keep},
         DecideCase{"read whole, changed: written", LoadStatus::Loaded, true, SaveDecision::Write},
+        DecideCase{"unreadable, changed: written", LoadStatus::Unreadable, true, SaveDecision::Write},
         DecideCase{"unreadable, unchanged: kept", LoadStatus::Unreadable, false, SaveDecision::Keep},
         DecideCase{"read in part, unchanged: kept", LoadStatus::Partial, false, SaveDecision::Keep},
         DecideCase{"read in part, changed: written", LoadStatus::Partial, true, SaveDecision::Write},
         DecideCase{"too large, unchanged: kept", LoadStatus::TooLarge, false, SaveDecision::Keep},
         DecideCase{"too large, changed: refused", LoadStatus::TooLarge, true, SaveDecision::Refuse},
+        DecideCase{"not a regular file, unchanged: kept", LoadStatus::NotRegular, false, SaveDecision::Keep},
         DecideCase{"not a regular file, changed: refused", LoadStatus::NotRegular, true,
-                   SaveDecision::Refuse}),
+                   SaveDecision::Refuse},
+        DecideCase{"reading given up, changed: kept", LoadStatus::Stopped, true, SaveDecision::Keep}),
     NamedByRule{});
 
 } // namespace

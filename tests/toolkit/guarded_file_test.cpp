@@ -243,6 +243,24 @@ TEST(GuardedFilePieces, EveryReadingStartsAtTheBeginning) {
     }
 }
 
+// A reading asked to stop ends before the next piece; the file can still be
+// read again from its start.
+TEST(GuardedFilePieces, StoppedReadingEndsBeforeTheNextPiece) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray content(5 * 65536, 'x');
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("long"));
+    ASSERT_TRUE(Put(path, content));
+    GuardedFile::PieceReader reader(path, content.size());
+    qsizetype fed = 0;
+    const auto count = [&](std::string_view piece) { fed += static_cast<qsizetype>(piece.size()); };
+    EXPECT_EQ(reader.FeedAll(count, [&] { return fed >= 2 * 65536; }), Status::Read);
+    EXPECT_EQ(fed, 2 * 65536);
+    fed = 0;
+    EXPECT_EQ(reader.FeedAll(count), Status::Read);
+    EXPECT_EQ(fed, content.size());
+}
+
 // ---- Writing ----
 
 class GuardedFileWrite : public testing::Test {
