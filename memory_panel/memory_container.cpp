@@ -159,8 +159,8 @@ constexpr MemoryListDesign kLists[] = {
      &MemoryContainer::lbReg_CellClick},
     {List::Program, Layout::lbPrg, "lbPrg", kProgramColumns, -1, kNoRowNames, true,
      &MemoryContainer::lbPrg_CellClick},
-    // The stack and financial lists always show every row: the wheel never
-    // scrolls them.
+    // The stack and financial lists show every row at the panel's design
+    // height: the wheel scrolls them only where the panel is less high.
     {List::Financial, Layout::lbFin, "lbFin", kValueColumns, -1, kFinancialRowNames, false,
      &MemoryContainer::lbFin_CellClick},
     // X in bold.
@@ -506,7 +506,7 @@ void MemoryContainer::Fill(bool everyRow) {
 }
 
 void MemoryContainer::UpdLayout() {
-    const auto rects = Layout::Place(width());
+    const auto rects = Layout::Place(width(), height());
     for (int control = 0; control < Layout::kControls; ++control) {
         const Layout::Rect& r = rects[static_cast<size_t>(control)];
         controls_[static_cast<size_t>(control)]->setGeometry(r.left, r.top, r.width, r.height);
@@ -515,7 +515,8 @@ void MemoryContainer::UpdLayout() {
 }
 
 bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel) {
+    // Cut to a panel less high than its design, every list scrolls.
+    if (event->type() == QEvent::Wheel && height() >= Layout::kDesignHeight) {
         for (const MemoryListDesign& design : kLists) {
             if (!design.wheelScrolls && watched == ListView(design.list)->viewport()) {
                 return true;

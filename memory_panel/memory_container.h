@@ -58,7 +58,8 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     // only the cells that look different. Before the panel has opened there
     // are no program or register rows, and it does nothing.
     void UpdValues() override;
-    // Places the panes, captions and lists for the panel's current width.
+    // Places the panes, captions and lists for the panel's current width
+    // and height.
     void UpdLayout();
 
     // The cell clicks; each returns true (the list applies no selection of

@@ -139,24 +139,28 @@ ChangedRows Read(PanelTexts& texts) {
 
 namespace MemoryLayout {
 
-std::array<Rect, kControls> Place(int width) {
+std::array<Rect, kControls> Place(int width, int height) {
     // In double precision and truncated toward zero, as the integer
     // quotient width x 290 / 850 for every width the window can have.
     const auto side = static_cast<int>(std::trunc(width * 290.0 / 850.0));
     const int middle = width - 2 * side;
     const int right = width - side;
+    // Below the captions: 270 for a side list, 125 + 20 + 125 for the
+    // middle pane's at the design height.
+    const int lists = height - 30;
+    const int stack = (lists - 20) / 2;
     std::array<Rect, kControls> rects{};
-    rects[bckPrg] = {0, 0, side, kDesignHeight};
-    rects[bckReg] = {right, 0, side, kDesignHeight};
-    rects[bckStkFin] = {side, 0, middle, kDesignHeight};
+    rects[bckPrg] = {0, 0, side, height};
+    rects[bckReg] = {right, 0, side, height};
+    rects[bckStkFin] = {side, 0, middle, height};
     rects[stxPrgMem] = {10, 0, side - 20, 20};
-    rects[lbPrg] = {10, 20, side - 20, 270};
+    rects[lbPrg] = {10, 20, side - 20, lists};
     rects[stxStack] = {side + 10, 0, middle - 20, 20};
-    rects[lbStk] = {side + 10, 20, middle - 20, 125};
-    rects[stxFinancial] = {side + 10, 145, middle - 20, 20};
-    rects[lbFin] = {side + 10, 165, middle - 20, 125};
+    rects[lbStk] = {side + 10, 20, middle - 20, stack};
+    rects[stxFinancial] = {side + 10, 20 + stack, middle - 20, 20};
+    rects[lbFin] = {side + 10, 40 + stack, middle - 20, lists - 20 - stack};
     rects[stxStoRegs] = {right + 10, 0, side - 20, 20};
-    rects[lbReg] = {right + 10, 20, side - 20, 270};
+    rects[lbReg] = {right + 10, 20, side - 20, lists};
     return rects;
 }
 

@@ -85,10 +85,12 @@ enum Control {
 inline constexpr int kDesignWidth = 850;
 inline constexpr int kDesignHeight = 300;
 
-// Every control's rectangle for a panel width in pixels: the program and
-// register panes equally wide (width x 290 / 850, truncated), the middle pane
-// the rest; captions and lists 10 pixels inside their pane. Heights and tops
-// never depend on the width.
-std::array<Rect, kControls> Place(int width);
+// Every control's rectangle for a panel width and height in pixels: the
+// program and register panes equally wide (width x 290 / 850, truncated),
+// the middle pane the rest; captions and lists 10 pixels inside their pane.
+// Heights and tops never depend on the width. A panel less high than its
+// design keeps its captions and margins and cuts its lists, the stack list
+// as much as the financial one (the financial list the odd pixel).
+std::array<Rect, kControls> Place(int width, int height = kDesignHeight);
 
 } // namespace MemoryLayout

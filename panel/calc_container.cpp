@@ -59,7 +59,7 @@ custLBL* CalcContainer::MakeLabel(std::string_view name, const char* text) {
     face.setItalic(false);
     face.setUnderline(false);
     label->setFont(face);
-    label->SetTextSize(46.0f);
+    label->SetUnlaidTextSize(46.0f);
     // The texts are shown exactly as stored: a date format read from a file
     // may hold anything, markup included.
     label->setTextFormat(Qt::PlainText);
@@ -122,9 +122,18 @@ void CalcContainer::CreateControls() {
         connect(key, &KbdKeyMaster::mouseUp, this, &CalcContainer::kbdUp);
         keys_[static_cast<size_t>(index)] = key;
     }
-    faces_.normalFacesCopied = [this] {
-        for (KbdKeyMaster* key : keys_)
-            key->SameNormalFace(faces_.Normal(key->Index(), Settings_Vars::bDelDigit));
+    faces_.facesMade = [this](bool sameLook) {
+        for (KbdKeyMaster* key : keys_) {
+            QImage face = faces_.Normal(key->Index(), Settings_Vars::bDelDigit);
+            // The lit face is taken again the next time a prefix shows it.
+            key->picSel = QImage();
+            if (sameLook) {
+                key->SameNormalFace(std::move(face));
+            } else {
+                key->picNor = std::move(face);
+                key->update();
+            }
+        }
     };
     faces_.keyboardsScaled = [this] {
         kbdNormal_->update();

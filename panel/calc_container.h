@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/frontend.h"
+#include "engine/global_variables.h"
 #include "panel/key_faces.h"
 #include "panel/panel_controls.h"
 #include "panel/panel_look.h"
@@ -75,14 +76,20 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // Key index 0..38.
     KbdKeyMaster* Key(int index) const { return keys_.at(static_cast<size_t>(index)); }
     QTimer* PSETimer() const { return PSETimer_; }
+    // Where the keys' faces and the keyboards drawn whole come from.
+    KeyFaces& Faces() { return faces_; }
     QTimer* RSTimer() const { return RSTimer_; }
 
     // Runs once, when the panel is first shown (or when its window asks):
     // draws the frame and the current display text and gives the keys their
     // faces.
     void Event_Open();
-    // Places every control at Global_Variables::scrScale.
-    void UpdateLayout();
+    // Places every control at `scale` (the main window's, which is less than
+    // Global_Variables::scrScale where the screen has no room for that) or at
+    // Global_Variables::scrScale; the display keeps that scale until the next
+    // layout.
+    void UpdateLayout(double scale);
+    void UpdateLayout() { UpdateLayout(Global_Variables::scrScale); }
     // A key's press and release, by key index; the front-panel input decides
     // what they do. Without one a key only shows itself held.
     void kbdDown(int index);
@@ -162,6 +169,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     qint64 framePicSource_ = 0;
     int64_t framePicDigits_ = -1;
     bool opened_ = false;
+    // The scale of the last layout.
+    double scale_ = Global_Variables::scrScale;
     // Set once the f and g faces are being made, after the first paint.
     bool litFacesPrepared_ = false;
     KeyFaces faces_;

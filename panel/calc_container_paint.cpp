@@ -91,8 +91,8 @@ void CalcContainer::ReadPicturesAhead() {
           FrameBands()}});
 }
 
-void CalcContainer::UpdateLayout() {
-    const double scale = Global_Variables::scrScale;
+void CalcContainer::UpdateLayout(double scale) {
+    scale_ = scale;
     const PanelDesign::Rect frame = PanelGeometry::FrameRect(scale);
     backFrame_->setGeometry(frame.left, frame.top, frame.width, frame.height);
     backFrame_->update();
@@ -116,7 +116,7 @@ void CalcContainer::UpdateLayout() {
 }
 
 void CalcContainer::FitDisplayWidth() {
-    const int width = PanelGeometry::DisplayWidth(Settings_Vars::nDigits, Global_Variables::scrScale);
+    const int width = PanelGeometry::DisplayWidth(Settings_Vars::nDigits, scale_);
     if (Display_->width() != width)
         Display_->resize(width, Display_->height());
 }
@@ -151,8 +151,12 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
 }
 
 void CalcContainer::PrepareFaces() {
-    if (litFacesPrepared_)
-        faces_.Prepare(this, {DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)}, Settings_Vars::bDelDigit);
+    if (!litFacesPrepared_)
+        return;
+    KeyFaces::Sizes sizes{DeviceSize(*kbdNormal_), DeviceSize(*kbdFon_)};
+    for (KbdKeyMaster* key : keys_)
+        sizes.keys[static_cast<size_t>(key->Index())] = DeviceSize(*key);
+    faces_.Prepare(this, sizes, Settings_Vars::bDelDigit);
 }
 
 void CalcContainer::kbdNormal_Paint(QPainter& painter) {

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QRect>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 #include "panel/design_table.h"
@@ -43,17 +45,6 @@ bool TakesFrom(std::string_view picture, int index) {
 
 using Faces = std::array<QImage, 39>;
 
-// The faces `picture` gives, each a copy of its own (transparent where a
-// key lies outside a picture of another size).
-Faces CutFaces(std::string_view picture, const QImage& source) {
-    Faces faces{};
-    for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
-        if (TakesFrom(picture, i))
-            faces[static_cast<size_t>(i)] = source.copy(Cut(i));
-    }
-    return faces;
-}
-
 // The face as a picture of its own that reads the keyboard picture's pixels
 // in place; the copy of the picture it holds keeps those pixels alive.
 QImage SharedPixels(const QImage& picture, const QRect& cut) {
@@ -65,17 +56,52 @@ QImage SharedPixels(const QImage& picture, const QRect& cut) {
         [](void* held) { delete static_cast<QImage*>(held); }, owner);
 }
 
+// Key `index`'s design-size face in `picture`, reading the picture's pixels
+// in place where it can; a copy, transparent where the key lies outside a
+// picture of another size, where it cannot.
+QImage DesignFace(const QImage& picture, int index) {
+    const QRect cut = Cut(index);
+    return picture.rect().contains(cut) && picture.depth() == 32 ? SharedPixels(picture, cut)
+                                                                 : picture.copy(cut);
+}
+
+// The design-size faces `picture` gives, each a copy of its own.
+Faces CutFaces(std::string_view picture, const QImage& source) {
+    Faces faces{};
+    for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
+        if (TakesFrom(picture, i))
+            faces[static_cast<size_t>(i)] = source.copy(Cut(i));
+    }
+    return faces;
+}
+
+// The faces `picture` gives, each scaled to its key's size as the key
+// scales a design-size face when it paints (smoothly, the whole face into
+// the whole key), so that drawn one to one it shows the same pixels.
+Faces ScaledFaces(std::string_view picture, const QImage& source, const std::array<QSize, 39>& sizes) {
+    Faces faces{};
+    for (int i = 0; i < static_cast<int>(faces.size()); ++i) {
+        const QSize size = sizes[static_cast<size_t>(i)];
+        if (TakesFrom(picture, i) && !size.isEmpty())
+            faces[static_cast<size_t>(i)] = SmoothlyScaled(DesignFace(source, i), size);
+    }
+    return faces;
+}
+
 } // namespace
 
 // One worker's task and what it made: for each picture its faces and, for a
-// keyboard drawn whole, the keyboard scaled. The pictures themselves are
-// dropped as soon as their pieces are out.
+// keyboard drawn whole, the keyboard scaled. A picture is dropped as soon as
+// its pieces are out, unless it is to be kept for the next size.
 struct KeyFaces::Work {
     struct Job {
         std::string_view picture;
         QSize keyboardSize; // empty: no keyboard to scale
-        // Holds the picture from the start when the cache has it (not read
-        // again); its picture is dropped once the pieces are out.
+        // The keys' sizes to scale the faces to; none: faces at design size.
+        std::optional<std::array<QSize, 39>> faceSizes;
+        bool keep = false;
+        // Holds the picture from the start when it is at hand (not read
+        // again).
         PictureRead read{};
         Faces faces{};
         QImage keyboard{};
@@ -89,10 +115,12 @@ struct KeyFaces::Work {
                 job.read = ReadPicture(folder, job.picture);
             if (job.read.picture.isNull())
                 continue;
-            job.faces = CutFaces(job.picture, job.read.picture);
+            job.faces = job.faceSizes ? ScaledFaces(job.picture, job.read.picture, *job.faceSizes)
+                                      : CutFaces(job.picture, job.read.picture);
             if (!job.keyboardSize.isEmpty())
                 job.keyboard = SmoothlyScaled(job.read.picture, job.keyboardSize);
-            job.read.picture = QImage();
+            if (!job.keep)
+                job.read.picture = QImage();
         }
     }
 };
@@ -106,7 +134,7 @@ KeyFaces::~KeyFaces() {
 
 QImage KeyFaces::Normal(int index, bool deleteDigit) {
     if (DeleteDigitFace(index, deleteDigit))
-        return Copied(deleteNormal_, index);
+        return DesignFaces(deleteNormal_, index);
     if (!normal_.taken) {
         // Shared with the picture, which the first paint draws anyway: the
         // start copies nothing. The worker gives each face its own pixels.
@@ -114,14 +142,8 @@ QImage KeyFaces::Normal(int index, bool deleteDigit) {
         if (source == nullptr) {
             Placeholders(normal_);
         } else {
-            for (int i = 0; i < static_cast<int>(normal_.faces.size()); ++i) {
-                const QRect cut = Cut(i);
-                // A picture of another size than the keyboard's gets its
-                // faces copied, transparent where the key lies outside it.
-                normal_.faces[static_cast<size_t>(i)] = source->rect().contains(cut) && source->depth() == 32
-                                                            ? SharedPixels(*source, cut)
-                                                            : source->copy(cut);
-            }
+            for (int i = 0; i < static_cast<int>(normal_.faces.size()); ++i)
+                normal_.faces[static_cast<size_t>(i)] = DesignFace(*source, i);
             normal_.taken = true;
             normal_.shared = *source;
         }
@@ -131,10 +153,8 @@ QImage KeyFaces::Normal(int index, bool deleteDigit) {
 
 QImage KeyFaces::Lit(int index, bool deleteDigit) {
     if (DeleteDigitFace(index, deleteDigit))
-        return Copied(deleteLit_, index);
-    if (Code(index) == kFKey)
-        return Copied(fLit_, index);
-    return Copied(lit_, index);
+        return DesignFaces(deleteLit_, index);
+    return DesignFaces(Code(index) == kFKey ? fLit_ : lit_, index);
 }
 
 QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
@@ -155,54 +175,82 @@ QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
 }
 
 void KeyFaces::Forget() {
-    for (CopiedFaces* copied : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
-        if (copied->placeholders)
-            *copied = CopiedFaces{copied->picture};
+    for (FaceSet* set : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
+        if (set->placeholders)
+            *set = FaceSet{set->picture};
     }
 }
 
-void KeyFaces::Prepare(QObject* context, Canvases canvases, bool deleteDigit) {
+void KeyFaces::Prepare(QObject* context, const Sizes& sizes, bool deleteDigit) {
+    if (asked_ && *asked_ != sizes) {
+        // A resize: more are likely to follow.
+        if (!burstEnd_) {
+            burstEnd_ = std::make_unique<QTimer>();
+            burstEnd_->setSingleShot(true);
+            QObject::connect(burstEnd_.get(), &QTimer::timeout, [this] { EndOfResizes(); });
+        }
+        burstEnd_->start(resizeHold);
+    }
+    asked_ = sizes;
     if (worker_) {
-        next_ = Request{context, canvases, deleteDigit};
+        next_ = Request{context, sizes, deleteDigit};
         return;
     }
     next_.reset();
+    const bool keep = burstEnd_ && burstEnd_->isActive();
     auto work = std::make_shared<Work>();
     PictureCache& pictures = PictureCache::Shared();
     work->folder = pictures.Folder();
-    const auto add = [&](std::string_view picture, QSize keyboardSize) {
-        // A copy of a kept picture shares its pixels, which the worker only
-        // reads; one known to be unreadable is not tried again. Faces that
-        // read a picture in place are copied from that very picture.
-        const CopiedFaces& faces = FacesOf(picture);
-        const QImage* kept = !faces.shared.isNull() ? &faces.shared : pictures.Kept(picture);
-        if (kept == nullptr && pictures.Unreadable(picture))
+    const auto add = [&](std::string_view picture, QSize keyboardSize, bool scaled) {
+        // A picture at hand is not read again: one kept for this burst of
+        // resizes, the one the design-size faces read in place, or the
+        // cache's (a copy shares its pixels, which the worker only reads).
+        // One known to be unreadable is not tried again.
+        const FaceSet& set = SetOf(picture);
+        QImage source;
+        if (const auto held = held_.find(picture); held != held_.end())
+            source = held->second;
+        else if (!set.shared.isNull())
+            source = set.shared;
+        else if (const QImage* kept = pictures.Kept(picture))
+            source = *kept;
+        if (source.isNull() && pictures.Unreadable(picture))
             return;
-        Work::Job& job = work->jobs.emplace_back(Work::Job{picture, keyboardSize});
-        if (kept != nullptr)
-            job.read.picture = *kept;
+        Work::Job& job = work->jobs.emplace_back();
+        job.picture = picture;
+        job.keyboardSize = keyboardSize;
+        if (scaled)
+            job.faceSizes = sizes.keys;
+        job.keep = keep;
+        job.read.picture = std::move(source);
     };
-    if (!normal_.shared.isNull() || normalKeyboard_.size() != canvases.normal)
-        add(normal_.picture, canvases.normal);
-    if (!lit_.taken)
-        add(lit_.picture, {});
-    if (!fLit_.taken || fKeyboard_.size() != canvases.f)
-        add(fLit_.picture, canvases.f);
-    if (deleteDigit && !deleteLit_.taken)
-        add(deleteLit_.picture, {});
+    const auto scaledFor = [&](const FaceSet& set) { return set.scaledFor && *set.scaledFor == sizes.keys; };
+    // What a new size shows, the normal keyboard and faces, on its own
+    // first: it is drawn as soon as it is there, and the rest follows.
+    if (!normal_.placeholders && (!scaledFor(normal_) || normalKeyboard_.size() != sizes.normal))
+        add(normal_.picture, sizes.normal, true);
+    if (work->jobs.empty()) {
+        if (!fLit_.placeholders && (!scaledFor(fLit_) || fKeyboard_.size() != sizes.f))
+            add(fLit_.picture, sizes.f, true);
+        if (!lit_.placeholders && !scaledFor(lit_))
+            add(lit_.picture, {}, true);
+        if (deleteDigit && !deleteLit_.taken)
+            add(deleteLit_.picture, {}, false);
+    }
     if (work->jobs.empty())
         return;
     work_ = work;
     worker_.reset(QThread::create([work] { work->Run(); }));
     const int generation = ++generation_;
-    QObject::connect(worker_.get(), &QThread::finished, context, [this, generation] {
+    const Request request{context, sizes, deleteDigit};
+    QObject::connect(worker_.get(), &QThread::finished, context, [this, generation, request] {
         // A worker taken over early may since have been followed by another.
         if (generation != generation_)
             return;
-        const std::optional<Request> next = next_;
+        const Request next = next_.value_or(request);
         Adopt();
-        if (next)
-            Prepare(next->context, next->canvases, next->deleteDigit);
+        // What is still missing, at the size asked for last.
+        Prepare(next.context, next.sizes, next.deleteDigit);
     });
     worker_->start();
 }
@@ -213,20 +261,36 @@ void KeyFaces::Adopt() {
     worker_->wait();
     worker_.reset();
     const std::shared_ptr<Work> work = std::move(work_);
-    bool normalCopied = false;
+    // A burst lasts `resizeHold` past its last size or the work for it,
+    // whichever ends later: a slow worker does not end it.
+    const bool burst = (burstEnd_ && burstEnd_->isActive()) ||
+                       std::ranges::any_of(work->jobs, [](const Work::Job& job) { return job.keep; });
+    if (burst)
+        burstEnd_->start(resizeHold);
+    bool made = false;
+    bool sameLook = false;
     bool rescaled = false;
     for (Work::Job& job : work->jobs) {
         if (!job.read.path.isEmpty() || !job.read.problem.isEmpty())
-            PictureCache::Shared().NoteRead(job.picture, job.read); // read, not taken from the cache
+            PictureCache::Shared().NoteRead(job.picture, job.read); // read, not at hand
         if (!job.read.problem.isEmpty())
-            continue; // the faces asked for give placeholders
-        CopiedFaces& copied = FacesOf(job.picture);
-        if (!copied.taken || !copied.shared.isNull()) {
-            normalCopied = normalCopied || !copied.shared.isNull();
-            copied.faces = std::move(job.faces);
-            copied.taken = true;
-            copied.placeholders = false;
-            copied.shared = QImage();
+            continue; // what is there is drawn on, stretched; faces asked for give placeholders
+        FaceSet& set = SetOf(job.picture);
+        if (job.faceSizes) {
+            made = true;
+            // The design-size faces that read the normal keyboard in place
+            // were drawn scaled to the keys, just as these were made.
+            if (&set == &normal_ && !set.shared.isNull() && asked_ && asked_->keys == *job.faceSizes)
+                sameLook = true;
+            set.faces = std::move(job.faces);
+            set.taken = true;
+            set.placeholders = false;
+            set.shared = QImage();
+            set.scaledFor = job.faceSizes;
+        } else if (!set.taken) {
+            set.faces = std::move(job.faces);
+            set.taken = true;
+            set.placeholders = false;
         }
         if (!job.keyboard.isNull()) {
             QImage& keyboard = KeyboardOf(job.picture);
@@ -234,19 +298,31 @@ void KeyFaces::Adopt() {
             rescaled = rescaled || (!keyboard.isNull() && keyboard.size() != job.keyboard.size());
             keyboard = std::move(job.keyboard);
         }
+        if (burst && !job.read.picture.isNull())
+            held_[job.picture] = std::move(job.read.picture);
     }
-    if (normalCopied && normalFacesCopied)
-        normalFacesCopied();
+    if (made && facesMade)
+        facesMade(sameLook);
     if (rescaled && keyboardsScaled)
         keyboardsScaled();
     for (const Work::Job& job : work->jobs)
         LetGo(job.picture);
 }
 
-KeyFaces::CopiedFaces& KeyFaces::FacesOf(std::string_view picture) {
-    for (CopiedFaces* copied : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
-        if (copied->picture == picture)
-            return *copied;
+void KeyFaces::EndOfResizes() {
+    // Not while the work for the burst's last size is still going on: its
+    // later part may need what an earlier part read.
+    if (worker_) {
+        burstEnd_->start(resizeHold);
+        return;
+    }
+    held_.clear();
+}
+
+KeyFaces::FaceSet& KeyFaces::SetOf(std::string_view picture) {
+    for (FaceSet* set : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
+        if (set->picture == picture)
+            return *set;
     }
     return normal_;
 }
@@ -255,39 +331,39 @@ QImage& KeyFaces::KeyboardOf(std::string_view picture) {
     return picture == fLit_.picture ? fKeyboard_ : normalKeyboard_;
 }
 
-void KeyFaces::Placeholders(CopiedFaces& copied) {
-    for (int i = 0; i < static_cast<int>(copied.faces.size()); ++i) {
+void KeyFaces::Placeholders(FaceSet& set) {
+    for (int i = 0; i < static_cast<int>(set.faces.size()); ++i) {
         const QRect cut = Cut(i);
-        if (TakesFrom(copied.picture, i))
-            copied.faces[static_cast<size_t>(i)] =
-                MissingKeyFace(i, cut.width(), cut.height(), copied.picture);
+        if (TakesFrom(set.picture, i))
+            set.faces[static_cast<size_t>(i)] = MissingKeyFace(i, cut.width(), cut.height(), set.picture);
     }
-    copied.taken = true;
-    copied.placeholders = true;
-    copied.shared = QImage();
+    set.taken = true;
+    set.placeholders = true;
+    set.shared = QImage();
+    set.scaledFor.reset();
 }
 
-QImage KeyFaces::Copied(CopiedFaces& copied, int index) {
-    if (!copied.taken)
-        Adopt(); // the worker may be cutting them
-    if (!copied.taken) {
-        const QImage* source = PictureCache::Shared().Get(copied.picture);
+QImage KeyFaces::DesignFaces(FaceSet& set, int index) {
+    if (!set.taken)
+        Adopt(); // the worker may be making them
+    if (!set.taken) {
+        const QImage* source = PictureCache::Shared().Get(set.picture);
         if (source == nullptr) {
-            Placeholders(copied);
+            Placeholders(set);
         } else {
-            copied.faces = CutFaces(copied.picture, *source);
-            copied.taken = true;
-            LetGo(copied.picture);
+            set.faces = CutFaces(set.picture, *source);
+            set.taken = true;
+            LetGo(set.picture);
         }
     }
-    return copied.faces[static_cast<size_t>(index)];
+    return set.faces[static_cast<size_t>(index)];
 }
 
 // A keyboard picture is kept only until its faces have pixels of their own
 // and, for one drawn whole, its canvas has it scaled.
 void KeyFaces::LetGo(std::string_view picture) {
-    const CopiedFaces& copied = FacesOf(picture);
-    if (!copied.taken || !copied.shared.isNull() || copied.placeholders)
+    const FaceSet& set = SetOf(picture);
+    if (!set.taken || !set.shared.isNull() || set.placeholders)
         return;
     if ((picture == normal_.picture || picture == fLit_.picture) && KeyboardOf(picture).isNull())
         return;

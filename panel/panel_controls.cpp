@@ -21,7 +21,15 @@ custLBL::custLBL(QWidget* parent) : QLabel(parent) {
 
 void custLBL::SetTextSize(float size) {
     textSize_ = size;
+    laidOut_ = true;
     FitFont();
+}
+
+void custLBL::SetUnlaidTextSize(float size) {
+    textSize_ = size;
+    QFont face = font();
+    face.setPointSizeF(std::max(0.5, size * 72.0 / (logicalDpiY() > 0 ? logicalDpiY() : 96.0)));
+    setFont(face);
 }
 
 void custLBL::SetText(const QString& text) {
@@ -32,6 +40,8 @@ void custLBL::SetText(const QString& text) {
 }
 
 void custLBL::FitFont() {
+    if (!laidOut_)
+        return;
     QFont face = font();
     // The size is in pixels; a point size keeps its fraction.
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;

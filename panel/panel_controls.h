@@ -50,6 +50,10 @@ class custLBL : public QLabel, public DesignRect {
     float TextSize() const { return textSize_; }
     // Sets the text size in pixels (a float: 13.2 stays 13.2).
     void SetTextSize(float size);
+    // Sets the size the first layout is yet to replace (SetTextSize): until
+    // then texts are not fitted, which would load the face at a size that
+    // is never drawn.
+    void SetUnlaidTextSize(float size);
     // Sets the text, drawn at the text size or smaller where it needs.
     void SetText(const QString& text);
 
@@ -57,6 +61,7 @@ class custLBL : public QLabel, public DesignRect {
     void FitFont();
 
     float textSize_ = 0.0f;
+    bool laidOut_ = false;
 };
 
 // A canvas whose paint and mouse events go to the handlers its owner sets.
@@ -80,8 +85,9 @@ class imgCanvas : public PaintCanvas, public DesignRect {
 };
 
 // One calculator key: member `index` of the panel's key array. It paints one
-// of its two design-size faces scaled to its size, by the pending prefix, and
-// darkens while held; press and release go to the panel with the index.
+// of its two faces (at design size, or already at its own) scaled to its
+// size, by the pending prefix, and darkens while held; press and release go
+// to the panel with the index.
 class KbdKeyMaster : public QWidget, public DesignRect {
     Q_OBJECT
   public:
@@ -102,9 +108,10 @@ class KbdKeyMaster : public QWidget, public DesignRect {
     // the key counts as a paint; nothing in the application renders a key
     // but the screen.
     bool ShowsCurrentLook() const;
-    // Puts `face` in place of picNor, the same face in memory of its own
-    // (the same pixels): the key on screen still shows what it should, so it
-    // is not painted again for it.
+    // Puts `face` in place of picNor where it shows what the key drew with
+    // picNor (the same face in memory of its own, or that face already
+    // scaled to the key as its paint scales it): the key on screen still
+    // shows what it should, so it is not painted again for it.
     void SameNormalFace(QImage face);
 
   signals:

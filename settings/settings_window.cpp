@@ -4,23 +4,28 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "settings/key_equiv_container.h"
 #include "toolkit/fitted_fonts.h"
+#include "toolkit/on_screen.h"
 
 namespace Gui {
 
 namespace {
 
 using SettingsChoices::Popup;
+
+// The window's design size; every rectangle below lies within it.
+constexpr Geometry::Size kDesignSize{640, 690};
 
 struct GroupDesign {
     std::string_view name;
@@ -107,8 +112,13 @@ SettingsWindow::SettingsWindow(QWidget* parent)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Calculator Settings"));
-    setFixedSize(640, 690);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The controls stand on a page of the design size, which scrolls only
+    // in a window cut to a small screen.
+    page_ = new QWidget(this);
+    page_->setObjectName(QStringLiteral("page"));
+    page_->setFixedSize(kDesignSize.width, kDesignSize.height);
+    setFixedSize(kDesignSize.width, kDesignSize.height);
     CreateControls();
     // The editor opens first: the window's filling shows its labels.
     kbdEquiv_->Event_Open();
@@ -118,7 +128,7 @@ SettingsWindow::SettingsWindow(QWidget* parent)
 void SettingsWindow::CreateControls() {
     std::map<std::string_view, QGroupBox*> groups;
     for (const GroupDesign& design : kGroups) {
-        auto* group = new QGroupBox(QString::fromUtf8(design.caption), this);
+        auto* group = new QGroupBox(QString::fromUtf8(design.caption), page_);
         group->setObjectName(Name(design.name));
         group->setGeometry(design.rect);
         groups[design.name] = group;
@@ -161,13 +171,13 @@ void SettingsWindow::CreateControls() {
         }
     }
 
-    buOk_ = new QPushButton(QStringLiteral("Close"), this);
+    buOk_ = new QPushButton(QStringLiteral("Close"), page_);
     buOk_->setObjectName(QStringLiteral("buOk"));
     buOk_->setGeometry(470, 650, 80, 20);
     buOk_->setToolTip(QStringLiteral("Close the settings window"));
     connect(buOk_, &QPushButton::clicked, this, &SettingsWindow::buOk_Action);
 
-    buDefault_ = new QPushButton(QStringLiteral("Defaults"), this);
+    buDefault_ = new QPushButton(QStringLiteral("Defaults"), page_);
     buDefault_->setObjectName(QStringLiteral("buDefault"));
     buDefault_->setGeometry(90, 650, 80, 20);
     buDefault_->setToolTip(QStringLiteral("Set default factory settings"));
@@ -187,6 +197,21 @@ void SettingsWindow::FitFonts() {
     FittedFonts::FitLabels(findChildren<QLabel*>());
     FittedFonts::FitComboBoxes(QList<QComboBox*>(popups_.begin(), popups_.end()));
     FittedFonts::FitButtons({buOk_, buDefault_});
+}
+
+void SettingsWindow::FitTo(Geometry::Size room) {
+    const Geometry::Size size =
+        Geometry::ScrolledSize(kDesignSize, room, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    setFixedSize(size.width, size.height);
+    if (size == kDesignSize || scroller_ != nullptr) {
+        return;
+    }
+    scroller_ = new QScrollArea(this);
+    scroller_->setObjectName(QStringLiteral("scroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidget(page_);
+    scroller_->setGeometry(rect());
 }
 
 QComboBox* SettingsWindow::Popup(SettingsChoices::Popup popup) const {
@@ -250,11 +275,14 @@ void SettingsWindow::keyPressEvent(QKeyEvent* event) {
 SettingsWindow* GetSettingsWindow(QWidget* parent) {
     if (openWindow == nullptr) {
         openWindow = new SettingsWindow(parent);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = openWindow->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            openWindow->move(frame.topLeft());
+        // On the screen of the window it is opened from, its frame taken to
+        // be that window's until its own is known.
+        const QScreen* screen = OnScreen::ScreenOf(parent);
+        const Geometry::Margins frame = OnScreen::FrameOf(parent);
+        if (screen != nullptr) {
+            openWindow->FitTo(OnScreen::Room(screen, frame));
         }
+        OnScreen::Centre(openWindow, screen, frame);
     }
     return openWindow;
 }

@@ -10,11 +10,13 @@
 #include <QWidget>
 
 #include "settings/settings_choices.h"
+#include "toolkit/screen_fit.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace Gui {
 
@@ -34,6 +36,11 @@ class SettingsWindow final : public QWidget {
 
     // The controls that take the focus, in the order Tab visits them.
     QList<QWidget*> TabChain() const;
+
+    // The window's fixed size: its design size, 640 x 690, where the room
+    // holds it; else as much as the room holds, and the controls scroll.
+    // Called before the window is shown, once.
+    void FitTo(Geometry::Size room);
 
     // Every pop-up shows its setting and the editor the keyboard table;
     // nothing is written but an unknown number or date format, which
@@ -56,14 +63,18 @@ class SettingsWindow final : public QWidget {
     // font would cut it.
     void FitFonts();
 
+    QWidget* page_ = nullptr;         // the controls' parent
+    QScrollArea* scroller_ = nullptr; // holds the page in a window cut to the screen
     std::array<QComboBox*, SettingsChoices::kPopupCount> popups_{};
     KeyEquivContainer* kbdEquiv_ = nullptr;
     QPushButton* buOk_ = nullptr;
     QPushButton* buDefault_ = nullptr;
 };
 
-// The open settings window, or a new one (centred on the main screen) when
-// there is none. A window already open is not filled again.
+// The open settings window, or a new one when there is none: centred on the
+// screen `parent` stands on, within the part of it windows may take, frame
+// and title bar included, and cut to it where the screen is smaller than the
+// window. A window already open is not filled again.
 SettingsWindow* GetSettingsWindow(QWidget* parent);
 
 // File > Settings... and g ON: number entry ends, the front panel is

@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -176,6 +178,7 @@ void AppEvents::Event_Open() {
     Global_Variables::objCalc->DspNumber(Calculator::dspLine);
     Global_Variables::objCalc->UpdateDisplay();
 
+    QGuiApplication::setWindowIcon(WindowIcon());
     window_ = std::make_unique<MainWindow>(*hosted_);
     window_->setMenuBar(bar_);
     connect(window_.get(), &MainWindow::closeRequested, this, &AppEvents::RequestQuit, Qt::QueuedConnection);
@@ -185,7 +188,7 @@ void AppEvents::Event_Open() {
     // No help tag can show before the window has been drawn, and telling
     // whether the tags' font draws the return mark means a search through
     // the fonts: the keys are given their tags once the window is drawn.
-    WhenDrawn(window_->centralWidget(), [this] { hosted_->UpdateHelpTags(); });
+    WhenDrawn(window_->Content(), [this] { hosted_->UpdateHelpTags(); });
     Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape;
     clipboardText_ = ClipboardHoldsText();
     Event_EnableMenuItems();
@@ -320,7 +323,11 @@ bool AppEvents::_mViewFull_Action() {
 }
 
 bool AppEvents::_mViewMinus5_Action() {
-    return SetScale(Layout::Decreased(Global_Variables::scrScale), false);
+    // From the size shown, which is less than the scale where the screen
+    // has no room for that: a step down always shows.
+    const double shown =
+        window_ ? std::min(window_->ShownScale(), Global_Variables::scrScale) : Global_Variables::scrScale;
+    return SetScale(Layout::Decreased(shown), false);
 }
 bool AppEvents::_mViewPlus5_Action() {
     return SetScale(Layout::Increased(Global_Variables::scrScale), false);
@@ -407,6 +414,16 @@ bool AppEvents::_mFileLoad_Action() {
     Calculator::EndOfEditing();
     RedrawCalc();
     return true;
+}
+
+QIcon WindowIcon() {
+    QIcon icon;
+    QDirIterator pictures(QStringLiteral(":/icons"), {QStringLiteral("q7n-classic.png")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (pictures.hasNext()) {
+        icon.addFile(pictures.next());
+    }
+    return icon;
 }
 
 QAction* MenuFile() {

@@ -14,6 +14,7 @@
 #include "state_files.h"
 
 class QAction;
+class QIcon;
 
 namespace Shell {
 
@@ -34,8 +35,9 @@ class AppEvents final : public QObject {
     static AppEvents* Instance();
 
     // Start-up: data folder, engine state, the front panel, "Settings.txt"
-    // then "Memory.txt", colours, first display, the main window, tape
-    // printing; the keys' help tags once the window has been drawn.
+    // then "Memory.txt", colours, first display, the windows' icon, the main
+    // window, tape printing; the keys' help tags once the window has been
+    // drawn.
     // Pictures, sounds or the sound plug-in not found, and a file that could
     // not be used, are reported once, after the window shows.
     void Event_Open();
@@ -113,6 +115,10 @@ class AppEvents final : public QObject {
     bool saved_ = false;
     bool fromOutside_ = false; // a quit no one may be watching has come
 };
+
+// The icon of every window of the program: the pictures drawn for the
+// desktop entry, in each of their sizes.
+QIcon WindowIcon();
 
 // The global menu accessors: the entry of that name in the application's
 // menu bar, or null.

@@ -8,8 +8,6 @@
 #include <thread>
 #include <utility>
 
-#include <QMainWindow>
-
 #include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "panel/resources.h"
@@ -80,8 +78,8 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         AppEvents events(std::make_unique<FrontEnd>(), messages);
         app.SetEvents(&events);
         events.Event_Open();
-        if (QMainWindow* window = events.mainWindow()) {
-            services.LoadSoundsOnceDrawn(window->centralWidget());
+        if (MainWindow* window = events.mainWindow()) {
+            services.LoadSoundsOnceDrawn(window->Content());
         }
         quitSignals.QuitFromEventLoop(&QuitFromOutside);
         // The window system's plug-in ends the process through exit() when

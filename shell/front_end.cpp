@@ -204,8 +204,8 @@ void FrontEnd::LoadMemoryFile() {
     File_Actions::MemoryLoad();
 }
 
-void FrontEnd::CalcPanelResized() {
-    parts_->calc->UpdateLayout();
+void FrontEnd::CalcPanelResized(double scale) {
+    parts_->calc->UpdateLayout(scale);
 }
 
 void FrontEnd::MemoryPanelResized() {

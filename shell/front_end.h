@@ -21,7 +21,7 @@ class FrontEnd : public Hosted {
     bool TapePanelMade() const override;
     bool MemoryPanelMade() const override;
     void OpenPanels(QWidget* host) override;
-    void CalcPanelResized() override;
+    void CalcPanelResized(double scale) override;
     void MemoryPanelResized() override;
     QWidget* KeyCapture() override;
     void UpdateHelpTags() override;

@@ -32,8 +32,8 @@ class Hosted {
     // file whether it is shown or not, is made once `host` has been drawn
     // if nothing has asked for it before.
     virtual void OpenPanels(QWidget* host) = 0;
-    // Scales the front panel's controls for its new size.
-    virtual void CalcPanelResized() {}
+    // Scales the front panel's controls for its new size, drawn at `scale`.
+    virtual void CalcPanelResized(double /*scale*/) {}
     // Lays out the memory panel's lists for its new size.
     virtual void MemoryPanelResized() {}
     // The widget that holds the keyboard focus and turns typed characters

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Layout {
 
@@ -14,7 +15,7 @@ int Trunc(double value) {
 }
 } // namespace
 
-Panels Arrange(double scale, bool tape, bool mem) {
+Panels Arrange(double scale, bool tape, bool mem, int memHeight) {
     Panels panels;
     const int w = Trunc(std::max(double(kLeastCalcWidth), kDesignWidth * scale));
     const int h = Trunc(std::max(double(kLeastCalcHeight), kDesignHeight * scale));
@@ -22,19 +23,19 @@ Panels Arrange(double scale, bool tape, bool mem) {
     panels.window = {w, h};
     if (tape && mem) {
         if (w > kLeastCalcWidth) {
-            panels.tape = Rect{w, 0, kTapeWidth, h + kMemoryHeight};
-            panels.mem = Rect{0, h, w, kMemoryHeight};
+            panels.tape = Rect{w, 0, kTapeWidth, h + memHeight};
+            panels.mem = Rect{0, h, w, memHeight};
         } else {
             panels.tape = Rect{w, 0, kTapeWidth, h};
-            panels.mem = Rect{0, h, w + kTapeWidth, kMemoryHeight};
+            panels.mem = Rect{0, h, w + kTapeWidth, memHeight};
         }
-        panels.window = {w + kTapeWidth, h + kMemoryHeight};
+        panels.window = {w + kTapeWidth, h + memHeight};
     } else if (tape) {
         panels.tape = Rect{w, 0, kTapeWidth, h};
         panels.window = {w + kTapeWidth, h};
     } else if (mem) {
-        panels.mem = Rect{0, h, w, kMemoryHeight};
-        panels.window = {w, h + kMemoryHeight};
+        panels.mem = Rect{0, h, w, memHeight};
+        panels.window = {w, h + memHeight};
     }
     return panels;
 }
@@ -76,17 +77,44 @@ Rect OpeningPlace(const Area& available, Size window) {
             window.height};
 }
 
-Rect KeptWithin(const Area& available, const Margins& frame, const Rect& window) {
-    // Along one side: where the frame starts, given the window's start and
-    // the frame's two margins on that side.
-    const auto kept = [](int start, int length, int before, int after, int areaStart, int areaLength) {
-        const int frameStart = start - before;
-        const int frameLength = length + before + after;
-        return std::max(areaStart, std::min(frameStart, areaStart + areaLength - frameLength)) + before;
-    };
-    return {kept(window.left, window.width, frame.left, frame.right, available.left, available.width),
-            kept(window.top, window.height, frame.top, frame.bottom, available.top, available.height),
-            window.width, window.height};
+Size Room(const Area& available, const Margins& frame, int menu) {
+    return {available.width - frame.left - frame.right, available.height - frame.top - frame.bottom - menu};
+}
+
+Fitted Fit(Size room, double scale, bool tape, bool mem, int bar) {
+    Panels panels = Arrange(scale, tape, mem);
+    if (panels.window.width <= room.width && panels.window.height <= room.height) {
+        return {scale, panels, panels.window};
+    }
+    // Trunc(2400 s) and Trunc(1400 s) never exceed what s was taken from.
+    const double widthScale = double(room.width - (tape ? kTapeWidth : 0)) / kDesignWidth;
+    const double heightScale = double(room.height - (mem ? kMemoryHeight : 0)) / kDesignHeight;
+    const double fitted = std::max(std::min(scale, kLeastScale), std::min({scale, widthScale, heightScale}));
+    panels = Arrange(fitted, tape, mem);
+    // The memory panel takes the height left, less a scroll bar's where the
+    // content scrolls across; twice, as a bar down may call for one across.
+    bool across = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int height = room.height - (across ? bar : 0);
+        if (mem) {
+            panels = Arrange(fitted, tape, mem,
+                             std::clamp(height - panels.calc.height, kLeastMemoryHeight, kMemoryHeight));
+        }
+        const bool down = panels.window.height > height;
+        across = panels.window.width > room.width - (down ? bar : 0);
+    }
+    return {fitted, panels, Geometry::ScrolledSize(panels.window, room, bar)};
+}
+
+Placement PlaceWithin(const Area& available, const Margins& frame, int menu, int bar, Point at, double scale,
+                      bool tape, bool mem) {
+    const Fitted fitted = Fit(Room(available, frame, menu), scale, tape, mem, bar);
+    const Rect window{at.left, at.top, fitted.shown.width, fitted.shown.height + menu};
+    return {fitted, KeptWithin(available, frame, window)};
+}
+
+bool SameSize(Size asked, Size got, int slack) {
+    return std::abs(asked.width - got.width) <= slack && std::abs(asked.height - got.height) <= slack;
 }
 
 double Increased(double scale) {

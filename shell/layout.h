@@ -1,11 +1,13 @@
 // The main window's geometry as arithmetic of the scale, the panel flags and
 // the screen: the calculator area, where the tape and memory panels stand,
-// the window's size and where a centred window goes.
+// the window's size, where a centred window goes and how the whole is fitted
+// to a screen that has less room than it takes.
 #pragma once
 
 #include <optional>
 
 #include "toolkit/rect.h"
+#include "toolkit/screen_fit.h"
 
 namespace Layout {
 
@@ -13,6 +15,9 @@ inline constexpr int kDesignWidth = 2400;
 inline constexpr int kDesignHeight = 1400;
 inline constexpr int kTapeWidth = 250;
 inline constexpr int kMemoryHeight = 300;
+// The least height a fitted memory panel is cut to: its captions and a row
+// or more of every list.
+inline constexpr int kLeastMemoryHeight = 100;
 inline constexpr int kLeastCalcWidth = 600;
 inline constexpr int kLeastCalcHeight = 340;
 // The scale the main window opens with and that resizing keeps.
@@ -25,24 +30,22 @@ inline constexpr int kMemoryRoom = 320;
 
 using Rect = Geometry::Rect;
 
-struct Size {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-};
+using Size = Geometry::Size;
 
 struct Panels {
     Rect calc;                // always at (0, 0)
     std::optional<Rect> tape; // none: hidden, left where it was
     std::optional<Rect> mem;
     Size window; // the content the panels fill
+    friend bool operator==(const Panels&, const Panels&) = default;
 };
 
 // The calculator area Trunc(2400 s) x Trunc(1400 s), at least 600 x 340,
-// with the tape panel 250 wide at its right and the memory panel 300 high
-// below it. With both shown the tape runs the full height beside both while
-// the area is wider than 600, else the memory panel runs under both.
-Panels Arrange(double scale, bool tape, bool mem);
+// with the tape panel 250 wide at its right and the memory panel below it,
+// `memHeight` high. With both shown the tape runs the full height beside
+// both while the area is wider than 600, else the memory panel runs under
+// both.
+Panels Arrange(double scale, bool tape, bool mem, int memHeight = kMemoryHeight);
 
 // The scale kept within 0.25..1 (NaN gives 0.25).
 double Clamped(double scale);
@@ -70,23 +73,50 @@ Rect Centred(const Area& available, Size window);
 // top = T + (H - T - h) / 2, cut toward zero.
 Rect OpeningPlace(const Area& available, Size window);
 
-// What the window manager's frame (title bar and borders) adds beside the
-// window on each side: all 0 without a window manager, and until the window
-// manager has framed the window.
-struct Margins {
+// The window manager's frame, and the window moved onto the screen with it.
+using Geometry::KeptWithin;
+using Margins = Geometry::Margins;
+
+// The room a window's content may take: the available area less the
+// frame around the window and the menu bar above the content.
+Size Room(const Area& available, const Margins& frame, int menu);
+
+// The layout of the calculator and the panels shown within a room.
+struct Fitted {
+    // What the calculator is drawn at: the scale asked for where the whole
+    // fits, else the largest that lets it fit, never below 0.25 (nor above
+    // the scale asked for).
+    double scale = 0;
+    // Laid out at that scale; where even the least scale leaves too little
+    // height, the memory panel takes what is left, at least 100 high, and
+    // a tape beside it follows.
+    Panels panels;
+    // What of panels.window is in view: the whole of it, but where even
+    // the least layout is larger than the room, what the room holds with the
+    // scroll bars, `bar` pixels thick, that the content then needs.
+    Size shown;
+    friend bool operator==(const Fitted&, const Fitted&) = default;
+};
+Fitted Fit(Size room, double scale, bool tape, bool mem, int bar);
+
+// The main window placed on a screen: fitted to the room the area leaves
+// beside the frame and the menu bar, then moved as KeptWithin says from
+// where its top-left corner stands.
+struct Point {
     int left = 0;
     int top = 0;
-    int right = 0;
-    int bottom = 0;
-    friend bool operator==(const Margins&, const Margins&) = default;
 };
+struct Placement {
+    Fitted fitted;
+    Rect window; // the menu bar and the content in view
+};
+Placement PlaceWithin(const Area& available, const Margins& frame, int menu, int bar, Point at, double scale,
+                      bool tape, bool mem);
 
-// The window moved as little as it must for it and its frame to lie within
-// the available area, never resized: along a side where the framed window is
-// longer than the area, the frame starts at the area's left or top edge, so
-// the title bar stays on the screen. The window is its own rectangle, the
-// frame around it; so is the result.
-Rect KeptWithin(const Area& available, const Margins& frame, const Rect& window);
+// Whether a content size the window system reports is the one the layout
+// asked for: at a fractional pixel ratio a size comes back rounded, by up
+// to `slack` pixels either way.
+bool SameSize(Size asked, Size got, int slack);
 
 // The size commands' steps.
 double Increased(double scale); // + 0.05, at most 1

@@ -8,9 +8,14 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
+
+#include <cmath>
+#include <limits>
 
 #include "engine/global_variables.h"
 #include "hosted.h"
@@ -23,9 +28,15 @@ constexpr int kLeastWidth = 600;
 constexpr int kLeastHeight = 338;
 constexpr int kMostWidth = 4800;
 constexpr int kMostHeight = 2700;
+// A resize with no other after it for this long ends its burst.
+constexpr int kResizedAfterMs = 250;
 
 Layout::Rect FromQt(const QRect& r) {
     return {r.left(), r.top(), r.width(), r.height()};
+}
+
+Layout::Size FromQt(const QSize& s) {
+    return {s.width(), s.height()};
 }
 
 void Place(QWidget* panel, const Layout::Rect& rect) {
@@ -34,7 +45,8 @@ void Place(QWidget* panel, const Layout::Rect& rect) {
 
 } // namespace
 
-MainWindow::MainWindow(Hosted& hosted) : hosted_(hosted), content_(new QWidget(this)) {
+MainWindow::MainWindow(Hosted& hosted)
+    : hosted_(hosted), scroller_(new QScrollArea(this)), content_(new QWidget) {
     setWindowTitle(QString::fromStdString(Global_Variables::appName));
     setObjectName(QStringLiteral("MainWindow"));
     content_->setObjectName(QStringLiteral("content"));
@@ -42,9 +54,30 @@ MainWindow::MainWindow(Hosted& hosted) : hosted_(hosted), content_(new QWidget(t
     QPalette palette = content_->palette();
     palette.setColor(QPalette::Window, QColor(50, 50, 50));
     content_->setPalette(palette);
-    content_->setMinimumSize(kLeastWidth, kLeastHeight);
-    content_->setMaximumSize(kMostWidth, kMostHeight);
-    setCentralWidget(content_);
+    scroller_->setObjectName(QStringLiteral("scroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setFocusPolicy(Qt::NoFocus);
+    scroller_->setWidget(content_); // sized by the layout, not by the scroller
+    scroller_->setMinimumSize(kLeastWidth, kLeastHeight);
+    scroller_->setMaximumSize(kMostWidth, kMostHeight);
+    setCentralWidget(scroller_);
+    resized_ = new QTimer(this);
+    resized_->setSingleShot(true);
+    resized_->setInterval(kResizedAfterMs);
+    connect(resized_, &QTimer::timeout, this, [this] {
+        // The scale stands; only the window's size follows the layout again.
+        // A window the window manager sizes itself is left as it is.
+        if (!opened_ || isMaximized() || isFullScreen() || isMinimized())
+            return;
+        const QSize wanted(laidOut_.width(), laidOut_.height() + MenuHeight());
+        QWindow* handle = windowHandle();
+        // What the window system last reported, which a refused request
+        // leaves as it was while the widget already took the size asked for.
+        if (handle != nullptr &&
+            !Layout::SameSize(FromQt(handle->geometry().size()), FromQt(wanted), SizeSlack())) {
+            handle->resize(wanted);
+        }
+    });
 }
 
 int MainWindow::MenuHeight() const {
@@ -52,7 +85,7 @@ int MainWindow::MenuHeight() const {
     if (bar == nullptr || bar->isNativeMenuBar()) {
         return 0;
     }
-    const int width = std::max(content_->width(), kLeastWidth);
+    const int width = std::max(scroller_->width(), kLeastWidth);
     const int forWidth = bar->heightForWidth(width);
     const int height = forWidth > 0 ? forWidth : bar->sizeHint().height();
     // The window's layout gives the bar no less than its minimum height.
@@ -73,9 +106,42 @@ Layout::Area MainWindow::AvailableForContent() const {
     return {area.left(), area.top(), area.width() - extraWidth, area.height() - extraHeight};
 }
 
-void MainWindow::ResizeContent(Layout::Size size) {
-    laidOut_ = QSize(size.width, size.height);
-    resize(size.width, size.height + MenuHeight());
+int MainWindow::ScrollBarWidth() const {
+    return scroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller_);
+}
+
+int MainWindow::SizeSlack() const {
+    const qreal ratio = devicePixelRatioF();
+    return ratio == std::floor(ratio) ? 0 : 1;
+}
+
+void MainWindow::ResizeContent(Layout::Size whole, Layout::Size shown) {
+    content_->resize(whole.width, whole.height);
+    laidOut_ = QSize(shown.width, shown.height);
+    // A window cut to a screen smaller than the least layout may be smaller
+    // than the least content.
+    scroller_->setMinimumSize(std::min(kLeastWidth, shown.width), std::min(kLeastHeight, shown.height));
+    resize(shown.width, shown.height + MenuHeight());
+}
+
+const QScreen* MainWindow::WindowScreen() const {
+    const Layout::Margins margins = FrameMargins();
+    // Where the window stands now: a move just made may not have reached
+    // the window system yet.
+    const QRect frame = geometry().adjusted(-margins.left, -margins.top, margins.right, margins.bottom);
+    if (const QScreen* at = QGuiApplication::screenAt(frame.center())) {
+        return at;
+    }
+    return screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+}
+
+Layout::Fitted MainWindow::FitToScreen() const {
+    const QScreen* screen = WindowScreen();
+    const Layout::Size room =
+        screen != nullptr ? Layout::Room(FromQt(screen->availableGeometry()), FrameMargins(), MenuHeight())
+                          : Layout::Size{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    return Layout::Fit(room, Global_Variables::scrScale, Global_Variables::bWinTape,
+                       Global_Variables::bWinMem, ScrollBarWidth());
 }
 
 void MainWindow::Open() {
@@ -88,8 +154,10 @@ void MainWindow::Open() {
     if (QMenuBar* bar = menuBar(); !bar->isNativeMenuBar()) {
         bar->setMinimumHeight(MenuHeight());
     }
-    const Layout::Panels calcOnly = Layout::Arrange(Global_Variables::scrScale, false, false);
-    ResizeContent(calcOnly.window);
+    // Centred as the calculator alone, as large as the screen lets it be.
+    const Layout::Fitted calcOnly = Layout::Fit(Layout::Room(FromQt(area), {}, MenuHeight()),
+                                                Global_Variables::scrScale, false, false, ScrollBarWidth());
+    ResizeContent(calcOnly.panels.window, calcOnly.shown);
     const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
     move(place.left, place.top);
     hosted_.CalcPanel()->setParent(content_);
@@ -135,12 +203,17 @@ void MainWindow::ReturnFocusSoon() {
 }
 
 void MainWindow::UpdateLayout() {
+    ApplyLayout(FitToScreen());
+    KeepOnScreen();
+}
+
+void MainWindow::ApplyLayout(const Layout::Fitted& fitted) {
     const bool tape = Global_Variables::bWinTape;
     const bool mem = Global_Variables::bWinMem;
     // A memory panel coming into view shows what the machine holds now, not
     // what it held at its last refresh (one made now has just been filled).
     const bool memComing = mem && hosted_.MemoryPanelMade() && hosted_.MemoryPanel()->isHidden();
-    const Layout::Panels panels = Layout::Arrange(Global_Variables::scrScale, tape, mem);
+    const Layout::Panels& panels = fitted.panels;
     if (panels.tape) {
         Place(hosted_.TapePanel(), *panels.tape);
     }
@@ -148,9 +221,10 @@ void MainWindow::UpdateLayout() {
         Place(hosted_.MemoryPanel(), *panels.mem);
         hosted_.MemoryPanelResized();
     }
-    ResizeContent(panels.window);
+    ResizeContent(panels.window, fitted.shown);
     Place(hosted_.CalcPanel(), panels.calc);
-    hosted_.CalcPanelResized();
+    fitted_ = fitted;
+    hosted_.CalcPanelResized(fitted.scale);
     if (hosted_.TapePanelMade()) {
         hosted_.TapePanel()->setVisible(tape);
     }
@@ -160,7 +234,6 @@ void MainWindow::UpdateLayout() {
     if (memComing && !Global_Variables::bOFF) {
         Global_Variables::objMem->UpdValues();
     }
-    KeepOnScreen();
 }
 
 void MainWindow::Centre() {
@@ -179,13 +252,7 @@ void MainWindow::KeepOnScreen() {
     }
     const Layout::Margins margins = FrameMargins();
     const QRect window = geometry();
-    // The screen the window stands on now: a move just made (the centring on
-    // the main screen) may not have reached the window system yet.
-    const QRect frame = window.adjusted(-margins.left, -margins.top, margins.right, margins.bottom);
-    const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (screen == nullptr) {
-        screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-    }
+    const QScreen* screen = WindowScreen();
     if (screen == nullptr) {
         return;
     }
@@ -205,6 +272,11 @@ void MainWindow::FollowFrame() {
         return;
     }
     if (FrameMargins() != kept_->frame) {
+        // Laid out again only where the frame leaves another room: a layout
+        // redraws the whole calculator.
+        if (const Layout::Fitted fitted = FitToScreen(); fitted != fitted_) {
+            ApplyLayout(fitted);
+        }
         KeepOnScreen();
     } else if (geometry().topLeft() != kept_->at) {
         kept_.reset(); // moved by the user (or the window manager): left there
@@ -248,7 +320,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // The content follows the window within this same event.
     const QSize content = event->size() - QSize(0, MenuHeight());
-    if (!opened_ || content == laidOut_) {
+    if (!opened_) {
+        return;
+    }
+    resized_->start();
+    if (Layout::SameSize(FromQt(laidOut_), FromQt(content), SizeSlack())) {
         return;
     }
     Global_Variables::scrScale = Layout::ScaleForContent(

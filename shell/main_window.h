@@ -1,6 +1,6 @@
 // The application's one main window: the menu bar above the calculator
 // area, with the tape panel at its right and the memory panel below it as
-// the panel flags say, all sized from the scale.
+// the panel flags say, all sized from the scale and fitted to the screen.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +11,10 @@
 #include <optional>
 
 #include "layout.h"
+
+class QScreen;
+class QScrollArea;
+class QTimer;
 
 namespace Shell {
 
@@ -27,7 +31,11 @@ class MainWindow final : public QMainWindow {
     // the panels embedded and laid out.
     void Open();
     // Places the panels for the scale and the panel flags and sizes the
-    // window to them, keeping its left and top edges.
+    // window to them, keeping its left and top edges, then moves it onto its
+    // screen. Where the whole does not fit the screen's available area the
+    // calculator is drawn smaller and the memory panel shorter (Layout::Fit);
+    // Global_Variables::scrScale, the scale the user chose and the one
+    // saved, stays as it is.
     void UpdateLayout();
     // Centres the window in the available area (the size commands).
     void Centre();
@@ -35,8 +43,14 @@ class MainWindow final : public QMainWindow {
     // From now on a close request closes the window: the application quits.
     void AllowClose() { closing_ = true; }
 
-    // The size of the content under the menu bar.
+    // The size of the content under the menu bar (all of it, also where the
+    // window shows only part of it).
     QSize ContentSize() const;
+    // What the calculator is drawn at: Global_Variables::scrScale, or less
+    // where the screen has no room for it.
+    double ShownScale() const { return fitted_.scale; }
+    // The widget that holds the calculator and the panels.
+    QWidget* Content() const { return content_; }
     // The main screen's area available to windows, less what the window's
     // frame and menu bar take beside the content.
     Layout::Area AvailableForContent() const;
@@ -56,19 +70,33 @@ class MainWindow final : public QMainWindow {
     void changeEvent(QEvent* event) override;
 
   private:
-    void ResizeContent(Layout::Size size);
+    // The layout for the scale and the panel flags, fitted to the screen
+    // the window stands on.
+    Layout::Fitted FitToScreen() const;
+    void ApplyLayout(const Layout::Fitted& fitted);
+    // The content laid out `whole`, the window sized to show `shown` of it.
+    void ResizeContent(Layout::Size whole, Layout::Size shown);
+    // The screen the window and its frame stand on, else the one the window
+    // system gave it; null only without a screen.
+    const QScreen* WindowScreen() const;
     // Moves the window, never resizing it, so that it and its frame lie in
     // its screen's available area where they fit, the title bar on the
     // screen where they do not.
     void KeepOnScreen();
     // The window manager frames the window only once it is shown, so the
-    // frame is unknown when the window is first kept on the screen: a frame
-    // that arrives or changes while the window still stands where it was
-    // kept keeps it on the screen again. Once the user has moved it, it
-    // stays where it is put until the next layout.
+    // frame is unknown when the window is first fitted and kept on the
+    // screen: a frame that arrives or changes while the window still stands
+    // where it was kept fits it (where the frame leaves less room) and keeps
+    // it on the screen again. Once the user has moved it, it stays where it
+    // is put until the next layout.
     void FollowFrame();
     Layout::Margins FrameMargins() const;
     int MenuHeight() const;
+    int ScrollBarWidth() const;
+    // How far a size the window system reports may be from the one asked
+    // for and still be it: 1 pixel at a fractional pixel ratio, which
+    // rounds sizes, else none.
+    int SizeSlack() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)
     // gives it back to the keyboard capture as soon as no menu is open.
@@ -76,12 +104,21 @@ class MainWindow final : public QMainWindow {
     void ReturnFocusSoon();
 
     Hosted& hosted_;
+    // Scrolls the content only where even its least layout is larger than
+    // the screen; elsewhere it shows all of it.
+    QScrollArea* scroller_;
     QWidget* content_;
-    // The content size the layout asked for last: a resize event of that
-    // size is the layout's own and changes no scale.
+    // The content size in view the layout asked for last: a resize event of
+    // that size is the layout's own and changes no scale.
     QSize laidOut_;
+    Layout::Fitted fitted_;
     bool opened_ = false;
     bool closing_ = false;
+    // The end of a burst of resizes: a size the layout asked for while the
+    // window manager was resizing the window itself (a drag of its corner)
+    // may have been refused, so the layout's size is asked for once more
+    // when the resizes have stopped.
+    QTimer* resized_ = nullptr;
     // The last keeping on the screen while it still holds: the frame it
     // allowed for and where it left the window.
     struct Kept {

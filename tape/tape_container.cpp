@@ -326,11 +326,16 @@ bool TapeContainer::ChangedSinceLoad() const {
 
 QString TapeContainer::Event_Close() {
     const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, ChangedSinceLoad());
-    if (opened_ && !Loading() && decision != TapeStore::SaveDecision::Keep) {
+    // While the file is read, what it holds is not known yet, so it is left
+    // as it is; after a Clear it no longer matters, and the tape the user
+    // cleared is written whole.
+    const bool tapeKnown = !Loading() || clearedSinceLoad_;
+    if (opened_ && tapeKnown && decision != TapeStore::SaveDecision::Keep) {
         const QString path = tapeFilePath();
         if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
             !TapeStore::Save(path, model_->rows()))
             return kSaveErrorText;
+        load_.reset(); // the file now holds this tape: its old rows are of no use
         loadStatus_ = TapeStore::LoadStatus::Loaded;
         loadedRevision_ = model_->revision();
         clearedSinceLoad_ = false;

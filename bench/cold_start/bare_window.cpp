@@ -1,12 +1,15 @@
 // bare_window: the yardstick of the cold-start benchmark. A Qt main window
-// with a File, Edit and View menu bar and an empty content area of the size
-// given (width and height in pixels, default 720 x 420: the calculator at its
-// first-start scale), and nothing else. Built with the same flags as
+// with a File, Edit and View menu bar and a content area of the size given
+// (width and height in pixels, default 720 x 420: the calculator at its
+// first-start scale) that shows one line of text, and nothing else: the
+// least a program with a menu and some text pays, the font database
+// included. Built with the same flags as
 // q7n-classic, so the difference between the two is what the application
 // itself adds to a start.
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
     QPalette palette = content->palette();
     palette.setColor(QPalette::Window, QColor(50, 50, 50));
     content->setPalette(palette);
+    auto* text = new QLabel(QStringLiteral("A line of text in the window."), content);
+    text->move(20, 20);
+    text->adjustSize();
     window.setCentralWidget(content);
     window.resize(size.width, size.height + bar->sizeHint().height());
     window.show();

@@ -13,7 +13,8 @@
 // It needs an X display and starts none itself: run it under Xvfb, e.g.
 //   xvfb-run -a -s '-screen 0 1600x1000x24' build/release/bench/cold_start_bench
 // Options: --rounds N (default 11), --data empty|full|both (default both),
-// --app PATH and --bare PATH (default: the programs of the same build).
+// --app PATH and --bare PATH (default: the programs of the same build),
+// --other PATH (repeatable: another build, started in the same rounds).
 // One start of each program before the rounds is not counted, so every
 // counted start finds the programs' files in the page cache alike.
 #include <algorithm>
@@ -117,20 +118,24 @@ Figures Summary(const std::vector<Start>& starts) {
             *std::max_element(drawn.begin(), drawn.end())};
 }
 
-bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program bare, const Program& app,
-             const std::optional<fs::path>& data, int rounds) {
+bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program bare,
+             const std::vector<Program>& apps, const std::optional<fs::path>& data, int rounds) {
     const int width = data ? kPanelWidth + kTapeWidth : kPanelWidth;
     const int height = data ? kPanelHeight + kMemoryHeight : kPanelHeight;
     bare.arguments = {std::to_string(width), std::to_string(height)};
+    std::vector<const Program*> programs{&bare};
+    for (const Program& app : apps)
+        programs.push_back(&app);
 
-    // Not counted: brings both programs' files into the page cache.
-    if (!Measure(watch, bare, data) || !Measure(watch, app, data)) {
-        std::fprintf(stderr, "%s: a program showed no window\n", title.c_str());
-        return false;
+    // Not counted: brings the programs' files into the page cache.
+    for (const Program* program : programs) {
+        if (!Measure(watch, *program, data)) {
+            std::fprintf(stderr, "%s: %s showed no window\n", title.c_str(), program->label.c_str());
+            return false;
+        }
     }
-    const Program* programs[] = {&bare, &app};
-    std::vector<Start> starts[std::size(programs)];
-    const bool ok = BenchSupport::Interleaved(rounds, std::size(programs), [&](int, size_t which) {
+    std::vector<std::vector<Start>> starts(programs.size());
+    const bool ok = BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
         const auto start = Measure(watch, *programs[which], data);
         if (!start) {
             std::fprintf(stderr, "%s: %s showed no window\n", title.c_str(), programs[which]->label.c_str());
@@ -142,18 +147,15 @@ bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program
     if (!ok)
         return false;
     const Figures b = Summary(starts[0]);
-    const Figures a = Summary(starts[1]);
-    std::printf("\n%s, %d rounds, medians\n", title.c_str(), rounds);
-    std::printf("  %-22s %12s %16s %14s %12s\n", "", "window drawn", "(min..max)", "first pixels",
-                "resident");
-    const auto line = [](const char* label, const Figures& f) {
-        std::printf("  %-22s %9.1f ms %7.0f..%-6.0f %11.1f ms %9.1f MB\n", label, f.drawn, f.drawnMin,
-                    f.drawnMax, f.firstPixels, f.resident);
-    };
-    line(bare.label.c_str(), b);
-    line(app.label.c_str(), a);
-    std::printf("  %-22s %10.2fx %16s %12.2fx %10.2fx\n", "ratio", a.drawn / b.drawn, "",
-                a.firstPixels / b.firstPixels, a.resident / b.resident);
+    std::printf("\n%s, %d rounds, medians; ratios to the bare window\n", title.c_str(), rounds);
+    std::printf("  %-44s %12s %16s %14s %12s %14s\n", "", "window drawn", "(min..max)", "first pixels",
+                "resident", "ratios");
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const Figures f = Summary(starts[i]);
+        std::printf("  %-44s %9.1f ms %7.0f..%-6.0f %11.1f ms %9.1f MB  %5.2fx %5.2fx\n",
+                    programs[i]->label.c_str(), f.drawn, f.drawnMin, f.drawnMax, f.firstPixels, f.resident,
+                    f.drawn / b.drawn, f.resident / b.resident);
+    }
     std::fflush(stdout);
     return true;
 }
@@ -162,7 +164,7 @@ bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program
 
 int main(int argc, char** argv) {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    Program app{"q7n-classic", here.parent_path() / "q7n-classic", {}};
+    std::vector<Program> apps{{"q7n-classic", here.parent_path() / "q7n-classic", {}}};
     Program bare{"bare QMainWindow", here / "bare_window", {}};
     int rounds = 11;
     std::string which = "both";
@@ -173,7 +175,9 @@ int main(int argc, char** argv) {
             else if (option == "--data")
                 which = value;
             else if (option == "--app")
-                app.path = value;
+                apps.front().path = value;
+            else if (option == "--other")
+                apps.push_back({value, value, {}});
             else if (option == "--bare")
                 bare.path = value;
             else
@@ -181,8 +185,8 @@ int main(int argc, char** argv) {
             return true;
         });
     if (!known || (which != "empty" && which != "full" && which != "both"))
-        return BenchSupport::Usage(argv[0],
-                                   "[--rounds N] [--data empty|full|both] [--app PATH] [--bare PATH]");
+        return BenchSupport::Usage(
+            argv[0], "[--rounds N] [--data empty|full|both] [--app PATH] [--other PATH]... [--bare PATH]");
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
@@ -192,15 +196,15 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     if (which != "full")
-        ok = RunCase(watch, "empty data folder", bare, app, std::nullopt, rounds) && ok;
+        ok = RunCase(watch, "empty data folder", bare, apps, std::nullopt, rounds) && ok;
     if (which != "empty") {
         char pattern[] = "/tmp/q7n-cold-start-data-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
             return 1;
         const fs::path data = fs::path(pattern) / "folder";
         ColdStart::WriteFullDataFolder(data);
-        ok = RunCase(watch, "full data folder (100,000 tape rows, 999 program lines, both panels)", bare, app,
-                     data, rounds) &&
+        ok = RunCase(watch, "full data folder (100,000 tape rows, 999 program lines, both panels)", bare,
+                     apps, data, rounds) &&
              ok;
         std::error_code ignored;
         fs::remove_all(pattern, ignored);

@@ -1,13 +1,14 @@
 // One key's redraw of the front panel at scale 1 with 16 digits, offscreen:
 // the refresh (which renders the display text) and the display's paint, and
-// for comparison the same with every control of the panel painted; and the
-// keyboard's paint at a new size.
+// for comparison the same with every control of the panel painted; and a new
+// size of the panel to its final picture.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/calculator.h"
@@ -15,7 +16,6 @@
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
 #include "panel/calc_container.h"
-#include "panel/pictures.h"
 
 namespace {
 
@@ -66,43 +66,39 @@ void BM_KeyRedrawWholePanel(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyRedrawWholePanel)->Unit(benchmark::kMicrosecond);
 
-// The keyboard canvas's paint right after the panel is given a new size,
-// its faces made as after the first paint: what a resize costs the event
-// loop's thread before the worker has scaled the keyboard anew. The sizes
-// alternate, and between paints the worker's copy is taken over (not
-// timed).
-void BM_KeyboardPaintAtANewSize(benchmark::State& state) {
+// A new size of the panel to its final picture, as the event loop meets
+// it: the layout and the keyboard's paint at once (the keyboard scaled
+// before, stretched), then the worker's keyboard and faces at the new size,
+// taken over, and the paint that shows them. The sizes alternate. With the
+// argument 0 every size is a resize of its own (the keyboard pictures read
+// again for each); with 1500 they are the sizes of one drag (read once).
+void BM_KeyboardAtANewSizeToItsFinalPicture(benchmark::State& state) {
     Panel fixture;
-    Gui::PictureCache& pictures = Gui::PictureCache::Shared();
+    fixture.panel.Faces().resizeHold = std::chrono::milliseconds(state.range(0));
     QImage target(2400, 960, QImage::Format_ARGB32_Premultiplied);
     const auto paint = [&] {
         QPainter painter(&target);
         fixture.panel.kbdNormal()->render(&painter);
     };
-    // Until the picture has been read `reads` times and the worker's copy
-    // taken over, which lets the picture go.
-    const auto worker = [&](int reads) {
-        while (pictures.Reads("KxCxN") < reads || pictures.Kept("KxCxN") != nullptr)
+    const auto worker = [&] {
+        while (fixture.panel.Faces().Busy())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
     paint(); // the first paint: the faces are made from here on
-    worker(pictures.Reads("KxCxN"));
+    QCoreApplication::processEvents();
+    worker();
     double scale = 0.5;
     for (auto _ : state) {
-        state.PauseTiming();
         scale = scale == 0.5 ? 0.55 : 0.5;
-        const int reads = pictures.Reads("KxCxN");
         Global_Variables::scrScale = scale;
         fixture.panel.resize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale));
         fixture.panel.UpdateLayout();
-        state.ResumeTiming();
         paint();
-        state.PauseTiming();
-        worker(reads + 1);
-        state.ResumeTiming();
+        worker();
+        paint();
     }
 }
-BENCHMARK(BM_KeyboardPaintAtANewSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyboardAtANewSizeToItsFinalPicture)->Arg(0)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

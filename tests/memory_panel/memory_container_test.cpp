@@ -564,6 +564,24 @@ TEST_F(MemoryPanelTest, TheWheelScrollsTheProgramListButNotTheStackList) {
     EXPECT_GT(wheel(panel->ListView(List::Program)), 0);
 }
 
+// Cut to the height a small screen leaves, the stack and financial lists
+// show only some of their rows: the wheel brings the others into view.
+TEST_F(MemoryPanelTest, InALowerPanelTheWheelScrollsTheStackAndFinancialLists) {
+    panel->resize(850, 146);
+    panel->UpdLayout();
+    panel->Event_Open();
+    panel->show();
+    QApplication::processEvents();
+    for (const List list : {List::Stack, List::Financial}) {
+        QTableView* view = panel->ListView(list);
+        ASSERT_LT(view->height(), 5 * 25);
+        QWheelEvent event(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+        EXPECT_GT(view->verticalScrollBar()->value(), 0) << static_cast<int>(list);
+    }
+}
+
 TEST_F(MemoryPanelTest, AFailureInsideAnActionIsReportedAndSkipsTheEnding) {
     panel->Event_Open();
     files->fails = true;

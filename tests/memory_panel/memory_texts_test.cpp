@@ -214,6 +214,34 @@ TEST(MemoryLayout, DesignWidthGivesTheDesignRectangles) {
     EXPECT_EQ(r[stxFinancial], (Rect{300, 145, 250, 20}));
 }
 
+// A panel cut to the height a small screen leaves: the captions and the
+// margins stay, the side lists take what is left, the middle pane's two
+// lists half each, the financial list the odd pixel.
+TEST(MemoryLayout, ALowerPanelCutsItsListsNotItsCaptions) {
+    using namespace MemoryLayout;
+    const struct {
+        int height;
+        int stack;     // and the financial caption 20 below its top
+        int financial; // and 10 below it to the panel's bottom
+    } cases[] = {{300, 125, 125}, {206, 78, 78}, {191, 70, 71}, {100, 25, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        const auto r = Place(850, c.height);
+        EXPECT_EQ(r[bckPrg], (Rect{0, 0, 290, c.height}));
+        EXPECT_EQ(r[bckStkFin], (Rect{290, 0, 270, c.height}));
+        EXPECT_EQ(r[bckReg], (Rect{560, 0, 290, c.height}));
+        EXPECT_EQ(r[stxPrgMem], (Rect{10, 0, 270, 20}));
+        EXPECT_EQ(r[lbPrg], (Rect{10, 20, 270, c.height - 30}));
+        EXPECT_EQ(r[stxStack], (Rect{300, 0, 250, 20}));
+        EXPECT_EQ(r[lbStk], (Rect{300, 20, 250, c.stack}));
+        EXPECT_EQ(r[stxFinancial], (Rect{300, 20 + c.stack, 250, 20}));
+        EXPECT_EQ(r[lbFin], (Rect{300, 40 + c.stack, 250, c.financial}));
+        EXPECT_EQ(r[lbFin].top + r[lbFin].height + 10, c.height);
+        EXPECT_EQ(r[stxStoRegs], (Rect{570, 0, 270, 20}));
+        EXPECT_EQ(r[lbReg], (Rect{570, 20, 270, c.height - 30}));
+    }
+}
+
 TEST(MemoryLayout, SixHundredPixelsTruncatesTheSidePanes) {
     using namespace MemoryLayout;
     const auto r = Place(600);

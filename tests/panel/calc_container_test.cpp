@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -525,6 +527,17 @@ TEST_F(PanelTest, DismissedMenuLeavesEntryOpen) {
 
 } // namespace
 
+// `face` drawn into a key of `size` as the key paints a face of another size:
+// smoothly scaled, the whole face into the whole key.
+QImage ScaledAsAKeyPaints(const QImage& face, QSize size) {
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), face);
+    return drawn;
+}
+
 // The faces come from the keyboard pictures of the resource folder, cut at
 // each key's rectangle moved up by the frame's 440. The pictures are held as
 // copies: the cache lets go of those whose faces are all they are for.
@@ -705,8 +718,9 @@ TEST_F(PreparedFacesTest, AResizeDrawsTheOldKeyboardStretchedUntilTheNewOneArriv
     panel->hide();
 }
 
-// The faces made off the event loop are the ones cut from the pictures.
-TEST_F(PreparedFacesTest, PreparedFacesAreCutFromTheirPictures) {
+// The faces made off the event loop are the ones cut from their pictures,
+// each scaled to its key.
+TEST_F(PreparedFacesTest, PreparedFacesAreCutFromTheirPicturesAndScaledToTheKey) {
     if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))
         GTEST_SKIP() << "keyboard pictures not generated";
     ShowAndPrepare();
@@ -716,13 +730,91 @@ TEST_F(PreparedFacesTest, PreparedFacesAreCutFromTheirPictures) {
     const QRect enter(1225, 530, 185, 370), fKey(285, 760, 185, 140), seven(1460, 70, 185, 140);
     ShowLitFaces(*panel, "43");
     ShowLitFaces(*panel, "42");
-    const auto same = [](const QImage& a, const QImage& b) {
-        return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    const auto same = [&](int key, const QImage& face, const QImage& picture, const QRect& cut) {
+        return face.convertToFormat(QImage::Format_RGB32) ==
+               ScaledAsAKeyPaints(picture.copy(cut), panel->Key(key)->size())
+                   .convertToFormat(QImage::Format_RGB32);
     };
-    EXPECT_TRUE(same(panel->Key(7)->picNor, normal.copy(seven)));
-    EXPECT_TRUE(same(panel->Key(7)->picSel, g.copy(seven)));
-    EXPECT_TRUE(same(panel->Key(30)->picSel, g.copy(enter)));
-    EXPECT_TRUE(same(panel->Key(33)->picSel, f.copy(fKey)));
+    EXPECT_EQ(panel->Key(7)->picNor.size(), QSize(55, 42));
+    EXPECT_TRUE(same(7, panel->Key(7)->picNor, normal, seven));
+    EXPECT_TRUE(same(7, panel->Key(7)->picSel, g, seven));
+    EXPECT_TRUE(same(30, panel->Key(30)->picSel, g, enter));
+    EXPECT_TRUE(same(33, panel->Key(33)->picSel, f, fKey));
+    panel->hide();
+}
+
+// At every scale the keyboard and its keys show exactly what the keys drew
+// when each scaled its design-size face as it painted: the keyboard picture
+// smoothly scaled to its canvas, each key's face smoothly scaled to its key.
+TEST_F(PreparedFacesTest, TheKeyboardLooksAsItsDesignSizeFacesScaledAtEveryScale) {
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    ShowAndPrepare();
+    const QImage normal(QDir(Resources::Folder()).filePath("KxCxN.bmp"));
+    for (const double scale : {0.25, 0.3, 0.35, 0.41, 0.5, 0.77, 1.0}) {
+        LayOut(scale);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Faces().Busy(); }));
+        const QRect area = panel->kbdNormal()->geometry();
+        QImage expected(area.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), area.size()), normal);
+            for (int i = 0; i < 39; ++i) {
+                const Gui::KbdKeyMaster* key = panel->Key(i);
+                const QRect cut(static_cast<int>(key->oX), static_cast<int>(key->oY) - 440,
+                                static_cast<int>(key->oW), static_cast<int>(key->oH));
+                painter.drawImage(key->geometry().translated(-area.topLeft()), normal.copy(cut));
+            }
+        }
+        const QImage shown = panel->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, expected.convertToFormat(QImage::Format_RGB32)) << "scale " << scale;
+    }
+    panel->hide();
+}
+
+// A drag of the window's corner lays the panel out at one size after
+// another: each keyboard picture is read once for the whole burst, whether
+// the sizes come while the worker is at the one before or after it is done,
+// and again only for a size that comes once the burst has ended.
+TEST_F(PreparedFacesTest, ABurstOfResizesReadsEachKeyboardOnce) {
+    if (!QFileInfo::exists(QDir(Resources::Folder()).filePath("KxCxG.bmp")))
+        GTEST_SKIP() << "keyboard pictures not generated";
+    struct Case {
+        const char* rule;
+        std::vector<double> scales;
+        bool waitBetween;
+    };
+    const Case cases[] = {
+        {"sizes while the worker is at the one before", {0.32, 0.34, 0.36, 0.38, 0.4}, false},
+        {"the worker done between sizes", {0.32, 0.34, 0.36, 0.38, 0.4}, true},
+        {"back to a size of the burst", {0.35, 0.4, 0.35, 0.4}, true},
+    };
+    ShowAndPrepare();
+    panel->Faces().resizeHold = std::chrono::milliseconds(300);
+    const auto done = [&] { return QTest::qWaitFor([&] { return !panel->Faces().Busy(); }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const std::vector<int> before = Reads();
+        for (const double scale : c.scales) {
+            LayOut(scale);
+            if (c.waitBetween) {
+                ASSERT_TRUE(done());
+            }
+        }
+        ASSERT_TRUE(done());
+        EXPECT_EQ(panel->Key(7)->picNor.size(), panel->Key(7)->size()) << "the faces at the last size";
+        EXPECT_EQ(Reads(), (std::vector<int>{before[0] + 1, before[1] + 1, before[2] + 1, 0, 0}));
+        // The burst ends: what was read for it is let go.
+        QTest::qWait(400);
+        LayOut(0.3);
+        ASSERT_TRUE(done());
+        EXPECT_EQ(Reads(), (std::vector<int>{before[0] + 2, before[1] + 2, before[2] + 2, 0, 0}))
+            << "a size after the burst reads again";
+        QTest::qWait(400);
+    }
+    EXPECT_FALSE(AnyKept());
     panel->hide();
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "shell/layout.h"
 
@@ -221,4 +223,204 @@ TEST(Layout, SizeStepsAreExactDoubleArithmetic) {
     EXPECT_EQ(Layout::Clamped(std::nan("")), 0.25);
     EXPECT_EQ(Layout::Clamped(1.5), 1.0);
     EXPECT_EQ(Layout::Clamped(0.1), 0.25);
+}
+
+// The main window on screens of every kind, its frame a title bar and thin
+// borders, its menu bar 20 high, scroll bars 15 thick.
+TEST(Layout, TheWindowIsFittedToTheScreenAndPlacedOnIt) {
+    const Layout::Margins framed{1, 23, 1, 1};
+    const Layout::Margins none{};
+    const struct {
+        const char* rule;
+        Layout::Area area;
+        Layout::Margins frame;
+        Layout::Point at; // where the window's corner stands
+        double scale;
+        bool tape, mem;
+        Rect window; // placed: the menu bar and the content in view
+        double shownScale;
+        Rect calc;
+        std::optional<Rect> tapeRect, memRect;
+        Size shown; // less than the content only where it scrolls
+    } cases[] = {
+        {"1600 x 1000, both panels at 0.3: today's layout where it stood",
+         {0, 0, 1600, 1000},
+         framed,
+         {315, 120},
+         0.3,
+         true,
+         true,
+         {315, 120, 970, 740},
+         0.3,
+         {0, 0, 720, 420},
+         Rect{720, 0, 250, 720},
+         Rect{0, 420, 720, 300},
+         {970, 720}},
+        {"1366 x 768 less a 30-pixel panel bar: the scale comes down to 394 / 1400, the panels whole",
+         {0, 0, 1366, 738},
+         framed,
+         {198, 14},
+         0.3,
+         true,
+         true,
+         {198, 23, 925, 714},
+         394.0 / 1400,
+         {0, 0, 675, 394},
+         Rect{675, 0, 250, 694},
+         Rect{0, 394, 675, 300},
+         {925, 694}},
+        {"the same on a second screen at the right of the first",
+         {1920, 0, 1366, 738},
+         framed,
+         {2118, 14},
+         0.3,
+         true,
+         true,
+         {2118, 23, 925, 714},
+         394.0 / 1400,
+         {0, 0, 675, 394},
+         Rect{675, 0, 250, 694},
+         Rect{0, 394, 675, 300},
+         {925, 694}},
+        {"1024 x 600: the least scale, the memory panel takes the 206 pixels left",
+         {0, 0, 1024, 600},
+         framed,
+         {152, 90},
+         0.3,
+         true,
+         true,
+         {152, 23, 850, 576},
+         0.25,
+         {0, 0, 600, 350},
+         Rect{600, 0, 250, 350},
+         Rect{0, 350, 850, 206},
+         {850, 556}},
+        {"1920 x 1080 at 200 %: the memory panel takes 146 pixels, the window moved left onto the screen",
+         {0, 0, 960, 540},
+         framed,
+         {180, 60},
+         0.3,
+         true,
+         true,
+         {109, 23, 850, 516},
+         0.25,
+         {0, 0, 600, 350},
+         Rect{600, 0, 250, 350},
+         Rect{0, 350, 850, 146},
+         {850, 496}},
+        {"800 x 600: wider than the screen at the least scale, it scrolls across, the bar under the panels",
+         {0, 0, 800, 600},
+         framed,
+         {100, 100},
+         0.3,
+         true,
+         true,
+         {1, 23, 798, 576},
+         0.25,
+         {0, 0, 600, 350},
+         Rect{600, 0, 250, 350},
+         Rect{0, 350, 850, 191},
+         {798, 556}},
+        {"smaller than the least layout both ways: it scrolls both ways",
+         {0, 0, 700, 400},
+         none,
+         {0, 0},
+         0.3,
+         true,
+         true,
+         {0, 0, 700, 400},
+         0.25,
+         {0, 0, 600, 350},
+         Rect{600, 0, 250, 350},
+         Rect{0, 350, 850, 100},
+         {700, 380}},
+        {"the calculator alone at 0.5 on 1024 x 600: the height decides, 556 / 1400",
+         {0, 0, 1024, 600},
+         framed,
+         {100, 50},
+         0.5,
+         false,
+         false,
+         {70, 23, 953, 576},
+         556.0 / 1400,
+         {0, 0, 953, 556},
+         {},
+         {},
+         {953, 556}},
+        {"the tape alone at 0.5 on 1024 x 600: the width decides, 772 / 2400",
+         {0, 0, 1024, 600},
+         framed,
+         {0, 0},
+         0.5,
+         true,
+         false,
+         {1, 23, 1022, 470},
+         772.0 / 2400,
+         {0, 0, 772, 450},
+         Rect{772, 0, 250, 450},
+         {},
+         {1022, 450}},
+        {"a scale below the least (Maximum Size on a small screen) is not raised",
+         {0, 0, 800, 500},
+         none,
+         {100, 10},
+         0.2,
+         false,
+         true,
+         {100, 0, 600, 500},
+         0.2,
+         {0, 0, 600, 340},
+         {},
+         Rect{0, 340, 600, 140},
+         {600, 480}},
+    };
+    for (const auto& c : cases) {
+        const Layout::Placement placed =
+            Layout::PlaceWithin(c.area, c.frame, 20, 15, c.at, c.scale, c.tape, c.mem);
+        EXPECT_EQ(placed.window, c.window) << c.rule;
+        EXPECT_EQ(placed.fitted.scale, c.shownScale) << c.rule;
+        EXPECT_EQ(placed.fitted.panels.calc, c.calc) << c.rule;
+        EXPECT_EQ(placed.fitted.panels.tape, c.tapeRect) << c.rule;
+        EXPECT_EQ(placed.fitted.panels.mem, c.memRect) << c.rule;
+        EXPECT_EQ(placed.fitted.shown, c.shown) << c.rule;
+    }
+}
+
+// Over rooms of every size: what shows fits the room, the scale never goes
+// up, nor below the least unless it was below it already, and a layout that
+// fits is left as the scale makes it.
+TEST(Layout, AFittedLayoutAlwaysFitsAndNeverChangesOneThatDid) {
+    for (int width = 500; width <= 2800; width += 37) {
+        for (int height = 300; height <= 1800; height += 29) {
+            for (const double scale : {0.2, 0.25, 0.3, 0.45, 1.0}) {
+                for (const int flags : {0, 1, 2, 3}) {
+                    const bool tape = (flags & 1) != 0;
+                    const bool mem = (flags & 2) != 0;
+                    const Size room{width, height};
+                    const Layout::Fitted fitted = Layout::Fit(room, scale, tape, mem, 15);
+                    const Layout::Panels asked = Layout::Arrange(scale, tape, mem);
+                    const std::string where = std::to_string(width) + " x " + std::to_string(height) +
+                                              " at " + std::to_string(scale) + " panels " +
+                                              std::to_string(flags);
+                    ASSERT_LE(fitted.shown.width, width) << where;
+                    ASSERT_LE(fitted.shown.height, height) << where;
+                    ASSERT_LE(fitted.scale, scale) << where;
+                    ASSERT_GE(fitted.scale, std::min(scale, Layout::kLeastScale)) << where;
+                    if (asked.window.width <= width && asked.window.height <= height) {
+                        ASSERT_EQ(fitted.scale, scale) << where;
+                        ASSERT_EQ(fitted.panels, asked) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Layout, ASizeTheWindowSystemRoundedIsTheLayoutsOwn) {
+    EXPECT_TRUE(Layout::SameSize({970, 720}, {970, 720}, 0));
+    EXPECT_FALSE(Layout::SameSize({970, 720}, {969, 720}, 0)) << "a pixel ratio of 1 rounds nothing";
+    EXPECT_TRUE(Layout::SameSize({970, 720}, {969, 720}, 1));
+    EXPECT_TRUE(Layout::SameSize({970, 720}, {971, 719}, 1));
+    EXPECT_FALSE(Layout::SameSize({970, 720}, {968, 720}, 1)) << "two pixels is a resize by hand";
+    EXPECT_FALSE(Layout::SameSize({970, 720}, {970, 722}, 1));
 }

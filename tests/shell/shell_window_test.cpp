@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -46,6 +48,21 @@ TEST_F(ShellTest, FirstStartMakesTheFoldersAndShowsTheCalculatorAtScale03) {
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The desktop shows the program's icon for its windows, in the sizes an X
+// window's icon takes.
+TEST_F(ShellTest, TheWindowsHaveTheProgramsIcon) {
+    Start();
+    const QList<QSize> sizes = events->mainWindow()->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(48, 48)));
+    EXPECT_TRUE(sizes.contains(QSize(128, 128)));
+    const QPixmap picture = QApplication::windowIcon().pixmap(QSize(48, 48));
+    ASSERT_FALSE(picture.isNull());
+    // The calculator's dark case, not a blank or a stand-in.
+    const QColor middle = picture.toImage().pixelColor(24, 30);
+    EXPECT_GT(middle.alpha(), 0);
+    EXPECT_LT(middle.lightness(), 128);
 }
 
 TEST_F(ShellTest, SettingsDecideScalePanelsAndPrinting) {
@@ -399,62 +416,6 @@ TEST_F(ShellTest, PanelTogglesLayOutAndAResizeOfTheirOwnNeverGrowsTheWindow) {
     Item("mViewTape")->trigger();
     EXPECT_FALSE(hosted->TapePanel()->isVisible());
     EXPECT_FALSE(Item("mViewTape")->isChecked());
-}
-
-// The test screen (800 x 600) is smaller than most of these windows: after
-// every layout the window is moved, never resized, to lie on the screen
-// where it fits, with its top-left corner on it where it does not.
-TEST_F(ShellTest, AfterEveryLayoutTheWindowIsMovedOntoTheScreen) {
-    Start();
-    MainWindow* window = events->mainWindow();
-    const QRect area = window->screen()->availableGeometry();
-    ASSERT_LT(area.height(), 1000);
-    const QPoint opened = window->frameGeometry().topLeft();
-    ASSERT_TRUE(area.contains(window->frameGeometry()));
-    const int menu = window->size().height() - window->ContentSize().height();
-    const auto onScreen = [&](const char* step, QSize content) {
-        SCOPED_TRACE(step);
-        const QRect frame = window->frameGeometry();
-        EXPECT_EQ(window->ContentSize(), content) << "never resized";
-        for (const bool across : {true, false}) {
-            const int start = across ? frame.left() : frame.top();
-            const int length = across ? frame.width() : frame.height();
-            const int areaStart = across ? area.left() : area.top();
-            const int areaLength = across ? area.width() : area.height();
-            if (length <= areaLength) {
-                EXPECT_GE(start, areaStart) << (across ? "left" : "top");
-                EXPECT_LE(start + length, areaStart + areaLength) << (across ? "right" : "bottom");
-            } else {
-                EXPECT_EQ(start, areaStart) << (across ? "left" : "top");
-            }
-        }
-    };
-    // 720 x 420 centred; the memory panel makes it too high: moved up only.
-    Item("mViewMem")->trigger();
-    onScreen("memory panel at 0.3", {720, 720});
-    EXPECT_EQ(window->frameGeometry().left(), opened.x()) << "moved no more than it must";
-    Item("mViewMem")->trigger();
-    onScreen("memory panel hidden again", {720, 420});
-    window->move(area.right() - 100, area.bottom() - 100);
-    Item("mViewTape")->trigger();
-    onScreen("tape panel, from near the corner", {970, 420});
-    EXPECT_EQ(window->frameGeometry().bottom(), area.bottom()) << "moved up no more than it must";
-    Item("mViewTape")->trigger();
-    onScreen("tape panel hidden again", {720, 420});
-    Item("mViewTape")->trigger();
-    Item("mViewMem")->trigger();
-    onScreen("both panels at 0.3", {970, 720});
-    Item("mViewLarge")->trigger();
-    onScreen("both panels at 0.5, centred", {1450, 1000});
-    Item("mViewSmall")->trigger();
-    onScreen("both panels at 0.25", {850, 650});
-    Item("mViewTape")->trigger();
-    Item("mViewMem")->trigger();
-    Item("mViewPlus5")->trigger();
-    onScreen("a step up", {720, 420});
-    window->resize(1000, 580 + menu);
-    QCoreApplication::processEvents();
-    onScreen("resized by hand", {994, 580}); // the height decides: 580 / 1400
 }
 
 TEST_F(ShellTest, AResizeByHandBringsTheSizeMarksUpToDate) {

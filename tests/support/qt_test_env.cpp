@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -26,7 +27,6 @@ void RemoveRoot() {
 void TestEnv::Prepare() {
     std::setlocale(LC_ALL, "C");
     setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::string pattern = (std::filesystem::temp_directory_path() / "q7n-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
@@ -40,4 +40,11 @@ void TestEnv::Prepare() {
     setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    // One screen with room for the largest main window (scale 1 with both
+    // panels, 2650 x 1700 with its menu bar and a frame of 2 pixels a side),
+    // so that every layout is the one the scale asks for.
+    const std::filesystem::path screen = root / "screen.json";
+    std::ofstream(screen) << R"({"windowFrameMargins":true,"screens":[{"name":"test","x":0,"y":0,)"
+                             R"("width":3840,"height":2160,"logicalDpi":96,"logicalBaseDpi":96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 0);
 }

@@ -500,6 +500,27 @@ TEST_F(TapePanelTest, QuitWhileTheFileIsReadEndsAtOnceAndLeavesTheFile) {
     EXPECT_EQ(ReadFile(), kTwoRows);
 }
 
+// A Clear while the file is read settles what the file should hold: a save
+// before the reading ends writes the cleared tape at once and ends the
+// reading, so the file's old rows never come in.
+TEST_F(TapePanelTest, ClearWhileTheFileIsReadIsSavedWithoutWaitingForIt) {
+    WriteFile(kTwoRows);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->Event_Open();
+    panel->PrintKey("[ 1 ]", " 1.00");
+    PressClear(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), "[ + ]\t 3.00\n");
+    EXPECT_FALSE(panel->Loading());
+    EXPECT_TRUE(held.StoppedByWish());
+    QTest::qWait(20);
+    EXPECT_EQ(panel->rows(), (Rows{{"[ + ]", " 3.00"}}));
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), "[ + ]\t 3.00\n");
+}
+
 // Printing while the file is read leaves room for the file's rows: a row
 // that would not fit beside them is refused at once, not shown and then
 // dropped when they come in.

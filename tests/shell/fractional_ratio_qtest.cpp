@@ -1,0 +1,103 @@
+// The main window at a device pixel ratio of 1.5 (QT_SCALE_FACTOR), where a
+// window system answers a size asked for with one rounded a pixel off: such
+// an answer is the layout's own and never a new scale, so showing and hiding
+// the panels leaves the scale as it was. The ratio is set in main() before
+// the application exists, so this test is a binary of its own.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/global_variables.h"
+#include "qt_test_env.h"
+#include "shell/app_events.h"
+#include "shell/front_end.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+namespace {
+
+class RecordingMessages final : public Shell::Messages {
+  public:
+    QStringList shown;
+    void Show(const QString& text) override { shown << text; }
+};
+
+QString DataFolder() {
+    return QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) +
+           QStringLiteral("/OrvaneSoftware/Orvane-Q7N Classic");
+}
+
+} // namespace
+
+class FractionalRatioTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QDir(DataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(DataFolder()));
+    }
+
+    void cleanup() { events_.reset(); }
+
+    void showingAndHidingPanelsNeverChangesTheScale() {
+        Start(R"({"WScale":0.3})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->devicePixelRatioF(), 1.5);
+        for (const char* item : {"mViewTape", "mViewMem", "mViewTape", "mViewMem"}) {
+            Item(item)->trigger();
+            // Answered a pixel short each way, as the window system rounds.
+            window->resize(window->size() - QSize(1, 1));
+            QCoreApplication::processEvents();
+            QCOMPARE(Global_Variables::scrScale, 0.3);
+        }
+        QVERIFY(!events_->Event_CancelClose());
+        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(R"("WScale":0.3,)"));
+    }
+
+    void aResizeByHandStillSetsTheScale() {
+        Start(R"({"WScale":0.3})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int menu = window->height() - window->ContentSize().height();
+        window->resize(960, 560 + menu);
+        QCoreApplication::processEvents();
+        QCOMPARE(Global_Variables::scrScale, 0.4);
+        QCOMPARE(window->ContentSize(), QSize(960, 560));
+    }
+
+  private:
+    void Start(const QByteArray& settings) {
+        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        events_ = std::make_unique<Shell::AppEvents>(std::make_unique<Shell::FrontEnd>(), messages_);
+        events_->Event_Open();
+    }
+
+    QAction* Item(const char* name) const {
+        return Shell::FindEntry(events_->menuBar(), QString::fromLatin1(name));
+    }
+
+    RecordingMessages messages_;
+    std::unique_ptr<Shell::AppEvents> events_;
+};
+
+int main(int argc, char** argv) {
+    TestEnv::Prepare();
+    setenv("QT_SCALE_FACTOR", "1.5", 1);
+    QApplication app(argc, argv);
+    FractionalRatioTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "fractional_ratio_qtest.moc"

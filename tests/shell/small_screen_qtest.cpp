@@ -1,0 +1,243 @@
+// The application on a 1024 x 600 screen, smaller than the main window with
+// both panels and than the settings window, whose windows get a frame of 2
+// pixels a side once they are shown, as a window manager frames them: every
+// window lies on the screen with its frame, the calculator comes down to
+// what fits and the memory panel takes the height left, and the scale the
+// user chose is the one saved. A second screen of 1600 x 1000 stands at its
+// right. The screens are the offscreen platform's, set up in main() before
+// the application exists, so this test is a binary of its own.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/global_variables.h"
+#include "memory_files/wfiledata.h"
+#include "qt_test_env.h"
+#include "settings/settings_window.h"
+#include "shell/app_events.h"
+#include "shell/front_end.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+
+namespace {
+
+class RecordingMessages final : public Shell::Messages {
+  public:
+    QStringList shown;
+    void Show(const QString& text) override { shown << text; }
+};
+
+QString DataFolder() {
+    return QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) +
+           QStringLiteral("/OrvaneSoftware/Orvane-Q7N Classic");
+}
+
+constexpr int kFrame = 2; // the offscreen platform's frame, each side
+
+} // namespace
+
+class SmallScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        QDir(DataFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(DataFolder()));
+    }
+
+    void cleanup() { events_.reset(); }
+
+    void theMainAndSettingsWindowsLieOnTheScreenWithBothPanels() {
+        Start(R"({"WScale":0.3,"WTape":true,"WStkFin":true})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY2(Screen().contains(window->frameGeometry()), qPrintable(Text(window->frameGeometry())));
+        // The least scale, the tape beside the calculator, the memory panel
+        // under both in the height left: 600 less the frame, the menu bar
+        // and the calculator's 350.
+        QCOMPARE(window->ShownScale(), 0.25);
+        QCOMPARE(Global_Variables::scrScale, 0.3);
+        const int menu = window->height() - window->ContentSize().height();
+        QCOMPARE(hosted_->CalcPanel()->geometry(), QRect(0, 0, 600, 350));
+        QCOMPARE(hosted_->TapePanel()->geometry(), QRect(600, 0, 250, 350));
+        QCOMPARE(hosted_->MemoryPanel()->geometry(), QRect(0, 350, 850, 600 - 2 * kFrame - menu - 350));
+        QCOMPARE(window->frameGeometry().bottom() + 1, 600);
+
+        Gui::SettingsWindow* settings = Gui::ShowSettingsWindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QTRY_VERIFY2(Screen().contains(settings->frameGeometry()),
+                     qPrintable(Text(settings->frameGeometry())));
+        // Cut to the screen's height, it scrolls to its bottom row.
+        QCOMPARE(settings->height(), 600 - 2 * kFrame);
+        auto* scroller = settings->findChild<QScrollArea*>();
+        QVERIFY(scroller != nullptr);
+        QCOMPARE(scroller->viewport()->height() + scroller->verticalScrollBar()->maximum(), 690);
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+        for (QPushButton* button : {settings->buOk(), settings->buDefault()}) {
+            scroller->ensureWidgetVisible(button);
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(settings->geometry().contains(onScreen), qPrintable(button->text()));
+        }
+        settings->buOk()->click();
+
+        // The About window and the File > Save dialog.
+        events_->_mFileAbout_Action();
+        QVERIFY(QTest::qWaitForWindowExposed(events_->aboutWindow()));
+        QTRY_VERIFY(Screen().contains(events_->aboutWindow()->frameGeometry()));
+        events_->aboutWindow()->close();
+        events_->_mFileSave_Action();
+        QWidget* save = WFileData::Current();
+        QVERIFY(save != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(save));
+        QTRY_VERIFY(Screen().contains(save->frameGeometry()));
+        save->close();
+    }
+
+    // Every layout fits the window, frame included, to the screen; a layout
+    // that fits is the scale's own, at its place where it fits.
+    void afterEveryLayoutTheWindowLiesOnTheScreen() {
+        Start(R"({"WScale":0.3})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int menu = window->height() - window->ContentSize().height();
+        const int room = 600 - 2 * kFrame - menu; // the content's height at most
+        const auto onScreen = [&](const char* step, QSize content, double scale) {
+            QTRY_VERIFY2(
+                Screen().contains(window->frameGeometry()),
+                qPrintable(QString::fromLatin1(step) + QLatin1Char(' ') + Text(window->frameGeometry())));
+            QCOMPARE(window->ContentSize(), content);
+            QCOMPARE(window->ShownScale(), scale);
+        };
+        onScreen("the calculator at 0.3", {720, 420}, 0.3);
+        Item("mViewMem")->trigger();
+        // 720 x 720 is too high, and the calculator cannot come down far
+        // enough for the panel to fit whole: at its least, 600 x 350, it
+        // leaves the panel the rest.
+        onScreen("memory panel at 0.3", {600, room}, 0.25);
+        QCOMPARE(hosted_->MemoryPanel()->height(), room - 350);
+        Item("mViewMem")->trigger();
+        onScreen("memory panel hidden again", {720, 420}, 0.3);
+        window->move(1024 - 500, 600 - 250); // still on the main screen
+        Item("mViewTape")->trigger();
+        onScreen("tape panel, from near the bottom right corner", {970, 420}, 0.3);
+        QCOMPARE(window->frameGeometry().right(), 1023);
+        QCOMPARE(window->frameGeometry().bottom(), 599);
+        Item("mViewMem")->trigger();
+        onScreen("both panels at 0.3", {850, room}, 0.25);
+        Item("mViewLarge")->trigger();
+        onScreen("Large Size with both panels", {850, room}, 0.25);
+        QCOMPARE(Global_Variables::scrScale, 0.5);
+        Item("mViewTape")->trigger();
+        Item("mViewMem")->trigger();
+        // The calculator alone at 0.5 (1200 x 700) is wider and higher than
+        // the screen: the height decides.
+        const double aloneScale = double(room) / 1400;
+        onScreen("Large Size alone", {int(2400 * aloneScale), int(1400 * aloneScale)}, aloneScale);
+        Item("mViewMinus5")->trigger();
+        QCOMPARE(Global_Variables::scrScale, aloneScale - 0.05);
+        onScreen("a step down from the size shown",
+                 {int(2400 * (aloneScale - 0.05)), int(1400 * (aloneScale - 0.05))}, aloneScale - 0.05);
+        window->resize(600, 350 + menu);
+        QCoreApplication::processEvents();
+        onScreen("resized by hand", {600, 350}, 0.25);
+        QCOMPARE(Global_Variables::scrScale, 0.25);
+    }
+
+    // A scale cut down to fit the screen is not saved: on a larger screen
+    // the user has theirs back.
+    void theScaleSavedIsTheOneTheUserChose() {
+        Start(R"({"WScale":0.5,"WTape":true,"WStkFin":true})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->ShownScale(), 0.25);
+        QVERIFY(Item("mViewLarge")->isChecked());
+        Item("mViewTape")->trigger();
+        Item("mViewMem")->trigger();
+        QCOMPARE(Global_Variables::scrScale, 0.5);
+        QVERIFY(!events_->Event_CancelClose());
+        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains(R"("WScale":0.5,)"), "the scale chosen");
+    }
+
+    // Moved to the larger screen, the window is laid out for that one at the
+    // next layout, and the settings window opens there, whole.
+    void theScreenTheWindowStandsOnIsTheOneItFits() {
+        Start(R"({"WScale":0.3,"WTape":true,"WStkFin":true})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->ShownScale(), 0.25);
+        window->move(1024 + 300, 100);
+        QTRY_COMPARE(window->screen()->name(), QStringLiteral("side"));
+        Item("mViewTape")->trigger();
+        Item("mViewTape")->trigger();
+        QCOMPARE(window->ShownScale(), 0.3);
+        QCOMPARE(window->ContentSize(), QSize(970, 720));
+        const QRect large(1024, 0, 1600, 1000);
+        QTRY_VERIFY2(large.contains(window->frameGeometry()), qPrintable(Text(window->frameGeometry())));
+
+        Gui::SettingsWindow* settings = Gui::ShowSettingsWindow(window);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QCOMPARE(settings->size(), QSize(640, 690));
+        QVERIFY(settings->findChild<QScrollArea*>() == nullptr);
+        QTRY_VERIFY2(large.contains(settings->frameGeometry()), qPrintable(Text(settings->frameGeometry())));
+        settings->close();
+    }
+
+  private:
+    void Start(const QByteArray& settings) {
+        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        auto hosted = std::make_unique<Shell::FrontEnd>();
+        hosted_ = hosted.get();
+        events_ = std::make_unique<Shell::AppEvents>(std::move(hosted), messages_);
+        events_->Event_Open();
+    }
+
+    QAction* Item(const char* name) const {
+        return Shell::FindEntry(events_->menuBar(), QString::fromLatin1(name));
+    }
+
+    static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    static QString Text(const QRect& r) {
+        return QStringLiteral("frame %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    RecordingMessages messages_;
+    Shell::FrontEnd* hosted_ = nullptr;
+    std::unique_ptr<Shell::AppEvents> events_;
+};
+
+int main(int argc, char** argv) {
+    TestEnv::Prepare();
+    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
+    // The platform makes the screen whose name comes first the main one.
+    std::ofstream(config)
+        << R"({"windowFrameMargins":true,"screens":[)"
+           R"({"name":"main","x":0,"y":0,"width":1024,"height":600,"logicalDpi":96,"logicalBaseDpi":96},)"
+           R"({"name":"side","x":1024,"y":0,"width":1600,"height":1000,"logicalDpi":96,"logicalBaseDpi":96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    QApplication app(argc, argv);
+    if (QGuiApplication::primaryScreen()->availableGeometry() != QRect(0, 0, 1024, 600)) {
+        qCritical("the main offscreen screen is not 1024 x 600");
+        return 1;
+    }
+    SmallScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "small_screen_qtest.moc"

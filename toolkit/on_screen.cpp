@@ -1,0 +1,113 @@
+#include "on_screen.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace OnScreen {
+
+namespace {
+
+Geometry::Rect FromQt(const QRect& r) {
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+// Keeps a window centred by Centre on the screen once its real frame is
+// known: looks at each move and exposure of the window until the frame
+// differs from the guess (which happens as the window is first framed,
+// before the user can move it), then moves the window once, if it must, and
+// goes.
+class FrameWatch final : public QObject {
+  public:
+    FrameWatch(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& guess)
+        : QObject(window), window_(window), available_(available), guess_(guess) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            if (QWindow* handle = window_->windowHandle()) {
+                handle->installEventFilter(this); // a frame added in place moves nothing
+            }
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Expose) {
+            Follow();
+        }
+        return false;
+    }
+
+  private:
+    void Follow() {
+        const Geometry::Margins frame = FrameOf(window_);
+        if (frame == guess_) {
+            return;
+        }
+        // Moved by the difference, whether pos() counts the frame or not.
+        const QRect window = window_->geometry();
+        const Geometry::Rect kept = Geometry::KeptWithin(available_, frame, FromQt(window));
+        const QPoint to(kept.left, kept.top);
+        if (to != window.topLeft()) {
+            window_->move(window_->pos() + (to - window.topLeft()));
+        }
+        deleteLater();
+        window_->removeEventFilter(this);
+        if (QWindow* handle = window_->windowHandle()) {
+            handle->removeEventFilter(this);
+        }
+    }
+
+    QPointer<QWidget> window_;
+    Geometry::Rect available_;
+    Geometry::Margins guess_;
+};
+
+} // namespace
+
+QScreen* ScreenOf(const QWidget* window) {
+    if (window != nullptr) {
+        if (QScreen* at = QGuiApplication::screenAt(window->frameGeometry().center())) {
+            return at;
+        }
+        if (QScreen* given = window->screen()) {
+            return given;
+        }
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+Geometry::Margins FrameOf(const QWidget* window) {
+    // Asked of the window system: the widget's own copy follows only once
+    // the window has moved.
+    const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+    if (handle == nullptr) {
+        return {};
+    }
+    const QMargins margins = handle->frameMargins();
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+}
+
+Geometry::Rect Available(const QScreen* screen) {
+    return FromQt(screen->availableGeometry());
+}
+
+Geometry::Size Room(const QScreen* screen, const Geometry::Margins& frame) {
+    const Geometry::Rect area = Available(screen);
+    return {area.width - frame.left - frame.right, area.height - frame.top - frame.bottom};
+}
+
+void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame) {
+    if (screen == nullptr) {
+        return;
+    }
+    const Geometry::Rect area = Available(screen);
+    const Geometry::Rect placed = Geometry::CentredWithin(area, frame, {window->width(), window->height()});
+    // A window not yet shown is moved by its frame's corner.
+    const QPoint at(placed.left - frame.left, placed.top - frame.top);
+    window->move(at);
+    new FrameWatch(window, area, frame);
+}
+
+} // namespace OnScreen

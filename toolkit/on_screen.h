@@ -1,0 +1,31 @@
+// Placing a window of the program on the screen another one stands on,
+// within the part of that screen windows may take, title bar included.
+#pragma once
+
+#include "screen_fit.h"
+
+class QScreen;
+class QWidget;
+
+namespace OnScreen {
+
+// The screen the window (with its frame) stands on, else the one the window
+// system gave it, else the main screen; null only without a screen.
+QScreen* ScreenOf(const QWidget* window);
+// The frame the window manager has put around the window: all 0 before it
+// has, without a window manager, and for no window.
+Geometry::Margins FrameOf(const QWidget* window);
+// The part of the screen windows may take.
+Geometry::Rect Available(const QScreen* screen);
+// What of that part a window's own rectangle may take inside a frame.
+Geometry::Size Room(const QScreen* screen, const Geometry::Margins& frame);
+
+// Moves `window`, sized and not yet shown, to the middle of the available
+// area of `screen` (Geometry::CentredWithin), so that it and a frame like
+// `frame` (the frame of another window of the program, the best guess
+// before the window manager has framed this one) lie within that area. Once
+// the window manager has framed it, a frame other than the guess that
+// reaches past the area moves the window onto it.
+void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame);
+
+} // namespace OnScreen

@@ -1,0 +1,43 @@
+#include "screen_fit.h"
+
+#include <algorithm>
+
+namespace Geometry {
+
+Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window) {
+    // Along one side: where the frame starts, given the window's start and
+    // the frame's two margins on that side.
+    const auto kept = [](int start, int length, int before, int after, int areaStart, int areaLength) {
+        const int frameStart = start - before;
+        const int frameLength = length + before + after;
+        return std::max(areaStart, std::min(frameStart, areaStart + areaLength - frameLength)) + before;
+    };
+    return {kept(window.left, window.width, frame.left, frame.right, available.left, available.width),
+            kept(window.top, window.height, frame.top, frame.bottom, available.top, available.height),
+            window.width, window.height};
+}
+
+Rect CentredWithin(const Rect& available, const Margins& frame, Size size) {
+    // The area's middle pixel and the window's, as the toolkit finds them.
+    const auto start = [](int areaStart, int areaLength, int length) {
+        return (2 * areaStart + areaLength - 1) / 2 - (length - 1) / 2;
+    };
+    const Rect window{start(available.left, available.width, size.width) + frame.left,
+                      start(available.top, available.height, size.height) + frame.top, size.width,
+                      size.height};
+    return KeptWithin(available, frame, window);
+}
+
+Size ScrolledSize(Size content, Size room, int bar) {
+    bool across = false; // a horizontal bar
+    bool down = false;   // a vertical bar
+    // Twice: a bar that one side needs can make the other need one.
+    for (int pass = 0; pass < 2; ++pass) {
+        down = content.height + (across ? bar : 0) > room.height;
+        across = content.width + (down ? bar : 0) > room.width;
+    }
+    return {std::min(room.width, content.width + (down ? bar : 0)),
+            std::min(room.height, content.height + (across ? bar : 0))};
+}
+
+} // namespace Geometry

@@ -1,0 +1,48 @@
+// Where a window goes on a screen, as arithmetic: the frame the window
+// manager puts around it, the part of the screen it may take, and the size
+// it takes there when its content is larger than that. Free of any toolkit,
+// so that every window's placement is tested by a table.
+#pragma once
+
+#include "rect.h"
+
+namespace Geometry {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// What the window manager's frame (title bar and borders) adds beside the
+// window on each side: all 0 without a window manager, and until the window
+// manager has framed the window.
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const Margins&, const Margins&) = default;
+};
+
+// The window moved as little as it must for it and its frame to lie within
+// the available area, never resized: along a side where the framed window is
+// longer than the area, the frame starts at the area's left or top edge, so
+// the title bar stays on the screen. The window is its own rectangle, the
+// frame around it; so is the result.
+Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window);
+
+// A window of `size` placed as a window is centred before it is framed: its
+// own rectangle centred in the available area (the area's middle pixel and
+// the window's made one, as the toolkit finds a rectangle's middle), its
+// frame's corner put at that rectangle's corner; then kept within the area
+// with its frame.
+Rect CentredWithin(const Rect& available, const Margins& frame, Size size);
+
+// The size a window with scroll bars `bar` pixels thick takes to show
+// `content` in a room: the content's own where it fits; else as much as the
+// room holds, with room kept for each scroll bar that cutting it calls for
+// (a cut height takes a vertical bar, which may in turn cut the width).
+Size ScrolledSize(Size content, Size room, int bar);
+
+} // namespace Geometry
