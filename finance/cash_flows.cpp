@@ -10,8 +10,8 @@
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
 #include "../engine/guarded_math.h"
+#include "../engine/tvm_brain.h"
 #include "fin_math.h"
-#include "tvm_brain.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tvm_brain.h"
+#include "../engine/tvm_brain.h"
 
 #include <array>
 #include <cmath>
@@ -51,22 +51,6 @@ constexpr std::array<RateCheck, 8> kRateChecks{{
 }};
 
 } // namespace
-
-void TvmBrain::ClearTvmData() {
-    Global_Methods::DropError();
-    N = 0;
-    xI = 0;
-    PV = 0;
-    PMT = 0;
-    FV = 0;
-    Group = 1;
-    AmrtTable.clear();
-}
-
-void TvmBrain::ClearTvmMode() {
-    Begin = false;
-    Odd = false;
-}
 
 TvmBrain::Periods TvmBrain::PeriodsAt(double i) const {
     if (Settings_Vars::bDecPer) {

@@ -42,8 +42,8 @@
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
+#include "engine/tvm_brain.h"
 #include "engine/typed_keys.h"
-#include "finance/tvm_brain.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/executor.h"
 #include "engine/keyboard.h"
 #include "engine/run.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/keyboard_sequences.h"
 
 using namespace Calculator;

@@ -13,7 +13,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "shell/data_files.h"
 #include "shell/memory_file.h"
 #include "shell/settings_file.h"
