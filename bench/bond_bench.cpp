@@ -4,9 +4,9 @@
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
+#include "engine/tvm_brain.h"
 #include "finance/bond_brain.h"
 #include "finance/date_bond_keys.h"
-#include "finance/tvm_brain.h"
 
 namespace {
 

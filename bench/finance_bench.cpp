@@ -6,9 +6,9 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
+#include "engine/tvm_brain.h"
 #include "finance/amortization.h"
 #include "finance/cash_flows.h"
-#include "finance/tvm_brain.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "../finance/tvm_brain.h"
 #include "calculator.h"
 #include "numtext.h"
+#include "tvm_brain.h"
 
 namespace Calculator {
 

@@ -2,7 +2,8 @@
 // to the key function the same keys run from the keyboard.
 //
 // Adding a key function to the executor means adding its row to the table in
-// executor_table.cpp (see the row format below).
+// key_table/executor_table.cpp (see the row format below), which sits above
+// engine/ and finance/ because its rows call the key functions of both.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,7 @@ template <void (*Key)()> void Call(int64_t /*last*/) {
     Key();
 }
 
-// The table ExecuteCommand walks.
+// The table ExecuteCommand walks (key_table/executor_table.cpp).
 std::span<const Row> Table();
 
 // The row that executes a line, or nullptr. `last` receives the number of

@@ -101,6 +101,7 @@ class Builder {
         }
     }
 
+    // Each key code's rule; the digits share one.
     void Dispatch() {
         if (code_ >= 0 && code_ <= 9) {
             Digit();
@@ -113,29 +114,17 @@ class Builder {
             break;
         case 30:
         case 40:
-            if (F()) {
-                AtOnce("42|" + text_);
-            } else {
-                Operator();
-            }
+            MinusPlus();
             break;
         case 21:
-            if (F() || G()) {
-                Shifted();
-            } else {
-                Operator();
-            }
+            Power();
             break;
         case 11:
         case 12:
         case 13:
         case 14:
         case 15:
-            if (IsSto(s_.lastFn) || IsRcl(s_.lastFn)) {
-                Complete(s_.lastFn + "|" + text_);
-            } else {
-                Shifted();
-            }
+            FinancialRegister();
             break;
         case 16:
             Complete(G() ? "43|16" : "16");
@@ -145,46 +134,23 @@ class Builder {
         case 24:
         case 25:
         case 34:
+        case 35:
             Shifted();
             break;
         case 26:
-            if (G()) {
-                Complete("43|26");
-            } else {
-                Complete(s_.lastFn == "44" ? "44|26" : "26");
-            }
+            Eex();
             break;
         case 31:
             RunStop();
             break;
         case 32:
-            if (F()) {
-                Complete("42|32");
-            } else {
-                AtOnce(G() ? "43|32" : "32");
-            }
+            SingleStep();
             break;
         case 33:
-            if (F()) {
-                AtOnce("42|33");
-            } else if (G()) {
-                // A GTO starts with no digits, whatever an interrupted one
-                // left behind.
-                Pend("43|33", "GTO___");
-                d_.parVal.clear();
-            } else {
-                Plain();
-            }
-            break;
-        case 35:
-            Shifted();
+            RollDown();
             break;
         case 36:
-            if (F()) {
-                AtOnce("42|36");
-            } else {
-                Plain();
-            }
+            Enter();
             break;
         case 41:
             On();
@@ -193,11 +159,7 @@ class Builder {
             Pend(F() ? "" : "42", F() ? "" : "FIX _");
             break;
         case 43:
-            if (s_.lastFn == "45") {
-                Pend("45|43", "RCL G _");
-            } else {
-                Pend(G() ? "" : "43", "");
-            }
+            GPrefix();
             break;
         case 44:
             Pend("44", "STO_");
@@ -209,16 +171,92 @@ class Builder {
             Point();
             break;
         case 49:
-            if (G()) {
-                Complete("43|49");
-            } else {
-                Complete(s_.lastFn == "45" ? "45|49" : "49");
-            }
+            SigmaPlus();
             break;
         default:
             // No key of the panel has another code.
             d_.kind = Kind::Ignored;
             break;
+        }
+    }
+
+    // n, i, PV, PMT, FV: the register of a pending STO or RCL form.
+    void FinancialRegister() {
+        if (IsSto(s_.lastFn) || IsRcl(s_.lastFn)) {
+            Complete(s_.lastFn + "|" + text_);
+        } else {
+            Shifted();
+        }
+    }
+
+    void Power() {
+        if (F() || G()) {
+            Shifted();
+        } else {
+            Operator();
+        }
+    }
+
+    // f − and f + set the display's brightness at once.
+    void MinusPlus() {
+        if (F()) {
+            AtOnce("42|" + text_);
+        } else {
+            Operator();
+        }
+    }
+
+    void Eex() {
+        if (G()) {
+            Complete("43|26");
+        } else {
+            Complete(s_.lastFn == "44" ? "44|26" : "26");
+        }
+    }
+
+    void SingleStep() {
+        if (F()) {
+            Complete("42|32");
+        } else {
+            AtOnce(G() ? "43|32" : "32");
+        }
+    }
+
+    void RollDown() {
+        if (F()) {
+            AtOnce("42|33");
+        } else if (G()) {
+            // A GTO starts with no digits, whatever an interrupted one
+            // left behind.
+            Pend("43|33", "GTO___");
+            d_.parVal.clear();
+        } else {
+            Plain();
+        }
+    }
+
+    void Enter() {
+        if (F()) {
+            AtOnce("42|36");
+        } else {
+            Plain();
+        }
+    }
+
+    // g after RCL starts the RCL g forms; a second g cancels the first.
+    void GPrefix() {
+        if (s_.lastFn == "45") {
+            Pend("45|43", "RCL G _");
+        } else {
+            Pend(G() ? "" : "43", "");
+        }
+    }
+
+    void SigmaPlus() {
+        if (G()) {
+            Complete("43|49");
+        } else {
+            Complete(s_.lastFn == "45" ? "45|49" : "49");
         }
     }
 

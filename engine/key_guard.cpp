@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "../finance/tvm_brain.h"
 #include "calculator.h"
 #include "frontend.h"
 #include "global_methods.h"
 #include "global_variables.h"
+#include "tvm_brain.h"
 
 namespace Executor {
 

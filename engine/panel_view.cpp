@@ -1,8 +1,8 @@
 #include "panel_view.h"
 
-#include "../finance/tvm_brain.h"
 #include "calculator.h"
 #include "settings_vars.h"
+#include "tvm_brain.h"
 
 PanelView ReadPanelView() {
     PanelView view;

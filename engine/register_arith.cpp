@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "../finance/tvm_brain.h"
 #include "calculator.h"
 #include "global_methods.h"
 #include "global_variables.h"
 #include "guarded_math.h"
 #include "registers.h"
+#include "tvm_brain.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <cmath>
 
-#include "../finance/tvm_brain.h"
 #include "calculator.h"
 #include "global_methods.h"
 #include "global_variables.h"
 #include "numtext.h"
+#include "tvm_brain.h"
 
 namespace Registers {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "../finance/tvm_brain.h"
 #include "calculator.h"
 #include "run.h"
 #include "settings_vars.h"
+#include "tvm_brain.h"
 
 namespace Calculator {
 

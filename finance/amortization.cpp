@@ -9,8 +9,8 @@
 #include "../engine/global_variables.h"
 #include "../engine/guarded_math.h"
 #include "../engine/settings_vars.h"
+#include "../engine/tvm_brain.h"
 #include "fin_math.h"
-#include "tvm_brain.h"
 
 namespace {
 

@@ -14,6 +14,56 @@ namespace {
 const std::string kYieldTooLow = "Yield can't be ≤ -100%";
 const std::string kNoYield = "Yield not found. Review data";
 
+// The two yields the yield search steps from and their gaps (price at the
+// yield less the price sought).
+struct Estimates {
+    double x0;
+    double f0;
+    double x1;
+    double f1;
+};
+
+enum class Replaced { First, Second, Neither };
+
+// Which estimate the trial yield x, of gap f, replaces: the first rule that
+// holds decides. Neither: no rule holds and x is one of the two already.
+Replaced ReplacedEstimate(const Estimates& e, double x, double f) {
+    const double a = std::fabs(f);
+    const double a0 = std::fabs(e.f0);
+    const double a1 = std::fabs(e.f1);
+    if (e.f0 * f < 0) {
+        return Replaced::Second;
+    }
+    if (e.f1 * f < 0) {
+        return Replaced::First;
+    }
+    if (a < a0 && a0 < a1) {
+        return Replaced::Second;
+    }
+    if (a < a1 && a1 < a0) {
+        return Replaced::First;
+    }
+    if (a0 < a && a < a1) {
+        return Replaced::Second;
+    }
+    if (a1 < a && a < a0) {
+        return Replaced::First;
+    }
+    if (x == e.x0 || x == e.x1) {
+        return Replaced::Neither;
+    }
+    return Replaced::First;
+}
+
+// Whether a search that met no exact root ended close enough to one: a
+// finite yield whose gap is within 1e-9 of the price, or whose estimates
+// bracket the root within 1e-12 of the yield.
+bool NearRoot(const Estimates& e, double x, double f, double price) {
+    const bool nearRoot = std::fabs(f) <= 1e-9 * std::max(1.0, std::fabs(price));
+    const bool bracketed = e.f0 * e.f1 <= 0 && std::fabs(e.x1 - e.x0) <= 1e-12 * std::max(1.0, std::fabs(x));
+    return std::isfinite(x) && std::isfinite(f) && (nearRoot || bracketed);
+}
+
 } // namespace
 
 BondBrain::BondBrain(double yield, double price, double settlement, double maturity, double coupon,
@@ -99,21 +149,22 @@ double BondBrain::Price(double yield) {
 double BondBrain::Yield() {
     const double c = CouponsPerYear();
     const auto gap = [this](double y) { return Price(y) - xPrice; };
-    double x0 = xYtm;
-    double f0 = gap(x0);
+    Estimates e{};
+    e.x0 = xYtm;
+    e.f0 = gap(e.x0);
     if (Global_Variables::bError) {
         return xYtm;
     }
-    double x1 = x0 + 1;
-    double f1 = gap(x1);
+    e.x1 = e.x0 + 1;
+    e.f1 = gap(e.x1);
     if (Global_Variables::bError) {
         return xYtm;
     }
     double x = 0;
-    double f = f0;
+    double f = e.f0;
     bool found = false;
     for (int64_t iteration = 0; iteration < Global_Variables::maxIteration; ++iteration) {
-        x = FinMath::NextGuess(x0, f0, x1, f1);
+        x = FinMath::NextGuess(e.x0, e.f0, e.x1, e.f1);
         if (!std::isfinite(x)) {
             break;
         }
@@ -126,39 +177,22 @@ double BondBrain::Yield() {
             found = true;
             break;
         }
-        const double old[4] = {x0, f0, x1, f1};
-        const double a = std::fabs(f);
-        const double a0 = std::fabs(f0);
-        const double a1 = std::fabs(f1);
-        // The first rule that holds decides which estimate x replaces.
-        if (f0 * f < 0) {
-            x1 = x, f1 = f;
-        } else if (f1 * f < 0) {
-            x0 = x, f0 = f;
-        } else if (a < a0 && a0 < a1) {
-            x1 = x, f1 = f;
-        } else if (a < a1 && a1 < a0) {
-            x0 = x, f0 = f;
-        } else if (a0 < a && a < a1) {
-            x1 = x, f1 = f;
-        } else if (a1 < a && a < a0) {
-            x0 = x, f0 = f;
-        } else if (x == x0 || x == x1) {
+        const Replaced replaced = ReplacedEstimate(e, x, f);
+        if (replaced == Replaced::Neither) {
             break;
+        }
+        const Estimates old = e;
+        if (replaced == Replaced::First) {
+            e.x0 = x, e.f0 = f;
         } else {
-            x0 = x, f0 = f;
+            e.x1 = x, e.f1 = f;
         }
         // Nothing moved: every further iteration would repeat this one.
-        if (old[0] == x0 && old[1] == f0 && old[2] == x1 && old[3] == f1) {
+        if (old.x0 == e.x0 && old.f0 == e.f0 && old.x1 == e.x1 && old.f1 == e.f1) {
             break;
         }
     }
-    if (!found) {
-        const bool nearRoot = std::fabs(f) <= 1e-9 * std::max(1.0, std::fabs(xPrice));
-        const bool bracketed = f0 * f1 <= 0 && std::fabs(x1 - x0) <= 1e-12 * std::max(1.0, std::fabs(x));
-        found = std::isfinite(x) && std::isfinite(f) && (nearRoot || bracketed);
-    }
-    if (!found) {
+    if (!found && !NearRoot(e, x, f, xPrice)) {
         Global_Methods::RaiseErrorMessage(kNoYield);
         return xYtm;
     }

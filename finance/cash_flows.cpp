@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "../engine/calculator.h"
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
 #include "../engine/guarded_math.h"
+#include "../engine/tvm_brain.h"
 #include "fin_math.h"
-#include "tvm_brain.h"
 
 namespace {
 
@@ -34,6 +35,97 @@ bool FlowCountOk(double n) {
 // more than 99 times nor less than once.
 int64_t Occurrences(int64_t count) {
     return std::clamp<int64_t>(count, 1, kMaxRepeat);
+}
+
+// The refusals before any trial: a flow count n that is not whole in 1..99,
+// a guess at or below -100 % or not a number. Each raises the error with the
+// NPV title.
+bool SearchRefused(double guess) {
+    if (!FlowCountOk(Calculator::Fin->N)) {
+        Global_Methods::RaiseError(kNpvTitle, kIllegalN);
+        return true;
+    }
+    if (!(guess / 100 > -1)) {
+        Global_Methods::RaiseError(kNpvTitle, kRateTooLow);
+        return true;
+    }
+    if (!std::isfinite(guess)) {
+        Global_Methods::RaiseError(kNpvTitle, "Interest rate guess is not a number");
+        return true;
+    }
+    return false;
+}
+
+// The two points the rate search steps from and their values.
+struct SecantPair {
+    double a;
+    double fa;
+    double b;
+    double fb;
+};
+
+enum class Step {
+    Taken,     // the trial point replaced one of the pair
+    Reordered, // ... and the pair was swapped to keep a below b
+    Stuck,     // the trial point is one of the pair already: nothing moves
+};
+
+// Takes the trial point r, of value fr, into the pair. When the three
+// values differ in size and fr's is not the largest, r replaces the point
+// whose value is farther from zero; otherwise it replaces a.
+Step Take(SecantPair& pair, double r, double fr) {
+    const double absR = std::fabs(fr);
+    const double absA = std::fabs(pair.fa);
+    const double absB = std::fabs(pair.fb);
+    const bool distinct = absR != absA && absR != absB && absA != absB;
+    if (distinct && !(absR > absA && absR > absB)) {
+        if (absA > absB) {
+            pair.a = r;
+            pair.fa = fr;
+        } else {
+            pair.b = r;
+            pair.fb = fr;
+        }
+    } else {
+        if (r == pair.a || r == pair.b) {
+            return Step::Stuck;
+        }
+        pair.a = r;
+        pair.fa = fr;
+    }
+    if (pair.a > pair.b) {
+        std::swap(pair.a, pair.b);
+        std::swap(pair.fa, pair.fb);
+        return Step::Reordered;
+    }
+    return Step::Taken;
+}
+
+// The result of a search that ended on the trial point r (value fr) with
+// the pair as it stands: the best-estimate report after an undefined value
+// (the pair's point of smaller finite value), at the iteration limit far
+// from a root, or after an error; a refusal for a rate no display shows.
+Global_Methods::RateSearch Outcome(const SecantPair& pair, double r, double fr, bool nonFinite,
+                                   bool limitReached) {
+    Global_Methods::RateSearch result{r, false};
+    if (nonFinite) {
+        const bool aUsable =
+            std::isfinite(pair.fa) && (!std::isfinite(pair.fb) || std::fabs(pair.fa) <= std::fabs(pair.fb));
+        result = {aUsable || !std::isfinite(pair.fb) ? pair.a : pair.b, true};
+    } else if ((limitReached && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
+        result.bestEstimate = true;
+    }
+    if (!(std::fabs(result.rate) < kUnshowableRate)) {
+        // A search that ran away (flows of one sign, or a secant step that
+        // overshot the root) ends on a rate no display shows: that is no
+        // estimate, and stored in i it would spoil every later TVM key.
+        Global_Methods::RaiseErrorMessage(kBestEstimate);
+        return {result.rate, false};
+    }
+    if (result.bestEstimate) {
+        Global_Methods::RaiseErrorMessage(kBestEstimate);
+    }
+    return result;
 }
 
 } // namespace
@@ -79,35 +171,24 @@ double cfloNPV(double rate) {
 }
 
 RateSearch cfloRateSearch(double target, double guess) {
-    if (!FlowCountOk(Calculator::Fin->N)) {
-        Global_Methods::RaiseError(kNpvTitle, kIllegalN);
-        return {};
-    }
-    if (!(guess / 100 > -1)) {
-        Global_Methods::RaiseError(kNpvTitle, kRateTooLow);
-        return {};
-    }
-    if (!std::isfinite(guess)) {
-        Global_Methods::RaiseError(kNpvTitle, "Interest rate guess is not a number");
+    if (SearchRefused(guess)) {
         return {};
     }
     if (Global_Variables::bError) {
         return {guess, false};
     }
     auto valueAt = [target](double rate) { return Global_Methods::roundTo(target - cfloNPV(rate), 10); };
-    double a = Global_Methods::roundTo(guess, 10);
-    double b = Global_Methods::roundTo(guess + 1, 10);
-    double fa = valueAt(guess);
-    double fb = valueAt(guess + 1);
-    double r = a;
-    double fr = fa;
+    SecantPair pair{Global_Methods::roundTo(guess, 10), valueAt(guess),
+                    Global_Methods::roundTo(guess + 1, 10), valueAt(guess + 1)};
+    double r = pair.a;
+    double fr = pair.fa;
     // An infinite value (the sum overflows at a rate far below the root)
     // still orders the points and brackets the root; only an undefined
     // value or rate ends the search early.
-    bool nonFinite = std::isnan(fa) || std::isnan(fb);
+    bool nonFinite = std::isnan(pair.fa) || std::isnan(pair.fb);
     int64_t k = 0;
     while (!nonFinite && k < Global_Variables::maxIteration) {
-        r = FinMath::NextGuess(a, fa, b, fb);
+        r = FinMath::NextGuess(pair.a, pair.fa, pair.b, pair.fb);
         if (!std::isfinite(r)) {
             nonFinite = true;
             break;
@@ -121,7 +202,7 @@ RateSearch cfloRateSearch(double target, double guess) {
             nonFinite = true;
             break;
         }
-        if (a == b) {
+        if (pair.a == pair.b) {
             if (std::fabs(fr) > 1e-10) {
                 Global_Methods::RaiseErrorMessage(kDiscontinuity);
                 return {r, false};
@@ -131,56 +212,19 @@ RateSearch cfloRateSearch(double target, double guess) {
         if (fr == 0) {
             break;
         }
-        const double absR = std::fabs(fr);
-        const double absA = std::fabs(fa);
-        const double absB = std::fabs(fb);
-        const bool distinct = absR != absA && absR != absB && absA != absB;
-        if (distinct && !(absR > absA && absR > absB)) {
-            // The point farthest from a root goes.
-            if (absA > absB) {
-                a = r;
-                fa = fr;
-            } else {
-                b = r;
-                fb = fr;
-            }
-        } else {
-            if (r == a || r == b) {
-                break;
-            }
-            a = r;
-            fa = fr;
+        const Step step = Take(pair, r, fr);
+        if (step == Step::Stuck) {
+            break;
         }
-        if (a > b) {
-            // The latest point doubles as the exchange's spare slot.
-            r = a;
-            fr = fa;
-            a = b;
-            fa = fb;
-            b = r;
-            fb = fr;
+        if (step == Step::Reordered) {
+            // The point that moved up to b stands for the latest one: it is
+            // the rate an iteration limit reached now reports.
+            r = pair.b;
+            fr = pair.fb;
         }
         k = k + 1;
     }
-    RateSearch result{r, false};
-    if (nonFinite) {
-        // The point of the pair whose value is finite and smallest.
-        const bool aUsable = std::isfinite(fa) && (!std::isfinite(fb) || std::fabs(fa) <= std::fabs(fb));
-        result = {aUsable || !std::isfinite(fb) ? a : b, true};
-    } else if ((k >= Global_Variables::maxIteration && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
-        result.bestEstimate = true;
-    }
-    if (!(std::fabs(result.rate) < kUnshowableRate)) {
-        // A search that ran away (flows of one sign, or a secant step that
-        // overshot the root) ends on a rate no display shows: that is no
-        // estimate, and stored in i it would spoil every later TVM key.
-        Global_Methods::RaiseErrorMessage(kBestEstimate);
-        return {result.rate, false};
-    }
-    if (result.bestEstimate) {
-        Global_Methods::RaiseErrorMessage(kBestEstimate);
-    }
-    return result;
+    return Outcome(pair, r, fr, nonFinite, k >= Global_Variables::maxIteration);
 }
 
 double cfloRateFor(double target, double guess) {

@@ -2,8 +2,8 @@
 
 #include "../engine/calculator.h"
 #include "../engine/global_variables.h"
+#include "../engine/tvm_brain.h"
 #include "dprc_brain.h"
-#include "tvm_brain.h"
 
 namespace Calculator {
 

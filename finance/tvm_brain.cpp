@@ -1,7 +1,9 @@
-#include "tvm_brain.h"
+#include "../engine/tvm_brain.h"
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "../engine/global_methods.h"
 #include "../engine/global_variables.h"
@@ -50,23 +52,92 @@ constexpr std::array<RateCheck, 8> kRateChecks{{
      "Can't calculate. 'FV' = 0 and 'PV' or 'PMT' equal 0"},
 }};
 
+// Raises the error with the message of the last failing check, if any.
+bool RateRefused(const RateInputs& inputs) {
+    bool failed = false;
+    for (const RateCheck& check : kRateChecks) {
+        if (check.fails(inputs)) {
+            Global_Methods::RaiseErrorMessage(check.message);
+            failed = true;
+        }
+    }
+    return failed;
+}
+
+// A rate (percent) and the gap PV - PVforRate(rate) there.
+struct RatePoint {
+    double rate;
+    double value;
+};
+
+// Two rates whose gaps differ in sign, lo below hi.
+struct Bracket {
+    RatePoint lo;
+    RatePoint hi;
+};
+
+// The first pair of the guess and the fixed rates -99, 0 and 999 % whose
+// gaps differ in sign; else the lowest sign change an upward scan in steps of
+// 1 % from -98.99 % meets; nullopt when there is none below 999 %.
+template <typename Gap> std::optional<Bracket> FindBracket(const Gap& gap, double guess) {
+    const RatePoint low{kLowRate, gap(kLowRate)};
+    const RatePoint zero{0, gap(0)};
+    const RatePoint tried{guess, gap(guess)};
+    const RatePoint high{kHighRate, gap(kHighRate)};
+    const std::array<std::array<RatePoint, 2>, 6> pairs{{
+        {{tried, high}},
+        {{tried, zero}},
+        {{tried, low}},
+        {{zero, high}},
+        {{low, zero}},
+        {{low, high}},
+    }};
+    for (const auto& pair : pairs) {
+        if (pair[0].value * pair[1].value < 0) {
+            const bool ordered = pair[0].rate < pair[1].rate;
+            return ordered ? Bracket{pair[0], pair[1]} : Bracket{pair[1], pair[0]};
+        }
+    }
+    RatePoint previous = low;
+    for (double p = kLowRate + 0.01; p < kHighRate; p = p + 1) {
+        const RatePoint current{p, gap(p)};
+        if (previous.value * current.value < 0) {
+            return Bracket{previous, current};
+        }
+        previous = current;
+    }
+    return std::nullopt;
+}
+
+// Halves the bracket until the gap at the midpoint vanishes, the bracket
+// closes, the midpoint can no longer move or the iteration limit is reached;
+// the last midpoint.
+template <typename Gap> double Bisect(const Gap& gap, Bracket bracket) {
+    auto& [lo, hi] = bracket;
+    double mid = lo.rate;
+    for (int64_t iteration = 0; iteration < Global_Variables::maxIteration; ++iteration) {
+        mid = (lo.rate + hi.rate) / 2;
+        const double fMid = gap(mid);
+        if (std::fabs(fMid) < 1e-99 || std::fabs(hi.rate - lo.rate) < 1e-99) {
+            break;
+        }
+        if (mid == lo.rate || mid == hi.rate) {
+            // Neighbouring doubles: the midpoint can no longer move, so the
+            // remaining iterations would all end here.
+            break;
+        }
+        // A sign change against lo keeps lo; otherwise (against hi, or
+        // neither) the midpoint replaces lo.
+        if (lo.value * fMid < 0) {
+            hi = {mid, fMid};
+        } else {
+            lo = {mid, fMid};
+        }
+    }
+    return mid;
+}
+
 } // namespace
-
-void TvmBrain::ClearTvmData() {
-    Global_Methods::DropError();
-    N = 0;
-    xI = 0;
-    PV = 0;
-    PMT = 0;
-    FV = 0;
-    Group = 1;
-    AmrtTable.clear();
-}
-
-void TvmBrain::ClearTvmMode() {
-    Begin = false;
-    Odd = false;
-}
 
 TvmBrain::Periods TvmBrain::PeriodsAt(double i) const {
     if (Settings_Vars::bDecPer) {
@@ -193,89 +264,17 @@ void TvmBrain::CalcN() {
 
 void TvmBrain::CalcI() {
     Global_Variables::errTitle = "ERROR: 'I%YR' calculation";
-    const RateInputs inputs{N, PV, PMT, FV};
-    bool failed = false;
-    for (const RateCheck& check : kRateChecks) {
-        if (check.fails(inputs)) {
-            Global_Methods::RaiseErrorMessage(check.message);
-            failed = true;
-        }
-    }
-    if (failed) {
+    if (RateRefused({N, PV, PMT, FV})) {
         return;
     }
     if (xI <= -100) {
         xI = kLowRate;
     }
-    const double guess = xI;
-    auto f = [this](double rate) { return PV - PVforRate(rate); };
-    const double fLow = f(kLowRate);
-    const double fZero = f(0);
-    const double fGuess = f(guess);
-    const double fHigh = f(kHighRate);
-
-    struct Point {
-        double rate;
-        double value;
-    };
-    const std::array<std::array<Point, 2>, 6> pairs{{
-        {{{guess, fGuess}, {kHighRate, fHigh}}},
-        {{{guess, fGuess}, {0, fZero}}},
-        {{{guess, fGuess}, {kLowRate, fLow}}},
-        {{{0, fZero}, {kHighRate, fHigh}}},
-        {{{kLowRate, fLow}, {0, fZero}}},
-        {{{kLowRate, fLow}, {kHighRate, fHigh}}},
-    }};
-    bool bracketed = false;
-    Point lo{};
-    Point hi{};
-    for (const auto& pair : pairs) {
-        if (pair[0].value * pair[1].value < 0) {
-            const bool ordered = pair[0].rate < pair[1].rate;
-            lo = ordered ? pair[0] : pair[1];
-            hi = ordered ? pair[1] : pair[0];
-            bracketed = true;
-            break;
-        }
-    }
-    if (!bracketed) {
-        // Upward scan in steps of 1 % from -98.99 %: finds the lowest sign
-        // change when the fixed points miss it.
-        Point previous{kLowRate, fLow};
-        for (double p = kLowRate + 0.01; p < kHighRate; p = p + 1) {
-            const Point current{p, f(p)};
-            if (previous.value * current.value < 0) {
-                lo = previous;
-                hi = current;
-                bracketed = true;
-                break;
-            }
-            previous = current;
-        }
-    }
-    if (!bracketed) {
+    const auto gap = [this](double rate) { return PV - PVforRate(rate); };
+    const std::optional<Bracket> bracket = FindBracket(gap, xI);
+    if (!bracket) {
         Global_Methods::RaiseErrorMessage("No Solution in the range -99% to 999%. Review the values.");
         return;
     }
-    double mid = lo.rate;
-    for (int64_t iteration = 0; iteration < Global_Variables::maxIteration; ++iteration) {
-        mid = (lo.rate + hi.rate) / 2;
-        const double fMid = f(mid);
-        if (std::fabs(fMid) < 1e-99 || std::fabs(hi.rate - lo.rate) < 1e-99) {
-            break;
-        }
-        if (mid == lo.rate || mid == hi.rate) {
-            // Neighbouring doubles: the midpoint can no longer move, so the
-            // remaining iterations would all end here.
-            break;
-        }
-        // A sign change against lo keeps lo; otherwise (against hi, or
-        // neither) the midpoint replaces lo.
-        if (lo.value * fMid < 0) {
-            hi = {mid, fMid};
-        } else {
-            lo = {mid, fMid};
-        }
-    }
-    xI = mid;
+    xI = Bisect(gap, *bracket);
 }

@@ -8,7 +8,7 @@
 #include "../engine/clear_keys.h"
 #include "../engine/global_variables.h"
 #include "../engine/settings_vars.h"
-#include "tvm_brain.h"
+#include "../engine/tvm_brain.h"
 
 namespace Calculator {
 

@@ -8,7 +8,7 @@
 
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "json_escape.h"
 
 namespace MemoryFile {

@@ -8,7 +8,7 @@
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/run.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "panel/clipboard_number.h"
 
 namespace MemoryEdits {

@@ -11,7 +11,7 @@
 #include "engine/keyboard.h"
 #include "engine/keystroke_texts.h"
 #include "engine/program.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 namespace MemoryTexts {
 

@@ -34,9 +34,9 @@ QString EnsureDataFolder(QString* error) {
     return folder.path();
 }
 
-Loaded Load(const QString& path) {
+Loaded Load(const QString& path, qint64 maxBytes) {
     using Status = GuardedFile::ReadResult::Status;
-    GuardedFile::ReadResult read = GuardedFile::Read(path, kMaxFileBytes);
+    GuardedFile::ReadResult read = GuardedFile::Read(path, maxBytes);
     // A link to nothing is told about as a file that could not be read, not
     // passed over as absent.
     if (read.status == Status::Missing && !QFileInfo(path).isSymLink()) {
@@ -55,7 +55,7 @@ Loaded Load(const QString& path) {
         loaded.reason = QStringLiteral("it is not a regular file");
         break;
     case Status::TooLarge:
-        loaded.reason = QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024));
+        loaded.reason = QStringLiteral("it is larger than %1 MiB").arg(maxBytes / (1024 * 1024));
         break;
     case Status::GrewTooLarge:
         loaded.reason = QStringLiteral("it is too large");

@@ -24,8 +24,8 @@ struct Loaded {
 };
 
 // Reads a whole file; refuses one that is not a regular file (a folder, a
-// pipe), is larger than kMaxFileBytes or cannot be opened.
-Loaded Load(const QString& path);
+// pipe), is larger than maxBytes or cannot be opened.
+Loaded Load(const QString& path, qint64 maxBytes = kMaxFileBytes);
 
 // Copies a file byte for byte to an unused name in the same folder,
 // "Memory (unreadable 2026-12-31 23.59.59).txt"; returns the new name

@@ -9,7 +9,7 @@
 
 #include "engine/calculator.h"
 #include "engine/keyboard.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "json_text.h"
 
 namespace MemoryFile {

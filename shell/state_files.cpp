@@ -32,9 +32,9 @@ bool KeepAndNote(const QString& path, const QString& what, const QString& reason
 // The bytes of a state file, or nothing when it is absent or refused; a
 // refused file is noted (and kept as a copy when it is a regular file), and
 // `keep` is set when no copy could be made.
-std::optional<QByteArray> LoadOrNote(const QString& path, const QString& lost, bool& keep,
+std::optional<QByteArray> LoadOrNote(const QString& path, qint64 maxBytes, const QString& lost, bool& keep,
                                      QStringList& notes) {
-    const DataFiles::Loaded loaded = DataFiles::Load(path);
+    const DataFiles::Loaded loaded = DataFiles::Load(path, maxBytes);
     if (loaded.status == DataFiles::Loaded::Status::Read) {
         return loaded.bytes;
     }
@@ -60,13 +60,14 @@ QString ValuesNotUsed() {
 
 } // namespace
 
-Restored Restore(const QString& folder) {
+Restored Restore(const QString& folder, qint64 maxFileBytes) {
     Restored restored;
     const QDir dir(folder);
 
     const QString settingsPath = dir.filePath(QString::fromLatin1(SettingsFile::kFileName));
     const QString settingsLost = QStringLiteral("The settings keep their defaults.");
-    if (const auto bytes = LoadOrNote(settingsPath, settingsLost, restored.keepSettings, restored.notes)) {
+    if (const auto bytes =
+            LoadOrNote(settingsPath, maxFileBytes, settingsLost, restored.keepSettings, restored.notes)) {
         const SettingsFile::Outcome outcome = SettingsFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepSettings = !KeepAndNote(settingsPath, settingsLost, outcome.error, restored.notes);
@@ -78,7 +79,8 @@ Restored Restore(const QString& folder) {
 
     const QString memoryPath = dir.filePath(QString::fromLatin1(MemoryFile::kFileName));
     const QString memoryLost = QStringLiteral("The calculator starts with a cleared memory.");
-    if (const auto bytes = LoadOrNote(memoryPath, memoryLost, restored.keepMemory, restored.notes)) {
+    if (const auto bytes =
+            LoadOrNote(memoryPath, maxFileBytes, memoryLost, restored.keepMemory, restored.notes)) {
         const MemoryFile::Outcome outcome = MemoryFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepMemory = !KeepAndNote(memoryPath, memoryLost, outcome.error, restored.notes);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "data_files.h"
+
 namespace StateFiles {
 
 struct Restored {
@@ -22,8 +24,8 @@ struct Restored {
 // not use (a wrong type, a number no double holds, a program line that is no
 // key sequence), which is named in the note, is copied byte for byte to a
 // new name in the same folder before anything can replace it. Neither file
-// stops the other.
-Restored Restore(const QString& folder);
+// stops the other. A file over maxFileBytes is refused unread.
+Restored Restore(const QString& folder, qint64 maxFileBytes = DataFiles::kMaxFileBytes);
 
 // Writes "Settings.txt", then "Memory.txt", each atomically; returns the
 // message of each save that failed ("Error Saving 'Settings'"), in that

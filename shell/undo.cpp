@@ -9,7 +9,7 @@
 #include "engine/calculator.h"
 #include "engine/entry.h"
 #include "engine/numtext.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 namespace UndoRecords {
 

@@ -1,7 +1,7 @@
 // keyrun: drives the engine with a key script and prints the machine state
 // after every script line.
 //
-//   keyrun [--tape] [--typed] [--set NAME=VALUE]... [FILE]
+//   keyrun [--tape] [--typed] [--set NAME=VALUE]... [--max-lines N] [FILE]
 //
 // The script (FILE or standard input) holds key sequences written as
 // program lines are stored ("7", "36", "44|10|5", "43|33|005", "42|11"),
@@ -17,6 +17,8 @@
 // starts with "#" is a comment. The pending prompt follows the state as
 // SEQ="..." when there is one.
 // NAME is a member name of "Settings.txt" (NDIG, DECS, FIXM, FAST, ...).
+// A run that goes on for N lines (100,000 unless --max-lines says) is taken
+// for an endless loop and stopped as a key press stops it.
 // Exit status 2 for a bad option, setting or script line.
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -42,15 +45,15 @@
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
+#include "engine/tvm_brain.h"
 #include "engine/typed_keys.h"
-#include "finance/tvm_brain.h"
 
 namespace {
 
 // A run that goes on this long is taken for an endless loop and stopped as
 // a key press would stop it.
 constexpr long kMaxTicks = 100'000;
-constexpr long kMaxLines = 100'000;
+constexpr long kDefaultMaxLines = 100'000;
 
 class PrintingTape final : public TapeContainer {
   public:
@@ -202,7 +205,8 @@ bool RunLine(const std::vector<Item>& items, ErrorCatcher& catcher, Step step) {
 }
 
 int Usage(const std::string& problem) {
-    std::cerr << "keyrun: " << problem << "\nusage: keyrun [--tape] [--typed] [--set NAME=VALUE]... [FILE]\n";
+    std::cerr << "keyrun: " << problem
+              << "\nusage: keyrun [--tape] [--typed] [--set NAME=VALUE]... [--max-lines N] [FILE]\n";
     return 2;
 }
 
@@ -210,7 +214,8 @@ struct Options {
     bool tape = false;
     bool typed = false;
     std::vector<std::string> settings; // NAME=VALUE, in the order given
-    std::optional<std::string> file;   // standard input when absent or "-"
+    long maxLines = kDefaultMaxLines;
+    std::optional<std::string> file; // standard input when absent or "-"
 };
 
 // The options that only switch something on.
@@ -218,6 +223,16 @@ constexpr std::pair<std::string_view, bool Options::*> kFlags[] = {
     {"--tape", &Options::tape},
     {"--typed", &Options::typed},
 };
+
+// A whole number of lines from 1 up, or nothing.
+std::optional<long> LineCount(std::string_view text) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 // The command line's options, or what is wrong with it.
 struct CommandLine {
@@ -238,6 +253,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             options.settings.emplace_back(argv[++a]);
         } else if (arg.starts_with("--set=")) {
             options.settings.push_back(arg.substr(6));
+        } else if (arg == "--max-lines" || arg.starts_with("--max-lines=")) {
+            const std::string text = arg == "--max-lines" ? (a + 1 < argc ? argv[++a] : "") : arg.substr(12);
+            const auto lines = LineCount(text);
+            if (!lines) {
+                command.problem = "--max-lines takes a whole number from 1 up";
+                return command;
+            }
+            options.maxLines = *lines;
         } else if (arg.starts_with("-") && arg != "-") {
             command.problem = "unknown option " + arg;
             return command;
@@ -332,7 +355,7 @@ int main(int argc, char** argv) {
 
     PrintingTape printer;
     Headless::Panel panel;
-    panel.lineCap = kMaxLines;
+    panel.lineCap = options.maxLines;
     ErrorCatcher catcher;
     Global_Variables::objTape = &printer;
     Global_Variables::objCalc = &panel;

@@ -6,7 +6,7 @@
 
 #include "engine/executor.h"
 #include "engine/keyboard.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 using namespace Calculator;
 

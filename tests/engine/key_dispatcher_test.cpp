@@ -13,8 +13,8 @@
 #include "engine/key_dispatcher.h"
 #include "engine/keyboard.h"
 #include "engine/run.h"
+#include "engine/tvm_brain.h"
 #include "engine/typed_keys.h"
-#include "finance/tvm_brain.h"
 #include "support/keyboard_sequences.h"
 
 using namespace KeyDispatch;

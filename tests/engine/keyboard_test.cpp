@@ -7,7 +7,7 @@
 #include "engine/executor.h"
 #include "engine/keyboard.h"
 #include "engine/run.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/keyboard_sequences.h"
 
 using namespace Calculator;
@@ -25,11 +25,14 @@ TEST(KeyboardForms, RecordableSequencesAreExactlyTheKeyboardsOwn) {
     }
     fields.insert(fields.end(), {"00", "05", "010", "", "x"});
     int checked = 0;
+    std::vector<std::string> wrong;
     auto check = [&](const std::string& seq) {
         if (seq.starts_with("43|33|")) {
             return; // GTO lines are checked below
         }
-        EXPECT_EQ(IsRecordable(seq), expected.count(seq) == 1) << seq;
+        if (IsRecordable(seq) != expected.contains(seq)) {
+            wrong.push_back(seq);
+        }
         ++checked;
     };
     for (const auto& a : fields) {
@@ -42,6 +45,7 @@ TEST(KeyboardForms, RecordableSequencesAreExactlyTheKeyboardsOwn) {
         }
     }
     EXPECT_GT(checked, 250000);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
     for (int line = 0; line <= 999; ++line) {
         std::string digits = std::to_string(line);
         digits.insert(0, 3 - digits.size(), '0');

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 using namespace Calculator;
 

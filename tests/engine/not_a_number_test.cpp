@@ -14,7 +14,7 @@
 
 #include "engine/headless_run.h"
 #include "engine/keyboard.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 using namespace Calculator;
 

@@ -11,7 +11,7 @@
 #include "engine/keyboard.h"
 #include "engine/numtext.h"
 #include "engine/stack_keys.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 using namespace Calculator;
 

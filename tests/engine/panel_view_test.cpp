@@ -2,7 +2,7 @@
 #include "support/engine_fixture.h"
 
 #include "engine/panel_view.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "engine/executor.h"
 #include "engine/register_arith.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
 

@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "engine/registers.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
 

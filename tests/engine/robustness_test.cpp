@@ -23,7 +23,7 @@
 #include "engine/headless_run.h"
 #include "engine/keyboard.h"
 #include "engine/run.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/keyboard_sequences.h"
 
 using namespace Calculator;

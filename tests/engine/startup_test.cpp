@@ -5,7 +5,7 @@
 #include "engine/keyboard.h"
 #include "engine/run.h"
 #include "engine/startup.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 
 using namespace Calculator;
 

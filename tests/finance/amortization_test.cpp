@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/numtext.h"
+#include "engine/tvm_brain.h"
 #include "finance/amortization.h"
-#include "finance/tvm_brain.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/tvm_brain.h"
 #include "finance/bond_brain.h"
 #include "finance/date_bond_keys.h"
-#include "finance/tvm_brain.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/tvm_brain.h"
 #include "finance/cash_flows.h"
-#include "finance/tvm_brain.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/tvm_brain.h"
 #include "finance/dprc_brain.h"
 #include "finance/dprc_keys.h"
-#include "finance/tvm_brain.h"
 #include "support/engine_fixture.h"
 
 namespace {

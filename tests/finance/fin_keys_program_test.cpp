@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/run.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/engine_fixture.h"
 
 namespace {

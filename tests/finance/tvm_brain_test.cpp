@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/numtext.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "finance/tvm_keys.h"
 #include "support/engine_fixture.h"
 

@@ -20,9 +20,9 @@
 
 #include <sys/stat.h>
 
+#include "engine/tvm_brain.h"
 #include "engine_fixture.h"
 #include "file_size_limit.h"
-#include "finance/tvm_brain.h"
 #include "memory_files/file_actions.h"
 #include "memory_files/memory_file_actions.h"
 #include "memory_files/wfiledata.h"

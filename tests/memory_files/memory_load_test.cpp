@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/tvm_brain.h"
 #include "engine_fixture.h"
-#include "finance/tvm_brain.h"
 #include "memory_files/memory_format.h"
 #include "memory_files/memory_load.h"
 

@@ -20,7 +20,7 @@
 #include "engine/arithmetic_keys.h"
 #include "engine/calculator.h"
 #include "engine/clear_keys.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "memory_panel/memory_container.h"
 #include "memory_panel/memory_list_model.h"
 #include "memory_panel/memory_menu.h"

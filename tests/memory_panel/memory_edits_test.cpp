@@ -9,7 +9,7 @@
 
 #include "engine/calculator.h"
 #include "engine/numtext.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "memory_panel/memory_edits.h"
 #include "support/engine_fixture.h"
 

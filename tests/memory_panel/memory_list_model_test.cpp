@@ -12,7 +12,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/keyboard.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "memory_panel/memory_container.h"
 #include "memory_panel/memory_list_model.h"
 #include "support/engine_fixture.h"

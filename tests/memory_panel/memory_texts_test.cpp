@@ -8,7 +8,7 @@
 
 #include "engine/calculator.h"
 #include "engine/settings_vars.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "memory_panel/memory_texts.h"
 #include "support/engine_fixture.h"
 

@@ -30,7 +30,7 @@
 #include "engine/entry.h"
 #include "engine/key_dispatcher.h"
 #include "engine/stack_keys.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "panel/calc_container.h"
 #include "panel/guarded.h"
 #include "panel/panel_geometry.h"

@@ -363,6 +363,9 @@ TEST_F(PanelInputTest, PseHoldsTheRunForThePauseTimer) {
     EXPECT_EQ(panel->PSETimer()->interval(), 2000);
     EXPECT_TRUE(panel->Display()->isVisible());
     EXPECT_EQ(Calculator::Stk[1], 0); // line 2 waits for the pause
+    // Its length checked, the pause ends at once: the run waits for the
+    // timer, not for the time.
+    panel->PSETimer()->start(0);
     ASSERT_TRUE(WaitFor([this] { return !Running(); }, 5000));
     EXPECT_EQ(pauseEnds, 1);
     EXPECT_EQ(Calculator::Stk[1], 1);

@@ -7,7 +7,7 @@
 
 #include <iostream>
 
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "panel/calc_container.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "engine/calculator.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "memory_files/memory_load.h"
 #include "shell/memory_file.h"
 

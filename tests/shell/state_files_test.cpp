@@ -13,7 +13,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "shell/data_files.h"
 #include "shell/memory_file.h"
 #include "shell/settings_file.h"
@@ -85,6 +85,9 @@ TEST_F(StateFilesTest, SavedStateComesBackAtTheNextStart) {
 }
 
 TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen) {
+    // The size limit is a parameter: a file need only be one byte over it,
+    // and the other rows stay well under it.
+    constexpr qint64 kLimit = 256 * 1024;
     const struct {
         const char* name;
         QByteArray bytes;
@@ -96,7 +99,7 @@ TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen
         {"invalid UTF-8", "{\"Stk-X\":1,\"PRG-001\":\"\xFF\xFE\"}"},
         {"number out of range", "{\"Stk-X\":1e999}"},
         {"wrong types", "{\"Stk-X\":\"12\",\"REG-03\":7}"},
-        {"20 MB", QByteArray(20 * 1024 * 1024, ' ')},
+        {"one byte over the size limit", QByteArray(kLimit + 1, ' ')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +109,7 @@ TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen
         Put(MemoryFile::kFileName, c.bytes);
         Reset();
         Calculator::StoReg[3] = 0;
-        const StateFiles::Restored restored = StateFiles::Restore(folder.path());
+        const StateFiles::Restored restored = StateFiles::Restore(folder.path(), kLimit);
         ASSERT_EQ(restored.notes.size(), 1);
         EXPECT_FALSE(restored.keepMemory);
         ASSERT_EQ(Kept().size(), 1);

@@ -2,7 +2,7 @@
 
 #include "engine/clear_keys.h"
 #include "engine/entry.h"
-#include "finance/tvm_brain.h"
+#include "engine/tvm_brain.h"
 #include "finance/tvm_keys.h"
 #include "key_helpers.h"
 #include "shell/undo.h"

@@ -2,25 +2,28 @@
 // program line can run. Every sequence the keyboard can record has a row,
 // and runs the function the same keys run live.
 //
+// The table is the one place that sees both the engine's keys and the
+// financial keys (finance/ is built on engine/): engine/executor.h declares
+// it, and the engine walks it without knowing what the rows call.
+//
 // A row names its function through KEY(KeyNN), which keeps the name and the
 // function together; each module's rows stay in a block of their own.
-#include "executor.h"
+#include "../engine/executor.h"
 
+#include "../engine/arithmetic_keys.h"
+#include "../engine/clear_keys.h"
+#include "../engine/entry.h"
+#include "../engine/math_keys.h"
+#include "../engine/program_keys.h"
+#include "../engine/register_arith.h"
+#include "../engine/registers.h"
+#include "../engine/stack_keys.h"
+#include "../engine/statistics.h"
 #include "../finance/amortization.h"
 #include "../finance/cash_flows.h"
-#include "../finance/tvm_keys.h"
-#include "arithmetic_keys.h"
-#include "clear_keys.h"
-#include "entry.h"
-#include "math_keys.h"
-#include "program_keys.h"
-#include "register_arith.h"
-#include "registers.h"
-#include "stack_keys.h"
-#include "statistics.h"
-
 #include "../finance/date_bond_keys.h"
 #include "../finance/dprc_keys.h"
+#include "../finance/tvm_keys.h"
 
 namespace Executor {
 

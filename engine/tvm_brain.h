@@ -1,5 +1,10 @@
-// Time value of money: the financial registers, payment timing, the solvers
-// of the TVM equation and the amortization walk.
+// Time value of money: the financial registers n, i, PV, PMT, FV with the
+// payment timing, the odd-period mode and the amortization results. They sit
+// beside the stack and the storage registers because STO, RCL, register
+// arithmetic, the clears, the panel and the files read and write them
+// directly. The solvers of the TVM equation and the amortization walk belong
+// to the financial functions and are defined in finance/; nothing in engine/
+// calls them.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,8 @@ class TvmBrain {
     void ClearTvmData();
     // Begin and Odd false.
     void ClearTvmMode();
+
+    // Defined in finance/ (tvm_brain.cpp, amortization.cpp).
 
     // The present value the other registers imply at rate r (percent);
     // changes no register. At r ≤ -100 % it raises the error flag (with the
