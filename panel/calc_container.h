@@ -15,9 +15,9 @@
 
 #include "engine/frontend.h"
 #include "engine/global_variables.h"
-#include "panel/key_faces.h"
 #include "panel/panel_controls.h"
 #include "panel/panel_look.h"
+#include "pictures/key_faces.h"
 
 class QTimer;
 

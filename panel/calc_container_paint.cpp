@@ -10,7 +10,7 @@
 #include "panel/calc_container.h"
 #include "panel/glyph_walk.h"
 #include "panel/panel_geometry.h"
-#include "panel/pictures.h"
+#include "pictures/pictures.h"
 
 namespace Gui {
 

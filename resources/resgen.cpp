@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "art.h"
-#include "panel/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 #include "sounds.h"
 
 namespace {

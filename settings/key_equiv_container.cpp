@@ -11,7 +11,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "panel/design_table.h"
-#include "panel/pictures.h"
+#include "pictures/pictures.h"
 #include "settings/settings_host.h"
 #include "toolkit/fitted_fonts.h"
 #include "toolkit/readable_text.h"

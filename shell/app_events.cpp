@@ -30,9 +30,9 @@
 #include "menu_bar.h"
 #include "messages.h"
 #include "panel/clipboard_number.h"
-#include "panel/pictures.h"
-#include "panel/resources.h"
+#include "pictures/pictures.h"
 #include "quit_key.h"
+#include "toolkit/resources.h"
 #include "undo.h"
 #include "when_drawn.h"
 

@@ -10,14 +10,14 @@
 
 #include "engine/app_info.h"
 #include "engine/global_variables.h"
-#include "panel/resources.h"
-#include "panel/system_services.h"
+#include "services/system_services.h"
 #include "shell/app.h"
 #include "shell/app_events.h"
 #include "shell/front_end.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/quit_signals.h"
+#include "toolkit/resources.h"
 
 namespace Shell {
 

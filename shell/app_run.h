@@ -3,7 +3,7 @@
 // the whole application with a synthesizer of its own.
 #pragma once
 
-#include "panel/speech_queue.h"
+#include "services/speech_queue.h"
 
 namespace Shell {
 

@@ -12,11 +12,11 @@
 #include "memory_files/memory_file_actions.h"
 #include "memory_panel/memory_container.h"
 #include "panel/calc_container.h"
-#include "panel/keyboard_capture.h"
 #include "panel/panel_actions.h"
 #include "panel/panel_input.h"
 #include "settings/panel_settings_host.h"
 #include "settings/settings_window.h"
+#include "shell/keyboard_capture.h"
 #include "tape/tape_container.h"
 #include "when_drawn.h"
 

@@ -1,5 +1,5 @@
 // q7n-classic: the application executable.
-#include "panel/speech_queue.h"
+#include "services/speech_queue.h"
 #include "shell/app_run.h"
 
 int main(int argc, char** argv) {

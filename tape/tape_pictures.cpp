@@ -1,6 +1,6 @@
 #include "tape_pictures.h"
 
-#include "panel/pictures.h"
+#include "pictures/pictures.h"
 
 namespace Gui {
 

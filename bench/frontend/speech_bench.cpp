@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "panel/speech_queue.h"
+#include "services/speech_queue.h"
 
 namespace {
 

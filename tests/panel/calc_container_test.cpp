@@ -34,8 +34,8 @@
 #include "panel/calc_container.h"
 #include "panel/guarded.h"
 #include "panel/panel_geometry.h"
-#include "panel/pictures.h"
-#include "panel/resources.h"
+#include "pictures/pictures.h"
+#include "toolkit/resources.h"
 
 namespace {
 

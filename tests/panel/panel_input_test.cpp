@@ -14,10 +14,10 @@
 
 #include "engine/run.h"
 #include "panel/calc_container.h"
-#include "panel/keyboard_capture.h"
 #include "panel/panel_input.h"
-#include "panel/resources.h"
-#include "panel/system_services.h"
+#include "services/system_services.h"
+#include "shell/keyboard_capture.h"
+#include "toolkit/resources.h"
 
 namespace {
 

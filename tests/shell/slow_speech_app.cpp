@@ -25,8 +25,8 @@
 
 #include <sys/socket.h>
 
-#include "panel/keyboard_capture.h"
 #include "shell/app_run.h"
+#include "shell/keyboard_capture.h"
 
 namespace {
 

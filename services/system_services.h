@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/frontend.h"
-#include "panel/sounds.h"
+#include "services/sounds.h"
 
 namespace Gui {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "panel/resources.h"
-#include "panel/sound_backend.h"
+#include "services/sound_backend.h"
+#include "toolkit/resources.h"
 
 namespace Gui {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "panel/panel_geometry.h"
-#include "panel/resources.h"
+#include "toolkit/resources.h"
 
 namespace Gui {
 

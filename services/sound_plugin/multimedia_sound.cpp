@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "panel/sound_backend.h"
+#include "services/sound_backend.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <future>
 #include <thread>
 
-#include "panel/bitmap_file.h"
-#include "panel/pictures.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/pictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "panel/speech_service.h"
+#include "services/speech_service.h"
 
 namespace {
 

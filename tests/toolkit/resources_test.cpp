@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "panel/picture_files.h"
-#include "panel/resources.h"
-#include "panel/sounds.h"
+#include "pictures/picture_files.h"
 #include "rule_name.h"
+#include "services/sounds.h"
+#include "toolkit/resources.h"
 
 namespace {
 

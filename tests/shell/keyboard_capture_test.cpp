@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "panel/keyboard_capture.h"
+#include "shell/keyboard_capture.h"
 
 namespace {
 

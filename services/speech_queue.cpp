@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "panel/speech_service.h"
+#include "services/speech_service.h"
 
 namespace Gui {
 

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "panel/bitmap_file.h"
+#include "pictures/bitmap_file.h"
 
 namespace Gui {
 

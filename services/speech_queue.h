@@ -22,7 +22,7 @@
 #include <chrono>
 #include <functional>
 
-#include "panel/system_services.h"
+#include "services/system_services.h"
 
 class QThread;
 

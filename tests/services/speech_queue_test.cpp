@@ -12,8 +12,8 @@
 #include <chrono>
 #include <memory>
 
-#include "panel/keyboard_capture.h"
-#include "panel/speech_queue.h"
+#include "services/speech_queue.h"
+#include "shell/keyboard_capture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/picture_files.h"
+#include "pictures/picture_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "panel/picture_files.h"
+#include "pictures/picture_files.h"
 
 // Set by the build: the install's folder of executables (relative to the
 // prefix, or absolute), where it puts the resource folder and the plug-in,

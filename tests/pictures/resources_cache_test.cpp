@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "panel/bitmap_file.h"
-#include "panel/pictures.h"
-#include "panel/sounds.h"
-#include "panel/system_services.h"
+#include "pictures/bitmap_file.h"
+#include "pictures/pictures.h"
+#include "services/sounds.h"
+#include "services/system_services.h"
 
 namespace {
 

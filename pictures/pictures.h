@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/picture_files.h"
+#include "pictures/picture_files.h"
 
 class QObject;
 class QPainter;

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "panel/bitmap_file.h"
 #include "panel/design_table.h"
-#include "panel/resources.h"
+#include "pictures/bitmap_file.h"
+#include "toolkit/resources.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "panel/design_table.h"
-#include "panel/pictures.h"
+#include "pictures/pictures.h"
 
 namespace Gui {
 
