@@ -178,7 +178,6 @@ void AppEvents::Event_Open() {
     Global_Variables::objCalc->DspNumber(Calculator::dspLine);
     Global_Variables::objCalc->UpdateDisplay();
 
-    QGuiApplication::setWindowIcon(WindowIcon());
     window_ = std::make_unique<MainWindow>(*hosted_);
     window_->setMenuBar(bar_);
     connect(window_.get(), &MainWindow::closeRequested, this, &AppEvents::RequestQuit, Qt::QueuedConnection);
@@ -189,6 +188,9 @@ void AppEvents::Event_Open() {
     // whether the tags' font draws the return mark means a search through
     // the fonts: the keys are given their tags once the window is drawn.
     WhenDrawn(window_->Content(), [this] { hosted_->UpdateHelpTags(); });
+    // Reading the icon's pictures would delay the first paint; the window
+    // manager takes an icon set on a window already shown.
+    WhenDrawn(window_->Content(), [] { QGuiApplication::setWindowIcon(WindowIcon()); });
     Global_Variables::bPrint = Settings_Vars::bTrace && Global_Variables::bWinTape;
     clipboardText_ = ClipboardHoldsText();
     Event_EnableMenuItems();

@@ -51,9 +51,10 @@ TEST_F(ShellTest, FirstStartMakesTheFoldersAndShowsTheCalculatorAtScale03) {
 }
 
 // The desktop shows the program's icon for its windows, in the sizes an X
-// window's icon takes.
+// window's icon takes, from the moment the window has been drawn.
 TEST_F(ShellTest, TheWindowsHaveTheProgramsIcon) {
     Start();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 5000));
     const QList<QSize> sizes = events->mainWindow()->windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(48, 48)));
     EXPECT_TRUE(sizes.contains(QSize(128, 128)));
