@@ -27,6 +27,7 @@
 #include "settings/settings_choices.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
+#include "support/screen_grab.h"
 
 using Panel = Gui::MemoryContainer;
 using MemoryEdits::List;
@@ -221,10 +222,8 @@ TEST_F(MemoryPanelTest, AfterEachRefreshTheScreenShowsWhatAFreshPaintShows) {
     panel->Event_Open();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    const auto onScreen = [this] {
-        return panel->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto freshPaint = [this] { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto onScreen = [this] { return ScreenGrab::OnScreen(*panel); };
+    const auto freshPaint = [this] { return ScreenGrab::FreshPaint(*panel); };
     struct Step {
         const char* rule;
         std::function<void()> key;

@@ -35,6 +35,7 @@
 #include "panel/guarded.h"
 #include "panel/panel_geometry.h"
 #include "pictures/pictures.h"
+#include "support/screen_grab.h"
 #include "toolkit/resources.h"
 
 namespace {
@@ -293,10 +294,8 @@ TEST_F(PanelTest, AfterEachRefreshTheScreenShowsEveryKeyAsItLooksNow) {
     LayOut(0.3);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    const auto onScreen = [this] {
-        return panel->screen()->grabWindow(panel->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const auto freshPaint = [this] { return panel->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto onScreen = [this] { return ScreenGrab::OnScreen(*panel); };
+    const auto freshPaint = [this] { return ScreenGrab::FreshPaint(*panel); };
     struct Step {
         const char* rule;
         std::function<void()> change;

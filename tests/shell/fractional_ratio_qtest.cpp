@@ -18,19 +18,11 @@
 #include "shell/front_end.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "started_shell.h"
 
 namespace {
 
-class RecordingMessages final : public Shell::Messages {
-  public:
-    QStringList shown;
-    void Show(const QString& text) override { shown << text; }
-};
-
-QString DataFolder() {
-    return QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) +
-           QStringLiteral("/OrvaneSoftware/Orvane-Q7N Classic");
-}
+using StartedShell::DataFolder;
 
 } // namespace
 
@@ -38,10 +30,7 @@ class FractionalRatioTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        QDir(DataFolder()).removeRecursively();
-        QVERIFY(QDir().mkpath(DataFolder()));
-    }
+    void init() { QVERIFY(StartedShell::ClearData()); }
 
     void cleanup() { events_.reset(); }
 
@@ -76,19 +65,13 @@ class FractionalRatioTest : public QObject {
 
   private:
     void Start(const QByteArray& settings) {
-        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settings);
-        file.close();
-        events_ = std::make_unique<Shell::AppEvents>(std::make_unique<Shell::FrontEnd>(), messages_);
-        events_->Event_Open();
+        QVERIFY(StartedShell::WriteSettings(settings));
+        events_ = StartedShell::Open(messages_);
     }
 
-    QAction* Item(const char* name) const {
-        return Shell::FindEntry(events_->menuBar(), QString::fromLatin1(name));
-    }
+    QAction* Item(const char* name) const { return StartedShell::Item(*events_, name); }
 
-    RecordingMessages messages_;
+    StartedShell::RecordingMessages messages_;
     std::unique_ptr<Shell::AppEvents> events_;
 };
 

@@ -29,19 +29,11 @@
 #include "shell/front_end.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "started_shell.h"
 
 namespace {
 
-class RecordingMessages final : public Shell::Messages {
-  public:
-    QStringList shown;
-    void Show(const QString& text) override { shown << text; }
-};
-
-QString DataFolder() {
-    return QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) +
-           QStringLiteral("/OrvaneSoftware/Orvane-Q7N Classic");
-}
+using StartedShell::DataFolder;
 
 constexpr int kFrame = 2; // the offscreen platform's frame, each side
 
@@ -51,10 +43,7 @@ class SmallScreenTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() {
-        QDir(DataFolder()).removeRecursively();
-        QVERIFY(QDir().mkpath(DataFolder()));
-    }
+    void init() { QVERIFY(StartedShell::ClearData()); }
 
     void cleanup() { events_.reset(); }
 
@@ -197,27 +186,16 @@ class SmallScreenTest : public QObject {
 
   private:
     void Start(const QByteArray& settings) {
-        QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settings);
-        file.close();
-        auto hosted = std::make_unique<Shell::FrontEnd>();
-        hosted_ = hosted.get();
-        events_ = std::make_unique<Shell::AppEvents>(std::move(hosted), messages_);
-        events_->Event_Open();
+        QVERIFY(StartedShell::WriteSettings(settings));
+        events_ = StartedShell::Open(messages_, &hosted_);
     }
 
-    QAction* Item(const char* name) const {
-        return Shell::FindEntry(events_->menuBar(), QString::fromLatin1(name));
-    }
+    QAction* Item(const char* name) const { return StartedShell::Item(*events_, name); }
 
-    static QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    static QRect Screen() { return StartedShell::AvailableArea(); }
+    static QString Text(const QRect& r) { return StartedShell::FrameText(r); }
 
-    static QString Text(const QRect& r) {
-        return QStringLiteral("frame %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-    }
-
-    RecordingMessages messages_;
+    StartedShell::RecordingMessages messages_;
     Shell::FrontEnd* hosted_ = nullptr;
     std::unique_ptr<Shell::AppEvents> events_;
 };
