@@ -356,20 +356,7 @@ bool AppEvents::_mEditCopy_Action() {
 }
 
 bool AppEvents::_mEditPaste_Action() {
-    const std::optional<double> number = Gui::ClipboardNumber(QGuiApplication::clipboard()->text());
-    if (!number) {
-        Global_Methods::PlaySound(-1);
-        return true;
-    }
-    if (Calculator::bLift) {
-        Calculator::LiftStack();
-    }
-    Calculator::Stk[1] = *number;
-    if (Global_Variables::bPrint) {
-        Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*number));
-    }
-    Calculator::EndOfEditing();
-    RedrawCalc();
+    Gui::PasteIntoX();
     return true;
 }
 
