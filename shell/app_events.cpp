@@ -231,8 +231,9 @@ bool AppEvents::Event_CancelClose() {
 
 QStringList AppEvents::Event_CommitData() {
     // The session may yet go on (a log-out can be cancelled), and the quit
-    // that ends it saves again. Closing the tape to save it stopped its
-    // printing; it prints on as before.
+    // that ends it saves again. Saving closes the tape, which switches
+    // printing off: where it was on, it is switched on again for the rest of
+    // the session.
     const bool printing = Global_Variables::bPrint;
     const QStringList failures = SaveFiles();
     Global_Variables::bPrint = printing;
