@@ -129,9 +129,9 @@ void SetUi(MemoryFileUi* ui) {
     g_ui = ui;
 }
 
-ReadResult ReadFileBytes(const QString& path) {
+ReadResult ReadFileBytes(const QString& path, qint64 maxBytes) {
     using Status = GuardedFile::ReadResult::Status;
-    GuardedFile::ReadResult read = GuardedFile::Read(path, kMaxFileBytes);
+    GuardedFile::ReadResult read = GuardedFile::Read(path, maxBytes);
     ReadResult result;
     switch (read.status) {
     case Status::Read:

@@ -39,12 +39,12 @@ void SetUi(MemoryFileUi* ui);
 inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
 // The file's bytes, or why it cannot be read: a folder, a pipe, a device or
-// a file over kMaxFileBytes is refused before anything is read from it.
+// a file over maxBytes is refused before anything is read from it.
 struct ReadResult {
     QByteArray bytes;
     std::optional<std::string> error;
 };
-ReadResult ReadFileBytes(const QString& path);
+ReadResult ReadFileBytes(const QString& path, qint64 maxBytes = kMaxFileBytes);
 
 // Writes bytes as the file's whole content through a temporary file that
 // replaces it only once complete, so a failed save keeps the previous file.

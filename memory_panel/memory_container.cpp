@@ -471,31 +471,31 @@ void MemoryContainer::Fill(bool everyRow) {
     };
     // Only the rows whose texts changed are handed over: making a QString
     // of every cell would cost as much as the rest of the refresh.
-    const auto handOver = [everyRow](const auto& rows, auto&& put) {
+    const auto forEachRowToHandOver = [everyRow](const auto& rows, auto&& setRow) {
         for (size_t row = 0; row < rows.size(); ++row) {
             if (everyRow || rows[row]) {
-                put(static_cast<int>(row), row);
+                setRow(static_cast<int>(row), row);
             }
         }
     };
 
     MemoryListModel* stack = Model(List::Stack);
-    handOver(changed.stack, [&](int row, size_t at) {
+    forEachRowToHandOver(changed.stack, [&](int row, size_t at) {
         stack->SetText(row, 1, text(texts_.stack[at]));
         if (row == 3) {
             stack->SetText(row, 0, text(texts_.xLabel));
         }
     });
     MemoryListModel* financial = Model(List::Financial);
-    handOver(changed.financial,
-             [&](int row, size_t at) { financial->SetText(row, 1, text(texts_.financial[at])); });
+    forEachRowToHandOver(changed.financial,
+                         [&](int row, size_t at) { financial->SetText(row, 1, text(texts_.financial[at])); });
     MemoryListModel* registers = Model(List::Registers);
-    handOver(changed.registers, [&](int row, size_t at) {
+    forEachRowToHandOver(changed.registers, [&](int row, size_t at) {
         registers->SetText(row, 1, text(texts_.registers[at]));
         registers->SetText(row, 2, text(texts_.counts[at]));
     });
     MemoryListModel* program = Model(List::Program);
-    handOver(changed.program, [&](int row, size_t at) {
+    forEachRowToHandOver(changed.program, [&](int row, size_t at) {
         program->SetText(row, 0, text(texts_.programKeys[at]));
         program->SetText(row, 1, text(texts_.programCodes[at]));
     });

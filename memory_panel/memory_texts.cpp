@@ -51,8 +51,8 @@ std::string& OneLine(std::string& text) {
     return text;
 }
 
-// Puts text into cell; whether the cell's text changed.
-bool Put(std::string& cell, std::string&& text) {
+// Sets the cell to text; whether its text changed.
+bool UpdateText(std::string& cell, std::string&& text) {
     if (cell == text) {
         return false;
     }
@@ -63,14 +63,15 @@ bool Put(std::string& cell, std::string&& text) {
 // The text of a value, made again only when `remake` or when the value is
 // not the one it was made from (compared bit for bit: -0 and NaN too);
 // whether the text changed.
-bool PutValue(std::string& cell, double& madeFrom, double value, bool remake, std::string_view suffix = {}) {
+bool UpdateValueText(std::string& cell, double& madeFrom, double value, bool remake,
+                     std::string_view suffix = {}) {
     if (!remake && std::bit_cast<uint64_t>(madeFrom) == std::bit_cast<uint64_t>(value)) {
         return false;
     }
     madeFrom = value;
     std::string text = Global_Methods::Display(value);
     text += suffix;
-    return Put(cell, std::move(text));
+    return UpdateText(cell, std::move(text));
 }
 
 } // namespace
@@ -85,24 +86,24 @@ ChangedRows Read(PanelTexts& texts) {
 
     constexpr size_t kStackCell[kStackRows] = {4, 3, 2, 1, 0};
     for (size_t row = 0; row < kStackRows; ++row) {
-        changed.stack[row] =
-            PutValue(texts.stack[row], texts.stackValues[row], Calculator::Stk[kStackCell[row]], remake);
+        changed.stack[row] = UpdateValueText(texts.stack[row], texts.stackValues[row],
+                                             Calculator::Stk[kStackCell[row]], remake);
     }
-    if (Put(texts.xLabel, Calculator::bLift ? "X\u2191" : "X")) {
+    if (UpdateText(texts.xLabel, Calculator::bLift ? "X\u2191" : "X")) {
         changed.stack[3] = true;
     }
 
     const TvmBrain& fin = *Calculator::Fin;
     const double finValues[kFinancialRows] = {fin.N, fin.xI, fin.PV, fin.PMT, fin.FV};
     for (size_t row = 0; row < kFinancialRows; ++row) {
-        changed.financial[row] = PutValue(texts.financial[row], texts.financialValues[row], finValues[row],
-                                          remake, row == 1 ? "%" : "");
+        changed.financial[row] = UpdateValueText(texts.financial[row], texts.financialValues[row],
+                                                 finValues[row], remake, row == 1 ? "%" : "");
     }
 
     for (size_t j = 0; j < Calculator::kRegisters; ++j) {
         const bool value =
-            PutValue(texts.registers[j], texts.registerValues[j], Calculator::StoReg[j], remake);
-        const bool count = Put(texts.counts[j], std::to_string(Calculator::Nj[j]));
+            UpdateValueText(texts.registers[j], texts.registerValues[j], Calculator::StoReg[j], remake);
+        const bool count = UpdateText(texts.counts[j], std::to_string(Calculator::Nj[j]));
         changed.registers[j] = value || count;
     }
 

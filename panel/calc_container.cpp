@@ -75,6 +75,14 @@ custLBL* CalcContainer::MakeLabel(std::string_view name, const char* text) {
 }
 
 void CalcContainer::CreateControls() {
+    // In this order: a control made later lies above those made before it.
+    CreateFrameAndDisplay();
+    CreateKeyboards();
+    CreateKeys();
+    CreateTimers();
+}
+
+void CalcContainer::CreateFrameAndDisplay() {
     backFrame_ = new PaintCanvas(this);
     backFrame_->setObjectName(QStringLiteral("backFrame"));
     backFrame_->setGeometry(0, 0, PanelDesign::kWidth, PanelDesign::kFrameHeight);
@@ -94,7 +102,9 @@ void CalcContainer::CreateControls() {
     Display_->setCursor(Qt::PointingHandCursor);
     Display_->onPaint = [this](QPainter& painter) { Display_Paint(painter); };
     Display_->onMouseDown = [this](const QPoint& globalPos) { Display_MouseDown(globalPos); };
+}
 
+void CalcContainer::CreateKeyboards() {
     kbdNormal_ = new imgCanvas(this);
     kbdNormal_->setObjectName(QStringLiteral("kbdNormal"));
     SetDesign(kbdNormal_, DesignOf("kbdNormal"));
@@ -107,7 +117,9 @@ void CalcContainer::CreateControls() {
     kbdFon_->onPaint = [this](QPainter& painter) { kbdFon_Paint(painter); };
     kbdFon_->hide();
     kbdFon_->setEnabled(false);
+}
 
+void CalcContainer::CreateKeys() {
     for (const int index : PanelDesign::kKeyCreationOrder) {
         const PanelDesign::Key& design = PanelDesign::kKeys[static_cast<size_t>(index)];
         auto* key = new KbdKeyMaster(index, this);
@@ -139,7 +151,9 @@ void CalcContainer::CreateControls() {
         kbdNormal_->update();
         kbdFon_->update();
     };
+}
 
+void CalcContainer::CreateTimers() {
     PSETimer_ = new QTimer(this);
     PSETimer_->setObjectName(QStringLiteral("PSETimer"));
     PSETimer_->setInterval(kPauseTimerMs);

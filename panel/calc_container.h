@@ -134,6 +134,13 @@ class CalcContainer : public QWidget, public ::CalcContainer {
 
   private:
     void CreateControls();
+    // The frame, the display's labels and the display on it.
+    void CreateFrameAndDisplay();
+    // The keyboard canvases the keys lie on.
+    void CreateKeyboards();
+    // The keys, and what they do once their faces are made.
+    void CreateKeys();
+    void CreateTimers();
     custLBL* MakeLabel(std::string_view name, const char* text);
     void ApplyLook(const PanelLook& look);
     void FitDisplayWidth();

@@ -1,49 +1,24 @@
 #include "clipboard_number.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
 #include "engine/numtext.h"
 
 namespace Gui {
 
 namespace {
 
-// The characters with Unicode's White_Space property, in UTF-8.
-constexpr std::string_view kWhiteSpace[] = {
-    "\t",     "\n",     "\v",     "\f",     "\r",     " ",      "\u0085", "\u00a0", "\u1680",
-    "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
-    "\u2009", "\u200a", "\u2028", "\u2029", "\u202f", "\u205f", "\u3000",
-};
-
-// UTF-8 never starts a character inside another, so a whole character is
-// all that a match at either end can take away.
-std::string_view TrimWhiteSpace(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (const std::string_view space : kWhiteSpace) {
-            if (text.starts_with(space)) {
-                text.remove_prefix(space.size());
-                trimmed = true;
-            }
-            if (text.ends_with(space)) {
-                text.remove_suffix(space.size());
-                trimmed = true;
-            }
-        }
-    }
-    return text;
-}
-
-} // namespace
-
-std::string PlainText(double x) {
-    return NumText::NumberToText(x == 0 ? 0.0 : x);
-}
-
-std::optional<double> PlainNumber(std::string_view text) {
-    text = TrimWhiteSpace(text);
+// The number a text holds when it is one finite number written without a
+// locale and nothing else, white space included.
+std::optional<double> WholeNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
@@ -67,12 +42,43 @@ std::optional<double> PlainNumber(std::string_view text) {
     return value;
 }
 
+} // namespace
+
+std::string PlainText(double x) {
+    return NumText::NumberToText(x == 0 ? 0.0 : x);
+}
+
+std::optional<double> PlainNumber(std::string_view text) {
+    // A byte that is no UTF-8 becomes U+FFFD, which no number holds.
+    return ClipboardNumber(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 QString ClipboardText(double x) {
     return QString::fromStdString(PlainText(x));
 }
 
 std::optional<double> ClipboardNumber(const QString& text) {
-    return PlainNumber(text.toStdString());
+    // trimmed() takes away exactly the characters with Unicode's White_Space
+    // property.
+    return WholeNumber(text.trimmed().toStdString());
+}
+
+void PasteIntoX() {
+    const std::optional<double> value = ClipboardNumber(QGuiApplication::clipboard()->text());
+    if (!value) {
+        // Refused like a key number entry cannot take: nothing changes.
+        Global_Methods::PlaySound(-1);
+        return;
+    }
+    if (Calculator::bLift) {
+        Calculator::LiftStack();
+    }
+    Calculator::Stk[1] = *value;
+    if (Global_Variables::bPrint) {
+        Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*value));
+    }
+    Calculator::EndOfEditing();
+    Global_Variables::objCalc->UpdateDisplay();
 }
 
 } // namespace Gui

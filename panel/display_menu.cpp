@@ -5,7 +5,6 @@
 
 #include "engine/calculator.h"
 #include "engine/clear_keys.h"
-#include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "panel/calc_container.h"
 #include "panel/clipboard_number.h"
@@ -50,17 +49,8 @@ void CalcContainer::DisplayMenuChosen(const QString& item) {
     if (item == QLatin1String("Copy")) {
         QGuiApplication::clipboard()->setText(ClipboardText(Calculator::Stk[1]));
     } else if (item == QLatin1String("Paste")) {
-        const std::optional<double> value = ClipboardNumber(QGuiApplication::clipboard()->text());
-        if (!value) {
-            // Refused like a key number entry cannot take: nothing changes.
-            Global_Methods::PlaySound(-1);
-            return;
-        }
-        if (Calculator::bLift)
-            Calculator::LiftStack();
-        Calculator::Stk[1] = *value;
-        if (Global_Variables::bPrint)
-            Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*value));
+        PasteIntoX();
+        return;
     } else if (item == QLatin1String("Clear")) {
         Calculator::Key35();
     } else {

@@ -99,8 +99,8 @@ constexpr Popup kTabBeforeButtons[] = {
 };
 constexpr Popup kTabAfterEditor[] = {Popup::DspBrght, Popup::HighLight};
 
-QString Name(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+QString FromLatin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QPointer<SettingsWindow> openWindow;
@@ -129,7 +129,7 @@ void SettingsWindow::CreateControls() {
     std::map<std::string_view, QGroupBox*> groups;
     for (const GroupDesign& design : kGroups) {
         auto* group = new QGroupBox(QString::fromUtf8(design.caption), page_);
-        group->setObjectName(Name(design.name));
+        group->setObjectName(FromLatin1(design.name));
         group->setGeometry(design.rect);
         groups[design.name] = group;
     }
@@ -144,9 +144,9 @@ void SettingsWindow::CreateControls() {
 
         auto* popup = new QComboBox(group);
         const SettingsChoices::PopupItems& items = SettingsChoices::Items(row.popup);
-        popup->setObjectName(Name(items.name));
+        popup->setObjectName(FromLatin1(items.name));
         for (int i = 0; i < items.count; ++i) {
-            popup->addItem(Name(items.items[static_cast<size_t>(i)]));
+            popup->addItem(FromLatin1(items.items[static_cast<size_t>(i)]));
         }
         popup->setGeometry(QRect(row.popupLeft, row.popupTop, row.popupWidth, 20).translated(-origin));
         popup->setCurrentIndex(row.designItem);
@@ -160,7 +160,7 @@ void SettingsWindow::CreateControls() {
         popups_[static_cast<size_t>(row.popup)] = popup;
 
         auto* label = new QLabel(QString::fromUtf8(row.caption), group);
-        label->setObjectName(Name(row.label));
+        label->setObjectName(FromLatin1(row.label));
         label->setGeometry(QRect(row.labelLeft, row.labelTop, row.labelWidth, 20).translated(-origin));
         // Text and fill both from the palette, so the label reads under any
         // desktop theme.

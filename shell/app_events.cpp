@@ -233,8 +233,9 @@ bool AppEvents::Event_CancelClose() {
 
 QStringList AppEvents::Event_CommitData() {
     // The session may yet go on (a log-out can be cancelled), and the quit
-    // that ends it saves again. Closing the tape to save it stopped its
-    // printing; it prints on as before.
+    // that ends it saves again. Saving closes the tape, which switches
+    // printing off: where it was on, it is switched on again for the rest of
+    // the session.
     const bool printing = Global_Variables::bPrint;
     const QStringList failures = SaveFiles();
     Global_Variables::bPrint = printing;
@@ -358,20 +359,7 @@ bool AppEvents::_mEditCopy_Action() {
 }
 
 bool AppEvents::_mEditPaste_Action() {
-    const std::optional<double> number = Gui::ClipboardNumber(QGuiApplication::clipboard()->text());
-    if (!number) {
-        Global_Methods::PlaySound(-1);
-        return true;
-    }
-    if (Calculator::bLift) {
-        Calculator::LiftStack();
-    }
-    Calculator::Stk[1] = *number;
-    if (Global_Variables::bPrint) {
-        Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*number));
-    }
-    Calculator::EndOfEditing();
-    RedrawCalc();
+    Gui::PasteIntoX();
     return true;
 }
 

@@ -41,7 +41,7 @@ class ShellPanelActions final : public Gui::PanelActions {
 
 } // namespace
 
-struct FrontEnd::Parts {
+struct FrontEnd::Panels {
     // The main window owns the panels once it has embedded them.
     QPointer<Gui::CalcContainer> calc;
     QPointer<Gui::TapeContainer> tape;
@@ -53,24 +53,24 @@ struct FrontEnd::Parts {
     std::unique_ptr<Gui::PanelSettingsHost> settingsHost;
 };
 
-FrontEnd::FrontEnd() : parts_(std::make_unique<Parts>()) {}
+FrontEnd::FrontEnd() : panels_(std::make_unique<Panels>()) {}
 
 FrontEnd::~FrontEnd() {
-    if (parts_->settingsHost != nullptr) {
+    if (panels_->settingsHost != nullptr) {
         Gui::SetSettingsHost(nullptr);
     }
-    if (Global_Variables::objCalc == parts_->calc) {
+    if (Global_Variables::objCalc == panels_->calc) {
         Global_Variables::objCalc = &Frontend::NullCalc();
     }
-    if (Global_Variables::objTape == parts_->tape) {
+    if (Global_Variables::objTape == panels_->tape) {
         Global_Variables::objTape = &Frontend::NullTape();
     }
-    if (Global_Variables::objMem == parts_->mem) {
+    if (Global_Variables::objMem == panels_->mem) {
         Global_Variables::objMem = &Frontend::NullMem();
     }
     // Panels never embedded (a start-up that stopped early) go here.
     for (QWidget* part :
-         std::initializer_list<QWidget*>{parts_->calc, parts_->tape, parts_->mem, parts_->capture}) {
+         std::initializer_list<QWidget*>{panels_->calc, panels_->tape, panels_->mem, panels_->capture}) {
         if (part != nullptr && part->parent() == nullptr) {
             delete part;
         }
@@ -78,20 +78,21 @@ FrontEnd::~FrontEnd() {
 }
 
 void FrontEnd::CreatePanels() {
-    if (parts_->calc != nullptr) {
+    if (panels_->calc != nullptr) {
         return;
     }
-    parts_->calc = Gui::CalcContainer::getInstance();
-    parts_->calc->SetInput(
-        std::make_unique<Gui::FrontPanelInput>(*parts_->calc, std::make_unique<ShellPanelActions>(*this)));
-    parts_->capture = new Gui::KeyboardCapture;
-    QObject::connect(parts_->capture, &Gui::KeyboardCapture::keyDown, parts_->calc,
+    panels_->calc = Gui::CalcContainer::getInstance();
+    panels_->calc->SetInput(
+        std::make_unique<Gui::FrontPanelInput>(*panels_->calc, std::make_unique<ShellPanelActions>(*this)));
+    panels_->capture = new Gui::KeyboardCapture;
+    QObject::connect(panels_->capture, &Gui::KeyboardCapture::keyDown, panels_->calc,
                      &Gui::CalcContainer::kbdDown);
-    QObject::connect(parts_->capture, &Gui::KeyboardCapture::keyUp, parts_->calc, &Gui::CalcContainer::kbdUp);
-    Global_Variables::objCalc = parts_->calc;
+    QObject::connect(panels_->capture, &Gui::KeyboardCapture::keyUp, panels_->calc,
+                     &Gui::CalcContainer::kbdUp);
+    Global_Variables::objCalc = panels_->calc;
     // After Defaults the panels shown and the menus' check marks follow the
     // reset flags at once.
-    parts_->settingsHost = std::make_unique<Gui::PanelSettingsHost>(*parts_->calc, [] {
+    panels_->settingsHost = std::make_unique<Gui::PanelSettingsHost>(*panels_->calc, [] {
         if (AppEvents* app = AppEvents::Instance()) {
             if (MainWindow* window = app->mainWindow()) {
                 window->UpdateLayout();
@@ -99,28 +100,28 @@ void FrontEnd::CreatePanels() {
             app->Event_EnableMenuItems();
         }
     });
-    Gui::SetSettingsHost(parts_->settingsHost.get());
+    Gui::SetSettingsHost(panels_->settingsHost.get());
 }
 
 QWidget* FrontEnd::TapePanel() {
-    if (parts_->tape == nullptr) {
-        parts_->tape = Gui::TapeContainer::getInstance();
-        parts_->tape->setViewCheckHook([](bool checked) {
+    if (panels_->tape == nullptr) {
+        panels_->tape = Gui::TapeContainer::getInstance();
+        panels_->tape->setViewCheckHook([](bool checked) {
             if (QAction* item = mViewTape()) {
                 item->setChecked(checked);
             }
         });
-        Global_Variables::objTape = parts_->tape;
+        Global_Variables::objTape = panels_->tape;
         OpenTape();
     }
-    return parts_->tape;
+    return panels_->tape;
 }
 
 QWidget* FrontEnd::MemoryPanel() {
-    if (parts_->mem == nullptr) {
-        parts_->mem = Gui::MemoryContainer::getInstance();
-        QPointer<Gui::KeyboardCapture> capture = parts_->capture;
-        parts_->mem->SetHooks({
+    if (panels_->mem == nullptr) {
+        panels_->mem = Gui::MemoryContainer::getInstance();
+        QPointer<Gui::KeyboardCapture> capture = panels_->capture;
+        panels_->mem->SetHooks({
             [capture] {
                 if (capture) {
                     capture->setFocus();
@@ -140,33 +141,33 @@ QWidget* FrontEnd::MemoryPanel() {
                 }
             },
         });
-        Global_Variables::objMem = parts_->mem;
+        Global_Variables::objMem = panels_->mem;
         OpenMemory();
     }
-    return parts_->mem;
+    return panels_->mem;
 }
 
 bool FrontEnd::TapePanelMade() const {
-    return parts_->tape != nullptr;
+    return panels_->tape != nullptr;
 }
 
 bool FrontEnd::MemoryPanelMade() const {
-    return parts_->mem != nullptr;
+    return panels_->mem != nullptr;
 }
 
 void FrontEnd::OpenPanels(QWidget* host) {
-    parts_->host = host;
+    panels_->host = host;
     OpenTape();
     OpenMemory();
     WhenDrawn(host, [this] { TapePanel(); });
 }
 
 void FrontEnd::OpenTape() {
-    Gui::TapeContainer* tape = parts_->tape;
-    if (tape == nullptr || parts_->host == nullptr || tape->parent() == parts_->host) {
+    Gui::TapeContainer* tape = panels_->tape;
+    if (tape == nullptr || panels_->host == nullptr || tape->parent() == panels_->host) {
         return;
     }
-    tape->setParent(parts_->host);
+    tape->setParent(panels_->host);
     // Printing is the start's to set, from trace mode and whether the tape
     // is shown, and nothing else sets it before the tape is there: a tape
     // opened after the start leaves it as the start left it.
@@ -180,11 +181,11 @@ void FrontEnd::OpenTape() {
 }
 
 void FrontEnd::OpenMemory() {
-    Gui::MemoryContainer* mem = parts_->mem;
-    if (mem == nullptr || parts_->host == nullptr || mem->parent() == parts_->host) {
+    Gui::MemoryContainer* mem = panels_->mem;
+    if (mem == nullptr || panels_->host == nullptr || mem->parent() == panels_->host) {
         return;
     }
-    mem->setParent(parts_->host);
+    mem->setParent(panels_->host);
     mem->Event_Open();
     if (AppEvents* app = AppEvents::Instance()) {
         app->Event_EnableMenuItems();
@@ -205,29 +206,29 @@ void FrontEnd::LoadMemoryFile() {
 }
 
 void FrontEnd::CalcPanelResized(double scale) {
-    parts_->calc->UpdateLayout(scale);
+    panels_->calc->UpdateLayout(scale);
 }
 
 void FrontEnd::MemoryPanelResized() {
-    if (parts_->mem != nullptr) {
-        parts_->mem->UpdLayout();
+    if (panels_->mem != nullptr) {
+        panels_->mem->UpdLayout();
     }
 }
 
 void FrontEnd::UpdateHelpTags() {
-    Gui::UpdHelpTagKeyEq(*parts_->calc);
+    Gui::UpdHelpTagKeyEq(*panels_->calc);
 }
 
 QString FrontEnd::SaveTape() {
     // A tape never made never read its file: there is nothing to write.
-    return parts_->tape != nullptr ? parts_->tape->Event_Close() : QString();
+    return panels_->tape != nullptr ? panels_->tape->Event_Close() : QString();
 }
 
 QWidget* FrontEnd::CalcPanel() {
-    return parts_->calc;
+    return panels_->calc;
 }
 QWidget* FrontEnd::KeyCapture() {
-    return parts_->capture;
+    return panels_->capture;
 }
 
 } // namespace Shell

@@ -1,4 +1,4 @@
-// The parts the main window hosts: the front panel with its input, the
+// What the main window hosts: the front panel with its input, the
 // keyboard capture, the paper tape and the memory panel, and the settings
 // window and memory-file dialogs of the File menu.
 #pragma once
@@ -37,8 +37,8 @@ class FrontEnd : public Hosted {
     void OpenTape();
     void OpenMemory();
 
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Panels;
+    std::unique_ptr<Panels> panels_;
 };
 
 } // namespace Shell

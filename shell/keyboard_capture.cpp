@@ -98,12 +98,12 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (releasedOnce) {
         // A switching key still held, its release already acted on.
-        held_.insert(key, Held{*code, true, false, true});
+        held_.insert(key, Held{*code, HoldKind::AlreadyLet});
         return;
     }
     const auto held = held_.constFind(key);
     if (held != held_.cend()) {
-        if (held->once) {
+        if (held->ActsOnce()) {
             return; // a repeat of a key that acts once while held
         }
         // A repeat that came without its release half: every repeat is a
@@ -115,31 +115,46 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
 
 void KeyboardCapture::Press(quint32 key, int64_t code) {
     held_.insert(key, Held{code});
+    bool focusLost = false;
     if (const auto index = TypedKeys::KeyDown(code)) {
         bool showsView = false;
         {
-            // Cleared again even when the press fails.
-            const QScopedValueRollback<bool> pressing(pressing_, true);
-            // A view that a key still down left for the next release is not
-            // this key's: only a view this press shows keeps its repeats
-            // from pressing it again. The other view stays for the release.
-            const bool otherView = std::exchange(Global_Variables::buUpEvent, false);
-            const auto restore = qScopeGuard([&] {
-                showsView = Global_Variables::buUpEvent;
-                Global_Variables::buUpEvent = showsView || otherView;
-            });
-            lostFocus_ = false;
-            emit keyDown(static_cast<int>(*index));
+            // Back to the stage before even when the press fails.
+            const QScopedValueRollback<PressStage> stage(pressStage_, PressStage::Pressing);
+            showsView = PressShowsView(static_cast<int>(*index));
+            focusLost = pressStage_ == PressStage::FocusLost;
         }
         const auto held = held_.find(key);
         if (held != held_.end()) {
-            held->showsView = showsView;
-            held->once = showsView || !KeyDispatch::RepeatsWhenHeld(KeyDispatch::CodeOfIndex(*index));
+            if (showsView) {
+                held->kind = HoldKind::HoldsView;
+            } else if (KeyDispatch::RepeatsWhenHeld(KeyDispatch::CodeOfIndex(*index))) {
+                held->kind = HoldKind::Repeats;
+            } else {
+                held->kind = HoldKind::ActsOnce;
+            }
         }
     }
-    if (std::exchange(lostFocus_, false)) {
+    if (focusLost) {
         ReleaseHeld();
     }
+}
+
+bool KeyboardCapture::PressShowsView(int index) {
+    bool showsView = false;
+    // A view that a key still down left for the next release is not this
+    // key's: only a view this press shows keeps its repeats from pressing it
+    // again. The other view stays for the release.
+    const bool otherView = std::exchange(Global_Variables::buUpEvent, false);
+    {
+        // Put back even when the press fails.
+        const auto restore = qScopeGuard([&] {
+            showsView = Global_Variables::buUpEvent;
+            Global_Variables::buUpEvent = showsView || otherView;
+        });
+        emit keyDown(index);
+    }
+    return showsView;
 }
 
 void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
@@ -149,7 +164,7 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         event->accept();
         const auto held = held_.constFind(key);
-        if (held == held_.cend() || held->once) {
+        if (held == held_.cend() || held->ActsOnce()) {
             return;
         }
     }
@@ -165,8 +180,8 @@ void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     // press that follows presses the key again, which is the repeat the key
     // is held for, or, for a switching key, is ignored. Without a time stamp
     // (an event a program made) no pair can be told apart at all.
-    if (!held->showsView || event->timestamp() == 0) {
-        const bool once = held->once;
+    if (held->kind != HoldKind::HoldsView || event->timestamp() == 0) {
+        const bool once = held->ActsOnce();
         Release(key);
         if (once && event->timestamp() != 0) {
             releasedOnce_ = StampedRelease{key, event->timestamp()};
@@ -184,9 +199,9 @@ void KeyboardCapture::Release(quint32 key) {
         return;
     }
     const int64_t code = held->code;
-    const bool released = held->released;
+    const bool alreadyLet = held->kind == HoldKind::AlreadyLet;
     held_.erase(held);
-    if (released) {
+    if (alreadyLet) {
         return;
     }
     if (const auto index = TypedKeys::KeyUp(code)) {
@@ -206,8 +221,8 @@ void KeyboardCapture::ReleaseWaiting() {
 
 void KeyboardCapture::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    if (pressing_) {
-        lostFocus_ = true; // the key's release must not come before its press is done
+    if (pressStage_ != PressStage::Idle) {
+        pressStage_ = PressStage::FocusLost; // the key's release must not come before its press is done
         return;
     }
     ReleaseHeld();

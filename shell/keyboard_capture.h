@@ -59,13 +59,25 @@ class KeyboardCapture final : public QWidget {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    // What a held key's repeats and release do.
+    enum class HoldKind {
+        Repeats,    // each repeat presses it again
+        ActsOnce,   // a switching key: its repeats are ignored
+        HoldsView,  // its own press left a held view: repeats ignored, the release completes the view
+        AlreadyLet, // a switching key whose release acted already: down again only by the
+                    // press half of a repeat pair, so its release sends nothing
+    };
     struct Held {
-        int64_t code;           // typed when the key went down
-        bool once = false;      // its repeats are ignored
-        bool showsView = false; // its own press left a held view for the release
-        // Its release has acted already: it is down again only by the
-        // press half of a repeat pair.
-        bool released = false;
+        int64_t code; // typed when the key went down
+        HoldKind kind = HoldKind::Repeats;
+        bool ActsOnce() const { return kind != HoldKind::Repeats; }
+    };
+    // Where the handling of a press stands, for a focus loss that comes in
+    // the middle of it.
+    enum class PressStage {
+        Idle,
+        Pressing,  // a keyDown is being handled
+        FocusLost, // and it took the focus away: the held keys are let go once it is done
     };
     struct StampedRelease {
         quint32 key;
@@ -76,6 +88,10 @@ class KeyboardCapture final : public QWidget {
     static bool PairedWith(const std::optional<StampedRelease>& release, quint32 key, quint64 press);
 
     void Press(quint32 key, int64_t code);
+    // Sends keyDown with the engine's held-view flag showing only what this
+    // press does; a view that a key still down left for its release stays
+    // for it. Returns whether this press left a view of its own.
+    bool PressShowsView(int index);
     void Release(quint32 key);
     // A release still waiting is a real one after all: it acts now.
     void ReleaseWaiting();
@@ -89,8 +105,7 @@ class KeyboardCapture final : public QWidget {
     // A switching key let go at once, whose repeat's press may follow.
     std::optional<StampedRelease> releasedOnce_;
     QTimer waitTimer_;
-    bool pressing_ = false;  // a keyDown is being handled
-    bool lostFocus_ = false; // and it took the focus away
+    PressStage pressStage_ = PressStage::Idle;
 };
 
 } // namespace Gui

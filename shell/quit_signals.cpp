@@ -42,7 +42,7 @@ void OnQuitSignal(int signal) {
 QuitSignals::QuitSignals() {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_[0] = wake_[1] = -1;
-        return; // the signals keep ending the process as before
+        return; // nothing caught: each signal keeps its default action and ends the process
     }
     wakeWriteEnd = wake_[1];
 

@@ -24,7 +24,7 @@ constexpr qint64 kPiece = qint64{1} << 16;
 // The most links a save follows to its file, as many as the system does.
 constexpr int kMostLinks = 40;
 
-ReadResult Failed(ReadResult::Status status, QString error = {}, QByteArray bytes = {}) {
+ReadResult FailedRead(ReadResult::Status status, QString error = {}, QByteArray bytes = {}) {
     return {status, std::move(bytes), std::move(error)};
 }
 
@@ -35,19 +35,19 @@ std::optional<ReadResult> Open(QFile& file, const QFileInfo& info, qint64 maxByt
     // Asked before opening: opening a pipe would wait for a writer, and a
     // device may never end. isFile() follows links.
     if (!info.exists())
-        return Failed(Status::Missing);
+        return FailedRead(Status::Missing);
     if (info.isDir())
-        return Failed(Status::Folder);
+        return FailedRead(Status::Folder);
     if (!info.isFile())
-        return Failed(Status::NotRegular);
+        return FailedRead(Status::NotRegular);
     if (info.size() > maxBytes)
-        return Failed(Status::TooLarge);
+        return FailedRead(Status::TooLarge);
 
     if (!file.open(QIODevice::ReadOnly))
-        return Failed(Status::OpenFailed, file.errorString());
+        return FailedRead(Status::OpenFailed, file.errorString());
     // Replaced by something else between the question and the opening.
     if (file.isSequential())
-        return Failed(Status::NotRegular);
+        return FailedRead(Status::NotRegular);
     return std::nullopt;
 }
 
@@ -66,20 +66,20 @@ std::optional<QString> NotReplaceable(const QString& path) {
         .arg(name);
 }
 
-struct Landing {
+struct SaveTarget {
     QString path;                   // the entry the save replaces or creates
     std::optional<QString> refusal; // why nothing may be written there
 };
 
-// Where a save to path lands: path itself, or where its links lead. A link
+// Where a save to path writes: path itself, or where its links lead. A link
 // to nothing lands on the missing target, which the save creates.
-Landing FollowLinks(const QString& path) {
+SaveTarget FollowLinks(const QString& path) {
     QByteArray entry = QFile::encodeName(path);
     for (int link = 0; link <= kMostLinks; ++link) {
         struct stat info {};
         if (lstat(entry.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            const QString landing = QFile::decodeName(entry);
-            return {landing, NotReplaceable(landing)};
+            const QString found = QFile::decodeName(entry);
+            return {found, NotReplaceable(found)};
         }
         QByteArray target(static_cast<qsizetype>(info.st_size > 0 ? info.st_size : 4095) + 1, '\0');
         const ssize_t size = readlink(entry.constData(), target.data(), static_cast<size_t>(target.size()));
@@ -132,13 +132,13 @@ ReadResult Read(const QString& path, qint64 maxBytes) {
         const qint64 got = file.read(bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             bytes.truncate(static_cast<qsizetype>(used));
-            return Failed(Status::ReadFailed, file.errorString(), std::move(bytes));
+            return FailedRead(Status::ReadFailed, file.errorString(), std::move(bytes));
         }
         if (got == 0)
             break;
         used += got;
         if (used > maxBytes)
-            return Failed(Status::GrewTooLarge);
+            return FailedRead(Status::GrewTooLarge);
     }
     bytes.truncate(static_cast<qsizetype>(used));
     return {Status::Read, std::move(bytes), {}};
@@ -182,11 +182,11 @@ ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_vie
 }
 
 std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
-    const Landing landing = FollowLinks(path);
-    if (landing.refusal)
-        return landing.refusal;
+    const SaveTarget target = FollowLinks(path);
+    if (target.refusal)
+        return target.refusal;
     // Given the end of the links, QSaveFile renames over that very entry.
-    QSaveFile file(landing.path);
+    QSaveFile file(target.path);
     // Unbuffered, so that a short write (a full disk, a file-size limit)
     // shows in write()'s count. A buffered write is only flushed by commit(),
     // which then loses the tail and still reports success.
@@ -209,7 +209,7 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
     }
     // Asked again as late as can be: the entry may have been replaced while
     // the file was written. Only the rename is left after the question.
-    if (auto refusal = NotReplaceable(landing.path)) {
+    if (auto refusal = NotReplaceable(target.path)) {
         file.cancelWriting();
         return refusal;
     }

@@ -111,30 +111,34 @@ class MemoryFileActionsTest : public EngineTest {
 // ---- Reading guards ----
 
 TEST_F(MemoryFileActionsTest, WhatIsNoPlainFileOrTooLargeIsRefusedBeforeItIsRead) {
+    // A limit of a few bytes stands for the application's: a file only has
+    // to cross it.
+    constexpr qint64 kLimit = 1024;
     const QString fifo = Path("pipe.q7n");
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     const QString big = Path("big.q7n");
     {
         QFile file(big);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(20 * 1024 * 1024));
+        ASSERT_TRUE(file.resize(5 * kLimit));
     }
     const QString overCap = Path("over.q7n");
-    Write(overCap, QByteArray(File_Actions::kMaxFileBytes + 1, ' '));
+    Write(overCap, QByteArray(kLimit + 1, ' '));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.q7n")));
     const std::pair<const char*, QString> cases[] = {
         {"a folder", Path("folder.q7n")},          {"a pipe (opening it would wait)", fifo},
-        {"a device", QStringLiteral("/dev/zero")}, {"20 MB", big},
+        {"a device", QStringLiteral("/dev/zero")}, {"five times the limit", big},
         {"one byte over the limit", overCap},      {"a missing file", Path("none.q7n")},
     };
     for (const auto& [name, path] : cases) {
-        const auto result = File_Actions::ReadFileBytes(path);
+        const auto result = File_Actions::ReadFileBytes(path, kLimit);
         EXPECT_TRUE(result.error.has_value()) << name;
         EXPECT_TRUE(result.bytes.isEmpty()) << name;
     }
     const QString good = Path("good.q7n");
     Write(good, kStackOnly);
-    const auto result = File_Actions::ReadFileBytes(good);
+    ASSERT_LE(static_cast<qint64>(sizeof kStackOnly), kLimit);
+    const auto result = File_Actions::ReadFileBytes(good, kLimit);
     EXPECT_FALSE(result.error.has_value());
     EXPECT_EQ(result.bytes, QByteArray(kStackOnly));
 }

@@ -45,6 +45,26 @@ TEST(ClipboardNumber, ThePastedNumberIsTheOnlyThingBetweenWhiteSpace) {
     }
 }
 
+TEST(ClipboardNumber, WhiteSpaceIsEveryCharacterWithUnicodesWhiteSpacePropertyAndNoOther) {
+    // Unicode's White_Space list, written out here so that the toolkit's
+    // idea of white space is checked against it.
+    const char16_t whiteSpace[] = {
+        0x0009, 0x000a, 0x000b, 0x000c, 0x000d, 0x0020, 0x0085, 0x00a0, 0x1680,
+        0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+        0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000,
+    };
+    // Invisible or separating, yet no white space: a number beside one is
+    // refused.
+    const char16_t noWhiteSpace[] = {0x0000, 0x001c, 0x001f, 0x180e, 0x200b, 0x2060, 0xfeff};
+    const auto around = [](char16_t c) { return (QChar(c) + QStringLiteral("7") + QChar(c)).toStdString(); };
+    for (const char16_t c : whiteSpace) {
+        EXPECT_EQ(Gui::PlainNumber(around(c)), 7.0) << std::hex << static_cast<unsigned>(c);
+    }
+    for (const char16_t c : noWhiteSpace) {
+        EXPECT_EQ(Gui::PlainNumber(around(c)), std::nullopt) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
 TEST(ClipboardNumber, TheDisplayAndTheMemoryPanelTakeTheSameTexts) {
     for (const PasteCase& c : kPastes) {
         SCOPED_TRACE(c.rule);
