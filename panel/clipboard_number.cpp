@@ -1,15 +1,9 @@
 #include "clipboard_number.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "engine/calculator.h"
-#include "engine/global_methods.h"
-#include "engine/global_variables.h"
 #include "engine/numtext.h"
 
 namespace Gui {
@@ -61,24 +55,6 @@ std::optional<double> ClipboardNumber(const QString& text) {
     // trimmed() takes away exactly the characters with Unicode's White_Space
     // property.
     return WholeNumber(text.trimmed().toStdString());
-}
-
-void PasteIntoX() {
-    const std::optional<double> value = ClipboardNumber(QGuiApplication::clipboard()->text());
-    if (!value) {
-        // Refused like a key number entry cannot take: nothing changes.
-        Global_Methods::PlaySound(-1);
-        return;
-    }
-    if (Calculator::bLift) {
-        Calculator::LiftStack();
-    }
-    Calculator::Stk[1] = *value;
-    if (Global_Variables::bPrint) {
-        Global_Variables::objTape->PrintKey("Paste", Global_Methods::Display(*value));
-    }
-    Calculator::EndOfEditing();
-    Global_Variables::objCalc->UpdateDisplay();
 }
 
 } // namespace Gui

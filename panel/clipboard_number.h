@@ -31,11 +31,4 @@ std::optional<double> PlainNumber(std::string_view text);
 QString ClipboardText(double x);
 std::optional<double> ClipboardNumber(const QString& text);
 
-// The paste of the display's menu and of the Edit menu: the clipboard's
-// number goes into X as a finished number entry (the stack lifts where an
-// entry would lift it; "Paste" and the number go on the tape while
-// printing) and the display is drawn anew. A clipboard text that is no
-// number sounds the error tone and changes nothing.
-void PasteIntoX();
-
 } // namespace Gui

@@ -9,6 +9,7 @@
 #include "panel/calc_container.h"
 #include "panel/clipboard_number.h"
 #include "panel/guarded.h"
+#include "panel/paste_into_x.h"
 
 namespace Gui {
 

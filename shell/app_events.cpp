@@ -30,6 +30,7 @@
 #include "menu_bar.h"
 #include "messages.h"
 #include "panel/clipboard_number.h"
+#include "panel/paste_into_x.h"
 #include "pictures/pictures.h"
 #include "quit_key.h"
 #include "toolkit/resources.h"
