@@ -89,14 +89,16 @@ class KeyFaces {
     void TakeFinishedBatch();
     // Whether a worker is still making something asked for.
     bool Busy() const { return batch_.Held() != nullptr; }
-    // Called when TakeFinishedBatch has put new normal faces in place: `sameLook` when
-    // they show what the keys drew before (the design-size faces that read
-    // the keyboard picture in place, now scaled to the keys as the keys
-    // scaled them), so that no key needs drawing again; otherwise they are
-    // of a new size. Whoever keeps faces asks for them again.
+    // Called when TakeFinishedBatch has put new normal faces in place:
+    // `sameLook` when they show what the keys drew before (the design-size
+    // faces that read the keyboard picture in place, now scaled to the keys
+    // as the keys scaled them), so that no key needs drawing again;
+    // otherwise they are of a new size. Whoever keeps faces asks for them
+    // again.
     std::function<void(bool sameLook)> facesMade;
-    // Called when TakeFinishedBatch has put a keyboard scaled anew in place of one of
-    // another size: the canvases that drew that one stretched draw again.
+    // Called when TakeFinishedBatch has put a keyboard scaled anew in place
+    // of one of another size: the canvases that drew that one stretched
+    // draw again.
     std::function<void()> keyboardsScaled;
     // How long the pictures read for a new size are kept for the next one.
     std::chrono::milliseconds resizeHold{1500};
