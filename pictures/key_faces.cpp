@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QRect>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -93,8 +92,8 @@ Faces ScaledFaces(std::string_view picture, const QImage& source, const std::arr
 // One worker's task and what it made: for each picture its faces and, for a
 // keyboard drawn whole, the keyboard scaled. A picture is dropped as soon as
 // its pieces are out, unless it is to be kept for the next size.
-struct KeyFaces::Work {
-    struct Job {
+struct KeyFaces::FaceBatch {
+    struct PictureTask {
         std::string_view picture;
         QSize keyboardSize; // empty: no keyboard to scale
         // The keys' sizes to scale the faces to; none: faces at design size.
@@ -107,35 +106,32 @@ struct KeyFaces::Work {
         QImage keyboard{};
     };
     QString folder;
-    std::vector<Job> jobs;
+    std::vector<PictureTask> tasks;
 
     void Run() {
-        for (Job& job : jobs) {
-            if (job.read.picture.isNull())
-                job.read = ReadPicture(folder, job.picture);
-            if (job.read.picture.isNull())
+        for (PictureTask& task : tasks) {
+            if (task.read.picture.isNull())
+                task.read = ReadPicture(folder, task.picture);
+            if (task.read.picture.isNull())
                 continue;
-            job.faces = job.faceSizes ? ScaledFaces(job.picture, job.read.picture, *job.faceSizes)
-                                      : CutFaces(job.picture, job.read.picture);
-            if (!job.keyboardSize.isEmpty())
-                job.keyboard = SmoothlyScaled(job.read.picture, job.keyboardSize);
-            if (!job.keep)
-                job.read.picture = QImage();
+            task.faces = task.faceSizes ? ScaledFaces(task.picture, task.read.picture, *task.faceSizes)
+                                        : CutFaces(task.picture, task.read.picture);
+            if (!task.keyboardSize.isEmpty())
+                task.keyboard = SmoothlyScaled(task.read.picture, task.keyboardSize);
+            if (!task.keep)
+                task.read.picture = QImage();
         }
     }
 };
 
 KeyFaces::KeyFaces() = default;
 
-KeyFaces::~KeyFaces() {
-    if (worker_)
-        worker_->wait();
-}
+KeyFaces::~KeyFaces() = default;
 
 QImage KeyFaces::Normal(int index, bool deleteDigit) {
     if (DeleteDigitFace(index, deleteDigit))
         return DesignFaces(deleteNormal_, index);
-    if (!normal_.taken) {
+    if (normal_.state == FacesState::None) {
         // Shared with the picture, which the first paint draws anyway: the
         // start copies nothing. The worker gives each face its own pixels.
         const QImage* source = PictureCache::Shared().Get(normal_.picture);
@@ -144,7 +140,7 @@ QImage KeyFaces::Normal(int index, bool deleteDigit) {
         } else {
             for (int i = 0; i < static_cast<int>(normal_.faces.size()); ++i)
                 normal_.faces[static_cast<size_t>(i)] = DesignFace(*source, i);
-            normal_.taken = true;
+            normal_.state = FacesState::SharingPicture;
             normal_.shared = *source;
         }
     }
@@ -165,7 +161,7 @@ QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
     if (const QImage* kept = pictures.Kept(name))
         return *kept;
     if (keyboard.isNull())
-        Adopt(); // the worker may be scaling it for the first time
+        TakeFinishedBatch(); // the worker may be scaling it for the first time
     // At a new size the keyboard scaled before is drawn stretched until the
     // worker has scaled it anew: a paint never reads a file for it.
     if (!keyboard.isNull())
@@ -176,7 +172,7 @@ QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
 
 void KeyFaces::Forget() {
     for (FaceSet* set : {&normal_, &lit_, &fLit_, &deleteNormal_, &deleteLit_}) {
-        if (set->placeholders)
+        if (set->state == FacesState::Placeholders)
             *set = FaceSet{set->picture};
     }
 }
@@ -192,15 +188,15 @@ void KeyFaces::Prepare(QObject* context, const Sizes& sizes, bool deleteDigit) {
         burstEnd_->start(resizeHold);
     }
     asked_ = sizes;
-    if (worker_) {
+    if (Busy()) {
         next_ = Request{context, sizes, deleteDigit};
         return;
     }
     next_.reset();
     const bool keep = burstEnd_ && burstEnd_->isActive();
-    auto work = std::make_shared<Work>();
+    auto batch = std::make_shared<FaceBatch>();
     PictureCache& pictures = PictureCache::Shared();
-    work->folder = pictures.Folder();
+    batch->folder = pictures.Folder();
     const auto add = [&](std::string_view picture, QSize keyboardSize, bool scaled) {
         // A picture at hand is not read again: one kept for this burst of
         // resizes, the one the design-size faces read in place, or the
@@ -216,103 +212,96 @@ void KeyFaces::Prepare(QObject* context, const Sizes& sizes, bool deleteDigit) {
             source = *kept;
         if (source.isNull() && pictures.Unreadable(picture))
             return;
-        Work::Job& job = work->jobs.emplace_back();
-        job.picture = picture;
-        job.keyboardSize = keyboardSize;
+        FaceBatch::PictureTask& task = batch->tasks.emplace_back();
+        task.picture = picture;
+        task.keyboardSize = keyboardSize;
         if (scaled)
-            job.faceSizes = sizes.keys;
-        job.keep = keep;
-        job.read.picture = std::move(source);
+            task.faceSizes = sizes.keys;
+        task.keep = keep;
+        task.read.picture = std::move(source);
     };
     const auto scaledFor = [&](const FaceSet& set) { return set.scaledFor && *set.scaledFor == sizes.keys; };
     // What a new size shows, the normal keyboard and faces, on its own
     // first: it is drawn as soon as it is there, and the rest follows.
-    if (!normal_.placeholders && (!scaledFor(normal_) || normalKeyboard_.size() != sizes.normal))
+    if (normal_.state != FacesState::Placeholders &&
+        (!scaledFor(normal_) || normalKeyboard_.size() != sizes.normal))
         add(normal_.picture, sizes.normal, true);
-    if (work->jobs.empty()) {
-        if (!fLit_.placeholders && (!scaledFor(fLit_) || fKeyboard_.size() != sizes.f))
+    if (batch->tasks.empty()) {
+        if (fLit_.state != FacesState::Placeholders && (!scaledFor(fLit_) || fKeyboard_.size() != sizes.f))
             add(fLit_.picture, sizes.f, true);
-        if (!lit_.placeholders && !scaledFor(lit_))
+        if (lit_.state != FacesState::Placeholders && !scaledFor(lit_))
             add(lit_.picture, {}, true);
-        if (deleteDigit && !deleteLit_.taken)
+        if (deleteDigit && deleteLit_.state == FacesState::None)
             add(deleteLit_.picture, {}, false);
     }
-    if (work->jobs.empty())
+    if (batch->tasks.empty())
         return;
-    work_ = work;
-    worker_.reset(QThread::create([work] { work->Run(); }));
-    const int generation = ++generation_;
     const Request request{context, sizes, deleteDigit};
-    QObject::connect(worker_.get(), &QThread::finished, context, [this, generation, request] {
-        // A worker taken over early may since have been followed by another.
-        if (generation != generation_)
-            return;
+    // Not called for a batch taken over early and since followed by another.
+    batch_.Start(std::move(batch), context, [this, request] {
         const Request next = next_.value_or(request);
-        Adopt();
+        TakeFinishedBatch();
         // What is still missing, at the size asked for last.
         Prepare(next.context, next.sizes, next.deleteDigit);
     });
-    worker_->start();
 }
 
-void KeyFaces::Adopt() {
-    if (!worker_)
+void KeyFaces::TakeFinishedBatch() {
+    const std::shared_ptr<FaceBatch> batch = batch_.Take();
+    if (!batch)
         return;
-    worker_->wait();
-    worker_.reset();
-    const std::shared_ptr<Work> work = std::move(work_);
     // A burst lasts `resizeHold` past its last size or the work for it,
     // whichever ends later: a slow worker does not end it.
-    const bool burst = (burstEnd_ && burstEnd_->isActive()) ||
-                       std::ranges::any_of(work->jobs, [](const Work::Job& job) { return job.keep; });
+    const bool burst =
+        (burstEnd_ && burstEnd_->isActive()) ||
+        std::ranges::any_of(batch->tasks, [](const FaceBatch::PictureTask& task) { return task.keep; });
     if (burst)
         burstEnd_->start(resizeHold);
     bool made = false;
     bool sameLook = false;
     bool rescaled = false;
-    for (Work::Job& job : work->jobs) {
-        if (!job.read.path.isEmpty() || !job.read.problem.isEmpty())
-            PictureCache::Shared().NoteRead(job.picture, job.read); // read, not at hand
-        if (!job.read.problem.isEmpty())
+    for (FaceBatch::PictureTask& task : batch->tasks) {
+        if (!task.read.path.isEmpty() || !task.read.problem.isEmpty())
+            PictureCache::Shared().NoteRead(task.picture, task.read); // read, not at hand
+        if (!task.read.problem.isEmpty())
             continue; // what is there is drawn on, stretched; faces asked for give placeholders
-        FaceSet& set = SetOf(job.picture);
-        if (job.faceSizes) {
+        FaceSet& set = SetOf(task.picture);
+        if (task.faceSizes) {
             made = true;
             // The design-size faces that read the normal keyboard in place
             // were drawn scaled to the keys, just as these were made.
-            if (&set == &normal_ && !set.shared.isNull() && asked_ && asked_->keys == *job.faceSizes)
+            if (&set == &normal_ && set.state == FacesState::SharingPicture && asked_ &&
+                asked_->keys == *task.faceSizes)
                 sameLook = true;
-            set.faces = std::move(job.faces);
-            set.taken = true;
-            set.placeholders = false;
+            set.faces = std::move(task.faces);
+            set.state = FacesState::OwnPixels;
             set.shared = QImage();
-            set.scaledFor = job.faceSizes;
-        } else if (!set.taken) {
-            set.faces = std::move(job.faces);
-            set.taken = true;
-            set.placeholders = false;
+            set.scaledFor = task.faceSizes;
+        } else if (set.state == FacesState::None) {
+            set.faces = std::move(task.faces);
+            set.state = FacesState::OwnPixels;
         }
-        if (!job.keyboard.isNull()) {
-            QImage& keyboard = KeyboardOf(job.picture);
+        if (!task.keyboard.isNull()) {
+            QImage& keyboard = KeyboardOf(task.picture);
             // One of another size may have been drawn stretched meanwhile.
-            rescaled = rescaled || (!keyboard.isNull() && keyboard.size() != job.keyboard.size());
-            keyboard = std::move(job.keyboard);
+            rescaled = rescaled || (!keyboard.isNull() && keyboard.size() != task.keyboard.size());
+            keyboard = std::move(task.keyboard);
         }
-        if (burst && !job.read.picture.isNull())
-            held_[job.picture] = std::move(job.read.picture);
+        if (burst && !task.read.picture.isNull())
+            held_[task.picture] = std::move(task.read.picture);
     }
     if (made && facesMade)
         facesMade(sameLook);
     if (rescaled && keyboardsScaled)
         keyboardsScaled();
-    for (const Work::Job& job : work->jobs)
-        LetGo(job.picture);
+    for (const FaceBatch::PictureTask& task : batch->tasks)
+        ReleaseSpentPicture(task.picture);
 }
 
 void KeyFaces::EndOfResizes() {
     // Not while the work for the burst's last size is still going on: its
     // later part may need what an earlier part read.
-    if (worker_) {
+    if (Busy()) {
         burstEnd_->start(resizeHold);
         return;
     }
@@ -337,23 +326,22 @@ void KeyFaces::Placeholders(FaceSet& set) {
         if (TakesFrom(set.picture, i))
             set.faces[static_cast<size_t>(i)] = MissingKeyFace(i, cut.width(), cut.height(), set.picture);
     }
-    set.taken = true;
-    set.placeholders = true;
+    set.state = FacesState::Placeholders;
     set.shared = QImage();
     set.scaledFor.reset();
 }
 
 QImage KeyFaces::DesignFaces(FaceSet& set, int index) {
-    if (!set.taken)
-        Adopt(); // the worker may be making them
-    if (!set.taken) {
+    if (set.state == FacesState::None)
+        TakeFinishedBatch(); // the worker may be making them
+    if (set.state == FacesState::None) {
         const QImage* source = PictureCache::Shared().Get(set.picture);
         if (source == nullptr) {
             Placeholders(set);
         } else {
             set.faces = CutFaces(set.picture, *source);
-            set.taken = true;
-            LetGo(set.picture);
+            set.state = FacesState::OwnPixels;
+            ReleaseSpentPicture(set.picture);
         }
     }
     return set.faces[static_cast<size_t>(index)];
@@ -361,9 +349,8 @@ QImage KeyFaces::DesignFaces(FaceSet& set, int index) {
 
 // A keyboard picture is kept only until its faces have pixels of their own
 // and, for one drawn whole, its canvas has it scaled.
-void KeyFaces::LetGo(std::string_view picture) {
-    const FaceSet& set = SetOf(picture);
-    if (!set.taken || !set.shared.isNull() || set.placeholders)
+void KeyFaces::ReleaseSpentPicture(std::string_view picture) {
+    if (SetOf(picture).state != FacesState::OwnPixels)
         return;
     if ((picture == normal_.picture || picture == fLit_.picture) && KeyboardOf(picture).isNull())
         return;

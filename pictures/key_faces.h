@@ -40,8 +40,9 @@
 #include <optional>
 #include <string_view>
 
+#include "toolkit/background_job.h"
+
 class QObject;
-class QThread;
 class QTimer;
 
 namespace Gui {
@@ -85,35 +86,43 @@ class KeyFaces {
     // new request follows it (the last one only).
     void Prepare(QObject* context, const Sizes& sizes, bool deleteDigit);
     // Takes over what the worker made, waiting for it if it is still at it.
-    void Adopt();
+    void TakeFinishedBatch();
     // Whether a worker is still making something asked for.
-    bool Busy() const { return worker_ != nullptr; }
-    // Called when Adopt has put new normal faces in place: `sameLook` when
-    // they show what the keys drew before (the design-size faces that read
-    // the keyboard picture in place, now scaled to the keys as the keys
-    // scaled them), so that no key needs drawing again; otherwise they are
-    // of a new size. Whoever keeps faces asks for them again.
+    bool Busy() const { return batch_.Held() != nullptr; }
+    // Called when TakeFinishedBatch has put new normal faces in place:
+    // `sameLook` when they show what the keys drew before (the design-size
+    // faces that read the keyboard picture in place, now scaled to the keys
+    // as the keys scaled them), so that no key needs drawing again;
+    // otherwise they are of a new size. Whoever keeps faces asks for them
+    // again.
     std::function<void(bool sameLook)> facesMade;
-    // Called when Adopt has put a keyboard scaled anew in place of one of
-    // another size: the canvases that drew that one stretched draw again.
+    // Called when TakeFinishedBatch has put a keyboard scaled anew in place
+    // of one of another size: the canvases that drew that one stretched
+    // draw again.
     std::function<void()> keyboardsScaled;
     // How long the pictures read for a new size are kept for the next one.
     std::chrono::milliseconds resizeHold{1500};
 
   private:
+    // Where a set's faces come from.
+    enum class FacesState {
+        None,           // not made yet
+        SharingPicture, // design size, reading the keyboard picture in place
+        OwnPixels,      // cut or scaled from the picture into pixels of their own
+        Placeholders,   // the picture could not be read
+    };
     struct FaceSet {
         std::string_view picture;
         std::array<QImage, 39> faces{};
-        bool taken = false;
-        bool placeholders = false;
-        // The keyboard picture whose pixels design-size faces read in
-        // place; null once the faces have pixels of their own.
+        FacesState state = FacesState::None;
+        // The keyboard picture whose pixels the faces read in place, while
+        // they are SharingPicture; null otherwise.
         QImage shared{};
         // The keys' sizes the faces were scaled to; none while at design
         // size.
         std::optional<std::array<QSize, 39>> scaledFor{};
     };
-    struct Work;
+    struct FaceBatch;
     struct Request {
         QObject* context;
         Sizes sizes;
@@ -124,7 +133,7 @@ class KeyFaces {
     void Placeholders(FaceSet& set);
     FaceSet& SetOf(std::string_view picture);
     QImage& KeyboardOf(std::string_view picture);
-    void LetGo(std::string_view picture);
+    void ReleaseSpentPicture(std::string_view picture);
     void EndOfResizes();
 
     FaceSet normal_{"KxCxN"};
@@ -136,9 +145,6 @@ class KeyFaces {
     QImage normalKeyboard_;
     QImage fKeyboard_;
 
-    std::unique_ptr<QThread> worker_;
-    std::shared_ptr<Work> work_;
-    int generation_ = 0;
     std::optional<Request> next_;
     // The sizes last asked for: another size is a resize.
     std::optional<Sizes> asked_;
@@ -146,6 +152,8 @@ class KeyFaces {
     // until the burst ends (`resizeHold` without a new size).
     std::map<std::string_view, QImage> held_;
     std::unique_ptr<QTimer> burstEnd_;
+    // Last, so that the worker is waited for before anything else goes.
+    BackgroundJob<FaceBatch> batch_;
 };
 
 } // namespace Gui

@@ -32,10 +32,6 @@ namespace {
 // not read at all.
 constexpr qint64 kMaxFileBytes = qint64{64} << 20;
 
-QString Name(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 QString CutShort(qint64 size, qint64 needed) {
     return QStringLiteral("the file ends after %1 of its %2 bytes").arg(size).arg(needed);
 }
@@ -283,7 +279,73 @@ void Unmap(void* held) {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 
+// How bands of columns lie in a row of the file: the width of the picture
+// they make side by side, and the most bytes that lie between two of them
+// or at either end, read into scrap.
+struct BandsInRow {
+    int width;
+    qsizetype scrapBytes;
+};
+
+// None when `bands` are not left to right, apart and within a row of
+// `rowWidth` pixels.
+std::optional<BandsInRow> PlaceBands(std::span<const ColumnBand> bands, int rowWidth) {
+    BandsInRow placed{0, 0};
+    int column = 0;
+    for (const ColumnBand& band : bands) {
+        if (band.first < column || band.count < 1 || band.first + band.count > rowWidth)
+            return std::nullopt;
+        placed.scrapBytes = std::max<qsizetype>(placed.scrapBytes, qsizetype{band.first - column} * 4);
+        placed.width += band.count;
+        column = band.first + band.count;
+    }
+    placed.scrapBytes = std::max<qsizetype>(placed.scrapBytes, qsizetype{rowWidth - column} * 4);
+    return placed;
+}
+
+// Reads `bands` of every row of the pixels of the file open as `handle`,
+// which is in BitmapFile's form as `layout` says, into `picture`; each row in
+// pieces, the bands into the picture and what lies between them into scrap,
+// as many rows at a call as the system takes pieces. Empty when every row
+// was read, else why not.
+QString ReadBandRows(int handle, const BitmapFile::Layout& layout, std::span<const ColumnBand> bands,
+                     qsizetype scrapBytes, QImage& picture) {
+    std::vector<char> scrap(static_cast<size_t>(scrapBytes));
+    std::vector<iovec> pieces;
+    const auto rowPieces = [&](int y) {
+        char* to = reinterpret_cast<char*>(picture.scanLine(y));
+        int at = 0;
+        for (const ColumnBand& band : bands) {
+            if (band.first > at)
+                pieces.push_back({scrap.data(), size_t(band.first - at) * 4});
+            pieces.push_back({to, size_t(band.count) * 4});
+            to += ptrdiff_t{band.count} * 4;
+            at = band.first + band.count;
+        }
+        if (layout.width > at)
+            pieces.push_back({scrap.data(), size_t(layout.width - at) * 4});
+    };
+    const qint64 rowBytes = qint64{layout.width} * 4;
+    const int rowsAtOnce = std::max(1, IOV_MAX / (2 * static_cast<int>(bands.size()) + 1));
+    qint64 offset = BitmapFile::kPixelOffset;
+    for (int y = 0; y < layout.height; y += rowsAtOnce) {
+        pieces.clear();
+        const int rows = std::min(rowsAtOnce, layout.height - y);
+        for (int row = y; row < y + rows; ++row)
+            rowPieces(row);
+        const ssize_t got = preadv(handle, pieces.data(), static_cast<int>(pieces.size()), offset);
+        if (got != rows * rowBytes)
+            return CutShort(offset + std::max<qint64>(got, 0), layout.FileSize());
+        offset += rows * rowBytes;
+    }
+    return {};
+}
+
 } // namespace
+
+QString PictureNameText(std::string_view name) {
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // The file of picture `name` (its .bmp, else its .png) with its size and
 // time of change; an empty path when there is neither, and a problem when it
@@ -291,7 +353,7 @@ constexpr size_t kHugePage = size_t{2} << 20;
 PictureRead FindPicture(const QString& folder, std::string_view name) {
     PictureRead found;
     const QDir dir(folder);
-    const QString bare = Name(name);
+    const QString bare = PictureNameText(name);
     for (const QString& path :
          {dir.filePath(bare + QStringLiteral(".bmp")), dir.filePath(bare + QStringLiteral(".png"))}) {
         const QFileInfo info(path);
@@ -369,55 +431,17 @@ PictureRead ReadPictureBands(const QString& folder, std::string_view name, QSize
         read.problem = CutShort(read.size, layout->FileSize());
         return read;
     }
-    // Each row is read in pieces: the bands into the picture, what lies
-    // between them into scrap.
-    int width = 0;
-    qsizetype scrapBytes = 0;
-    int column = 0;
-    for (const ColumnBand& band : bands) {
-        if (band.first < column || band.count < 1 || band.first + band.count > layout->width)
-            return read;
-        scrapBytes = std::max<qsizetype>(scrapBytes, qsizetype{band.first - column} * 4);
-        width += band.count;
-        column = band.first + band.count;
-    }
-    scrapBytes = std::max<qsizetype>(scrapBytes, qsizetype{layout->width - column} * 4);
-    QImage picture = NewPicture(QSize(width, layout->height), layout->format);
+    const std::optional<BandsInRow> placed = PlaceBands(bands, layout->width);
+    if (!placed)
+        return read;
+    QImage picture = NewPicture(QSize(placed->width, layout->height), layout->format);
     if (picture.isNull()) {
         read.problem = QStringLiteral("there is no memory for it");
         return read;
     }
-    std::vector<char> scrap(static_cast<size_t>(scrapBytes));
-    std::vector<iovec> pieces;
-    const auto rowPieces = [&](int y) {
-        char* to = reinterpret_cast<char*>(picture.scanLine(y));
-        int at = 0;
-        for (const ColumnBand& band : bands) {
-            if (band.first > at)
-                pieces.push_back({scrap.data(), size_t(band.first - at) * 4});
-            pieces.push_back({to, size_t(band.count) * 4});
-            to += ptrdiff_t{band.count} * 4;
-            at = band.first + band.count;
-        }
-        if (layout->width > at)
-            pieces.push_back({scrap.data(), size_t(layout->width - at) * 4});
-    };
-    const qint64 rowBytes = qint64{layout->width} * 4;
-    const int rowsAtOnce = std::max(1, IOV_MAX / (2 * static_cast<int>(bands.size()) + 1));
-    qint64 offset = BitmapFile::kPixelOffset;
-    for (int y = 0; y < layout->height; y += rowsAtOnce) {
-        pieces.clear();
-        const int rows = std::min(rowsAtOnce, layout->height - y);
-        for (int row = y; row < y + rows; ++row)
-            rowPieces(row);
-        const ssize_t got = preadv(file.handle(), pieces.data(), static_cast<int>(pieces.size()), offset);
-        if (got != rows * rowBytes) {
-            read.problem = CutShort(offset + std::max<qint64>(got, 0), layout->FileSize());
-            return read;
-        }
-        offset += rows * rowBytes;
-    }
-    read.picture = std::move(picture);
+    read.problem = ReadBandRows(file.handle(), *layout, bands, placed->scrapBytes, picture);
+    if (read.problem.isEmpty())
+        read.picture = std::move(picture);
     return read;
 }
 

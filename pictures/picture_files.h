@@ -25,6 +25,10 @@ inline constexpr std::array<std::string_view, 30> kPictureNames = {
     "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
     "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
 
+// A picture's name as text: the stem of its file's name, and what a
+// placeholder or a report calls it.
+QString PictureNameText(std::string_view name);
+
 // What reading one picture gave.
 struct PictureRead {
     QImage picture; // null when there is none

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -17,10 +16,6 @@
 namespace Gui {
 
 namespace {
-
-QString Name(std::string_view name) {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
 
 struct ProblemQueue {
     std::function<void(const QString&)> show;
@@ -110,10 +105,6 @@ PictureCache::PictureCache(QString folder)
 
 PictureCache::~PictureCache() {
     std::erase(Problems().checking, this);
-    for (QThread* thread : {checker_.get(), reader_.get()}) {
-        if (thread != nullptr)
-            thread->wait();
-    }
 }
 
 const QImage* PictureCache::Get(std::string_view name) {
@@ -143,12 +134,12 @@ void PictureCache::NoteRead(std::string_view name, const PictureRead& read) {
     if (!read.path.isEmpty())
         ++reads_[std::string(name)];
     if (!read.problem.isEmpty())
-        Failed(name, read);
+        NoteFailedRead(name, read);
     else if (const auto failed = failed_.find(name); failed != failed_.end())
         failed_.erase(failed);
 }
 
-void PictureCache::Failed(std::string_view name, const PictureRead& read) {
+void PictureCache::NoteFailedRead(std::string_view name, const PictureRead& read) {
     PictureRead& stamp = failed_[std::string(name)];
     stamp = read;
     stamp.picture = QImage();
@@ -159,8 +150,8 @@ void PictureCache::Failed(std::string_view name, const PictureRead& read) {
     if (read.path.isEmpty() && !QDir(folder_).exists())
         return;
     reported_.emplace(name);
-    const QString file =
-        read.path.isEmpty() ? Name(name) + QStringLiteral(".bmp") : QFileInfo(read.path).fileName();
+    const QString file = read.path.isEmpty() ? PictureNameText(name) + QStringLiteral(".bmp")
+                                             : QFileInfo(read.path).fileName();
     QueueProblem(folder_, QStringLiteral("\"%1\" could not be read (%2).").arg(file, read.problem));
 }
 
@@ -184,34 +175,30 @@ const QImage* PictureCache::Kept(std::string_view name) const {
 // a thread of its own, so neither the first paint nor the first key waits
 // for its thirty files.
 void PictureCache::StartChecks() {
-    if (checksStarted_)
+    if (checksStage_ != ChecksStage::NotStarted)
         return;
-    checksStarted_ = true;
+    checksStage_ = ChecksStage::Running;
     auto checks = std::make_shared<Checks>();
     checks->folder = folder_;
-    checks_ = checks;
-    checker_.reset(QThread::create([checks] { checks->Run(); }));
-    QObject::connect(checker_.get(), &QThread::finished, context_.get(), [this] { FinishChecks(); });
     Problems().checking.push_back(this);
-    checker_->start();
+    checks_.Start(std::move(checks), context_.get(), [this] { FinishChecks(); });
 }
 
 void PictureCache::FinishChecks() {
-    if (!checker_)
+    if (checksStage_ != ChecksStage::Running)
         return;
-    checker_->wait();
-    checker_.reset();
+    const std::shared_ptr<Checks> checks = checks_.Take();
+    checksStage_ = ChecksStage::TakenOver;
     std::erase(Problems().checking, this);
-    const std::shared_ptr<Checks> checks = std::move(checks_);
     for (const auto& [picture, checked] : checks->found) {
         // Read whole since: what that read found stands.
         if (!kept_.contains(picture))
-            Failed(picture, checked);
+            NoteFailedRead(picture, checked);
     }
 }
 
 void PictureCache::ReadAhead(std::vector<Ahead> reads) {
-    if (ahead_)
+    if (aheadReads_.Held() != nullptr)
         return;
     std::erase_if(reads, [this](const Ahead& ahead) { return kept_.contains(ahead.name); });
     if (reads.empty())
@@ -221,30 +208,26 @@ void PictureCache::ReadAhead(std::vector<Ahead> reads) {
     ahead->read.resize(reads.size());
     ahead->taken.resize(reads.size());
     ahead->wanted = std::move(reads);
-    ahead_ = ahead;
-    reader_.reset(QThread::create([ahead] { ahead->Run(); }));
-    reader_->start();
+    aheadReads_.Start(std::move(ahead));
 }
 
 std::optional<PictureRead> PictureCache::TakeAhead(std::string_view name, std::span<const ColumnBand> bands) {
-    if (!ahead_)
+    if (aheadReads_.Held() == nullptr)
         return std::nullopt;
     const auto sameBands = [&](const Ahead& ahead) {
         return std::ranges::equal(ahead.bands, bands, [](const ColumnBand& a, const ColumnBand& b) {
             return a.first == b.first && a.count == b.count;
         });
     };
-    AheadReads& ahead = *ahead_;
+    AheadReads& ahead = *aheadReads_.Held();
     for (size_t i = 0; i < ahead.wanted.size(); ++i) {
         if (ahead.taken[i] || ahead.wanted[i].name != name || !sameBands(ahead.wanted[i]))
             continue;
-        reader_->wait();
+        aheadReads_.Wait();
         ahead.taken[i] = true;
         PictureRead read = std::move(ahead.read[i]);
-        if (std::ranges::all_of(ahead.taken, [](bool taken) { return taken; })) {
-            reader_.reset();
-            ahead_.reset();
-        }
+        if (std::ranges::all_of(ahead.taken, [](bool taken) { return taken; }))
+            aheadReads_.Take();
         return read;
     }
     return std::nullopt;
@@ -336,7 +319,7 @@ void PaintMissing(QPainter& painter, const QRectF& area, std::string_view name) 
     font.setPixelSize(std::max(8, static_cast<int>(area.height() / 24)));
     painter.setFont(font);
     painter.drawText(area.adjusted(6, 0, -6, -4), Qt::AlignLeft | Qt::AlignBottom,
-                     QStringLiteral("missing picture: %1").arg(Name(name)));
+                     QStringLiteral("missing picture: %1").arg(PictureNameText(name)));
     painter.restore();
 }
 

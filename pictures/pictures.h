@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "pictures/picture_files.h"
+#include "toolkit/background_job.h"
 
 class QObject;
 class QPainter;
 class QRectF;
-class QThread;
 
 namespace Gui {
 
@@ -92,10 +92,15 @@ class PictureCache {
   private:
     struct Checks;
     struct AheadReads;
+    // The look at every picture's file: begun at the first use, its
+    // findings taken over once.
+    enum class ChecksStage { NotStarted, Running, TakenOver };
 
     void StartChecks();
     std::optional<PictureRead> TakeAhead(std::string_view name, std::span<const ColumnBand> bands);
-    void Failed(std::string_view name, const PictureRead& read);
+    // Keeps what the read found, so that the file is read again only once it
+    // has changed, and reports the picture, once per run.
+    void NoteFailedRead(std::string_view name, const PictureRead& read);
 
     QString folder_;
     std::map<std::string, std::unique_ptr<const QImage>, std::less<>> kept_;
@@ -104,14 +109,13 @@ class PictureCache {
     // is read again only once it has changed.
     std::map<std::string, PictureRead, std::less<>> failed_;
     std::set<std::string, std::less<>> reported_;
-    // The look at every picture's file, begun at the first use.
-    bool checksStarted_ = false;
-    std::shared_ptr<Checks> checks_;
-    std::unique_ptr<QThread> checker_;
-    std::shared_ptr<AheadReads> ahead_;
-    std::unique_ptr<QThread> reader_;
-    // Where the threads' ends are taken over, on the event loop.
+    ChecksStage checksStage_ = ChecksStage::NotStarted;
+    // Where the look's end is taken over, on the event loop.
     std::unique_ptr<QObject> context_;
+    // Last, so that they are waited for before anything else goes.
+    BackgroundJob<Checks> checks_;
+    // Held while reads made ahead are still to be taken.
+    BackgroundJob<AheadReads> aheadReads_;
 };
 
 // Where the pictures that cannot be read are told about: one text for all

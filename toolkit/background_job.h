@@ -1,0 +1,68 @@
+// A task run on a thread of its own, handed back on the event loop's thread.
+// While the thread runs, the task belongs to it: the owner reads only what
+// the run never writes, and takes the rest once Wait or Take has returned.
+// No Qt object is made on the thread for use on another.
+#pragma once
+
+#include <QObject>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace Gui {
+
+// `Task` has a `void Run()`. One run at a time: Start is called only while
+// no task is held (none started yet, or the last one taken).
+template <typename Task> class BackgroundJob {
+  public:
+    BackgroundJob() = default;
+    // Waits for a run still going: it is never abandoned.
+    ~BackgroundJob() { Wait(); }
+    BackgroundJob(const BackgroundJob&) = delete;
+    BackgroundJob& operator=(const BackgroundJob&) = delete;
+
+    // Starts task->Run() on a new thread. Once it has ended, `ended` is
+    // called from the event loop of `context`, which must live on the
+    // owner's thread: also when the task has been taken by then, but not
+    // once this job has been started again or destroyed.
+    void Start(std::shared_ptr<Task> task, QObject* context = nullptr, std::function<void()> ended = {}) {
+        task_ = task;
+        run_ = std::make_shared<const int>(0);
+        thread_.reset(QThread::create([task] { task->Run(); }));
+        if (context != nullptr && ended) {
+            QObject::connect(thread_.get(), &QThread::finished, context,
+                             [run = std::weak_ptr<const int>(run_), ended = std::move(ended)] {
+                                 if (!run.expired())
+                                     ended();
+                             });
+        }
+        thread_->start();
+    }
+
+    // The task started and not yet taken, whether its run has ended or
+    // not; null when there is none.
+    Task* Held() const { return task_.get(); }
+    // Waits for the run to end, if there is one.
+    void Wait() {
+        if (thread_)
+            thread_->wait();
+    }
+    // Waits for the run to end and hands its task over; null when no task
+    // is held.
+    std::shared_ptr<Task> Take() {
+        Wait();
+        thread_.reset();
+        return std::move(task_);
+    }
+
+  private:
+    std::shared_ptr<Task> task_;
+    std::unique_ptr<QThread> thread_;
+    // Made anew at each start: what a finished run queued checks it is
+    // still the last run of a living job.
+    std::shared_ptr<const int> run_;
+};
+
+} // namespace Gui
