@@ -25,6 +25,7 @@
 #include "memory_panel/memory_list_model.h"
 #include "memory_panel/memory_menu.h"
 #include "settings/settings_choices.h"
+#include "support/cell_font.h"
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
 #include "support/screen_grab.h"
@@ -222,8 +223,6 @@ TEST_F(MemoryPanelTest, AfterEachRefreshTheScreenShowsWhatAFreshPaintShows) {
     panel->Event_Open();
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    const auto onScreen = [this] { return ScreenGrab::OnScreen(*panel); };
-    const auto freshPaint = [this] { return ScreenGrab::FreshPaint(*panel); };
     struct Step {
         const char* rule;
         std::function<void()> key;
@@ -251,7 +250,8 @@ TEST_F(MemoryPanelTest, AfterEachRefreshTheScreenShowsWhatAFreshPaintShows) {
         SCOPED_TRACE(step.rule);
         step.key();
         panelCalc.UpdateDisplay();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == freshPaint(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ScreenGrab::OnScreen(*panel) == ScreenGrab::FreshPaint(*panel); }, 2000));
     }
 }
 
@@ -295,19 +295,7 @@ TEST_F(MemoryPanelTest, ANumberFormatChosenInTheSettingsShowsAtOnce) {
     Settings_Vars::InitSettings();
 }
 
-// The font a list's delegate draws a cell with: the cell's own font settled
-// against the list's font, as the view does when it paints.
-QFont DrawnFont(QTableView* view, int row, int column) {
-    struct Probe : QStyledItemDelegate {
-        QFont FontOf(const QModelIndex& index, const QFont& base) const {
-            QStyleOptionViewItem option;
-            option.font = base;
-            initStyleOption(&option, index);
-            return option.font;
-        }
-    };
-    return Probe().FontOf(view->model()->index(row, column), view->font());
-}
+using CellFonts::CellFont;
 
 TEST_F(MemoryPanelTest, ProgramKeystrokesAreDrawnInTheSystemFontAndCodesInCourierNew) {
     panel->Event_Open();
@@ -317,16 +305,16 @@ TEST_F(MemoryPanelTest, ProgramKeystrokesAreDrawnInTheSystemFontAndCodesInCourie
     const QFont system = QApplication::font();
     for (int row : {0, 1}) {
         SCOPED_TRACE(row);
-        const QFont keys = DrawnFont(program, row, 0);
+        const QFont keys = CellFont(program, row, 0);
         EXPECT_EQ(keys.family(), system.family());
         EXPECT_EQ(keys.pointSizeF(), system.pointSizeF());
-        const QFont codes = DrawnFont(program, row, 1);
+        const QFont codes = CellFont(program, row, 1);
         EXPECT_EQ(codes.family(), QStringLiteral("Courier New"));
         EXPECT_EQ(codes.pointSizeF(), system.pointSizeF());
     }
-    EXPECT_TRUE(DrawnFont(panel->ListView(List::Stack), 3, 0).bold());
-    EXPECT_TRUE(DrawnFont(panel->ListView(List::Stack), 3, 1).bold());
-    EXPECT_FALSE(DrawnFont(panel->ListView(List::Stack), 2, 1).bold());
+    EXPECT_TRUE(CellFont(panel->ListView(List::Stack), 3, 0).bold());
+    EXPECT_TRUE(CellFont(panel->ListView(List::Stack), 3, 1).bold());
+    EXPECT_FALSE(CellFont(panel->ListView(List::Stack), 2, 1).bold());
 }
 
 // A right-to-left desktop shows every list as a left-to-right one does: the

@@ -294,8 +294,6 @@ TEST_F(PanelTest, AfterEachRefreshTheScreenShowsEveryKeyAsItLooksNow) {
     LayOut(0.3);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    const auto onScreen = [this] { return ScreenGrab::OnScreen(*panel); };
-    const auto freshPaint = [this] { return ScreenGrab::FreshPaint(*panel); };
     struct Step {
         const char* rule;
         std::function<void()> change;
@@ -321,7 +319,8 @@ TEST_F(PanelTest, AfterEachRefreshTheScreenShowsEveryKeyAsItLooksNow) {
         SCOPED_TRACE(step.rule);
         step.change();
         panel->UpdateDisplay();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == freshPaint(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ScreenGrab::OnScreen(*panel) == ScreenGrab::FreshPaint(*panel); }, 2000));
     }
 }
 

@@ -29,6 +29,7 @@
 #include "shell/about_window.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
+#include "support/cell_font.h"
 #include "support/rule_name.h"
 #include "tape/tape_container.h"
 #include "tape/tape_list.h"
@@ -117,19 +118,7 @@ QRect FreeInk(QFont font, const QString& text, const QWidget* like) {
     return box;
 }
 
-// The font a list's cell is drawn in: its own font resolved against the
-// list's, as the view does when it paints.
-QFont CellFont(QAbstractItemView* view, const QModelIndex& index) {
-    struct Delegate : QStyledItemDelegate {
-        QFont FontOf(const QModelIndex& at, const QFont& base) const {
-            QStyleOptionViewItem option;
-            option.font = base;
-            initStyleOption(&option, at);
-            return option.font;
-        }
-    };
-    return Delegate().FontOf(index, view->font());
-}
+using CellFonts::CellFont;
 
 Probe Texted(const QString& name, QWidget* widget, const QString& text, std::function<void()> blank,
              bool fixedBox = true) {
