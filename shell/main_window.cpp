@@ -19,6 +19,7 @@
 
 #include "engine/global_variables.h"
 #include "hosted.h"
+#include "toolkit/on_screen.h"
 
 namespace Shell {
 
@@ -100,7 +101,7 @@ Layout::Area MainWindow::AvailableForContent() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     // The frame (title bar, borders) and the menu bar take room beside the content.
-    const Layout::Margins frame = FrameMargins();
+    const Layout::Margins frame = OnScreen::FrameOf(this);
     const int extraWidth = frame.left + frame.right;
     const int extraHeight = frame.top + frame.bottom + MenuHeight();
     return {area.left(), area.top(), area.width() - extraWidth, area.height() - extraHeight};
@@ -124,21 +125,10 @@ void MainWindow::ResizeContent(Layout::Size whole, Layout::Size shown) {
     resize(shown.width, shown.height + MenuHeight());
 }
 
-const QScreen* MainWindow::WindowScreen() const {
-    const Layout::Margins margins = FrameMargins();
-    // Where the window stands now: a move just made may not have reached
-    // the window system yet.
-    const QRect frame = geometry().adjusted(-margins.left, -margins.top, margins.right, margins.bottom);
-    if (const QScreen* at = QGuiApplication::screenAt(frame.center())) {
-        return at;
-    }
-    return screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-}
-
 Layout::Fitted MainWindow::FitToScreen() const {
-    const QScreen* screen = WindowScreen();
+    const QScreen* screen = OnScreen::ScreenOf(this);
     const Layout::Size room =
-        screen != nullptr ? Layout::Room(FromQt(screen->availableGeometry()), FrameMargins(), MenuHeight())
+        screen != nullptr ? Layout::Room(OnScreen::Available(screen), OnScreen::FrameOf(this), MenuHeight())
                           : Layout::Size{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     return Layout::Fit(room, Global_Variables::scrScale, Global_Variables::bWinTape,
                        Global_Variables::bWinMem, ScrollBarWidth());
@@ -250,14 +240,13 @@ void MainWindow::KeepOnScreen() {
     if (isMaximized() || isFullScreen() || isMinimized()) {
         return; // placed by the window system
     }
-    const Layout::Margins margins = FrameMargins();
+    const Layout::Margins margins = OnScreen::FrameOf(this);
     const QRect window = geometry();
-    const QScreen* screen = WindowScreen();
+    const QScreen* screen = OnScreen::ScreenOf(this);
     if (screen == nullptr) {
         return;
     }
-    const Layout::Rect kept =
-        Layout::KeptWithin(FromQt(screen->availableGeometry()), margins, FromQt(window));
+    const Layout::Rect kept = Layout::KeptWithin(OnScreen::Available(screen), margins, FromQt(window));
     const QPoint at(kept.left, kept.top);
     kept_ = Kept{margins, at};
     if (at != window.topLeft()) {
@@ -271,7 +260,7 @@ void MainWindow::FollowFrame() {
     if (!kept_) {
         return;
     }
-    if (FrameMargins() != kept_->frame) {
+    if (OnScreen::FrameOf(this) != kept_->frame) {
         // Laid out again only where the frame leaves another room: a layout
         // redraws the whole calculator.
         if (const Layout::Fitted fitted = FitToScreen(); fitted != fitted_) {
@@ -281,17 +270,6 @@ void MainWindow::FollowFrame() {
     } else if (geometry().topLeft() != kept_->at) {
         kept_.reset(); // moved by the user (or the window manager): left there
     }
-}
-
-Layout::Margins MainWindow::FrameMargins() const {
-    // Asked of the window system: the widget's own copy follows only once
-    // the window has moved.
-    const QWindow* handle = windowHandle();
-    if (handle == nullptr) {
-        return {};
-    }
-    const QMargins margins = handle->frameMargins();
-    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

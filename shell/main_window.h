@@ -12,7 +12,6 @@
 
 #include "layout.h"
 
-class QScreen;
 class QScrollArea;
 class QTimer;
 
@@ -76,9 +75,6 @@ class MainWindow final : public QMainWindow {
     void ApplyLayout(const Layout::Fitted& fitted);
     // The content laid out `whole`, the window sized to show `shown` of it.
     void ResizeContent(Layout::Size whole, Layout::Size shown);
-    // The screen the window and its frame stand on, else the one the window
-    // system gave it; null only without a screen.
-    const QScreen* WindowScreen() const;
     // Moves the window, never resizing it, so that it and its frame lie in
     // its screen's available area where they fit, the title bar on the
     // screen where they do not.
@@ -90,7 +86,6 @@ class MainWindow final : public QMainWindow {
     // it on the screen again. Once the user has moved it, it stays where it
     // is put until the next layout.
     void FollowFrame();
-    Layout::Margins FrameMargins() const;
     int MenuHeight() const;
     int ScrollBarWidth() const;
     // How far a size the window system reports may be from the one asked

@@ -68,7 +68,11 @@ class FrameWatch final : public QObject {
 
 QScreen* ScreenOf(const QWidget* window) {
     if (window != nullptr) {
-        if (QScreen* at = QGuiApplication::screenAt(window->frameGeometry().center())) {
+        // Where the window stands now: a move just made may not have reached
+        // the window system yet.
+        const Geometry::Margins frame = FrameOf(window);
+        const QRect framed = window->geometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+        if (QScreen* at = QGuiApplication::screenAt(framed.center())) {
             return at;
         }
         if (QScreen* given = window->screen()) {
