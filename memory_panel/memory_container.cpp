@@ -169,17 +169,9 @@ constexpr MemoryListDesign kLists[] = {
 };
 
 // The program list's keystroke column: the system font, spelled out in full,
-// since a cell's font only overrides what it sets and the list's own font
-// is Courier.
+// since the list's own font is Courier.
 QFont KeysFont() {
-    QFont keys = QGuiApplication::font();
-    keys.setFamily(keys.family());
-    if (keys.pointSizeF() > 0) {
-        keys.setPointSizeF(keys.pointSizeF());
-    } else {
-        keys.setPixelSize(keys.pixelSize());
-    }
-    return keys;
+    return FittedFonts::Whole(QGuiApplication::font());
 }
 
 // The program list's code column, at the list's size.

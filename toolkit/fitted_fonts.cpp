@@ -68,8 +68,8 @@ template <class Widget> QList<QWidget*> Widgets(const QList<Widget*>& list) {
     return QList<QWidget*>(list.begin(), list.end());
 }
 
-// The font spelled out in full: a widget's own font overrides only what it
-// sets, and this one must not follow a parent's.
+} // namespace
+
 QFont Whole(QFont font) {
     font.setFamily(font.family());
     if (font.pointSizeF() > 0) {
@@ -79,8 +79,6 @@ QFont Whole(QFont font) {
     }
     return font;
 }
-
-} // namespace
 
 void ApplySmallest(const QList<QWidget*>& widgets, const QList<QFont>& fitted) {
     if (widgets.isEmpty() || widgets.size() != fitted.size()) {

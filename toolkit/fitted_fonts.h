@@ -32,5 +32,9 @@ void FitGroupTitles(const QList<QGroupBox*>& groups);
 // in the widget's own weight and style; a widget that has that font keeps it
 // as it is.
 void ApplySmallest(const QList<QWidget*>& widgets, const QList<QFont>& fitted);
+// The font with its family and size spelled out: a widget's (or a cell's)
+// own font overrides only what it sets, and this one must not follow a
+// parent's.
+QFont Whole(QFont font);
 
 } // namespace FittedFonts
