@@ -68,6 +68,15 @@ template <class Widget> QList<QWidget*> Widgets(const QList<Widget*>& list) {
     return QList<QWidget*>(list.begin(), list.end());
 }
 
+// Each widget's own fitted font, the smallest of them given to all.
+template <class Widget> void FitEach(const QList<Widget*>& widgets, QFont (*fontFor)(const Widget*)) {
+    QList<QFont> fitted;
+    for (const Widget* widget : widgets) {
+        fitted << fontFor(widget);
+    }
+    ApplySmallest(Widgets(widgets), fitted);
+}
+
 } // namespace
 
 QFont Whole(QFont font) {
@@ -105,27 +114,15 @@ void ApplySmallest(const QList<QWidget*>& widgets, const QList<QFont>& fitted) {
 }
 
 void FitLabels(const QList<QLabel*>& labels) {
-    QList<QFont> fitted;
-    for (const QLabel* label : labels) {
-        fitted << ForLabel(label);
-    }
-    ApplySmallest(Widgets(labels), fitted);
+    FitEach(labels, &ForLabel);
 }
 
 void FitButtons(const QList<QAbstractButton*>& buttons) {
-    QList<QFont> fitted;
-    for (const QAbstractButton* button : buttons) {
-        fitted << ForButton(button);
-    }
-    ApplySmallest(Widgets(buttons), fitted);
+    FitEach(buttons, &ForButton);
 }
 
 void FitComboBoxes(const QList<QComboBox*>& combos) {
-    QList<QFont> fitted;
-    for (const QComboBox* combo : combos) {
-        fitted << ForComboBox(combo);
-    }
-    ApplySmallest(Widgets(combos), fitted);
+    FitEach(combos, &ForComboBox);
 }
 
 void FitGroupTitles(const QList<QGroupBox*>& groups) {
