@@ -15,6 +15,17 @@
 
 namespace Gui {
 
+namespace {
+
+// A text size in pixels as a point size on `widget`, which keeps its
+// fraction.
+double PointsOf(double pixels, const QWidget& widget) {
+    const double dpi = widget.logicalDpiY() > 0 ? widget.logicalDpiY() : 96.0;
+    return std::max(0.5, pixels * 72.0 / dpi);
+}
+
+} // namespace
+
 custLBL::custLBL(QWidget* parent) : QLabel(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -28,7 +39,7 @@ void custLBL::SetTextSize(float size) {
 void custLBL::SetUnlaidTextSize(float size) {
     textSize_ = size;
     QFont face = font();
-    face.setPointSizeF(std::max(0.5, size * 72.0 / (logicalDpiY() > 0 ? logicalDpiY() : 96.0)));
+    face.setPointSizeF(PointsOf(size, *this));
     setFont(face);
 }
 
@@ -43,11 +54,8 @@ void custLBL::FitFont() {
     if (!laidOut_)
         return;
     QFont face = font();
-    // The size is in pixels; a point size keeps its fraction.
-    const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-    const auto setPixels = [&](double pixels) { face.setPointSizeF(std::max(0.5, pixels * 72.0 / dpi)); };
     double pixels = textSize_;
-    setPixels(pixels);
+    face.setPointSizeF(PointsOf(pixels, *this));
     const QString shown = text();
     const double room = contentsRect().width();
     // Glyph widths do not shrink in proportion (hinting), so the size is
@@ -59,7 +67,7 @@ void custLBL::FitFont() {
             break;
         }
         pixels = std::max(1.0, pixels * room / wide * 0.97);
-        setPixels(pixels);
+        face.setPointSizeF(PointsOf(pixels, *this));
     }
     setFont(face);
 }
