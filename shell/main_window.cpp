@@ -241,19 +241,11 @@ void MainWindow::KeepOnScreen() {
         return; // placed by the window system
     }
     const Layout::Margins margins = OnScreen::FrameOf(this);
-    const QRect window = geometry();
     const QScreen* screen = OnScreen::ScreenOf(this);
     if (screen == nullptr) {
         return;
     }
-    const Layout::Rect kept = Layout::KeptWithin(OnScreen::Available(screen), margins, FromQt(window));
-    const QPoint at(kept.left, kept.top);
-    kept_ = Kept{margins, at};
-    if (at != window.topLeft()) {
-        // By the difference: whether pos() counts the frame or not, the
-        // window itself moves by as much.
-        move(pos() + (at - window.topLeft()));
-    }
+    kept_ = Kept{margins, OnScreen::KeepWithin(this, OnScreen::Available(screen), margins)};
 }
 
 void MainWindow::FollowFrame() {

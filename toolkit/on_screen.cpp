@@ -45,13 +45,7 @@ class FrameWatch final : public QObject {
         if (frame == guess_) {
             return;
         }
-        // Moved by the difference, whether pos() counts the frame or not.
-        const QRect window = window_->geometry();
-        const Geometry::Rect kept = Geometry::KeptWithin(available_, frame, FromQt(window));
-        const QPoint to(kept.left, kept.top);
-        if (to != window.topLeft()) {
-            window_->move(window_->pos() + (to - window.topLeft()));
-        }
+        KeepWithin(window_, available_, frame);
         deleteLater();
         window_->removeEventFilter(this);
         if (QWindow* handle = window_->windowHandle()) {
@@ -100,6 +94,18 @@ Geometry::Rect Available(const QScreen* screen) {
 Geometry::Size Room(const QScreen* screen, const Geometry::Margins& frame) {
     const Geometry::Rect area = Available(screen);
     return {area.width - frame.left - frame.right, area.height - frame.top - frame.bottom};
+}
+
+QPoint KeepWithin(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& frame) {
+    const QRect now = window->geometry();
+    const Geometry::Rect kept = Geometry::KeptWithin(available, frame, FromQt(now));
+    const QPoint at(kept.left, kept.top);
+    if (at != now.topLeft()) {
+        // By the difference: whether pos() counts the frame or not, the
+        // window itself moves by as much.
+        window->move(window->pos() + (at - now.topLeft()));
+    }
+    return at;
 }
 
 void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame) {

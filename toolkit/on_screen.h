@@ -2,6 +2,8 @@
 // within the part of that screen windows may take, title bar included.
 #pragma once
 
+#include <QPoint>
+
 #include "screen_fit.h"
 
 class QScreen;
@@ -19,6 +21,9 @@ Geometry::Margins FrameOf(const QWidget* window);
 Geometry::Rect Available(const QScreen* screen);
 // What of that part a window's own rectangle may take inside a frame.
 Geometry::Size Room(const QScreen* screen, const Geometry::Margins& frame);
+// Moves `window`, never resizing it, so that it and `frame` lie within
+// `available` as Geometry::KeptWithin says; where the window then stands.
+QPoint KeepWithin(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& frame);
 
 // Moves `window`, sized and not yet shown, to the middle of the available
 // area of `screen` (Geometry::CentredWithin), so that it and a frame like
