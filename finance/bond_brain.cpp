@@ -21,6 +21,7 @@ struct Estimates {
     double f0;
     double x1;
     double f1;
+    friend bool operator==(const Estimates&, const Estimates&) = default;
 };
 
 enum class Replaced { First, Second, Neither };
@@ -188,7 +189,7 @@ double BondBrain::Yield() {
             e.x1 = x, e.f1 = f;
         }
         // Nothing moved: every further iteration would repeat this one.
-        if (old.x0 == e.x0 && old.f0 == e.f0 && old.x1 == e.x1 && old.f1 == e.f1) {
+        if (old == e) {
             break;
         }
     }
