@@ -136,7 +136,8 @@ quit
 
 # Return held on an error alert closes it on its press; the X server's
 # repeats of Return (after 250 ms, 30 a second) never reach the calculator
-# as ENTER: after 7 ENTER 0 1/x the stack keeps the 7 in Y.
+# as ENTER: after 7 ENTER 0 1/x the stack keeps the 7 in Y and the 123
+# that came back from the run before in Z.
 start
 xset r rate 250 30
 xdotool type --delay 60 "7"
@@ -155,8 +156,8 @@ sleep 0.3
 xset r rate
 quit
 stack="$(member Stk-X) $(member Stk-Y) $(member Stk-Z)"
-[ "$stack" = '"Stk-X":0.0 "Stk-Y":7.0 "Stk-Z":0.0' ] ||
-    fail "Return held on the alert: the stack is $stack, not 0 7 0: its repeats reached the calculator"
+[ "$stack" = '"Stk-X":0.0 "Stk-Y":7.0 "Stk-Z":123.0' ] ||
+    fail "Return held on the alert: the stack is $stack, not 0 7 123: its repeats reached the calculator"
 
 # Sixth run: keys held for 1.5 s while the X server repeats them. PREFIX
 # (f, Return held) only shows the mantissa: the stack stays 4 3 2 1. MEM
