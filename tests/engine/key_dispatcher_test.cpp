@@ -509,7 +509,7 @@ TEST_F(KeyPressTest, SpokenFeedbackSaysEachKeyBeforeItsAction) {
         {{kG, kEnter}, false, false, {"G functions", "Enter"}},
         {{kSto, kEex}, false, false, {"Store", "Odd Periods toggle"}},
         {{kRcl, kG, kRS}, false, false, {"Recall", "G functions", "Internal rate of return seed"}},
-        {{kG, 6}, false, false, {"G functions", "Weigthed mean"}},
+        {{kG, 6}, false, false, {"G functions", "Weighted mean"}},
         {{kOn, kOn}, false, false, {"OFF", "ON"}},
         {{kG, kN}, false, false, {"G functions", "12 times"}},
     };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -205,9 +206,14 @@ TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack
     const struct {
         const char* rule;
         const char* text;
+        std::vector<const char*> named;
     } cases[] = {
-        {"a number no double holds", R"({"NDIG":1e999,"DECS":5,"KEQU":"48=0"})"},
-        {"a text for a count", R"({"NDIG":"NaN","DECS":5,"KEQU":"48=0"})"},
+        {"a number no double holds", R"({"NDIG":1e999,"DECS":5,"KEQU":"48=0"})", {"NDIG"}},
+        {"a text for a count", R"({"NDIG":"NaN","DECS":5,"KEQU":"48=0"})", {"NDIG"}},
+        {"names of no setting", R"({"decs":9,"DECS":5,"FOO":true,"KEQU":"48=0"})", {"decs", "FOO"}},
+        {"a bad value and a name of no setting",
+         R"({"NDIG":"12","DECS":5,"FOO":1,"KEQU":"48=0"})",
+         {"NDIG", "FOO"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -222,7 +228,10 @@ TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack
         EXPECT_EQ(Settings_Vars::keyAsciiEquiv->size(), 1u);
         ASSERT_EQ(restored.notes.size(), 1);
         EXPECT_TRUE(restored.notes[0].contains("Settings.txt")) << restored.notes[0].toStdString();
-        EXPECT_TRUE(restored.notes[0].contains("NDIG")) << restored.notes[0].toStdString();
+        for (const char* name : c.named) {
+            EXPECT_TRUE(restored.notes[0].contains(QString::fromLatin1(name)))
+                << restored.notes[0].toStdString();
+        }
         ASSERT_EQ(Kept().size(), 1);
         EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), QByteArray(c.text));
 
