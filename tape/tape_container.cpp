@@ -258,6 +258,14 @@ void TapeContainer::Event_Open() {
     frameFill_ = frame;
     for (buToolMaster* button : {buClear_, buCopy_, buPrintDsp_, buTrace_})
         button->frameColor = frame;
+    // The captions stand on the frame's fill: their light design colour
+    // where it reads there, else the colour nearest it that does.
+    const QColor ink = ReadableText::InkOn(kCaptionColor, frame, ReadableText::kTextContrast);
+    for (QLabel* caption : {lblKeystroke_, lblDisplay_}) {
+        QPalette pal = caption->palette();
+        pal.setColor(QPalette::WindowText, ink);
+        caption->setPalette(pal);
+    }
     update();
 
     load_.reset(); // an earlier opening's reading is given up
