@@ -92,7 +92,7 @@ QuitSignals::QuitSignals(std::chrono::seconds saveLimit) {
     watchdogSeconds = static_cast<unsigned>(std::max<std::chrono::seconds::rep>(saveLimit.count(), 1));
     const int length = std::snprintf(watchdogNote, sizeof watchdogNote,
                                      "%s: the files were still being saved %u s after the quit began;"
-                                     " it ends without them.\n",
+                                     " it ends without waiting for the rest.\n",
                                      AppInfo::kName, watchdogSeconds.load());
     watchdogNoteLength = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof watchdogNote - 1) : 0;
 
