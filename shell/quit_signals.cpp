@@ -22,10 +22,11 @@ volatile std::sig_atomic_t wakeWriteEnd = -1;
 volatile std::sig_atomic_t taken[QuitSignals::kSignals.size()] = {}; // signals the handler took over
 
 // Shared with handlers on any thread: lock-free atomics are safe there.
-std::atomic<int> firstSignal{0};           // the signal the quit answers; 0 before one came
-std::atomic<bool> quitCanRun{false};       // the event loop takes the quit, and a watchdog can end it
-std::atomic<bool> watchdogStarted{false};  // alarm() is set
-std::atomic<unsigned> watchdogSeconds{20}; // set before any handler is installed
+std::atomic<int> firstSignal{0};          // the signal the quit answers; 0 before one came
+std::atomic<bool> quitCanRun{false};      // the event loop takes the quit, and a watchdog can end it
+std::atomic<bool> watchdogStarted{false}; // alarm() is set
+std::atomic<unsigned> watchdogSeconds{
+    static_cast<unsigned>(QuitSignals::kSaveLimit.count())}; // set before any handler is installed
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
 
