@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include <QAction>
 #include <QClipboard>
@@ -207,7 +208,9 @@ void AppEvents::Event_Open() {
 QStringList AppEvents::SaveFiles() {
     QStringList failures;
     if (Global_Variables::AppFolder.empty()) {
-        failures << QStringLiteral("Error Saving 'Settings'") << QStringLiteral("Error Saving 'Memory'");
+        const QString why = QStringLiteral("There is no data folder to save it in.");
+        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why)
+                 << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
     } else {
         failures = StateFiles::Save(QString::fromStdString(Global_Variables::AppFolder), restored_);
     }
@@ -220,13 +223,19 @@ QStringList AppEvents::SaveFiles() {
 
 bool AppEvents::Event_CancelClose() {
     saved_ = true;
-    for (const QString& failure : SaveFiles()) {
+    untold_ = SaveFiles();
+    while (!untold_.isEmpty()) {
         // A quit from outside that comes while a box waits ends that box
         // (it ends every event loop); what is left is told without one.
         if (fromOutside_) {
-            messages_.Log(failure);
-        } else {
-            messages_.Show(failure);
+            messages_.Log(untold_.takeFirst());
+            continue;
+        }
+        // Told once its box is closed. The process may end while the box
+        // is open (the display went away): SaveAtExit then tells the rest.
+        messages_.Show(untold_.constFirst());
+        if (!untold_.isEmpty()) {
+            untold_.removeFirst();
         }
     }
     return false;
@@ -262,6 +271,12 @@ void AppEvents::RequestQuitFromOutside() {
 
 void AppEvents::SaveAtExit() {
     if (saved_) {
+        // A quit's box was open: the failures no box has told yet, that
+        // one's among them, go where they can still be read.
+        const QStringList untold = std::exchange(untold_, {});
+        for (const QString& failure : untold) {
+            messages_.Log(failure);
+        }
         return;
     }
     fromOutside_ = true;

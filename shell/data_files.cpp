@@ -85,8 +85,16 @@ QString KeepCopy(const QString& path) {
     return {};
 }
 
-bool Save(const QString& path, const QByteArray& bytes) {
-    return !GuardedFile::Write(path, bytes).has_value();
+bool Save(const QString& path, const QByteArray& bytes, QString* why) {
+    const std::optional<QString> failure = GuardedFile::Write(path, bytes);
+    if (failure && why != nullptr) {
+        *why = *failure;
+    }
+    return !failure;
+}
+
+QString SaveFailure(const QString& title, const QString& why) {
+    return why.isEmpty() ? title : title + QStringLiteral("\n\n") + why;
 }
 
 } // namespace DataFiles

@@ -33,7 +33,12 @@ Loaded Load(const QString& path, qint64 maxBytes = kMaxFileBytes);
 QString KeepCopy(const QString& path);
 
 // Writes the whole text through QSaveFile: either the new text stands in
-// the file afterwards or the earlier file is left as it was.
-bool Save(const QString& path, const QByteArray& bytes);
+// the file afterwards or the earlier file is left as it was. On a failure,
+// why (a full disk, an I/O error, a folder in the way) goes to *why.
+bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
+// The text that tells a failed save: its title as the user knows it
+// ("Error Saving 'Settings'"), then why, after an empty line.
+QString SaveFailure(const QString& title, const QString& why);
 
 } // namespace DataFiles

@@ -113,13 +113,15 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
 QStringList Save(const QString& folder, const Restored& restored) {
     QStringList failures;
     const QDir dir(folder);
-    if (!restored.keepSettings &&
-        !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)), SettingsFile::Write())) {
-        failures << QStringLiteral("Error Saving 'Settings'");
+    QString why;
+    if (!restored.keepSettings && !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)),
+                                                   SettingsFile::Write(), &why)) {
+        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why);
     }
-    if (!restored.keepMemory &&
-        !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)), MemoryFile::Write())) {
-        failures << QStringLiteral("Error Saving 'Memory'");
+    why.clear();
+    if (!restored.keepMemory && !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)),
+                                                 MemoryFile::Write(), &why)) {
+        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
     }
     return failures;
 }

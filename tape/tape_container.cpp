@@ -340,9 +340,10 @@ QString TapeContainer::Event_Close() {
     const bool tapeKnown = !Loading() || clearedSinceLoad_;
     if (opened_ && tapeKnown && decision != TapeStore::SaveDecision::Keep) {
         const QString path = tapeFilePath();
-        if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
-            !TapeStore::Save(path, model_->rows()))
+        if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty())
             return kSaveErrorText;
+        if (QString why; !TapeStore::Save(path, model_->rows(), &why))
+            return kSaveErrorText + QStringLiteral("\n\n") + why;
         load_.reset(); // the file now holds this tape: its old rows are of no use
         loadStatus_ = TapeStore::LoadStatus::Loaded;
         loadedRevision_ = model_->revision();

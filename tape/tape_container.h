@@ -89,7 +89,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // file was read, then switches printing off and clears the check mark.
     // A failed write keeps the previous file, leaves printing and the check
     // mark alone and returns the message for the caller to show with its own
-    // ("Error Saving Paper Tape content"); an empty text otherwise. A panel
+    // ("Error Saving Paper Tape content", then why after an empty line when
+    // the write itself failed); an empty text otherwise. A panel
     // that never opened, or whose file is still being read, writes nothing
     // and waits for nothing: the reading goes on, in case the run does too.
     QString Event_Close();

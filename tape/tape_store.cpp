@@ -76,11 +76,13 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows,
     return {std::move(rows), status};
 }
 
-bool Save(const QString& path, const TapeFile::Rows& rows) {
+bool Save(const QString& path, const TapeFile::Rows& rows, QString* why) {
     const std::string text = TapeFile::Serialize(rows);
-    return !GuardedFile::Write(path,
-                               QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))
-                .has_value();
+    const std::optional<QString> failure =
+        GuardedFile::Write(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    if (failure && why != nullptr)
+        *why = *failure;
+    return !failure;
 }
 
 SaveDecision DecideSave(LoadStatus status, bool changedSinceLoad) {

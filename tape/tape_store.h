@@ -44,8 +44,8 @@ LoadResult Load(const QString& path, qint64 maxBytes = static_cast<qint64>(TapeF
                 std::size_t maxRows = TapeFile::kMaxRows, const std::atomic<LoadWanted>* wanted = nullptr);
 
 // True once the file holds exactly these rows; on any failure (create,
-// write, commit) the previous file is left untouched.
-bool Save(const QString& path, const TapeFile::Rows& rows);
+// write, commit) the previous file is left untouched, and why goes to *why.
+bool Save(const QString& path, const TapeFile::Rows& rows, QString* why = nullptr);
 
 // What the user is told about a load that did not read the whole file;
 // empty for Missing, Loaded and Stopped.

@@ -134,13 +134,24 @@ TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
     EXPECT_EQ(copy.readAll(), R"({"Stk-X":1,)");
 }
 
+namespace {
+
+// The failed save of "Settings.txt" when a folder of that name is in the
+// way: the title, then why.
+QString SettingsInTheWay(const QString& folder) {
+    return QStringLiteral("Error Saving 'Settings'\n\n\"%1\" is a folder.")
+        .arg(QDir::toNativeSeparators(QDir(folder).filePath("Settings.txt")));
+}
+
+} // namespace
+
 TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
     Start();
     ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
     hosted->tapeError = "Error Saving Paper Tape content";
     Calculator::Stk[1] = 77;
     EXPECT_FALSE(events->Event_CancelClose());
-    EXPECT_EQ(messages.shown, (QStringList{"Error Saving 'Settings'", "Error Saving Paper Tape content"}));
+    EXPECT_EQ(messages.shown, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.last(), "tape");
     EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
 }
@@ -201,7 +212,7 @@ TEST_F(ShellTest, AQuitFromOutsideTellsAFailedSaveWithoutABox) {
         Calculator::Stk[1] = 42;
         c.quit(*events);
         EXPECT_TRUE(messages.shown.isEmpty());
-        EXPECT_EQ(messages.logged, QStringList{"Error Saving 'Settings'"});
+        EXPECT_EQ(messages.logged, QStringList{SettingsInTheWay(Folder())});
         EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":42.0)"));
         EXPECT_TRUE(calls.contains("tape"));
         events.reset();
@@ -218,8 +229,22 @@ TEST_F(ShellTest, AQuitFromOutsideWhileAQuitsBoxWaitsTellsTheRestWithoutABox) {
     hosted->tapeError = "Error Saving Paper Tape content";
     messages.whileShown = [this] { events->RequestQuitFromOutside(); };
     events->RequestQuit();
-    EXPECT_EQ(messages.shown, QStringList{"Error Saving 'Settings'"});
+    EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
     EXPECT_EQ(messages.logged, QStringList{"Error Saving Paper Tape content"});
+    EXPECT_EQ(calls.count("tape"), 1) << "saved once";
+}
+
+// The display goes away while a quit's first box is open, and the process
+// ends through exit(): the failures no box has told, the one in the open
+// box with them, are told on the standard error; nothing is saved again.
+TEST_F(ShellTest, TheDisplayLostWhileAQuitsBoxIsOpenLeavesNoFailureUntold) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    hosted->tapeError = "Error Saving Paper Tape content";
+    messages.whileShown = [this] { events->SaveAtExit(); };
+    events->RequestQuit();
+    EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
+    EXPECT_EQ(messages.logged, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.count("tape"), 1) << "saved once";
 }
 

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -272,7 +274,11 @@ TEST_F(StateFilesTest, WhatIsNotARegularFileIsRefusedUnopened) {
 TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(SettingsFile::kFileName));
     Calculator::Stk[1] = 9;
-    EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Settings'"});
+    const auto inTheWay = [this](const char* title, const char* name) {
+        return QStringLiteral("%1\n\n\"%2\" is a folder.").arg(title, QDir::toNativeSeparators(Path(name)));
+    };
+    EXPECT_EQ(StateFiles::Save(folder.path(), {}),
+              QStringList{inTheWay("Error Saving 'Settings'", SettingsFile::kFileName)});
     Reset();
     StateFiles::Restore(folder.path());
     EXPECT_EQ(Calculator::Stk[1], 9);
@@ -280,7 +286,8 @@ TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
     ASSERT_TRUE(QDir(folder.path()).rmdir(SettingsFile::kFileName));
     ASSERT_TRUE(QFile::remove(Path(MemoryFile::kFileName)));
     ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
-    EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Memory'"});
+    EXPECT_EQ(StateFiles::Save(folder.path(), {}),
+              QStringList{inTheWay("Error Saving 'Memory'", MemoryFile::kFileName)});
     EXPECT_TRUE(QFileInfo(Path(SettingsFile::kFileName)).isFile());
 }
 
@@ -301,7 +308,10 @@ TEST_F(StateFilesTest, ASaveThatRunsOutOfRoomIsReportedAndKeepsTheSavedState) {
         ASSERT_TRUE(limit.Holds());
         failures = StateFiles::Save(folder.path(), {});
     }
-    EXPECT_EQ(failures, (QStringList{"Error Saving 'Settings'", "Error Saving 'Memory'"}));
+    // Each says why, as the system words a write over the limit.
+    const QString why = QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(failures.join(" | ").toStdString(),
+              ("Error Saving 'Settings'" + why + " | Error Saving 'Memory'" + why).toStdString());
     EXPECT_EQ(Get(Path(SettingsFile::kFileName)), settings);
     EXPECT_EQ(Get(Path(MemoryFile::kFileName)), memory);
     Reset();

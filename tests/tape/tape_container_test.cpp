@@ -11,8 +11,10 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -567,7 +569,9 @@ TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
     Settings_Vars::bTrace = true;
     Open(*panel);
     panel->PrintKey("[ 1 ]", " 1.00");
-    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
+    // The title, then why, as the system words it.
+    EXPECT_EQ(panel->Event_Close().toStdString(),
+              "Error Saving Paper Tape content\n\n" + std::string(std::strerror(ENOENT)));
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_EQ(checks, std::vector<bool>{true});
 }
