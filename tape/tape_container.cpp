@@ -358,7 +358,7 @@ void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
         Notify(problem);
 }
 
-bool TapeContainer::WriteFile() {
+bool TapeContainer::WriteFile(std::size_t* leftOut) {
     const TapeFile::FileState::Decision decision = file_.AtSave();
     const QString path = tapeFilePath();
     switch (decision.write) {
@@ -378,6 +378,8 @@ bool TapeContainer::WriteFile() {
             path, rows, rows.size() - std::min(decision.rows, rows.size()), model_->limits());
         if (appended.error)
             return false;
+        if (leftOut != nullptr)
+            *leftOut = appended.leftOut;
         break;
     }
     }
@@ -386,7 +388,8 @@ bool TapeContainer::WriteFile() {
 }
 
 QString TapeContainer::Event_Close() {
-    if (!WriteFile())
+    std::size_t leftOut = 0;
+    if (!WriteFile(&leftOut))
         return kSaveErrorText;
     // Rows printed during the reading were added after the file's own: the
     // rows it would bring now belong before them, so it is given up. A
@@ -396,7 +399,14 @@ QString TapeContainer::Event_Close() {
     Global_Variables::bPrint = false;
     if (viewCheck_)
         viewCheck_(false);
-    return {};
+    if (leftOut == 0)
+        return {};
+    // Printed while the file's own rows were not all on the tape, so no
+    // full tape stopped them as they were printed.
+    return QStringLiteral("The paper tape file is full: %1 printed in this run could not be added to it.")
+        .arg(leftOut == 1 ? QStringLiteral("one row")
+                          : QStringLiteral("%1 rows").arg(
+                                QLocale(QLocale::English).toString(static_cast<qulonglong>(leftOut))));
 }
 
 void TapeContainer::PressLook(buToolMaster* button, int sound) {
@@ -448,7 +458,7 @@ bool TapeContainer::buClear_MouseDown(int, int) {
     // holds the rows the user cleared; a failure is tried again, and told,
     // at the quit.
     if (reading)
-        WriteFile();
+        WriteFile(nullptr);
     return true;
 }
 

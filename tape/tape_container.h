@@ -93,8 +93,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // Otherwise the tape replaces the file. A failed write keeps the
     // previous file, leaves printing and the check mark alone and returns
     // the message for the caller to show with its own ("Error Saving Paper
-    // Tape content"); an empty text otherwise. A panel that never opened
-    // writes nothing.
+    // Tape content"); an empty text otherwise, or what a full file could
+    // not take of the rows added. A panel that never opened writes nothing.
     QString Event_Close();
 
     // The folder that holds "PaperData.txt"; until it is set,
@@ -148,7 +148,9 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void TellFull();
     void TakeLoaded(TapeStore::LoadResult loaded);
     // Writes what the file state asks for; false when that failed.
-    bool WriteFile();
+    // `leftOut`, when given, receives how many rows an append found no
+    // room for.
+    bool WriteFile(std::size_t* leftOut);
 
     static QPointer<TapeContainer> TapeObj;
 

@@ -507,6 +507,22 @@ TEST_F(TapePanelTest, QuitWhileTheFileIsReadAddsThePrintedRowsAfterItsOwn) {
     EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
 }
 
+// A file as long as a tape may be takes no row more at the quit: the row
+// printed meanwhile is left out of it, and the user is told so.
+TEST_F(TapePanelTest, QuitWhileAFullFileIsReadTellsWhatItCouldNotTake) {
+    const QByteArray full = "a\t1\nb\t2\nc\t3\n";
+    WriteFile(full);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->setLimits({3, 1000});
+    panel->Event_Open();
+    panel->PrintKey("[ + ]", " 3.00");
+    const QString closed = panel->Event_Close();
+    EXPECT_TRUE(closed.contains(QStringLiteral("full: one row printed in this run could not be added")))
+        << closed.toStdString();
+    EXPECT_EQ(ReadFile(), full);
+}
+
 struct FailedReadCase {
     const char* rule;
     Gui::TapeContainer::Reader reader;
