@@ -34,6 +34,17 @@ LoadStatus TapeStatus(GuardedFile::ReadResult::Status status) {
     return LoadStatus::Unreadable;
 }
 
+// What a valid line takes once read and written back: its first two fields,
+// a Tab and a line end, as TapeFile::ParseLine and Size::With count it,
+// without making the row.
+std::size_t WrittenBytes(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos)
+        return line.size() + 1 + TapeFile::kLineEnd.size();
+    const std::string_view rest = line.substr(tab + 1);
+    return tab + 1 + std::min(rest.find('\t'), rest.size()) + TapeFile::kLineEnd.size();
+}
+
 } // namespace
 
 LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::stop_token stop) {
@@ -118,10 +129,9 @@ Appended Append(const QString& path, const TapeFile::Rows& rows, std::size_t fir
     TapeFile::Size size;
     bool unended = false;
     const auto take = [&size](std::string_view line) {
-        if (TapeFile::IsValidUtf8(line))
-            size = size.With(TapeFile::ParseLine(line));
-        else
-            size = size.With(TapeFile::ParseLine(TapeFile::ValidUtf8(line)));
+        ++size.rows;
+        size.bytes +=
+            TapeFile::IsValidUtf8(line) ? WrittenBytes(line) : WrittenBytes(TapeFile::ValidUtf8(line));
     };
     TapeFile::LineSplitter lines;
     lines.Feed(std::string_view(old.bytes.constData(), static_cast<std::size_t>(old.bytes.size())), take);
