@@ -167,6 +167,9 @@ void AppEvents::Event_Open() {
     QString folderError;
     const QString folder = DataFiles::EnsureDataFolder(&folderError);
     Global_Variables::AppFolder = folder.toStdString();
+    // A save killed before its new file took the old one's place leaves
+    // that new file behind, as large as the file it was for.
+    DataFiles::RemoveStaleTemporaries(folder);
 
     Calculator::StartUp();
     hosted_->CreatePanels();
@@ -354,6 +357,11 @@ bool AppEvents::_mViewPlus5_Action() {
 
 bool AppEvents::_mViewTape_Action() {
     Global_Variables::bWinTape = !Global_Variables::bWinTape;
+    // A tape shown later prints as one shown from the start; hidden, it
+    // goes on printing as it did.
+    if (Global_Variables::bWinTape && Settings_Vars::bTrace) {
+        Global_Variables::bPrint = true;
+    }
     if (window_) {
         window_->UpdateLayout();
     }

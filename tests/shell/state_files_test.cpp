@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -334,3 +335,47 @@ TEST_F(StateFilesTest, DataFolderIsCreatedWithBothLevels) {
     EXPECT_TRUE(path.endsWith("/OrvaneSoftware/Orvane-Q7N Classic"));
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
+
+namespace {
+
+// What a save killed before its rename leaves is removed at the next start:
+// only the names a save of one of the program's three files makes, only
+// regular files, and only once no save under way can own them.
+TEST(StaleSaveFiles, OnlyTheProgramsOwnOldTemporariesGo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"PaperData.txt.gBOvWp", true, true},  {"Settings.txt.QWERTY", true, true},
+        {"Memory.txt.qwerty", true, true},     {"PaperData.txt.gBOvWp2", true, false},
+        {"PaperData.txt.gBOvW", true, false},  {"PaperData.txt.gBOv1p", true, false},
+        {"PaperData.txt-gBOvWp", true, false}, {"Other.txt.gBOvWp", true, false},
+        {"PaperData.txt", true, false},        {"Memory.txt.abcdef", false, false},
+    };
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write("x"), 1);
+        ASSERT_TRUE(file.flush()); // the time set is the last one
+        if (c.old) {
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    // A folder and a link of such names are not the program's.
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("Settings.txt.abcdef")));
+    ASSERT_TRUE(QFile::link(dir.filePath("Other.txt.gBOvWp"), dir.filePath("PaperData.txt.zzzzzz")));
+
+    EXPECT_EQ(DataFiles::RemoveStaleTemporaries(folder.path()), 3);
+    for (const auto& c : cases) {
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("Settings.txt.abcdef")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath("PaperData.txt.zzzzzz")).isSymLink());
+}
+
+} // namespace
