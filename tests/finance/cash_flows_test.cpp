@@ -103,6 +103,7 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         {"a root at -90 %", {{-1000, 1}, {100, 1}}, false, 0, -90},
         {"a root a hair above -100 %, from a guess near it", {{-1, 1}, {1e-6, 1}}, true, -99.999, -99.9999},
         {"a root at 999,900 %", {{-1, 1}, {10000, 1}}, false, 0, 999900},
+        {"a root just below 1e100 %", {{-1, 1}, {9.999999999e97, 1}}, false, 0, 9.999999999e99},
     };
     for (const Case& c : cases) {
         Enter(c.flows);
