@@ -402,7 +402,7 @@ bool AppEvents::mEditUndo_Action() {
 }
 
 bool AppEvents::_mFileSettings_Action() {
-    Calculator::EndOfEditing();
+    Calculator::EndEntryKeepingLift();
     RedrawCalc();
     hosted_->ShowSettingsWindow();
     return true;

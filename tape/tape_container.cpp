@@ -431,7 +431,7 @@ bool TapeContainer::buPrintDsp_MouseDown(int, int) {
     if (Calculator::bPrgMode) {
         PrintKey(Calculator::dspLine, "L");
     } else {
-        Calculator::EndOfEditing();
+        Calculator::EndEntryKeepingLift();
         PrintKey("X = " + Global_Methods::Display(Calculator::Stk[1]), "L");
     }
     return true;

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "engine/calculator.h"
+#include "engine/entry.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "engine/tvm_brain.h"
@@ -86,6 +87,34 @@ TEST_F(StateFilesTest, SavedStateComesBackAtTheNextStart) {
     EXPECT_EQ(Calculator::Stk[1], -1.25e-17);
     EXPECT_EQ(Calculator::PrgLst[3], "44|10|5");
     EXPECT_TRUE(Kept().isEmpty());
+}
+
+// 1 ENTER 2 ENTER, quit, start, 5: the 5 replaces X as it does without the
+// restart (5, 2, 1, 0), and after a number or a result it lifts.
+TEST_F(StateFilesTest, TheStackLiftSurvivesARestart) {
+    const struct {
+        const char* rule;
+        bool lift;
+    } cases[] = {
+        {"after ENTER the next number replaces X", false},
+        {"after a result the next number lifts", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Reset();
+        Calculator::Stk = {0, 2, 2, 1, 0};
+        Calculator::bLift = c.lift;
+        EXPECT_TRUE(StateFiles::Save(folder.path(), {}).isEmpty());
+
+        Reset();
+        EXPECT_TRUE(StateFiles::Restore(folder.path()).notes.isEmpty());
+        EXPECT_EQ(Calculator::bLift, c.lift);
+        Calculator::Key0_9(5);
+        EXPECT_EQ(Calculator::Stk[1], 5);
+        EXPECT_EQ(Calculator::Stk[2], 2);
+        EXPECT_EQ(Calculator::Stk[3], c.lift ? 2 : 1);
+        EXPECT_EQ(Calculator::Stk[4], c.lift ? 1 : 0);
+    }
 }
 
 TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen) {
