@@ -250,3 +250,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, TapeFileCopy,
                          NamedByRule{});
 
 } // namespace
+
+// The rows are kept in blocks that fill and an index that grows by blocks:
+// rows on either side of each edge, a row larger than any block, a row of
+// the tape added to it again, come back by number and in order as given,
+// and a copy or a moved tape holds the same.
+TEST(TapeFileRows, EveryRowComesBackAcrossBlocks) {
+    std::vector<std::pair<std::string, std::string>> given;
+    Rows rows;
+    const auto add = [&](const std::string& keys, const std::string& display) {
+        rows.push_back({keys, display});
+        given.emplace_back(keys, display);
+    };
+    const auto addAgain = [&](std::size_t i) {
+        rows.push_back(rows[i]);
+        given.push_back(given[i]);
+    };
+    std::size_t large = 0;
+    for (int i = 0; i < 70000; ++i) {
+        add("[ " + std::to_string(i) + " ]", i % 7 == 0 ? "" : " " + std::to_string(i * 3) + ".00");
+        if (i == 30000) {
+            large = given.size();
+            add(std::string(std::size_t{3} << 19, 'k'), "d");
+            addAgain(large); // needs a block of its own, the row it copies stays where it was
+        }
+        if (i % 997 == 0)
+            addAgain(given.size() / 2);
+    }
+    add("", "");
+
+    ASSERT_EQ(rows.size(), given.size());
+    std::string file;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        ASSERT_EQ(rows[i], (Row{given[i].first, given[i].second})) << "row " << i;
+        file += given[i].first + '\t' + given[i].second + '\n';
+    }
+    std::size_t at = 0;
+    for (const Row row : rows) {
+        ASSERT_EQ(row, (Row{given[at].first, given[at].second})) << "row " << at << " in order";
+        ++at;
+    }
+    EXPECT_EQ(at, given.size());
+    EXPECT_EQ(rows.back(), (Row{"", ""}));
+    EXPECT_EQ(TapeFile::SizeOf(rows).bytes, file.size());
+    EXPECT_EQ(TapeFile::Serialize(rows), file);
+
+    Rows copy = rows;
+    EXPECT_EQ(copy, rows);
+    const Rows moved = std::move(copy);
+    EXPECT_EQ(moved, rows);
+    EXPECT_TRUE(copy.empty()); // NOLINT(bugprone-use-after-move): a moved tape is empty and usable
+    copy.push_back({"[ 1 ]", " 1.00"});
+    EXPECT_EQ(copy, (Rows{{"[ 1 ]", " 1.00"}}));
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(TapeFile::SizeOf(copy).bytes, 0u);
+}
+
+// A tape keeps what its file would hold: a Tab, CR or LF inside a cell is a
+// blank as soon as the row is added.
+TEST(TapeFileRows, CellsAreKeptAsTheirCellText) {
+    Rows rows{{"a\tb", "c\rd\ne"}, {"\t", "\t"}};
+    EXPECT_EQ(rows[0], (Row{"a b", "c d e"}));
+    EXPECT_EQ(rows[1], (Row{" ", " "}));
+}
