@@ -150,9 +150,10 @@ Size SizeOf(const Rows& rows) {
 namespace {
 
 // A tape of a few rows takes a few pages; a long one grows by blocks large
-// enough that the rest left unused at a block's end does not count.
+// enough that the rest left unused at a block's end does not count and that
+// freeing the tape takes few calls.
 constexpr std::size_t kFirstChunkBytes = std::size_t{4} * 1024;
-constexpr std::size_t kLargestChunkBytes = std::size_t{1} * 1024 * 1024;
+constexpr std::size_t kLargestChunkBytes = std::size_t{4} * 1024 * 1024;
 
 // Room for one more, grown the usual way; a list of blocks, it stays small.
 template <typename T> void Reserve(std::vector<T>& list) {

@@ -82,7 +82,8 @@ class Rows {
     const_iterator end() const { return {this, size_}; }
 
     // Adds a copy of the row's cell texts; a row of this tape may be added
-    // again. Throws std::bad_alloc (nothing added) when there is no room.
+    // again. Throws std::bad_alloc when there is no room, std::length_error
+    // for a row of 4 GiB or more; nothing is added then.
     void push_back(const Row& row);
     void clear();
 
@@ -100,7 +101,10 @@ class Rows {
         std::size_t used = 0;
         std::size_t firstRow = 0;
     };
-    static constexpr std::size_t kEndsPerBlock = std::size_t{1} << 16;
+    // Few and large: a block is given back in one call however many rows
+    // it held, and its pages are taken only as rows are written into them,
+    // so a short tape takes little of its first block.
+    static constexpr std::size_t kEndsPerBlock = std::size_t{1} << 20;
 
     Row At(std::size_t i, std::size_t& chunk) const;
     std::uint32_t& End(std::size_t i) const { return ends_[i / kEndsPerBlock][i % kEndsPerBlock]; }

@@ -122,7 +122,8 @@ bool TapeCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         event->ignore();
         return false;
     }
-    // As plain text, blanks kept: a keystroke text is never markup.
+    // Escaped and with its blanks kept: a tooltip takes a text that looks
+    // like markup as markup, and a read file's cell may look like anything.
     QToolTip::showText(event->globalPos(),
                        QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()),
                        view->viewport(), option.rect);

@@ -266,32 +266,42 @@ TEST(TapeFileRows, EveryRowComesBackAcrossBlocks) {
         rows.push_back(rows[i]);
         given.push_back(given[i]);
     };
-    std::size_t large = 0;
-    for (int i = 0; i < 70000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         add("[ " + std::to_string(i) + " ]", i % 7 == 0 ? "" : " " + std::to_string(i * 3) + ".00");
-        if (i == 30000) {
-            large = given.size();
-            add(std::string(std::size_t{3} << 19, 'k'), "d");
+        if (i == 15000) {
+            const std::size_t large = given.size();
+            add(std::string(std::size_t{5} << 20, 'k'), "d");
             addAgain(large); // needs a block of its own, the row it copies stays where it was
         }
         if (i % 997 == 0)
             addAgain(given.size() / 2);
     }
     add("", "");
+    // Short rows past the first block of the index, and one more after them.
+    const std::size_t varied = given.size();
+    const std::size_t filled = (std::size_t{1} << 20) + 2;
+    while (rows.size() < filled)
+        rows.push_back({"", "x"});
+    rows.push_back({"[ last ]", " 9.00"});
+    const auto expected = [&](std::size_t i) {
+        if (i < varied)
+            return Row{given[i].first, given[i].second};
+        return i < filled ? Row{"", "x"} : Row{"[ last ]", " 9.00"};
+    };
 
-    ASSERT_EQ(rows.size(), given.size());
+    ASSERT_EQ(rows.size(), filled + 1);
     std::string file;
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        ASSERT_EQ(rows[i], (Row{given[i].first, given[i].second})) << "row " << i;
-        file += given[i].first + '\t' + given[i].second + '\n';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i], expected(i)) << "row " << i;
+        const Row row = expected(i);
+        file.append(row.keys).append("\t").append(row.display).append("\n");
     }
     std::size_t at = 0;
     for (const Row row : rows) {
-        ASSERT_EQ(row, (Row{given[at].first, given[at].second})) << "row " << at << " in order";
+        ASSERT_EQ(row, expected(at)) << "row " << at << " in order";
         ++at;
     }
-    EXPECT_EQ(at, given.size());
-    EXPECT_EQ(rows.back(), (Row{"", ""}));
+    EXPECT_EQ(at, rows.size());
     EXPECT_EQ(TapeFile::SizeOf(rows).bytes, file.size());
     EXPECT_EQ(TapeFile::Serialize(rows), file);
 
