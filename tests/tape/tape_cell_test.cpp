@@ -44,7 +44,7 @@ TEST_P(TapeCellText, StartShownWholeTextAsTooltipWhenCut) {
     panel->PrintKey(c.keys, c.display);
     Gui::TapeList* list = panel->lbList();
     const QModelIndex index = list->model()->index(0, c.column);
-    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(index)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->viewport()->rect().contains(list->visualRect(index)); }));
     const QString whole = QString::fromStdString(c.column == 0 ? c.keys : c.display);
 
     const QRect cell = list->visualRect(index);
@@ -54,11 +54,11 @@ TEST_P(TapeCellText, StartShownWholeTextAsTooltipWhenCut) {
     EXPECT_EQ(shown.text == whole, !c.cut);
 
     QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
     QCoreApplication::sendEvent(list->viewport(), &help);
     if (c.cut) {
-        QTRY_VERIFY(QToolTip::isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
         QTextDocument tip;
         tip.setHtml(QToolTip::text());
         EXPECT_EQ(tip.toPlainText(), whole);
