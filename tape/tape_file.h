@@ -4,23 +4,117 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TapeFile {
 
+// A row as the tape holds it: views of its two cells, valid while the Rows
+// it came from lives and is neither cleared nor assigned to.
 struct Row {
-    std::string keys;    // left column, right-aligned
-    std::string display; // right column, left-aligned
+    std::string_view keys;    // left column, right-aligned
+    std::string_view display; // right column, left-aligned
     friend bool operator==(const Row&, const Row&) = default;
 };
 
-// A tape only ever grows at its end: a row, once there, never moves, so a
-// row printed after a long tape was loaded costs what any other row costs,
-// and the store never needs room for two copies of itself.
-using Rows = std::deque<Row>;
+// A tape's rows, kept as their texts side by side in large blocks, each row
+// "keys<Tab>display" with no line end, and one 32-bit end offset a row: a
+// tape costs little more than its file, and a tape of the shortest rows
+// about twice its file. A tape only ever grows at its end: a row, once
+// there, never moves, a new block is added when the last one is full, and
+// the store never needs room for two copies of itself. The cells are kept
+// as their cell text (CellText): what is kept is what is written.
+class Rows {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Row;
+
+        const_iterator() = default;
+        Row operator*() const { return rows_->At(at_, chunk_); }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++at_;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+
+      private:
+        friend class Rows;
+        const_iterator(const Rows* rows, std::size_t at) : rows_(rows), at_(at) {}
+        const Rows* rows_ = nullptr;
+        std::size_t at_ = 0;
+        mutable std::size_t chunk_ = 0; // where the last row was found
+    };
+    using iterator = const_iterator;
+    using value_type = Row;
+    using size_type = std::size_t;
+
+    Rows() = default;
+    Rows(std::initializer_list<Row> rows);
+    Rows(std::size_t count, const Row& row);
+    Rows(const Rows& other);
+    Rows& operator=(const Rows& other);
+    Rows(Rows&& other) noexcept;
+    Rows& operator=(Rows&& other) noexcept;
+    ~Rows();
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The row at `i` (below size()).
+    Row operator[](std::size_t i) const;
+    Row back() const { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    // Adds a copy of the row's cell texts; a row of this tape may be added
+    // again. Throws std::bad_alloc when there is no room, std::length_error
+    // for a row of 4 GiB or more; nothing is added then.
+    void push_back(const Row& row);
+    void clear();
+
+    // The bytes of the kept texts: each row's two cells and the Tab between.
+    std::size_t TextBytes() const { return textBytes_; }
+
+    friend bool operator==(const Rows& a, const Rows& b);
+
+  private:
+    // A block of row texts; the rows from firstRow on, up to the next
+    // block's, lie in it one after another.
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        std::size_t firstRow = 0;
+    };
+    // Few and large: a block is given back in one call however many rows
+    // it held, and its pages are taken only as rows are written into them,
+    // so a short tape takes little of its first block.
+    static constexpr std::size_t kEndsPerBlock = std::size_t{1} << 20;
+
+    Row At(std::size_t i, std::size_t& chunk) const;
+    std::uint32_t& End(std::size_t i) const { return ends_[i / kEndsPerBlock][i % kEndsPerBlock]; }
+
+    std::vector<Chunk> chunks_;
+    // Each row's end within its chunk, in blocks that never move.
+    std::vector<std::unique_ptr<std::uint32_t[]>> ends_;
+    std::size_t size_ = 0;
+    std::size_t textBytes_ = 0;
+};
 
 // The largest file read as a tape; anything bigger is refused unread.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{64} * 1024 * 1024;
@@ -70,6 +164,7 @@ std::size_t CountLines(std::string_view text);
 
 // One file line as a row: the text before the first Tab, and the text
 // between the first and the second Tab (the rest of the line is dropped).
+// The row views `line`.
 Row ParseLine(std::string_view line);
 
 // The rows of a whole file, one per line as CountLines counts them. The

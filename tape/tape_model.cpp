@@ -1,6 +1,9 @@
 #include "tape_model.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <limits>
 #include <utility>
@@ -11,6 +14,11 @@ namespace {
 
 // Whether a tape of `size` may take `row`. The view counts rows in an int,
 // whatever the limits say.
+// The room a cell leaves its text.
+QRect TextRoom(const QRect& cell) {
+    return cell.adjusted(3, 0, -3, 0);
+}
+
 bool Fits(const TapeFile::Size& size, const TapeFile::Row& row, const TapeFile::Limits& limits) {
     return size.With(row).Within(limits) &&
            size.rows < static_cast<std::size_t>(std::numeric_limits<int>::max());
@@ -19,13 +27,14 @@ bool Fits(const TapeFile::Size& size, const TapeFile::Row& row, const TapeFile::
 } // namespace
 
 bool TapeModel::Append(const std::string& keys, const std::string& display) {
-    TapeFile::Row row{TapeFile::CellText(keys), TapeFile::CellText(display)};
+    // Kept as cell texts, which are as long as the texts given.
+    const TapeFile::Row row{keys, display};
     if (!Fits({size_.rows, size_.bytes + reserved_}, row, limits_))
         return false;
     const TapeFile::Size size = size_.With(row);
     const int at = static_cast<int>(rows_.size());
     beginInsertRows({}, at, at);
-    rows_.push_back(std::move(row));
+    rows_.push_back(row);
     size_ = size;
     ++revision_;
     endInsertRows();
@@ -43,13 +52,13 @@ void TapeModel::SetRows(TapeFile::Rows rows) {
 std::size_t TapeModel::PutBefore(TapeFile::Rows first) {
     TapeFile::Size size = TapeFile::SizeOf(first);
     std::size_t leftOut = 0;
-    for (TapeFile::Row& row : rows_) {
+    for (const TapeFile::Row row : rows_) {
         if (!Fits(size, row, limits_)) {
             ++leftOut;
             continue;
         }
         size = size.With(row);
-        first.push_back(std::move(row));
+        first.push_back(row);
     }
     beginResetModel();
     rows_ = std::move(first);
@@ -76,10 +85,12 @@ int TapeModel::columnCount(const QModelIndex& parent) const {
 QVariant TapeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const TapeFile::Row& row = rows_[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromStdString(index.column() == 0 ? row.keys : row.display);
+    case Qt::DisplayRole: {
+        const TapeFile::Row row = rows_[static_cast<std::size_t>(index.row())];
+        const std::string_view text = index.column() == 0 ? row.keys : row.display;
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignRight : Qt::AlignLeft));
     default:
@@ -89,6 +100,34 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags TapeModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+ShownCell CellShown(const QFontMetrics& metrics, const QString& text, int room) {
+    ShownCell shown{text, metrics.horizontalAdvance(text), false};
+    if (shown.width > room) {
+        shown.text = metrics.elidedText(text, Qt::ElideRight, room);
+        shown.width = metrics.horizontalAdvance(shown.text);
+        shown.cut = true;
+    }
+    return shown;
+}
+
+bool TapeCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!CellShown(option.fontMetrics, text, TextRoom(option.rect).width()).cut) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    // Escaped and with its blanks kept: a tooltip takes a text that looks
+    // like markup as markup, and a read file's cell may look like anything.
+    QToolTip::showText(event->globalPos(),
+                       QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()),
+                       view->viewport(), option.rect);
+    return true;
 }
 
 void TapeCellDelegate::Forget() {
@@ -106,7 +145,7 @@ void TapeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         highlight.setAlpha(110); // the black text stays readable
         painter->fillRect(cell, highlight);
     }
-    const QRect room = cell.adjusted(3, 0, -3, 0);
+    const QRect room = TextRoom(cell);
     const bool right = index.column() == 0;
     const QFontMetrics& metrics = option.fontMetrics;
 
@@ -117,14 +156,8 @@ void TapeCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (found == laid_.end() || found->room != room.width()) {
         if (laid_.size() >= kKeptCells)
             laid_.clear();
-        QString text = index.data(Qt::DisplayRole).toString();
-        int width = metrics.horizontalAdvance(text);
-        if (width > room.width()) {
-            // A long keystroke text keeps its end, where the last key stands.
-            text = metrics.elidedText(text, right ? Qt::ElideLeft : Qt::ElideRight, room.width());
-            width = metrics.horizontalAdvance(text);
-        }
-        LaidText laid{QStaticText(text), room.width(), width};
+        const ShownCell shown = CellShown(metrics, index.data(Qt::DisplayRole).toString(), room.width());
+        LaidText laid{QStaticText(shown.text), room.width(), shown.width};
         laid.text.setTextFormat(Qt::PlainText);
         laid.text.prepare(QTransform(), option.font);
         found = laid_.insert(key, laid);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHash>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -55,8 +56,19 @@ class TapeModel : public QAbstractTableModel {
     uint64_t revision_ = 0;
 };
 
+// What a cell `room` pixels wide shows of `text`: the whole text when it
+// fits, else its start cut with an ellipsis, so that a long keystroke text
+// keeps its first key readable.
+struct ShownCell {
+    QString text;
+    int width = 0; // of the shown text
+    bool cut = false;
+};
+ShownCell CellShown(const QFontMetrics& metrics, const QString& text, int room);
+
 // Every cell: pale yellow, black text in its column's alignment, a dotted
 // line at its right edge; a selected row keeps a highlight over the yellow.
+// A cell too narrow for its text shows the whole text as its tooltip.
 // A printed row scrolls the whole list, so each cell's laid-out text is kept
 // while it is on screen; a cell's text never changes once printed, so only
 // a reset of the rows (Forget) makes the kept texts wrong.
@@ -67,6 +79,8 @@ class TapeCellDelegate : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     void Forget();
 
   private:

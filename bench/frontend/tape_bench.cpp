@@ -2,10 +2,12 @@
 // the list, read on the loading thread), the GUI thread's part of taking a
 // 1,000,000-row one, and printing one more
 // row while the panel is shown (the append alone, the append with the
-// repaint it causes, and the repaint of the list alone); the heap a row
+// repaint it causes, and the repaint of the list alone); the Copy text of a
+// long tape and a screen reader's walk over its cells; the heap a row
 // takes, loaded and printed.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -113,6 +115,35 @@ void BM_PaintTallList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintTallList)->Unit(benchmark::kMicrosecond);
+
+// Copy of a 1,000,000-row tape: the clipboard text made from the rows
+// (what the Copy button hands the clipboard).
+void BM_CopyText1M(benchmark::State& state) {
+    const TapeFile::Rows rows(1000000, TapeFile::Row{"[ f ] [ NPV ]", " 1,234,567.89"});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TapeFile::CopyText(rows).size());
+    }
+}
+BENCHMARK(BM_CopyText1M)->Unit(benchmark::kMillisecond);
+
+// A screen reader walking a long tape: the text of every cell of 1,000
+// rows spread over the 100,000, through the list's accessible table.
+void BM_AccessibleCells(benchmark::State& state) {
+    LongTape tape;
+    OpenAndWait(tape.panel);
+    QCoreApplication::processEvents();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(tape.panel.lbList());
+    QAccessibleTableInterface* cells = table->tableInterface();
+    for (auto _ : state) {
+        qsizetype length = 0;
+        for (int row = 0; row < kRows; row += kRows / 1000) {
+            for (int column = 0; column < 2; ++column)
+                length += cells->cellAt(row, column)->text(QAccessible::Name).size();
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_AccessibleCells)->Unit(benchmark::kMicrosecond);
 
 // Large blocks (a long tape's store) are mapped apart from the heap proper.
 std::size_t HeapInUse() {

@@ -221,10 +221,14 @@ class ReadableWindows : public ShellTest {
                                       .arg(row == 1 ? " (selected)" : ""),
                                   list->viewport(), list->visualRect(cell), cell.data().toString(),
                                   CellFont(list, cell), false, true, [list, rows, row, column] {
-                                      TapeFile::Rows shown = rows->rows();
-                                      auto& at = shown[static_cast<size_t>(row)];
-                                      (column == 0 ? at.keys : at.display).clear();
-                                      rows->SetRows(shown);
+                                      TapeFile::Rows shown;
+                                      for (std::size_t i = 0; i < rows->rows().size(); ++i) {
+                                          TapeFile::Row at = rows->rows()[i];
+                                          if (i == static_cast<std::size_t>(row))
+                                              (column == 0 ? at.keys : at.display) = {};
+                                          shown.push_back(at);
+                                      }
+                                      rows->SetRows(std::move(shown));
                                       list->selectRow(1);
                                   }});
             }

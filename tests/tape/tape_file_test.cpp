@@ -250,3 +250,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, TapeFileCopy,
                          NamedByRule{});
 
 } // namespace
+
+// The rows are kept in blocks that fill and an index that grows by blocks:
+// rows on either side of each edge, a row larger than any block, a row of
+// the tape added to it again, come back by number and in order as given,
+// and a copy or a moved tape holds the same.
+TEST(TapeFileRows, EveryRowComesBackAcrossBlocks) {
+    std::vector<std::pair<std::string, std::string>> given;
+    Rows rows;
+    const auto add = [&](const std::string& keys, const std::string& display) {
+        rows.push_back({keys, display});
+        given.emplace_back(keys, display);
+    };
+    const auto addAgain = [&](std::size_t i) {
+        rows.push_back(rows[i]);
+        given.push_back(given[i]);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        add("[ " + std::to_string(i) + " ]", i % 7 == 0 ? "" : " " + std::to_string(i * 3) + ".00");
+        if (i == 15000) {
+            const std::size_t large = given.size();
+            add(std::string(std::size_t{5} << 20, 'k'), "d");
+            addAgain(large); // needs a block of its own, the row it copies stays where it was
+        }
+        if (i % 997 == 0)
+            addAgain(given.size() / 2);
+    }
+    add("", "");
+    // Short rows past the first block of the index, and one more after them.
+    const std::size_t varied = given.size();
+    const std::size_t filled = (std::size_t{1} << 20) + 2;
+    while (rows.size() < filled)
+        rows.push_back({"", "x"});
+    rows.push_back({"[ last ]", " 9.00"});
+    const auto expected = [&](std::size_t i) {
+        if (i < varied)
+            return Row{given[i].first, given[i].second};
+        return i < filled ? Row{"", "x"} : Row{"[ last ]", " 9.00"};
+    };
+
+    ASSERT_EQ(rows.size(), filled + 1);
+    std::string file;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i], expected(i)) << "row " << i;
+        const Row row = expected(i);
+        file.append(row.keys).append("\t").append(row.display).append("\n");
+    }
+    std::size_t at = 0;
+    for (const Row row : rows) {
+        ASSERT_EQ(row, expected(at)) << "row " << at << " in order";
+        ++at;
+    }
+    EXPECT_EQ(at, rows.size());
+    EXPECT_EQ(TapeFile::SizeOf(rows).bytes, file.size());
+    EXPECT_EQ(TapeFile::Serialize(rows), file);
+
+    Rows copy = rows;
+    EXPECT_EQ(copy, rows);
+    const Rows moved = std::move(copy);
+    EXPECT_EQ(moved, rows);
+    EXPECT_TRUE(copy.empty()); // NOLINT(bugprone-use-after-move): a moved tape is empty and usable
+    copy.push_back({"[ 1 ]", " 1.00"});
+    EXPECT_EQ(copy, (Rows{{"[ 1 ]", " 1.00"}}));
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(TapeFile::SizeOf(copy).bytes, 0u);
+}
+
+// A tape keeps what its file would hold: a Tab, CR or LF inside a cell is a
+// blank as soon as the row is added.
+TEST(TapeFileRows, CellsAreKeptAsTheirCellText) {
+    Rows rows{{"a\tb", "c\rd\ne"}, {"\t", "\t"}};
+    EXPECT_EQ(rows[0], (Row{"a b", "c d e"}));
+    EXPECT_EQ(rows[1], (Row{" ", " "}));
+}
