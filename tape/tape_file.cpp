@@ -221,6 +221,24 @@ void Rows::clear() {
     textBytes_ = 0;
 }
 
+void Rows::KeepFirst(std::size_t count) {
+    if (count >= size_)
+        return;
+    if (count == 0) {
+        clear();
+        return;
+    }
+    // The first chunk starts at row 0, so at least one chunk stays.
+    while (chunks_.back().firstRow >= count)
+        chunks_.pop_back();
+    chunks_.back().used = End(count - 1);
+    ends_.resize((count + kEndsPerBlock - 1) / kEndsPerBlock);
+    size_ = count;
+    textBytes_ = 0;
+    for (const Chunk& chunk : chunks_)
+        textBytes_ += chunk.used;
+}
+
 Row Rows::operator[](std::size_t i) const {
     const auto after =
         std::upper_bound(chunks_.begin(), chunks_.end(), i,

@@ -86,6 +86,9 @@ class Rows {
     // for a row of 4 GiB or more; nothing is added then.
     void push_back(const Row& row);
     void clear();
+    // Keeps the first `count` rows and gives back the room of the rest; a
+    // count at or past size() changes nothing.
+    void KeepFirst(std::size_t count);
 
     // The bytes of the kept texts: each row's two cells and the Tab between.
     std::size_t TextBytes() const { return textBytes_; }

@@ -92,7 +92,7 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::
     }
     const std::size_t dropped = rows.size() - fit;
     if (dropped > 0) {
-        rows.resize(fit);
+        rows.KeepFirst(fit);
         if (status == LoadStatus::Loaded)
             return {std::move(rows), LoadStatus::Trimmed, dropped};
     }

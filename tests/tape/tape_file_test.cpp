@@ -324,3 +324,35 @@ TEST(TapeFileRows, CellsAreKeptAsTheirCellText) {
     EXPECT_EQ(rows[0], (Row{"a b", "c d e"}));
     EXPECT_EQ(rows[1], (Row{" ", " "}));
 }
+
+// A tape cut back (a file whose last rows do not fit) keeps its first rows
+// whole, whichever block the cut falls in, counts only them, and takes new
+// rows after them as a tape that never held the rest.
+TEST(TapeFileRows, KeepFirstCutsAcrossBlocks) {
+    const auto rowAt = [](std::size_t i) {
+        return std::pair<std::string, std::string>{"[ " + std::to_string(i) + " ]", std::string(i % 50, 'd')};
+    };
+    constexpr std::size_t kMade = 3000; // some 100 KiB: several blocks
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{2999},
+                                   std::size_t{1500}, kMade, kMade + 5}) {
+        Rows rows;
+        for (std::size_t i = 0; i < kMade; ++i) {
+            const auto [keys, display] = rowAt(i);
+            rows.push_back({keys, display});
+        }
+        rows.KeepFirst(keep);
+        const std::size_t kept = std::min(keep, kMade);
+        rows.push_back({"[ new ]", " 1.00"});
+        ASSERT_EQ(rows.size(), kept + 1) << "keep " << keep;
+        std::string file;
+        for (std::size_t i = 0; i < kept; ++i) {
+            const auto [keys, display] = rowAt(i);
+            ASSERT_EQ(rows[i], (Row{keys, display})) << "keep " << keep << ", row " << i;
+            file.append(keys).append("\t").append(display).append("\n");
+        }
+        EXPECT_EQ(rows[kept], (Row{"[ new ]", " 1.00"})) << "keep " << keep;
+        file.append("[ new ]\t 1.00\n");
+        EXPECT_EQ(TapeFile::Serialize(rows), file) << "keep " << keep;
+        EXPECT_EQ(TapeFile::SizeOf(rows).bytes, file.size()) << "keep " << keep;
+    }
+}
