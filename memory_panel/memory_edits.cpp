@@ -377,7 +377,13 @@ Outcome RunAction(List list, Action action, int row, std::string_view clipboardT
         if (const double* cell = ValueCell(list, row)) {
             outcome.clipboard = CopyText(*cell);
         }
-    } else if (ChangesState(action)) {
+        // Copying changes nothing: the next number lifts the stack or not
+        // as the last key left it.
+        Calculator::EndEntryKeepingLift();
+        Global_Variables::objCalc->UpdateDisplay();
+        return outcome;
+    }
+    if (ChangesState(action)) {
         StopRunningProgram();
         Edit(list, action, row, pasted);
     }

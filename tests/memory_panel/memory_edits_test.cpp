@@ -9,6 +9,7 @@
 
 #include "engine/calculator.h"
 #include "engine/numtext.h"
+#include "engine/stack_keys.h"
 #include "engine/tvm_brain.h"
 #include "memory_panel/memory_edits.h"
 #include "support/engine_fixture.h"
@@ -402,8 +403,19 @@ TEST_F(MemoryEditsTest, EveryActionEndsNumberEntryAndRedraws) {
     MemoryEdits::RunAction(List::Stack, Action::Copy, 3, "");
     EXPECT_FALSE(Calculator::bEdit);
     EXPECT_EQ(Calculator::LastFn, "");
-    EXPECT_TRUE(Calculator::bLift);
     EXPECT_EQ(calc.events, std::vector<std::string>{"update"});
+}
+
+// A copy leaves the machine as it was: after ENTER the next number still
+// writes over X. An action that changes a value ends as a key does.
+TEST_F(MemoryEditsTest, CopyLeavesTheStackLiftAsItWas) {
+    Calculator::Stk[1] = 7;
+    Calculator::Key36(); // ENTER: the lift is off
+    ASSERT_FALSE(Calculator::bLift);
+    MemoryEdits::RunAction(List::Stack, Action::Copy, 3, "");
+    EXPECT_FALSE(Calculator::bLift) << "copy";
+    MemoryEdits::RunAction(List::Stack, Action::Paste, 3, "5");
+    EXPECT_TRUE(Calculator::bLift) << "paste";
 }
 
 TEST_F(MemoryEditsTest, FileActionsAreLeftToTheCaller) {

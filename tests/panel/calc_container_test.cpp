@@ -516,6 +516,17 @@ TEST_F(PanelTest, ClearFromTheMenuLeavesLiftOn) {
     EXPECT_EQ(Calculator::Stk[2], 0) << "the next number lifts over the 0";
 }
 
+TEST_F(PanelTest, CopyFromTheMenuLeavesTheStackLiftAsItWas) {
+    SetStack(5, 6);
+    Calculator::Key36(); // ENTER: the next number writes over X
+    Choose("Copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("5"));
+    Calculator::Key0_9(4);
+    EXPECT_EQ(Calculator::Stk[1], 4);
+    EXPECT_EQ(Calculator::Stk[2], 5) << "no lift: the copy of 5 left ENTER's state";
+    EXPECT_EQ(Calculator::Stk[3], 6);
+}
+
 TEST_F(PanelTest, DismissedMenuLeavesEntryOpen) {
     Type("12");
     Choose("");
