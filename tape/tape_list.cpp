@@ -9,6 +9,7 @@
 
 #include "tape_list_accessible.h"
 #include "tape_model.h"
+#include "toolkit/focus_frame.h"
 
 namespace Gui {
 
@@ -195,6 +196,27 @@ void TapeList::paintEvent(QPaintEvent* event) {
     const int below = std::max(area.top(), CellRect(rows, 0).top());
     if (below <= area.bottom())
         painter.fillRect(QRect(area.left(), below, area.width(), area.bottom() + 1 - below), kTapePaper);
+    if (hasFocus()) {
+        const QModelIndex current = currentIndex();
+        const QRect row =
+            current.isValid() ? CellRect(current.row(), 0).united(CellRect(current.row(), 1)) : QRect();
+        FocusFrame::Draw(painter, viewport()->rect(), row, kTapePaper, palette());
+    }
+}
+
+void TapeList::focusInEvent(QFocusEvent* event) {
+    QAbstractItemView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TapeList::focusOutEvent(QFocusEvent* event) {
+    QAbstractItemView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TapeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    viewport()->update();
 }
 
 void TapeList::FollowNewest() {
@@ -264,7 +286,15 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
 
 // The base class's work here (editors, rows fetched later) does not apply:
 // the rows are all there and none is edited.
-void TapeList::rowsInserted(const QModelIndex&, int start, int) {
+void TapeList::rowsInserted(const QModelIndex&, int start, int end) {
+    // A screen reader hears of each row printed (the view's own handler,
+    // which would tell it, also lays out editors the tape never has).
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent added(this, QAccessibleTableModelChangeEvent::RowsInserted);
+        added.setFirstRow(start);
+        added.setLastRow(end);
+        QAccessible::updateAccessibility(&added);
+    }
     QueueCatchUp();
     // A row added within the rows shown is painted; one below them is not
     // in view until the list scrolls.
