@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "tape_list_accessible.h"
 #include "tape_model.h"
@@ -245,6 +246,19 @@ void TapeList::QueueCatchUp() {
 void TapeList::CatchUp() {
     catchUpQueued_ = false;
     updateGeometries();
+    if (std::exchange(rowsToTell_, false) && QAccessible::isActive())
+        TellNewestRow();
+}
+
+void TapeList::TellNewestRow() {
+    // As a new child of the table: its display text, which a reader can
+    // read out.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+    if (QAccessibleInterface* newest = cells != nullptr ? cells->cellAt(RowCount() - 1, 1) : nullptr) {
+        QAccessibleEvent created(newest, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+    }
 }
 
 void TapeList::updateGeometries() {
@@ -286,15 +300,11 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
 
 // The base class's work here (editors, rows fetched later) does not apply:
 // the rows are all there and none is edited.
-void TapeList::rowsInserted(const QModelIndex&, int start, int end) {
-    // A screen reader hears of each row printed (the view's own handler,
-    // which would tell it, also lays out editors the tape never has).
-    if (QAccessible::isActive()) {
-        QAccessibleTableModelChangeEvent added(this, QAccessibleTableModelChangeEvent::RowsInserted);
-        added.setFirstRow(start);
-        added.setLastRow(end);
-        QAccessible::updateAccessibility(&added);
-    }
+void TapeList::rowsInserted(const QModelIndex&, int start, int) {
+    // The newest row is told to a screen reader once the view has told it of
+    // the rows (its own handler does) and the burst of rows has ended.
+    if (QAccessible::isActive())
+        rowsToTell_ = true;
     QueueCatchUp();
     // A row added within the rows shown is painted; one below them is not
     // in view until the list scrolls.

@@ -63,11 +63,15 @@ class TapeList : public QAbstractItemView {
     int RowAtY(int y) const;
     QRect CellRect(int row, int column) const;
     void QueueCatchUp();
+    // Tells a running screen reader of the newest row.
+    void TellNewestRow();
     // Brings the scroll bar to the rows and to the top row.
     void CatchUp();
 
     int top_ = 0; // the row at the top; the scroll bar's value once caught up
     bool catchUpQueued_ = false;
+    // Rows were printed while a screen reader listened, not yet told.
+    bool rowsToTell_ = false;
 };
 
 } // namespace Gui
