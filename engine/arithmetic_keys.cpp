@@ -99,7 +99,8 @@ void Key21() {
     Global_Variables::errTitle = "ERROR: 'yˣ' operation";
     const double power = Global_Methods::raiseTo(Stk[2], Stk[1]);
     if (Global_Variables::bError) {
-        return; // number entry stays open
+        EndOfEditing();
+        return;
     }
     Stk[0] = Stk[1];
     Stk[2] = power;
@@ -112,7 +113,8 @@ void Key22() {
     PrintTypedNumber();
     if (Stk[1] == 0.0) {
         Global_Methods::RaiseError(kReciprocalTitle, "Division by 0. X-stack = 0.0");
-        return; // number entry stays open
+        EndOfEditing();
+        return;
     }
     Stk[0] = Stk[1];
     Stk[1] = 1.0 / Stk[1];

@@ -14,8 +14,8 @@ inline constexpr const char* kPercentChangeTitle = "ERROR: '∆%' calculation";
 
 void Key10(); // Y / X; X = 0 refused, number entry closed
 void Key20(); // X * Y
-void Key21(); // Y to the power X; a refusal leaves number entry open
-void Key22(); // 1 / X; X = 0 refused, number entry left open
+void Key21(); // Y to the power X; a refusal ends number entry
+void Key22(); // 1 / X; X = 0 refused, number entry ended
 void Key23(); // %T: (100 X) / Y; Y = 0 refused
 void Key24(); // delta %: (100 (X - Y)) / Y; Y = 0 refused
 void Key25(); // %: (X Y) / 100

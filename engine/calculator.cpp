@@ -81,6 +81,14 @@ void EndOfEditing() {
     }
 }
 
+void EndEntryKeepingLift() {
+    // While a number is typed the flag is set already; only the idle state
+    // after ENTER, CLX or Σ+ has it clear, and that must survive.
+    const bool lift = bLift;
+    EndOfEditing();
+    bLift = lift;
+}
+
 void PrintTypedNumber() {
     if (Global_Variables::bPrint && bEdit) {
         Global_Variables::objTape->PrintKey("", Global_Methods::Display(Stk[1]));

@@ -55,6 +55,10 @@ void DropStack();
 void Recall(double value);
 // Closes number entry and any pending prefix, rebuilds dspLine.
 void EndOfEditing();
+// EndOfEditing for what is no key (a window, a menu, a tape button): the
+// lift flag stays as it was, so the next number typed does what it would
+// have done without it.
+void EndEntryKeepingLift();
 
 // Lays X out as dspLine (digits, separators, blanks, exponent without "E").
 void DisplayX();

@@ -1,8 +1,13 @@
 #include "guarded_math.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "global_methods.h"
 #include "global_variables.h"
@@ -46,6 +51,34 @@ double Gamma(double b) {
     g = g / b;
     g = g * std::exp(-(b + 5.5));
     return g;
+}
+
+// n! for a whole n, exactly: the product in base-1e9 limbs, written out in
+// decimal and read back, so the double is the product rounded once (exact
+// up to 22!, whose odd part still fits 53 bits).
+double WholeFactorial(uint32_t n) {
+    constexpr uint64_t kBase = 1'000'000'000;
+    std::vector<uint32_t> limbs{1}; // least significant first
+    for (uint64_t k = 2; k <= n; ++k) {
+        uint64_t carry = 0;
+        for (uint32_t& limb : limbs) {
+            const uint64_t product = limb * k + carry;
+            limb = static_cast<uint32_t>(product % kBase);
+            carry = product / kBase;
+        }
+        if (carry != 0) {
+            limbs.push_back(static_cast<uint32_t>(carry));
+        }
+    }
+    std::string digits = std::to_string(limbs.back());
+    for (size_t i = limbs.size() - 1; i-- > 0;) {
+        char group[16];
+        std::snprintf(group, sizeof group, "%09u", static_cast<unsigned>(limbs[i]));
+        digits += group;
+    }
+    double value = 0.0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
 }
 
 } // namespace
@@ -125,8 +158,8 @@ double factorial(double x, bool wholeOnly) {
         RaiseError("ERROR: Overflow", "Factorial with X ≤ 141");
         return x;
     }
-    if (x == 0.0) {
-        return 1.0;
+    if (x >= 0.0 && IsWhole(x)) {
+        return WholeFactorial(static_cast<uint32_t>(x));
     }
     const double g = Gamma(std::fabs(x) + 1.0);
     if (!(x < 0.0)) {

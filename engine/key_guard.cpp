@@ -158,6 +158,15 @@ class TitleWatch {
 
 bool inCall = false;
 
+// A key that failed ends number entry, whether its own code did or not: the
+// typed number stays in X, and the next key neither continues it nor prints
+// it again as a typed number.
+void EndEntryOnFailure(bool errorBefore) {
+    if (!errorBefore && Global_Variables::bError && Calculator::bEdit) {
+        Calculator::EndOfEditing();
+    }
+}
+
 struct CallMark {
     CallMark() { inCall = true; }
     ~CallMark() { inCall = false; }
@@ -190,6 +199,7 @@ bool CallKey(const Row& row, int64_t last) {
     const bool keyTitled = title.KeyTitled();
     if (!KeyMadeNaN(before)) {
         hold.Release();
+        EndEntryOnFailure(errorBefore);
         return true;
     }
     before.PutBack();
@@ -200,6 +210,7 @@ bool CallKey(const Row& row, int64_t last) {
         }
         Global_Methods::RaiseErrorMessage(kNotANumber);
     }
+    EndEntryOnFailure(errorBefore);
     return false;
 }
 

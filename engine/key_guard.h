@@ -19,6 +19,8 @@ namespace Executor {
 // dropped, and the error protocol is raised with the key's own title (the
 // one it wrote, else row.title, else a general one) and a message saying the
 // result is not a number. An error the key raised itself keeps its texts.
+// Whenever the call raises an error, number entry ends (EndOfEditing) if the
+// key left it open.
 // Returns false when the key was refused.
 bool CallKey(const Row& row, int64_t last);
 

@@ -51,7 +51,7 @@ constexpr KeyTexts kTexts[] = {
 constexpr std::array<std::string_view, 10> kGDigits = {
     "Statistic mean", "X Estimation", "Y Estimation", "Factorial",
     "Date format, Day point Month year", "Date format, Month point Day year",
-    "Weigthed mean", "Set Begin mode", "Set End mode", "Memory.",
+    "Weighted mean", "Set Begin mode", "Set End mode", "Memory.",
 };
 // clang-format on
 

@@ -88,8 +88,9 @@ KeyOutcome ActAtOnce(std::string_view seq) {
             Global_Variables::bOFF = !Global_Variables::bOFF;
         }
     } else if (seq == "42|41" || seq == "43|41") {
-        // The help page and the settings window belong to the front end.
-        EndOfEditing();
+        // The help page and the settings window belong to the front end;
+        // opening a window leaves the lift as the last key set it.
+        EndEntryKeepingLift();
         Global_Variables::objCalc->UpdateDisplay();
     } else if (seq == "42|30" || seq == "42|40") {
         StepBrightness(seq == "42|30" ? -1 : 1);

@@ -29,7 +29,7 @@ void Key4426();
 void Key4448();
 
 // RCL r: X = cell r, lifting the stack when lift is enabled. A bad index
-// leaves number entry open.
+// changes nothing; Executor::CallKey then ends number entry.
 void Key45();
 // RCL n, i, PV, PMT, FV.
 void Key4511();

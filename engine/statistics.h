@@ -15,19 +15,20 @@ namespace Calculator {
 inline constexpr const char* kMeanTitle = "ERROR: Mean calculation";
 inline constexpr const char* kWeightedMeanTitle = "ERROR: 'X,w' calculation";
 
+// A failing key here leaves number entry to Executor::CallKey, which ends it.
 // Σ+: adds the point, X = n, LAST X = x, lift disabled, marker "49".
 void Key49();
 // Σ−: removes the point, X = n (may go below 0), LAST X = x, lift disabled.
 void Key4349();
-// x̄: X = mean of x, Y = mean of y. Fails on n = 0, leaving entry open.
+// x̄: X = mean of x, Y = mean of y. Fails on n = 0.
 void Key430();
-// x̂,r: from y in X, X = the estimated x, Y = r. Fails leaving entry open.
+// x̂,r: from y in X, X = the estimated x, Y = r. May fail.
 void Key431();
-// ŷ,r: from x in X, X = the estimated y, Y = r. Fails leaving entry open.
+// ŷ,r: from x in X, X = the estimated y, Y = r. May fail.
 void Key432();
 // x̄w: X = Σxy / Σx, the mean of y weighted by x. Fails on Σx = 0.
 void Key436();
-// s: X, Y = sample standard deviations of x and y. Fails leaving entry open.
+// s: X, Y = sample standard deviations of x and y. May fail.
 void Key4348();
 // RCL Σ+: X = Σx, Y = Σy, lift disabled, marker "49".
 void Key4549();

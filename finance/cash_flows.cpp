@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,10 +20,10 @@ namespace {
 constexpr const char* kNpvTitle = "ERROR: 'NPV' calculation";
 constexpr const char* kIllegalN = "Illegal 'n'. Must be an integer in range 1...99";
 constexpr const char* kRateTooLow = "Interest rate ≤ -100%";
-// The two-character sequence \n stands in these texts as typed, not as a
-// line break.
-constexpr const char* kDiscontinuity = "Can't Calculate the IRR%.\\nThe solution is a discontinuity.";
-constexpr const char* kBestEstimate = "The best estimate is shown.\\nPlease review the Cash Flow Data.";
+constexpr const char* kDiscontinuity = "Can't Calculate the IRR%.\nThe solution is a discontinuity.";
+constexpr const char* kBestEstimate = "The best estimate is shown.\nPlease review the Cash Flow Data.";
+constexpr const char* kNoRate = "No rate was found: X and i are unchanged.\n"
+                                "Review the Cash Flow Data, or key in a guess and press RCL g R/S.";
 constexpr int64_t kMaxRepeat = 99;
 // The first magnitude that no display shows.
 constexpr double kUnshowableRate = 1e100;
@@ -103,8 +104,9 @@ Step Take(SecantPair& pair, double r, double fr) {
 
 // The result of a search that ended on the trial point r (value fr) with
 // the pair as it stands: the best-estimate report after an undefined value
-// (the pair's point of smaller finite value), at the iteration limit far
-// from a root, or after an error; a refusal for a rate no display shows.
+// (the pair's point of smaller finite value) or at the iteration limit far
+// from a root; a refusal for a rate at or below -100 % (where no sum
+// exists), not finite or one no display shows.
 Global_Methods::RateSearch Outcome(const SecantPair& pair, double r, double fr, bool nonFinite,
                                    bool limitReached) {
     Global_Methods::RateSearch result{r, false};
@@ -112,20 +114,79 @@ Global_Methods::RateSearch Outcome(const SecantPair& pair, double r, double fr, 
         const bool aUsable =
             std::isfinite(pair.fa) && (!std::isfinite(pair.fb) || std::fabs(pair.fa) <= std::fabs(pair.fb));
         result = {aUsable || !std::isfinite(pair.fb) ? pair.a : pair.b, true};
-    } else if ((limitReached && std::fabs(fr) > 1e-6) || Global_Variables::bError) {
+    } else if (limitReached && std::fabs(fr) > 1e-6) {
         result.bestEstimate = true;
     }
-    if (!(std::fabs(result.rate) < kUnshowableRate)) {
+    if (!(result.rate / 100 > -1) || !(std::fabs(result.rate) < kUnshowableRate)) {
         // A search that ran away (flows of one sign, or a secant step that
-        // overshot the root) ends on a rate no display shows: that is no
-        // estimate, and stored in i it would spoil every later TVM key.
-        Global_Methods::RaiseErrorMessage(kBestEstimate);
+        // overshot the root) or was refused a sum: no estimate, and stored
+        // in i it would spoil every later TVM key.
+        Global_Methods::RaiseErrorMessage(kNoRate);
         return {result.rate, false};
     }
     if (result.bestEstimate) {
         Global_Methods::RaiseErrorMessage(kBestEstimate);
     }
     return result;
+}
+
+// A root between -100 % and the rate a (of value fa), for a search whose
+// secant step would leave the rates a sum exists for: the distance to
+// -100 % is halved until the value changes sign, then that interval is
+// halved to the rate, rounded to 10 decimals, whose value is smallest.
+// Nothing when no sign change turns up before the rates reach -100 %.
+template <typename ValueAt> std::optional<double> RootBelow(double a, double fa, const ValueAt& valueAt) {
+    double high = a;
+    double fHigh = fa;
+    double low = a;
+    double fLow = fa;
+    for (;;) {
+        low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
+        if (!(low / 100 > -1) || low == high) {
+            return std::nullopt;
+        }
+        fLow = valueAt(low);
+        if (Global_Variables::bError || std::isnan(fLow)) {
+            return std::nullopt;
+        }
+        if (fLow == 0) {
+            return low;
+        }
+        if ((fLow < 0) != (fHigh < 0)) {
+            break;
+        }
+        high = low;
+        fHigh = fLow;
+    }
+    for (;;) {
+        const double mid = Global_Methods::roundTo((low + high) / 2, 10);
+        if (mid == low || mid == high) {
+            return std::fabs(fLow) <= std::fabs(fHigh) ? low : high;
+        }
+        const double fMid = valueAt(mid);
+        if (Global_Variables::bError || std::isnan(fMid)) {
+            return std::nullopt;
+        }
+        if (fMid == 0) {
+            return mid;
+        }
+        if ((fMid < 0) == (fLow < 0)) {
+            low = mid;
+            fLow = fMid;
+        } else {
+            high = mid;
+            fHigh = fMid;
+        }
+    }
+}
+
+// Every amount of flows 0..n is zero: every rate is a root, none is the
+// rate of return.
+bool AllFlowsZero() {
+    const auto last = static_cast<size_t>(Calculator::Fin->N);
+    return std::all_of(Calculator::StoReg.begin(),
+                       Calculator::StoReg.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                       [](double amount) { return amount == 0; });
 }
 
 } // namespace
@@ -177,6 +238,10 @@ RateSearch cfloRateSearch(double target, double guess) {
     if (Global_Variables::bError) {
         return {guess, false};
     }
+    if (AllFlowsZero()) {
+        Global_Methods::RaiseError(kNpvTitle, kNoRate);
+        return {guess, false};
+    }
     auto valueAt = [target](double rate) { return Global_Methods::roundTo(target - cfloNPV(rate), 10); };
     SecantPair pair{Global_Methods::roundTo(guess, 10), valueAt(guess),
                     Global_Methods::roundTo(guess + 1, 10), valueAt(guess + 1)};
@@ -192,6 +257,15 @@ RateSearch cfloRateSearch(double target, double guess) {
         if (!std::isfinite(r)) {
             nonFinite = true;
             break;
+        }
+        if (!(r / 100 > -1)) {
+            // No sum exists there, and the root the step aimed at lies
+            // between -100 % and a: look for it there. Without a sign
+            // change, step halfway from a towards -100 %.
+            if (const auto root = RootBelow(pair.a, pair.fa, valueAt)) {
+                return {*root, false};
+            }
+            r = (pair.a - 100) / 2;
         }
         r = Global_Methods::roundTo(r, 10);
         fr = valueAt(r);
@@ -275,6 +349,7 @@ void IrrKey(double guess, bool seeded) {
     PrintTypedNumber();
     const Global_Methods::RateSearch result = Global_Methods::cfloRateSearch(0, guess);
     if (Global_Variables::bError && !result.bestEstimate) {
+        EndOfEditing();
         return;
     }
     // After the best-estimate report the error stays pending and is shown
@@ -351,11 +426,13 @@ void Key4213() {
     PrintTypedNumber();
     const double value = Global_Methods::cfloNPV(Fin->xI);
     if (Global_Variables::bError) {
+        EndOfEditing();
         return;
     }
     if (!std::isfinite(value)) {
         // Only a rate a hair above -100 % over many periods gets here.
         Global_Methods::RaiseErrorMessage("Overflow. Review the rate and the Cash Flow Data.");
+        EndOfEditing();
         return;
     }
     Recall(value);

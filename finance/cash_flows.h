@@ -16,13 +16,14 @@ struct RateSearch {
     double rate = 0;           // percent, rounded to 10 decimals
     bool bestEstimate = false; // ended with the best-estimate report
 };
-// The rate (percent) where target - NPV is zero, searched from `guess`.
-// Failures raise the error flag. After the best-estimate report the rate is
-// the latest trial rate, or, when a trial rate or value became undefined,
+// The rate (percent) where target - NPV is zero, searched from `guess`. A
+// secant step that would reach -100 % goes halfway from its point to -100 %
+// instead. Failures raise the error flag. After the best-estimate report the
+// rate is the latest trial rate, or, when a trial value became undefined,
 // the point of the last pair with the smaller finite value. A search that
-// ends on a rate of 1e100 or more in magnitude, or on none at all, raises
-// the best-estimate report as a refusal: bestEstimate is false, so the keys
-// store nothing.
+// ends at or below -100 %, on a rate of 1e100 or more in magnitude or on
+// none at all, or one over flows that are all zero, is a refusal ("No rate
+// was found"): bestEstimate is false, so the keys store nothing.
 RateSearch cfloRateSearch(double target, double guess);
 // The rate alone.
 double cfloRateFor(double target, double guess);

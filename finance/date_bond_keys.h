@@ -1,6 +1,7 @@
 // The date and bond keys. Each reads the stack and the financial registers,
-// reports a refusal through the error protocol with number entry left open
-// and nothing changed, and prints its tape rows while printing is on.
+// reports a refusal through the error protocol with nothing changed (number
+// entry is ended by Executor::CallKey), and prints its tape rows while
+// printing is on.
 #pragma once
 
 namespace Calculator {

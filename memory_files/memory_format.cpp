@@ -163,9 +163,6 @@ std::string NumberText(double value) {
         --end;
     }
     text.resize(end);
-    if (text == "-0.0") {
-        text = "0.0";
-    }
     return text;
 }
 

@@ -82,9 +82,10 @@ std::string LineMember(int j);
 // A double in fixed point with at least one decimal, trailing zeros dropped
 // after the first ("0.0", "1.5", "-4.0", "1013.37", "0.3333333333333333",
 // "0.0000000001"): the shortest digits that read back as the same double,
-// with as many decimals as they take. Zero of either sign is "0.0". JSON
-// has no infinity: an infinite value is written as the largest finite
-// double of its sign, NaN as 0.0.
+// with as many decimals as they take. Zero keeps its sign: "0.0" and
+// "-0.0" (a display shows -0 as the user left it). JSON has no infinity: an
+// infinite value is written as the largest finite double of its sign, NaN
+// as 0.0.
 std::string NumberText(double value);
 // A JSON string in quotation marks; bytes that are not UTF-8 become U+FFFD.
 std::string QuotedText(const std::string& text);

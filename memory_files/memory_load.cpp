@@ -6,7 +6,10 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "engine/keyboard.h"
 
@@ -21,17 +24,78 @@ struct Refusal {
     std::string message;
 };
 
+bool IsJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Group and member name of each number that is a member of a group: whether
+// the number is a negative zero. The JSON reader reads "-0.0" as +0, so the
+// sign is taken from the text itself. Of a member written twice the last
+// counts, as it does for the reader.
+using NegativeZeros = std::map<std::pair<std::string, std::string>, bool>;
+
+NegativeZeros FindNegativeZeros(QByteArrayView bytes) {
+    NegativeZeros found;
+    std::string keys[2]; // the name last read at the file's level and a group's
+    int depth = 0;       // 1 inside the file's object, 2 inside a group
+    const char* const end = bytes.data() + bytes.size();
+    for (const char* p = bytes.data(); p < end; ++p) {
+        const char c = *p;
+        if (c == '"') {
+            const char* const first = p + 1;
+            for (++p; p < end && *p != '"'; ++p) {
+                if (*p == '\\') {
+                    ++p;
+                }
+            }
+            if (p >= end) {
+                break; // a text left open: the reader has refused the file
+            }
+            const char* after = p + 1;
+            while (after < end && IsJsonBlank(*after)) {
+                ++after;
+            }
+            if (after < end && *after == ':' && depth >= 1 && depth <= 2) {
+                keys[depth - 1].assign(first, static_cast<std::size_t>(p - first));
+            }
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            bool zero = true;
+            bool mantissa = true;
+            const char* last = p;
+            for (; last < end && std::string_view("0123456789+-.eE").find(*last) != std::string_view::npos;
+                 ++last) {
+                mantissa = mantissa && *last != 'e' && *last != 'E';
+                zero = zero && !(mantissa && *last >= '1' && *last <= '9');
+            }
+            if (depth == 2) {
+                found[{keys[0], keys[1]}] = c == '-' && zero;
+            }
+            p = last - 1;
+        }
+    }
+    return found;
+}
+
 // The members of one group, each checked for the JSON type the writer gives
 // it. The first bad member is kept and every later read is skipped, so a
 // group reads to its end and the caller asks once.
 class GroupReader {
   public:
-    GroupReader(const QJsonObject& group, std::string name) : group_(group), name_(std::move(name)) {}
+    GroupReader(const QJsonObject& group, std::string name, const NegativeZeros& negativeZeros)
+        : group_(group), name_(std::move(name)), negativeZeros_(negativeZeros) {}
 
     void Number(const std::string& member, double& target) {
         const auto value = Find(member);
         if (value && Check(value->isDouble(), member, "is not a number")) {
             target = value->toDouble();
+            if (target == 0) {
+                const auto sign = negativeZeros_.find({name_, member});
+                target = sign != negativeZeros_.end() && sign->second ? -0.0 : 0.0;
+            }
         }
     }
 
@@ -99,6 +163,7 @@ class GroupReader {
 
     QJsonObject group_;
     std::string name_;
+    const NegativeZeros& negativeZeros_;
     std::optional<Refusal> fault_;
 };
 
@@ -173,7 +238,8 @@ constexpr GroupEntry kGroups[] = {
     {"SETT", &Groups::sett, ReadSettings},
 };
 
-std::optional<Refusal> ReadGroups(const QJsonObject& file, Snapshot& next, Groups& loaded) {
+std::optional<Refusal> ReadGroups(const QJsonObject& file, const NegativeZeros& negativeZeros, Snapshot& next,
+                                  Groups& loaded) {
     if (file.contains(QLatin1StringView("ID")) && !TextIs(file, "ID", "Q7N")) {
         return Refusal{"Wrong calculator File.", "Not for Q7N calculator."};
     }
@@ -191,7 +257,7 @@ std::optional<Refusal> ReadGroups(const QJsonObject& file, Snapshot& next, Group
         if (entry.flag == &Groups::prg && !TextIs(file, "LOGIC", "RPN")) {
             return Refusal{"Program Not Loaded .", "Not a program with RPN  logic.\nNothing was loaded."};
         }
-        GroupReader reader(it.value().toObject(), entry.name);
+        GroupReader reader(it.value().toObject(), entry.name, negativeZeros);
         entry.read(reader, next);
         if (reader.Fault()) {
             return reader.Fault();
@@ -199,10 +265,6 @@ std::optional<Refusal> ReadGroups(const QJsonObject& file, Snapshot& next, Group
         loaded.*entry.flag = true;
     }
     return std::nullopt;
-}
-
-bool IsJsonBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 } // namespace
@@ -236,7 +298,7 @@ LoadOutcome MemoryLoad(QByteArrayView bytes, const Snapshot& current) {
         return nothingLoaded();
     }
     Groups loaded;
-    if (const auto refusal = ReadGroups(document.object(), outcome.next, loaded)) {
+    if (const auto refusal = ReadGroups(document.object(), FindNegativeZeros(bytes), outcome.next, loaded)) {
         outcome.status = LoadStatus::Refused;
         outcome.title = refusal->title;
         outcome.message = refusal->message;

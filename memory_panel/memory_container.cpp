@@ -73,7 +73,19 @@ class MemoryListView final : public QTableView {
   public:
     using QTableView::QTableView;
 
+    // Keeps `row` (-1: none) at the bottom of the view, or as low as the
+    // view lets it stand, whenever the view is resized.
+    void KeepInView(int row) {
+        kept_ = row;
+        ScrollToKept();
+    }
+
   protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QTableView::resizeEvent(event);
+        ScrollToKept();
+    }
+
     // The focus, which only the keyboard gives a list, shows as a frame and
     // an outline round the current row.
     void paintEvent(QPaintEvent* event) override {
@@ -117,6 +129,15 @@ class MemoryListView final : public QTableView {
             }
         }
     }
+
+  private:
+    void ScrollToKept() {
+        if (kept_ >= 0 && kept_ < model()->rowCount()) {
+            scrollTo(model()->index(kept_, 0), QAbstractItemView::PositionAtBottom);
+        }
+    }
+
+    int kept_ = -1;
 };
 
 QColor Background() {
@@ -606,6 +627,26 @@ void MemoryContainer::UpdLayout() {
         controls_[static_cast<size_t>(control)]->setGeometry(r.left, r.top, r.width, r.height);
     }
     FitFonts();
+    ShowCutLists();
+}
+
+void MemoryContainer::ShowCutLists() {
+    // At the design height the stack and financial lists show every row.
+    // Cut shorter, each shows that it holds more with a scroll bar, and the
+    // stack list keeps X, the number the display shows, in view with the
+    // rows above it that fit.
+    const bool cut = height() < Layout::kDesignHeight;
+    for (const MemoryListDesign& design : kLists) {
+        if (design.wheelScrolls) {
+            continue;
+        }
+        auto* view = static_cast<MemoryListView*>(ListView(design.list));
+        view->setVerticalScrollBarPolicy(cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        view->KeepInView(cut ? design.boldRow : -1);
+        if (!cut) {
+            view->scrollToTop();
+        }
+    }
 }
 
 bool MemoryContainer::eventFilter(QObject* watched, QEvent* event) {

@@ -112,6 +112,9 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     // Brings the captions' and lists' fonts down to the boxes the panel's
     // width gives them, where the desktop's font would cut a text.
     void FitFonts();
+    // The stack and financial lists' scroll bars and position for the
+    // panel's height.
+    void ShowCutLists();
     void ToggleHighlight(MemoryEdits::List list, int row);
     void OpenMenu(MemoryEdits::List list, int row);
     void Choose(MemoryEdits::List list, int row, const std::string& itemText);

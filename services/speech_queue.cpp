@@ -41,6 +41,27 @@ class EngineHost final : public QObject {
 
 } // namespace
 
+std::optional<QLocale> SpeakingLocale(const QLocale& wanted, const QList<QLocale>& offered) {
+    const auto first = [&offered](QLocale::Language language, QLocale::Territory territory) {
+        std::optional<QLocale> found;
+        for (const QLocale& locale : offered) {
+            if (locale.language() == language && (!found || locale.territory() == territory)) {
+                found = locale;
+                if (locale.territory() == territory) {
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    if (wanted.language() != QLocale::C) {
+        if (const auto own = first(wanted.language(), wanted.territory())) {
+            return own;
+        }
+    }
+    return first(QLocale::English, QLocale::UnitedStates);
+}
+
 SpeechEngine* MakeSpeechdEngine() {
     if (!QTextToSpeech::availableEngines().contains(kEngine)) {
         return nullptr;
@@ -50,6 +71,13 @@ SpeechEngine* MakeSpeechdEngine() {
     if (speech->state() == QTextToSpeech::Error) {
         delete speech;
         return nullptr;
+    }
+    // The service offers every voice for a locale it has no voice of (the
+    // "C" of LANG=C.UTF-8) and speaks in any of them, or in none: the texts
+    // are English, so is the voice then.
+    if (const auto locale = SpeakingLocale(speech->locale(), speech->availableLocales());
+        locale && *locale != speech->locale()) {
+        speech->setLocale(*locale);
     }
     return new SpeechdEngine(speech);
 }
@@ -83,17 +111,26 @@ bool TextToSpeechOutput::stop() {
 }
 
 void TextToSpeechOutput::start() {
-    if (stage_ != Stage::NotStarted) {
-        return;
+    const bool mayRetry =
+        stage_ == Stage::Broken && broke_.isValid() && broke_.elapsed() >= retryAfter_.count();
+    if (stage_ == Stage::NotStarted || mayRetry) {
+        Build();
     }
+}
+
+void TextToSpeechOutput::Build() {
     stage_ = Stage::Starting;
-    thread_ = new QThread;
-    thread_->setObjectName(QStringLiteral("speech"));
-    auto* host = new EngineHost;
-    host->moveToThread(thread_);
-    connect(thread_, &QThread::finished, host, &QObject::deleteLater);
-    connect(host, &EngineHost::built, this, &TextToSpeechOutput::Built);
-    thread_->start();
+    if (thread_ == nullptr) {
+        thread_ = new QThread;
+        thread_->setObjectName(QStringLiteral("speech"));
+        auto* host = new EngineHost;
+        host->moveToThread(thread_);
+        connect(thread_, &QThread::finished, host, &QObject::deleteLater);
+        connect(host, &EngineHost::built, this, &TextToSpeechOutput::Built);
+        host_ = host;
+        thread_->start();
+    }
+    auto* host = static_cast<EngineHost*>(host_.data());
     QMetaObject::invokeMethod(host, [host, make = make_] {
         SpeechEngine* engine = nullptr;
         try {
@@ -110,13 +147,29 @@ void TextToSpeechOutput::start() {
 
 void TextToSpeechOutput::Built(SpeechEngine* engine) {
     if (engine == nullptr) {
-        Becomes(Stage::Broken);
+        if (!std::exchange(toldUnavailable_, true)) {
+            emit unavailable(
+                QStringLiteral("Spoken Feedback is not available: the speech service could not be "
+                               "started. Nothing will be spoken until it can be."));
+        }
+        Broke();
         return;
     }
     engine_ = engine;
     connect(engine, &SpeechEngine::idle, this, &TextToSpeechOutput::Ended);
-    connect(engine, &SpeechEngine::failed, this, [this] { Becomes(Stage::Broken); });
+    connect(engine, &SpeechEngine::failed, this, &TextToSpeechOutput::Broke);
     Becomes(Stage::Ready);
+}
+
+void TextToSpeechOutput::Broke() {
+    if (SpeechEngine* engine = engine_) {
+        // Its last reports may still be on their way: none reaches this any more.
+        disconnect(engine, nullptr, this, nullptr);
+        engine_ = nullptr;
+        engine->deleteLater(); // in its own thread
+    }
+    broke_.start();
+    Becomes(Stage::Broken);
 }
 
 void TextToSpeechOutput::Ended() {
@@ -165,17 +218,23 @@ SpeechQueue::SpeechQueue(SpeechOutput* output, QObject* parent) : QObject(parent
             speaking_ = false;
             speakNext();
         });
+        connect(output_, &SpeechOutput::unavailable, this, &SpeechQueue::unavailable);
     }
 }
 
 void SpeechQueue::speak(const QString& text) {
-    if (output_ == nullptr || output_->isBroken() || text.isEmpty()) {
+    if (output_ == nullptr || text.isEmpty()) {
+        return;
+    }
+    // The first text starts the synthesizer; one after a failure starts a
+    // new one when the last try is long enough ago.
+    output_->start();
+    if (output_->isBroken()) {
         return;
     }
     if (waiting_.size() < kMaxWaiting) {
         waiting_.append(text);
     }
-    output_->start();
     speakNext();
 }
 

@@ -2,7 +2,9 @@
 // were asked for. The synthesizer's own say() interrupts what it is saying,
 // so the queue holds the texts and hands over the next one only when the
 // synthesizer is ready again. A synthesizer that is missing or failing makes
-// the queue silent, never an error.
+// the queue silent, never an error: a synthesizer that breaks (the speech
+// service went away) is built anew at the next text, at most once a second
+// (kRetryAfter), so speech comes back with the service.
 //
 // Connecting to the speech service can take seconds (it lists its voices
 // first), so the synthesizer is built and spoken to in a thread of its own:
@@ -14,6 +16,9 @@
 // none.
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +26,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "services/system_services.h"
 
@@ -33,12 +39,13 @@ class SpeechOutput : public QObject {
     Q_OBJECT
   public:
     using QObject::QObject;
-    // Starts getting ready, once, without waiting; readyAgain() follows
-    // when it is ready or broken.
+    // Starts getting ready without waiting: the first time, and again after
+    // it broke once it may try again; readyAgain() follows when it is ready
+    // or broken.
     virtual void start() {}
     // Idle and able to speak.
     virtual bool isReady() const = 0;
-    // Broken for good: the queue drops its texts and stops asking.
+    // Broken: the queue drops its texts until a start() gets it going again.
     virtual bool isBroken() const = 0;
     virtual void say(const QString& text) = 0;
     // Lets go of the synthesizer at the end of the run if that can be done
@@ -49,6 +56,8 @@ class SpeechOutput : public QObject {
     // Emitted when the synthesizer becomes ready, or idle after speaking,
     // or breaks.
     void readyAgain();
+    // Emitted once in a run, the first time no synthesizer could be built.
+    void unavailable(const QString& text);
 };
 
 // A synthesizer as it lives in its own thread: built there, spoken to there,
@@ -70,8 +79,14 @@ class SpeechEngine : public QObject {
 using SpeechEngineFactory = std::function<SpeechEngine*()>;
 
 // The system's speech-dispatcher through QTextToSpeech, engine "speechd";
-// null when the engine is missing or failed to connect.
+// null when the engine is missing or failed to connect. Where the locale has
+// no voice of its own language (LANG=C), an English voice speaks.
 SpeechEngine* MakeSpeechdEngine();
+
+// Of the locales a synthesizer offers, the one to speak in for `wanted`: a
+// locale of its language (the wanted one itself first), else English (en_US
+// first), else nothing, leaving the synthesizer's own choice.
+std::optional<QLocale> SpeakingLocale(const QLocale& wanted, const QList<QLocale>& offered);
 
 // A synthesizer in a thread of its own, built there at the first start().
 class TextToSpeechOutput final : public SpeechOutput {
@@ -88,6 +103,10 @@ class TextToSpeechOutput final : public SpeechOutput {
     // kStopWaitMs; one still being built is never waited for.
     bool stop() override;
 
+    // How long after a failure the next text may build a synthesizer again.
+    static constexpr std::chrono::milliseconds kRetryAfter{1000};
+    void setRetryAfter(std::chrono::milliseconds after) { retryAfter_ = after; }
+
     // How long stop() waits for the thread of a synthesizer that is built.
     static constexpr unsigned long kStopWaitMs = 250;
     // How long a text may take before the synthesizer is taken as ready
@@ -99,7 +118,11 @@ class TextToSpeechOutput final : public SpeechOutput {
 
   private:
     enum class Stage { NotStarted, Starting, Ready, Speaking, Broken };
+    // Builds a synthesizer in the thread, which is made at the first build.
+    void Build();
     void Built(SpeechEngine* engine);
+    // Lets go of the synthesizer that broke; the next may be built later.
+    void Broke();
     void Becomes(Stage stage);
     // The synthesizer reported the end of a text.
     void Ended();
@@ -108,8 +131,12 @@ class TextToSpeechOutput final : public SpeechOutput {
 
     SpeechEngineFactory make_;
     QThread* thread_ = nullptr;
+    QPointer<QObject> host_;        // lives in thread_, parent of the synthesizer
     QPointer<SpeechEngine> engine_; // lives in thread_
     Stage stage_ = Stage::NotStarted;
+    QElapsedTimer broke_; // since the last failure
+    std::chrono::milliseconds retryAfter_ = kRetryAfter;
+    bool toldUnavailable_ = false;
     QTimer speaking_; // runs while a text is being spoken
     std::chrono::milliseconds speakingBase_ = kSpeakingBase;
 };
@@ -126,7 +153,11 @@ class SpeechQueue final : public QObject, public SpeechSink {
     qsizetype pending() const { return waiting_.size(); }
     // At the end of the run: see SpeechOutput::stop().
     bool stop() { return output_ == nullptr || output_->stop(); }
+  signals:
+    // Once in a run: speech could not start, so nothing will be spoken.
+    void unavailable(const QString& text);
 
+  public:
     // A queue holds at most this many waiting texts; more are dropped, so
     // a stalled synthesizer cannot make it grow without end.
     static constexpr qsizetype kMaxWaiting = 64;

@@ -293,7 +293,7 @@ SettingsWindow* GetSettingsWindow(QWidget* parent) {
 }
 
 SettingsWindow* ShowSettingsWindow(QWidget* parent) {
-    Calculator::EndOfEditing();
+    Calculator::EndEntryKeepingLift();
     Global_Variables::objCalc->UpdateDisplay();
     const bool isNew = openWindow == nullptr;
     SettingsWindow* window = GetSettingsWindow(parent);

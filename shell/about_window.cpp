@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,14 +28,17 @@ class LinkLabel final : public QLabel {
         font.setBold(true);
         font.setUnderline(true);
         setFont(font);
-        // The links' blue, darkened or lightened as little as it takes to
-        // read on the window's background, whatever palette the desktop gives.
+        InkOn(palette().color(QPalette::Window));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    // The links' blue, darkened or lightened as little as it takes to read
+    // on the fill the link is drawn on, whatever palette the desktop gives.
+    void InkOn(const QColor& fill) {
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText,
-                         ReadableText::InkOn(QColor(0, 127, 255), palette.color(QPalette::Window),
-                                             ReadableText::kTextContrast));
+                         ReadableText::InkOn(QColor(0, 127, 255), fill, ReadableText::kTextContrast));
         setPalette(palette);
-        setCursor(Qt::PointingHandCursor);
     }
 
   protected:
@@ -112,12 +116,27 @@ QLabel* WAbout::MailSupport() const {
     return mailSupport_;
 }
 
+void WAbout::InkLinks() {
+    // The links stand on the group box's own fill, which the style draws
+    // over the window's colour (a shade darker in some styles): read from
+    // the box drawn without them.
+    QImage box(grLinks_->size(), QImage::Format_RGB32);
+    box.fill(palette().color(QPalette::Window));
+    grLinks_->render(&box, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    for (LinkLabel* link : {urlHome2_, mailSupport_}) {
+        const QPoint middle = link->geometry().center();
+        link->InkOn(box.rect().contains(middle) ? QColor(box.pixel(middle))
+                                                : palette().color(QPalette::Window));
+    }
+}
+
 void WAbout::Event_Open() {
     lbTitle_->setText(QString::fromStdString(Global_Variables::appName) + QStringLiteral(" v") +
                       QApplication::applicationVersion());
     FittedFonts::FitLabels({lbTitle_});
     grLinks_->move(20, 60);
     grLinks_->show();
+    InkLinks();
     buClose_->setEnabled(true);
 }
 

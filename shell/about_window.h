@@ -35,6 +35,8 @@ class WAbout final : public QDialog {
 
   private:
     void Event_Open();
+    // Gives each link the ink that reads on the fill under it.
+    void InkLinks();
 
     QPushButton* buClose_;
     QGroupBox* grLinks_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include <QAction>
 #include <QClipboard>
@@ -166,6 +167,9 @@ void AppEvents::Event_Open() {
     QString folderError;
     const QString folder = DataFiles::EnsureDataFolder(&folderError);
     Global_Variables::AppFolder = folder.toStdString();
+    // A save killed before its new file took the old one's place leaves
+    // that new file behind, as large as the file it was for.
+    DataFiles::RemoveStaleTemporaries(folder);
 
     Calculator::StartUp();
     hosted_->CreatePanels();
@@ -207,7 +211,9 @@ void AppEvents::Event_Open() {
 QStringList AppEvents::SaveFiles() {
     QStringList failures;
     if (Global_Variables::AppFolder.empty()) {
-        failures << QStringLiteral("Error Saving 'Settings'") << QStringLiteral("Error Saving 'Memory'");
+        const QString why = QStringLiteral("There is no data folder to save it in.");
+        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why)
+                 << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
     } else {
         failures = StateFiles::Save(QString::fromStdString(Global_Variables::AppFolder), restored_);
     }
@@ -220,13 +226,19 @@ QStringList AppEvents::SaveFiles() {
 
 bool AppEvents::Event_CancelClose() {
     saved_ = true;
-    for (const QString& failure : SaveFiles()) {
+    untold_ = SaveFiles();
+    while (!untold_.isEmpty()) {
         // A quit from outside that comes while a box waits ends that box
         // (it ends every event loop); what is left is told without one.
         if (fromOutside_) {
-            messages_.Log(failure);
-        } else {
-            messages_.Show(failure);
+            messages_.Log(untold_.takeFirst());
+            continue;
+        }
+        // Told once its box is closed. The process may end while the box
+        // is open (the display went away): SaveAtExit then tells the rest.
+        messages_.Show(untold_.constFirst());
+        if (!untold_.isEmpty()) {
+            untold_.removeFirst();
         }
     }
     return false;
@@ -262,6 +274,12 @@ void AppEvents::RequestQuitFromOutside() {
 
 void AppEvents::SaveAtExit() {
     if (saved_) {
+        // A quit's box was open: the failures no box has told yet, that
+        // one's among them, go where they can still be read.
+        const QStringList untold = std::exchange(untold_, {});
+        for (const QString& failure : untold) {
+            messages_.Log(failure);
+        }
         return;
     }
     fromOutside_ = true;
@@ -339,6 +357,11 @@ bool AppEvents::_mViewPlus5_Action() {
 
 bool AppEvents::_mViewTape_Action() {
     Global_Variables::bWinTape = !Global_Variables::bWinTape;
+    // A tape shown later prints as one shown from the start; hidden, it
+    // goes on printing as it did.
+    if (Global_Variables::bWinTape && Settings_Vars::bTrace) {
+        Global_Variables::bPrint = true;
+    }
     if (window_) {
         window_->UpdateLayout();
     }
@@ -379,7 +402,7 @@ bool AppEvents::mEditUndo_Action() {
 }
 
 bool AppEvents::_mFileSettings_Action() {
-    Calculator::EndOfEditing();
+    Calculator::EndEntryKeepingLift();
     RedrawCalc();
     hosted_->ShowSettingsWindow();
     return true;

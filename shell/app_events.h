@@ -56,7 +56,8 @@ class AppEvents final : public QObject {
     // The process is ending through exit() with no quit (the window system's
     // connection broke): the three files are saved as a quit from outside
     // saves them, unless a quit has saved them already, and no window or
-    // menu is touched. Runs once.
+    // menu is touched. Runs once. When a quit's box was open, the failures
+    // it had not yet told, the one in the box with them, are logged.
     void SaveAtExit();
     // The session manager asks for the data before the session ends: the
     // three files are saved as a quit saves them, and the run goes on as it
@@ -114,6 +115,7 @@ class AppEvents final : public QObject {
     bool clipboardText_ = false;
     bool saved_ = false;
     bool fromOutside_ = false; // a quit no one may be watching has come
+    QStringList untold_;       // the quit's failed saves that no box or log has told yet
 };
 
 // The icon of every window of the program: the pictures drawn for the

@@ -72,6 +72,9 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         &services.Sounds(), &Gui::SoundCache::backendFailed, &app,
         [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
     auto* speechQueue = new Gui::SpeechQueue(new Gui::TextToSpeechOutput(std::move(speech)));
+    QObject::connect(
+        speechQueue, &Gui::SpeechQueue::unavailable, &app,
+        [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
     services.SetSpeechSink(std::unique_ptr<Gui::SpeechQueue>(speechQueue));
     Global_Variables::objSystem = &services;
     try {

@@ -16,6 +16,20 @@ inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 // created when missing. Empty (with a reason in error) when it cannot be made.
 QString EnsureDataFolder(QString* error);
 
+// The names of the files the program keeps in its data folder.
+inline constexpr const char* kOwnFiles[] = {"Settings.txt", "Memory.txt", "PaperData.txt"};
+
+// Whether `name` is one a save of `file` gives its new content before it
+// takes the file's place: the file's name, a dot and six letters.
+bool IsSaveTemporary(const QString& name, const QString& file);
+
+// Removes what saves of the program's own files left in `folder` when the
+// process was killed before the new file took the old one's place: the
+// regular files of those names last written more than `minAgeSeconds`
+// ago (younger ones may be another instance's save under way). Nothing
+// else is touched. Returns how many were removed.
+int RemoveStaleTemporaries(const QString& folder, int minAgeSeconds = 60);
+
 struct Loaded {
     enum class Status { Absent, Read, Refused };
     Status status = Status::Absent;
@@ -33,7 +47,12 @@ Loaded Load(const QString& path, qint64 maxBytes = kMaxFileBytes);
 QString KeepCopy(const QString& path);
 
 // Writes the whole text through QSaveFile: either the new text stands in
-// the file afterwards or the earlier file is left as it was.
-bool Save(const QString& path, const QByteArray& bytes);
+// the file afterwards or the earlier file is left as it was. On a failure,
+// why (a full disk, an I/O error, a folder in the way) goes to *why.
+bool Save(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
+// The text that tells a failed save: its title as the user knows it
+// ("Error Saving 'Settings'"), then why, after an empty line.
+QString SaveFailure(const QString& title, const QString& why);
 
 } // namespace DataFiles

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -31,30 +32,67 @@ bool IsNumberByte(char c) {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-// Half a unit in the last place above the largest double: from there on a
-// number reads as infinite.
-constexpr long double kPastLargestDouble = 0x1.fffffffffffff8p+1023L;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether a token is one number as JSON writes it:
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view token) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < token.size() && IsDigit(token[i])) {
+            ++i;
+        }
+        return i > start;
+    };
+    if (i < token.size() && token[i] == '-') {
+        ++i;
+    }
+    if (i < token.size() && token[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (!digits()) {
+            return false;
+        }
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+            ++i;
+        }
+        if (!digits()) {
+            return false;
+        }
+    }
+    return i == token.size();
+}
 
 // Whether a number token reads as a double the way the JSON reader reads
-// it: not infinite, and not 0 unless it is 0. Plain decimals of fewer than
-// 300 characters, as the writer writes them, always do. A token that is no
-// number at all is left to the reader to refuse.
+// it, which refuses one that overflows or that is not 0 yet reads as 0.
+// Plain decimals of fewer than 300 characters, as the writer writes them,
+// always do. Any other token is put to the reader itself, so that a number
+// at the very edge of the range (the largest double, the smallest
+// subnormal) is judged by the reader's own rounding; a token that is no
+// number at all is left to the reader to refuse with the whole text.
 bool DoubleHolds(std::string_view token) {
     if (token.find_first_of("eE") == std::string_view::npos && token.size() < 300) {
         return true;
     }
-    long double wide = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), wide);
-    if (error == std::errc::result_out_of_range) {
-        return false; // beyond even the wider type's range
-    }
-    if (error != std::errc{} || end != token.data() + token.size()) {
+    if (!IsJsonNumber(token)) {
         return true;
     }
-    if (std::fabs(wide) >= kPastLargestDouble) {
-        return false;
-    }
-    return wide == 0 || static_cast<double>(wide) != 0;
+    QByteArray probe;
+    probe.reserve(static_cast<qsizetype>(token.size()) + 2);
+    probe.append('[').append(token.data(), static_cast<qsizetype>(token.size())).append(']');
+    QJsonParseError error{};
+    QJsonDocument::fromJson(probe, &error);
+    return error.error == QJsonParseError::NoError;
 }
 
 } // namespace
@@ -211,6 +249,65 @@ Parsed ParseObject(const QByteArray& text) {
         return {std::nullopt, QStringLiteral("the text is not one JSON object")};
     }
     return {document.object(), {}};
+}
+
+std::vector<Member> MembersInOrder(const QByteArray& text) {
+    std::vector<Member> members;
+    const Parsed parsed = ParseObject(text);
+    if (!parsed.object || parsed.object->isEmpty()) {
+        return members;
+    }
+    // The text is one well-formed object: each member is its name, a colon
+    // and a value that ends at the first comma or closing brace outside
+    // strings, brackets and braces.
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    if (text.startsWith("\xEF\xBB\xBF")) {
+        p += 3;
+    }
+    const auto skipBlanks = [&] {
+        while (p < end && IsBlank(*p)) {
+            ++p;
+        }
+    };
+    const auto skipString = [&] { // p on the opening quote, left after the closing one
+        for (++p; p < end && *p != '"'; ++p) {
+            if (*p == '\\') {
+                ++p;
+            }
+        }
+        ++p;
+    };
+    const auto single = [](const QByteArray& json) {
+        return QJsonDocument::fromJson("[" + json + "]").array().at(0);
+    };
+    skipBlanks();
+    ++p; // the opening brace
+    while (p < end) {
+        skipBlanks();
+        if (p >= end || *p != '"') {
+            break;
+        }
+        const char* const nameStart = p;
+        skipString();
+        const QByteArray name(nameStart, p - nameStart);
+        skipBlanks();
+        ++p; // the colon
+        skipBlanks();
+        const char* const valueStart = p;
+        int depth = 0;
+        while (p < end && (depth > 0 || (*p != ',' && *p != '}'))) {
+            if (*p == '"') {
+                skipString();
+                continue;
+            }
+            depth += (*p == '[' || *p == '{') ? 1 : (*p == ']' || *p == '}') ? -1 : 0;
+            ++p;
+        }
+        members.emplace_back(single(name).toString(), single(QByteArray(valueStart, p - valueStart)));
+        ++p; // the comma or the closing brace
+    }
+    return members;
 }
 
 ReadOutcome

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -56,11 +58,18 @@ struct Parsed {
 // Anything but one object (an array, null, a number) is refused.
 Parsed ParseObject(const QByteArray& text);
 
+// The members of a text that ParseObject takes for an object, in the order
+// they stand; a name given twice comes twice, where QJsonObject keeps one
+// value of a name only. Empty for a text ParseObject refuses.
+using Member = std::pair<QString, QJsonValue>;
+std::vector<Member> MembersInOrder(const QByteArray& text);
+
 // What reading one of the files came to.
 struct ReadOutcome {
     bool parsed = false; // false: the text was refused whole and nothing changed
     QString error;       // why it was refused
     QStringList refused; // members of a known name whose value could not be used
+    QStringList unknown; // names no member has (only where the reader names them)
 };
 
 // Parses text as ParseObject does and, when it is an object, hands it to

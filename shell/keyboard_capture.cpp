@@ -72,35 +72,32 @@ bool KeyboardCapture::focusNextPrevChild(bool /*next*/) {
     return false;
 }
 
-bool KeyboardCapture::PairedWith(const std::optional<StampedRelease>& release, quint32 key, quint64 press) {
-    // The X server stamps the two halves of a repeat pair one after the
-    // other, so the press may be stamped a millisecond or more after its
-    // release; no hand presses a key again that soon.
-    return release && release->key == key && press - release->timestamp <= kRepeatPairWaitMs;
+bool KeyboardCapture::PairedWith(const std::optional<StampedRelease>& release, const QKeyEvent& press,
+                                 quint32 key) {
+    // The X server stamps both halves of a repeat pair with the time of the
+    // repeat; a press of the key, however quick, comes later. An event a
+    // program made carries no time stamp to pair by.
+    return release && release->key == key &&
+           (press.isAutoRepeat() || (press.timestamp() != 0 && press.timestamp() == release->timestamp));
 }
 
 void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
     const quint32 key = PhysicalKey(*event);
-    if (PairedWith(waiting_, key, event->timestamp())) {
+    if (PairedWith(waiting_, *event, key)) {
         // The press half of a repeat pair: the release before it was none.
         waiting_.reset();
         waitTimer_.stop();
     } else {
         ReleaseWaiting();
     }
-    const bool releasedOnce = PairedWith(releasedOnce_, key, event->timestamp());
-    releasedOnce_.reset();
+    const std::optional<StampedRelease> released = std::exchange(lastRelease_, std::nullopt);
+    const bool pairHalf = PairedWith(released, *event, key);
     const auto code = CharacterCode(*event);
     if (!code) {
         event->ignore();
         return;
     }
     event->accept();
-    if (releasedOnce) {
-        // A switching key still held, its release already acted on.
-        held_.insert(key, Held{*code, HoldKind::AlreadyLet});
-        return;
-    }
     const auto held = held_.constFind(key);
     if (held != held_.cend()) {
         if (held->ActsOnce()) {
@@ -109,6 +106,12 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
         // A repeat that came without its release half: every repeat is a
         // press and a release, so the display follows it.
         Release(key);
+    } else if ((event->isAutoRepeat() || pairHalf) && !(pairHalf && released->pressesAgain)) {
+        // A repeat of a key that is not down here: its release acted already
+        // (a key that acts once), or its press went elsewhere (Return closing
+        // an alert or the settings window). It stays spent until let go.
+        held_.insert(key, Held{*code, HoldKind::Spent});
+        return;
     }
     Press(key, *code);
 }
@@ -160,32 +163,31 @@ bool KeyboardCapture::PressShowsView(int index) {
 void KeyboardCapture::keyReleaseEvent(QKeyEvent* event) {
     const quint32 key = PhysicalKey(*event);
     // The release half of a repeat pair that Qt recognised, of a key that
-    // acts once while held.
+    // acts once while held or is not down here at all.
     if (event->isAutoRepeat()) {
         event->accept();
         const auto held = held_.constFind(key);
         if (held == held_.cend() || held->ActsOnce()) {
+            lastRelease_ = StampedRelease{key, event->timestamp()};
             return;
         }
     }
     ReleaseWaiting();
     const auto held = held_.constFind(key);
     if (held == held_.cend()) {
+        lastRelease_ = StampedRelease{key, event->timestamp()};
         event->ignore();
         return;
     }
     event->accept();
     // A key whose press left no held view is let go at once, so the display
     // follows it without delay: were this release half of a repeat pair, the
-    // press that follows presses the key again, which is the repeat the key
-    // is held for, or, for a switching key, is ignored. Without a time stamp
-    // (an event a program made) no pair can be told apart at all.
+    // press stamped with its time presses the key again, which is the repeat
+    // the key is held for, or, for a key that acts once, is ignored. Without
+    // a time stamp (an event a program made) no pair can be told apart.
     if (held->kind != HoldKind::HoldsView || event->timestamp() == 0) {
-        const bool once = held->ActsOnce();
+        lastRelease_ = StampedRelease{key, event->timestamp(), held->kind == HoldKind::Repeats};
         Release(key);
-        if (once && event->timestamp() != 0) {
-            releasedOnce_ = StampedRelease{key, event->timestamp()};
-        }
         return;
     }
     // A held view must not end before the key is really let go.
@@ -199,9 +201,9 @@ void KeyboardCapture::Release(quint32 key) {
         return;
     }
     const int64_t code = held->code;
-    const bool alreadyLet = held->kind == HoldKind::AlreadyLet;
+    const bool spent = held->kind == HoldKind::Spent;
     held_.erase(held);
-    if (alreadyLet) {
+    if (spent) {
         return;
     }
     if (const auto index = TypedKeys::KeyUp(code)) {
@@ -214,7 +216,9 @@ void KeyboardCapture::ReleaseWaiting() {
         return;
     }
     const quint32 key = waiting_->key;
-    waiting_.reset();
+    // A press stamped with its time that comes after all is still the rest
+    // of the pair, and is ignored.
+    lastRelease_ = std::exchange(waiting_, std::nullopt);
     waitTimer_.stop();
     Release(key);
 }

@@ -11,12 +11,15 @@
 // are held, their repeats ignored: a key that switches something (ON, R/S,
 // f, g: KeyDispatch::RepeatsWhenHeld), and a key whose own press shows a
 // view that its release completes (SST, BST, MEM, PREFIX), so the view
-// stays and the release acts once. Where the X server reports each repeat
-// as a release and a press (stamped at once) and Qt did not see the pair,
-// the release of a key with a view waits a moment for that press before it
-// counts; the release of a switching key counts at once, and a press of it
-// that follows within that moment is the rest of the pair, ignored. Every
-// other release counts at once.
+// stays and the release acts once. A repeat of a key whose press the
+// calculator never took (it closed an alert or another window) is ignored.
+//
+// A repeat is told from a press by the events alone, never by how soon it
+// follows: Qt flags the repeats it recognises, a press of a key still down
+// is one, and the X server stamps the release and the press of a repeat
+// pair with one time; a new press of the key, however quick, is stamped
+// later. Where Qt did not flag such a pair, the release of a key with a held
+// view waits a moment for the press stamped with its time before it counts.
 #pragma once
 
 #include <QHash>
@@ -39,8 +42,8 @@ class KeyboardCapture final : public QWidget {
     static std::optional<int64_t> CharacterCode(const QKeyEvent& event);
 
     // How long the time-stamped release of a key with a held view waits for
-    // the press of a repeat pair, and how much later than the release that
-    // press may be stamped.
+    // the press of its repeat pair before the view ends. Only the time stamps
+    // pair them: a press stamped later is a new press, however soon it comes.
     static constexpr int kRepeatPairWaitMs = 40;
 
   signals:
@@ -61,11 +64,11 @@ class KeyboardCapture final : public QWidget {
   private:
     // What a held key's repeats and release do.
     enum class HoldKind {
-        Repeats,    // each repeat presses it again
-        ActsOnce,   // a switching key: its repeats are ignored
-        HoldsView,  // its own press left a held view: repeats ignored, the release completes the view
-        AlreadyLet, // a switching key whose release acted already: down again only by the
-                    // press half of a repeat pair, so its release sends nothing
+        Repeats,   // each repeat presses it again
+        ActsOnce,  // a switching key: its repeats are ignored
+        HoldsView, // its own press left a held view: repeats ignored, the release completes the view
+        Spent,     // down again only by a repeat, of a key whose release acted already
+                   // or whose press the calculator never took: its release sends nothing
     };
     struct Held {
         int64_t code; // typed when the key went down
@@ -82,10 +85,11 @@ class KeyboardCapture final : public QWidget {
     struct StampedRelease {
         quint32 key;
         quint64 timestamp;
+        bool pressesAgain = false; // it let go of a key whose repeats press it again
     };
-    // Whether `press` is stamped soon enough after `release` of the same
-    // key to be the press half of its repeat pair.
-    static bool PairedWith(const std::optional<StampedRelease>& release, quint32 key, quint64 press);
+    // Whether a press is the press half of the repeat pair that `release`
+    // began: Qt flagged it, or it carries the release's own time stamp.
+    static bool PairedWith(const std::optional<StampedRelease>& release, const QKeyEvent& press, quint32 key);
 
     void Press(quint32 key, int64_t code);
     // Sends keyDown with the engine's held-view flag showing only what this
@@ -102,8 +106,8 @@ class KeyboardCapture final : public QWidget {
     QHash<quint32, Held> held_;
     // A key with a view let go, its release waiting for a repeat's press.
     std::optional<StampedRelease> waiting_;
-    // A switching key let go at once, whose repeat's press may follow.
-    std::optional<StampedRelease> releasedOnce_;
+    // The last release that came, whose repeat's press may follow.
+    std::optional<StampedRelease> lastRelease_;
     QTimer waitTimer_;
     PressStage pressStage_ = PressStage::Idle;
 };

@@ -66,6 +66,11 @@ MainWindow::MainWindow(Hosted& hosted)
     resized_ = new QTimer(this);
     resized_->setSingleShot(true);
     resized_->setInterval(kResizedAfterMs);
+    // A window left on no screen when its screen goes away comes back on
+    // the main one; asked after the event, once the toolkit has given the
+    // window its new screen.
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::ComeBackOnScreen); });
     connect(resized_, &QTimer::timeout, this, [this] {
         // The scale stands; only the window's size follows the layout again.
         // A window the window manager sizes itself is left as it is.
@@ -99,7 +104,7 @@ QSize MainWindow::ContentSize() const {
 }
 
 Layout::Area MainWindow::AvailableForContent() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = OnScreen::ScreenOf(this);
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     // The frame (title bar, borders) and the menu bar take room beside the content.
     const Layout::Margins frame = OnScreen::FrameOf(this);
@@ -120,6 +125,13 @@ int MainWindow::SizeSlack() const {
 void MainWindow::ResizeContent(Layout::Size whole, Layout::Size shown) {
     content_->resize(whole.width, whole.height);
     laidOut_ = QSize(shown.width, shown.height);
+    // Scroll bars only where the layout itself is cut to the screen: at a
+    // fractional pixel ratio the window system may give the window a pixel
+    // less than the whole asked for (SizeSlack), which is no reason to
+    // scroll, nor to cover the panels' edges with bars.
+    const auto policy = [](bool cut) { return cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff; };
+    scroller_->setHorizontalScrollBarPolicy(policy(shown.width < whole.width));
+    scroller_->setVerticalScrollBarPolicy(policy(shown.height < whole.height));
     // A window cut to a screen smaller than the least layout may be smaller
     // than the least content.
     scroller_->setMinimumSize(std::min(kLeastWidth, shown.width), std::min(kLeastHeight, shown.height));
@@ -240,12 +252,26 @@ void MainWindow::ApplyLayout(const Layout::Fitted& fitted) {
 }
 
 void MainWindow::Centre() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // On the screen the window stands on, which the layout was just fitted to.
+    const QScreen* screen = OnScreen::ScreenOf(this);
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
     const QRect frame = frameGeometry();
     const Layout::Rect place = Layout::Centred(FromQt(area), {frame.width(), frame.height()});
     move(place.left, place.top);
     KeepOnScreen();
+}
+
+void MainWindow::ComeBackOnScreen() {
+    if (!opened_ || isMaximized() || isFullScreen() || isMinimized()) {
+        return;
+    }
+    const Layout::Margins frame = OnScreen::FrameOf(this);
+    const QRect framed = geometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+    if (QGuiApplication::screenAt(framed.center()) != nullptr) {
+        return; // it still stands on a screen
+    }
+    UpdateLayout();
+    Centre();
 }
 
 void MainWindow::KeepOnScreen() {

@@ -37,7 +37,8 @@ class MainWindow final : public QMainWindow {
     // Global_Variables::scrScale, the scale the user chose and the one
     // saved, stays as it is.
     void UpdateLayout();
-    // Centres the window in the available area (the size commands).
+    // Centres the window in the available area of the screen it stands on
+    // (the size commands).
     void Centre();
 
     // From now on a close request closes the window: the application quits.
@@ -51,8 +52,8 @@ class MainWindow final : public QMainWindow {
     double ShownScale() const { return fitted_.scale; }
     // The widget that holds the calculator and the panels.
     QWidget* Content() const { return content_; }
-    // The main screen's area available to windows, less what the window's
-    // frame and menu bar take beside the content.
+    // The area available to windows of the screen the window stands on,
+    // less what the window's frame and menu bar take beside the content.
     Layout::Area AvailableForContent() const;
 
   signals:
@@ -80,6 +81,9 @@ class MainWindow final : public QMainWindow {
     // its screen's available area where they fit, the title bar on the
     // screen where they do not.
     void KeepOnScreen();
+    // A window that stands on no screen (its screen has gone) laid out for
+    // the main screen and centred there.
+    void ComeBackOnScreen();
     // The window manager frames the window only once it is shown, so the
     // frame is unknown when the window is first fitted and kept on the
     // screen: a frame that arrives or changes while the window still stands

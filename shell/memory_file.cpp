@@ -64,6 +64,9 @@ std::optional<Target> Find(std::string_view name) {
     if (group == "Stk") {
         constexpr std::array<std::string_view, Calculator::kStackSize> kCells{"LX", "X", "Y", "Z", "T"};
         const auto* cell = std::find(kCells.begin(), kCells.end(), element);
+        if (element == "LIFT") {
+            return Target{{}, &Calculator::bLift};
+        }
         if (cell == kCells.end()) {
             return std::nullopt;
         }
@@ -147,6 +150,9 @@ QByteArray Write() {
     writer.AddDouble("Stk-Y", Calculator::Stk[2]);
     writer.AddDouble("Stk-Z", Calculator::Stk[3]);
     writer.AddDouble("Stk-T", Calculator::Stk[4]);
+    // Whether the next number lifts the stack, so a restart keeps it as OFF
+    // and ON do; older readers pass the unknown element over.
+    writer.AddBool("Stk-LIFT", Calculator::bLift);
     writer.AddDouble("Fin-N", Fin->N);
     writer.AddDouble("Fin-I", Fin->xI);
     writer.AddDouble("Fin-PV", Fin->PV);

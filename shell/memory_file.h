@@ -1,7 +1,8 @@
 // "Memory.txt": the calculator's continuous memory (stack, financial
-// registers, storage registers with their repeat counts, program lines) as
-// one compact JSON object with flat member names ("Stk-X", "REG-07",
-// "PRG-012").
+// registers, storage registers with their repeat counts, program lines,
+// the stack-lift flag) as one compact JSON object with flat member names
+// ("Stk-X", "Stk-LIFT", "REG-07", "PRG-012"). A file without "Stk-LIFT"
+// leaves the flag as the reset set it.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +13,7 @@ namespace MemoryFile {
 
 inline constexpr const char* kFileName = "Memory.txt";
 
-// The text of the current machine state: 214 members and one per program
+// The text of the current machine state: 215 members and one per program
 // line in use.
 QByteArray Write();
 

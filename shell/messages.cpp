@@ -27,7 +27,10 @@ QWidget* Owner() {
 } // namespace
 
 void Messages::Log(const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", AppInfo::kName, text.toUtf8().constData());
+    // One line for each text, as a log reads it: a box's paragraphs (a
+    // failed save's title and why) follow one another after a colon.
+    const QString line = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(": "));
+    std::fprintf(stderr, "%s: %s\n", AppInfo::kName, line.toUtf8().constData());
     std::fflush(stderr);
 }
 

@@ -21,6 +21,7 @@ class Messages {
     // Writes the text to the standard error, for what no one may be there
     // to read in a box (a quit at log-out, or after the display went away).
     // Safe while the process ends: it touches no window and no toolkit state.
+    // A text of several lines is written as one line, its lines joined by ": ".
     virtual void Log(const QString& text);
 };
 

@@ -2,32 +2,53 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "engine/app_info.h"
 
 namespace Shell {
 
 namespace {
 
-// What the handler reads. Each is set while the handler cannot run for its
+// What the handlers read. Each is set while the handler cannot run for its
 // signal (before it is installed, after it is put back), and sig_atomic_t
 // is read whole even when the handler interrupts the write.
 volatile std::sig_atomic_t wakeWriteEnd = -1;
 volatile std::sig_atomic_t taken[QuitSignals::kSignals.size()] = {}; // signals the handler took over
 
-// Async-signal-safe throughout: sigaction and write only, errno kept for
-// the code the signal interrupted.
+// Shared with handlers on any thread: lock-free atomics are safe there.
+std::atomic<int> firstSignal{0};          // the signal the quit answers; 0 before one came
+std::atomic<bool> quitCanRun{false};      // the event loop takes the quit, and a watchdog can end it
+std::atomic<bool> watchdogStarted{false}; // alarm() is set
+std::atomic<unsigned> watchdogSeconds{
+    static_cast<unsigned>(QuitSignals::kSaveLimit.count())}; // set before any handler is installed
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
+
+// Written by the watchdog as it is: nothing can be formatted in a handler.
+char watchdogNote[256] = {};
+std::size_t watchdogNoteLength = 0;
+
+void StartWatchdog() {
+    if (!watchdogStarted.exchange(true)) {
+        alarm(watchdogSeconds.load());
+    }
+}
+
+// Async-signal-safe throughout: atomics, alarm and write only, errno kept
+// for the code the signal interrupted. A signal after the first finds the
+// quit under way and only wakes the event loop again, which runs it once.
 void OnQuitSignal(int signal) {
     const int saved = errno;
-    // From now on each of them ends the process as if it were not caught.
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    for (std::size_t k = 0; k < QuitSignals::kSignals.size(); ++k) {
-        if (taken[k] != 0) {
-            sigaction(QuitSignals::kSignals[k], &fallback, nullptr);
-        }
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
+    if (quitCanRun.load()) {
+        StartWatchdog();
     }
     const int end = wakeWriteEnd;
     if (end >= 0) {
@@ -37,19 +58,54 @@ void OnQuitSignal(int signal) {
     errno = saved;
 }
 
+// The save did not end in time: the process ends as the first signal would
+// have ended it uncaught, so whoever sent it sees it end by that signal.
+void OnWatchdog(int) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, watchdogNote, watchdogNoteLength);
+    int signal = firstSignal.load();
+    if (signal == 0) {
+        signal = SIGTERM;
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // This thread may be inside the quit handler, which blocks the signal.
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
 } // namespace
 
-QuitSignals::QuitSignals() {
+QuitSignals::QuitSignals(std::chrono::seconds saveLimit) {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_[0] = wake_[1] = -1;
         return; // nothing caught: each signal keeps its default action and ends the process
     }
     wakeWriteEnd = wake_[1];
+    firstSignal = 0;
+    quitCanRun = false;
+    watchdogStarted = false;
+    watchdogSeconds = static_cast<unsigned>(std::max<std::chrono::seconds::rep>(saveLimit.count(), 1));
+    const int length = std::snprintf(watchdogNote, sizeof watchdogNote,
+                                     "%s: the files were still being saved %u s after the quit began;"
+                                     " it ends without waiting for the rest.\n",
+                                     AppInfo::kName, watchdogSeconds.load());
+    watchdogNoteLength = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof watchdogNote - 1) : 0;
+
+    struct sigaction watchdog {};
+    watchdog.sa_handler = &OnWatchdog;
+    sigemptyset(&watchdog.sa_mask);
+    alarmTaken_ = sigaction(SIGALRM, &watchdog, &previousAlarm_) == 0;
 
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
-    // Handled one at a time: a second one waits for the first handler,
-    // which has by then made it end the process.
+    // Handled one at a time: a second one waits until the first one's
+    // handler has returned.
     sigemptyset(&action.sa_mask);
     for (const int signal : kSignals) {
         sigaddset(&action.sa_mask, signal);
@@ -83,6 +139,12 @@ void QuitSignals::QuitFromEventLoop(std::function<void()> quit) {
             once();
         }
     });
+    quitCanRun = alarmTaken_;
+    // A signal that came during the start has waited for this: its quit
+    // can run now, and the watchdog counts from here.
+    if (quitCanRun.load() && firstSignal.load() != 0) {
+        StartWatchdog();
+    }
 }
 
 QuitSignals::~QuitSignals() {
@@ -92,6 +154,14 @@ QuitSignals::~QuitSignals() {
             taken[k] = 0;
         }
     }
+    quitCanRun = false;
+    if (watchdogStarted.exchange(false)) {
+        alarm(0);
+    }
+    if (alarmTaken_) {
+        sigaction(SIGALRM, &previousAlarm_, nullptr);
+    }
+    firstSignal = 0;
     delete notifier_;
     wakeWriteEnd = -1;
     for (const int end : wake_) {

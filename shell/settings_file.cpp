@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
@@ -114,26 +115,49 @@ Outcome Read(const QByteArray& text) {
     // A number no double holds (1e999) is refused with its member alone,
     // as a value of the wrong type is, not with the whole file.
     const QByteArray readable = JsonText::OutOfRangeNumbersAsText(text);
-    return JsonText::ReadObject(readable, [](const QJsonObject& object, QStringList& refused) {
-        for (const Member& member : Settings_Apply::Members()) {
-            const QString name =
-                QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
-            if (object.contains(name) && !ReadMember(member, object.value(name))) {
-                refused << name;
+    QStringList unknown;
+    Outcome outcome =
+        JsonText::ReadObject(readable, [&](const QJsonObject& /*object*/, QStringList& refused) {
+            // Every value a name is given, in turn: a later usable one wins, a
+            // later unusable one is passed over and leaves the earlier one.
+            const std::vector<JsonText::Member> members = JsonText::MembersInOrder(readable);
+            const auto refuse = [&refused](const QString& name) {
+                if (!refused.contains(name)) {
+                    refused << name;
+                }
+            };
+            QStringList known;
+            for (const Member& member : Settings_Apply::Members()) {
+                const QString name =
+                    QString::fromLatin1(member.name.data(), static_cast<qsizetype>(member.name.size()));
+                known << name;
+                for (const auto& [given, value] : members) {
+                    if (given == name && !ReadMember(member, value)) {
+                        refuse(name);
+                    }
+                }
             }
-        }
-        Settings_Apply::CheckSettings();
-        const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
-        if (object.contains(keyName)) {
-            const auto keyText = JsonText::ReadText(object.value(keyName));
-            const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
-            if (pairs) {
-                Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
-            } else {
-                refused << keyName;
+            Settings_Apply::CheckSettings();
+            const QString keyName = QString::fromLatin1(kKeyEquivalents.data());
+            known << keyName;
+            for (const auto& [given, value] : members) {
+                if (given != keyName) {
+                    if (!known.contains(given) && !unknown.contains(given)) {
+                        unknown << given;
+                    }
+                    continue;
+                }
+                const auto keyText = JsonText::ReadText(value);
+                const auto pairs = keyText ? WellFormedPairs(*keyText) : std::nullopt;
+                if (pairs) {
+                    Settings_Apply::SetFromText(kKeyEquivalents, *pairs);
+                } else {
+                    refuse(keyName);
+                }
             }
-        }
-    });
+        });
+    outcome.unknown = unknown;
+    return outcome;
 }
 
 } // namespace SettingsFile

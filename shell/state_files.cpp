@@ -54,6 +54,14 @@ QString PassedOver(const QStringList& refused) {
     return QStringLiteral("Everything else was restored; these members were passed over: %1.")
         .arg(refused.join(QStringLiteral(", ")));
 }
+// The first few of a long list of names, and how many more there are.
+QStringList Shortened(const QStringList& names) {
+    constexpr qsizetype kShown = 10;
+    if (names.size() <= kShown) {
+        return names;
+    }
+    return names.first(kShown) << QStringLiteral("and %1 more").arg(names.size() - kShown);
+}
 QString ValuesNotUsed() {
     return QStringLiteral("values that could not be used");
 }
@@ -71,9 +79,19 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
         const SettingsFile::Outcome outcome = SettingsFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepSettings = !KeepAndNote(settingsPath, settingsLost, outcome.error, restored.notes);
-        } else if (!outcome.refused.isEmpty()) {
+        } else if (!outcome.refused.isEmpty() || !outcome.unknown.isEmpty()) {
+            // The next quit writes the settings without them: the file as it
+            // was is kept for whoever wrote those members.
+            QStringList reasons;
+            if (!outcome.refused.isEmpty()) {
+                reasons << ValuesNotUsed();
+            }
+            if (!outcome.unknown.isEmpty()) {
+                reasons << QStringLiteral("names of no setting");
+            }
             restored.keepSettings =
-                !KeepAndNote(settingsPath, PassedOver(outcome.refused), ValuesNotUsed(), restored.notes);
+                !KeepAndNote(settingsPath, PassedOver(outcome.refused + Shortened(outcome.unknown)),
+                             reasons.join(QStringLiteral(" and ")), restored.notes);
         }
     }
 
@@ -95,13 +113,15 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
 QStringList Save(const QString& folder, const Restored& restored) {
     QStringList failures;
     const QDir dir(folder);
-    if (!restored.keepSettings &&
-        !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)), SettingsFile::Write())) {
-        failures << QStringLiteral("Error Saving 'Settings'");
+    QString why;
+    if (!restored.keepSettings && !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)),
+                                                   SettingsFile::Write(), &why)) {
+        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why);
     }
-    if (!restored.keepMemory &&
-        !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)), MemoryFile::Write())) {
-        failures << QStringLiteral("Error Saving 'Memory'");
+    why.clear();
+    if (!restored.keepMemory && !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)),
+                                                 MemoryFile::Write(), &why)) {
+        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
     }
     return failures;
 }

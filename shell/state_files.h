@@ -28,8 +28,8 @@ struct Restored {
 Restored Restore(const QString& folder, qint64 maxFileBytes = DataFiles::kMaxFileBytes);
 
 // Writes "Settings.txt", then "Memory.txt", each atomically; returns the
-// message of each save that failed ("Error Saving 'Settings'"), in that
-// order. A file the restore had to keep is left alone.
+// message of each save that failed ("Error Saving 'Settings'" and why), in
+// that order. A file the restore had to keep is left alone.
 QStringList Save(const QString& folder, const Restored& restored);
 
 } // namespace StateFiles

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/calculator.h"
@@ -229,6 +230,7 @@ void TapeContainer::PrintKey(const std::string& keys, const std::string& display
         TellFull();
         return;
     }
+    file_.Printed();
     ScrollToNewest();
 }
 
@@ -265,42 +267,87 @@ void TapeContainer::showEvent(QShowEvent* event) {
     }
 }
 
+namespace {
+
+// How a reading's end stands for what the file holds beside the tape.
+TapeFile::FileState::ReadEnd ReadEndOf(TapeStore::LoadStatus status) {
+    using End = TapeFile::FileState::ReadEnd;
+    using Status = TapeStore::LoadStatus;
+    switch (status) {
+    case Status::Missing:
+        return End::Missing;
+    case Status::Loaded:
+    case Status::Trimmed: // what was left out was told, and goes if the tape changes
+        return End::Whole;
+    case Status::Unreadable:
+    case Status::Partial:
+    case Status::NoMemory:
+    case Status::Stopped:
+        return End::InPart;
+    case Status::TooLarge:
+    case Status::NotRegular:
+        return End::Refused;
+    }
+    return End::InPart;
+}
+
+} // namespace
+
 void TapeContainer::Event_Open() {
     const QColor frame = ToQColor(Global_Variables::colorFrm);
     frameFill_ = frame;
     for (buToolMaster* button : {buClear_, buCopy_, buPrintDsp_, buTrace_})
         button->frameColor = frame;
+    // The captions stand on the frame's fill: their light design colour
+    // where it reads there, else the colour nearest it that does.
+    const QColor ink = ReadableText::InkOn(kCaptionColor, frame, ReadableText::kTextContrast);
+    for (QLabel* caption : {lblKeystroke_, lblDisplay_}) {
+        QPalette pal = caption->palette();
+        pal.setColor(QPalette::WindowText, ink);
+        caption->setPalette(pal);
+    }
     update();
 
     load_.reset(); // an earlier opening's reading is given up
     model_->SetRows({});
-    loadStatus_ = TapeStore::LoadStatus::Missing;
-    loadedRevision_ = model_->revision();
-    clearedSinceLoad_ = false;
-    opened_ = true;
+    model_->setReserved(0);
+    fileBytes_ = 0;
     // No file: nothing to wait for, and a quit right after the start still
     // makes the file. Asked without opening, so nothing but a file system
     // that does not answer can hold it up.
     const QString path = tapeFilePath();
-    if (const QFileInfo file(path); !path.isEmpty() && file.exists()) {
-        // Rows printed while the file is read leave room for its rows, as
-        // large as it is (a larger one than the tape holds is refused).
+    const QFileInfo info(path);
+    const bool there = !path.isEmpty() && info.exists();
+    file_.Opened(there);
+    if (there) {
         const TapeFile::Limits& limits = model_->limits();
-        if (file.size() >= 0 && static_cast<std::size_t>(file.size()) <= limits.bytes)
-            model_->setReserved(static_cast<std::size_t>(file.size()));
-        Reader reader = reader_;
-        if (!reader) {
-            reader = [](const QString& at, const TapeFile::Limits& within,
-                        const std::atomic<TapeStore::LoadWanted>& wanted) {
-                return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows, &wanted);
-            };
+        if (!info.isFile() || info.size() < 0 || static_cast<std::size_t>(info.size()) > limits.bytes) {
+            // Known not to be a tape before it is read: never replaced,
+            // whatever comes after.
+            const TapeStore::LoadStatus status =
+                info.isFile() ? TapeStore::LoadStatus::TooLarge : TapeStore::LoadStatus::NotRegular;
+            file_.ReadEnded(ReadEndOf(status));
+            const QString problem = TapeStore::LoadMessage(status, path);
+            QTimer::singleShot(0, this, [this, problem] { Notify(problem); });
+        } else {
+            // Rows printed while the file is read leave room for its rows,
+            // as large as it is.
+            fileBytes_ = static_cast<std::size_t>(info.size());
+            model_->setReserved(fileBytes_);
+            Reader reader = reader_;
+            if (!reader) {
+                reader = [](const QString& at, const TapeFile::Limits& within, std::stop_token stop) {
+                    return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows,
+                                           std::move(stop));
+                };
+            }
+            load_ = std::make_unique<TapeLoad>(
+                this,
+                [reader = std::move(reader), path, limits](std::stop_token stop) {
+                    return reader(path, limits, std::move(stop));
+                },
+                [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
         }
-        load_ = std::make_unique<TapeLoad>(
-            this,
-            [reader = std::move(reader), path, limits](const std::atomic<TapeStore::LoadWanted>& wanted) {
-                return reader(path, limits, wanted);
-            },
-            [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
     }
 
     Global_Variables::bPrint = Settings_Vars::bTrace;
@@ -311,51 +358,78 @@ void TapeContainer::Event_Open() {
 
 void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
     load_.reset();
-    loadStatus_ = loaded.status;
-    if (clearedSinceLoad_) {
-        // The user's Clear stands: the file's rows stay out. Only a file
-        // that gave rows holds something the tape no longer has.
-        clearedSinceLoad_ =
-            loaded.status == TapeStore::LoadStatus::Loaded || loaded.status == TapeStore::LoadStatus::Partial;
-    } else {
-        const std::size_t printed = model_->rows().size();
-        const std::size_t leftOut = model_->PutBefore(std::move(loaded.rows));
-        // Rows printed while the file was read are not in it yet.
-        if (leftOut == printed)
-            loadedRevision_ = model_->revision();
-        else
-            ScrollToNewest();
-        if (leftOut > 0)
-            TellFull();
+    const std::size_t printed = model_->rows().size();
+    const std::size_t kept = loaded.rows.size();
+    const bool inPart = ReadEndOf(loaded.status) == TapeFile::FileState::ReadEnd::InPart;
+    const std::size_t keptBytes = inPart ? TapeFile::SizeOf(loaded.rows).bytes : 0;
+    const std::size_t leftOut = model_->PutBefore(std::move(loaded.rows));
+    file_.ReadEnded(ReadEndOf(loaded.status), leftOut);
+    if (inPart) {
+        // The file keeps the rows the tape lacks, and rows printed from now
+        // on go after them: those rows still take their room.
+        model_->setReserved(fileBytes_ - std::min(fileBytes_, keptBytes));
     }
-    if (const QString problem = TapeStore::LoadMessage(loaded.status, tapeFilePath()); !problem.isEmpty())
+    if (leftOut < printed)
+        ScrollToNewest();
+    if (leftOut > 0)
+        TellFull();
+    if (const QString problem = TapeStore::LoadMessage(loaded.status, tapeFilePath(), kept, loaded.dropped);
+        !problem.isEmpty())
         Notify(problem);
 }
 
-bool TapeContainer::ChangedSinceLoad() const {
-    return clearedSinceLoad_ || model_->revision() != loadedRevision_;
+bool TapeContainer::WriteFile(std::size_t* leftOut, QString* why) {
+    const TapeFile::FileState::Decision decision = file_.AtSave();
+    const QString path = tapeFilePath();
+    switch (decision.write) {
+    case TapeFile::FileState::Write::Keep:
+        return true;
+    case TapeFile::FileState::Write::Refuse:
+        return false;
+    case TapeFile::FileState::Write::Replace:
+        if (path.isEmpty() || !TapeStore::Save(path, model_->rows(), why))
+            return false;
+        break;
+    case TapeFile::FileState::Write::Append: {
+        if (path.isEmpty())
+            return false;
+        const TapeFile::Rows& rows = model_->rows();
+        const TapeStore::Appended appended = TapeStore::Append(
+            path, rows, rows.size() - std::min(decision.rows, rows.size()), model_->limits());
+        if (appended.error) {
+            if (why != nullptr)
+                *why = *appended.error;
+            return false;
+        }
+        if (leftOut != nullptr)
+            *leftOut = appended.leftOut;
+        break;
+    }
+    }
+    file_.Saved();
+    return true;
 }
 
 QString TapeContainer::Event_Close() {
-    const TapeStore::SaveDecision decision = TapeStore::DecideSave(loadStatus_, ChangedSinceLoad());
-    // While the file is read, what it holds is not known yet, so it is left
-    // as it is; after a Clear it no longer matters, and the tape the user
-    // cleared is written whole.
-    const bool tapeKnown = !Loading() || clearedSinceLoad_;
-    if (opened_ && tapeKnown && decision != TapeStore::SaveDecision::Keep) {
-        const QString path = tapeFilePath();
-        if (decision == TapeStore::SaveDecision::Refuse || path.isEmpty() ||
-            !TapeStore::Save(path, model_->rows()))
-            return kSaveErrorText;
-        load_.reset(); // the file now holds this tape: its old rows are of no use
-        loadStatus_ = TapeStore::LoadStatus::Loaded;
-        loadedRevision_ = model_->revision();
-        clearedSinceLoad_ = false;
-    }
+    std::size_t leftOut = 0;
+    if (QString why; !WriteFile(&leftOut, &why))
+        return why.isEmpty() ? kSaveErrorText : kSaveErrorText + QStringLiteral("\n\n") + why;
+    // Rows printed during the reading were added after the file's own: the
+    // rows it would bring now belong before them, so it is given up. A
+    // reading that opened the file after the write brings nothing either.
+    if (load_ != nullptr && !file_.reading())
+        load_.reset();
     Global_Variables::bPrint = false;
     if (viewCheck_)
         viewCheck_(false);
-    return {};
+    if (leftOut == 0)
+        return {};
+    // Printed while the file's own rows were not all on the tape, so no
+    // full tape stopped them as they were printed.
+    return QStringLiteral("The paper tape file is full: %1 printed in this run could not be added to it.")
+        .arg(leftOut == 1 ? QStringLiteral("one row")
+                          : QStringLiteral("%1 rows").arg(
+                                QLocale(QLocale::English).toString(static_cast<qulonglong>(leftOut))));
 }
 
 void TapeContainer::PressLook(buToolMaster* button, int sound) {
@@ -369,7 +443,7 @@ bool TapeContainer::buPrintDsp_MouseDown(int, int) {
     if (Calculator::bPrgMode) {
         PrintKey(Calculator::dspLine, "L");
     } else {
-        Calculator::EndOfEditing();
+        Calculator::EndEntryKeepingLift();
         PrintKey("X = " + Global_Methods::Display(Calculator::Stk[1]), "L");
     }
     return true;
@@ -397,12 +471,23 @@ bool TapeContainer::buCopy_MouseDown(int, int) {
 
 bool TapeContainer::buClear_MouseDown(int, int) {
     PressLook(buClear_, 0);
+    const bool hadRows = !model_->rows().empty();
+    const bool reading = file_.reading();
     model_->Clear();
-    if (load_ != nullptr) {
-        clearedSinceLoad_ = true;
+    file_.Cleared(hadRows);
+    if (reading) {
+        // The file's rows would come in after the Clear: they never will.
+        load_.reset();
         model_->setReserved(0);
-        load_->DropRows();
+    } else if (file_.where() == TapeFile::FileState::Where::InPart) {
+        // The file keeps every row of its own, the cleared ones too.
+        model_->setReserved(fileBytes_);
     }
+    // A Clear while the file is read is written at once, so the file never
+    // holds the rows the user cleared; a failure is tried again, and told,
+    // at the quit.
+    if (reading)
+        WriteFile(nullptr);
     return true;
 }
 

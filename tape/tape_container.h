@@ -12,14 +12,14 @@
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "engine/frontend.h"
 #include "tape_file.h"
+#include "tape_file_state.h"
 #include "tape_store.h"
 
 class QLabel;
@@ -79,19 +79,23 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // come in from the event loop, ahead of any row printed meanwhile.
     // Printing meanwhile leaves room for a file as large as this one; a
     // printed row that still finds none once the rows are in is left out
-    // and told as on a full tape. Clear pressed meanwhile wins: the file's
-    // rows never come in. A file that could not be read whole is reported
-    // once, when it has been.
+    // and told as on a full tape. Clear pressed meanwhile wins: the reading
+    // stops, and the cleared tape is written at once. A file that could not
+    // be read whole is reported once, when it has been.
     void Event_Open();
     // Whether the file opened is still being read.
     bool Loading() const { return load_ != nullptr; }
-    // The shut-down path: writes the tape file if the tape changed since the
-    // file was read, then switches printing off and clears the check mark.
-    // A failed write keeps the previous file, leaves printing and the check
-    // mark alone and returns the message for the caller to show with its own
-    // ("Error Saving Paper Tape content"); an empty text otherwise. A panel
-    // that never opened, or whose file is still being read, writes nothing
-    // and waits for nothing: the reading goes on, in case the run does too.
+    // The shut-down path: brings the tape file up to date, then switches
+    // printing off and clears the check mark. An unchanged tape leaves the
+    // file as it is. While the file's own rows are not all on the tape (it
+    // is still being read, or could not be read whole), they are kept and
+    // only the rows printed since go after them; the reading is given up.
+    // Otherwise the tape replaces the file. A failed write keeps the
+    // previous file, leaves printing and the check mark alone and returns
+    // the message for the caller to show with its own ("Error Saving Paper
+    // Tape content", then why after an empty line when the write itself
+    // failed); an empty text otherwise, or what a full file could not take
+    // of the rows added. A panel that never opened writes nothing.
     QString Event_Close();
 
     // The folder that holds "PaperData.txt"; until it is set,
@@ -108,7 +112,7 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // How the file is read, on the loading thread; TapeStore::Load until
     // set. Tests hold a reading back with it.
     using Reader = std::function<TapeStore::LoadResult(const QString& path, const TapeFile::Limits& limits,
-                                                       const std::atomic<TapeStore::LoadWanted>& wanted)>;
+                                                       std::stop_token stop)>;
     void setReader(Reader reader);
 
     // The tool buttons' press handlers; each returns true so that the release
@@ -146,7 +150,10 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void Notify(const QString& text);
     void TellFull();
     void TakeLoaded(TapeStore::LoadResult loaded);
-    bool ChangedSinceLoad() const;
+    // Writes what the file state asks for; false when that failed.
+    // `leftOut`, when given, receives how many rows an append found no
+    // room for; `why`, when given, why a write failed.
+    bool WriteFile(std::size_t* leftOut, QString* why = nullptr);
 
     static QPointer<TapeContainer> TapeObj;
 
@@ -166,15 +173,10 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     bool scrollPending_ = false;
     // The full tape was told about since it last had room.
     bool fullTold_ = false;
-    // What the last load left: a file that was not read whole is replaced
-    // only once the tape has changed, a refused one never.
-    TapeStore::LoadStatus loadStatus_ = TapeStore::LoadStatus::Missing;
-    uint64_t loadedRevision_ = 0;
-    // Cleared while the file was read: the file holds rows the tape no
-    // longer has, whatever the revision says.
-    bool clearedSinceLoad_ = false;
-    // Until the file has been read, closing leaves it alone.
-    bool opened_ = false;
+    // What the file holds beside the tape, and so what a save writes.
+    TapeFile::FileState file_;
+    // The file's size when the tape opened: the room its rows take.
+    std::size_t fileBytes_ = 0;
     Reader reader_;
     // The reading of the file, while it runs.
     std::unique_ptr<TapeLoad> load_;

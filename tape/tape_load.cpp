@@ -1,13 +1,13 @@
 #include "tape_load.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 #include <utility>
 
 namespace Gui {
 
 struct TapeLoad::Shared {
-    std::atomic<TapeStore::LoadWanted> wanted{TapeStore::LoadWanted::Rows};
     // Read and written on the receiver's thread only.
     bool current = true;
     Done done;
@@ -15,15 +15,18 @@ struct TapeLoad::Shared {
 
 TapeLoad::TapeLoad(QObject* receiver, Reader read, Done done) : shared_(std::make_shared<Shared>()) {
     shared_->done = std::move(done);
-    const auto work = [receiver, read = std::move(read), shared = shared_] {
+    const auto work = [receiver, read = std::move(read), shared = shared_](std::stop_token stop) {
         auto result = std::make_shared<TapeStore::LoadResult>();
         try {
-            *result = read(shared->wanted);
+            *result = read(stop);
+        } catch (const std::bad_alloc&) {
+            // What was read is freed as the reading unwinds: no row is left
+            // of it, and the file must be known to hold more than the tape.
+            *result = {{}, TapeStore::LoadStatus::NoMemory};
         } catch (const std::exception&) {
-            // No room for the rows: as a reading that failed before any row.
             *result = {{}, TapeStore::LoadStatus::Partial};
         }
-        if (shared->wanted.load(std::memory_order_relaxed) == TapeStore::LoadWanted::Nothing)
+        if (stop.stop_requested())
             return;
         // Posted, so the result crosses to the receiver's thread through its
         // event queue; the receiver lives until this thread has been joined.
@@ -39,21 +42,16 @@ TapeLoad::TapeLoad(QObject* receiver, Reader read, Done done) : shared_(std::mak
         thread_ = std::jthread(work);
     } catch (const std::system_error&) {
         // No thread to be had: read here, handed back the same way.
-        work();
+        work(std::stop_token{});
     }
 }
 
 TapeLoad::~TapeLoad() {
     shared_->current = false;
-    shared_->wanted.store(TapeStore::LoadWanted::Nothing, std::memory_order_relaxed);
-    if (thread_.joinable())
+    if (thread_.joinable()) {
+        thread_.request_stop();
         thread_.join();
-}
-
-void TapeLoad::DropRows() {
-    TapeStore::LoadWanted rows = TapeStore::LoadWanted::Rows;
-    shared_->wanted.compare_exchange_strong(rows, TapeStore::LoadWanted::StatusOnly,
-                                            std::memory_order_relaxed);
+    }
 }
 
 } // namespace Gui

@@ -6,9 +6,9 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "tape_store.h"
@@ -17,22 +17,20 @@ namespace Gui {
 
 class TapeLoad {
   public:
-    // Reads the file, giving up as soon as the wish it is given says so.
-    using Reader = std::function<TapeStore::LoadResult(const std::atomic<TapeStore::LoadWanted>&)>;
+    // Reads the file, giving up as soon as the token asks it to stop.
+    using Reader = std::function<TapeStore::LoadResult(std::stop_token)>;
     using Done = std::function<void(TapeStore::LoadResult)>;
 
     // Starts `read` on a new thread. `done` is called with its result on
     // `receiver`'s thread, from its event loop, while this object lives;
-    // `receiver` must outlive this object.
+    // `receiver` must outlive this object. A reading that throws hands back
+    // no rows: NoMemory when it ran out of memory, Partial otherwise.
     TapeLoad(QObject* receiver, Reader read, Done done);
-    // Tells the reading that nothing more is wanted and waits for its thread,
-    // which ends within one piece of the file; `done` is not called after.
+    // Asks the reading to stop and waits for its thread, which ends within
+    // one piece of the file; `done` is not called after.
     ~TapeLoad();
     TapeLoad(const TapeLoad&) = delete;
     TapeLoad& operator=(const TapeLoad&) = delete;
-
-    // Only how the file was found is still wanted: its rows are not made.
-    void DropRows();
 
   private:
     struct Shared;

@@ -1,5 +1,7 @@
 #include "tape_store.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -32,14 +34,21 @@ LoadStatus TapeStatus(GuardedFile::ReadResult::Status status) {
     return LoadStatus::Unreadable;
 }
 
+// What a valid line takes once read and written back: its first two fields,
+// a Tab and a line end, as TapeFile::ParseLine and Size::With count it,
+// without making the row.
+std::size_t WrittenBytes(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos)
+        return line.size() + 1 + TapeFile::kLineEnd.size();
+    const std::string_view rest = line.substr(tab + 1);
+    return tab + 1 + std::min(rest.find('\t'), rest.size()) + TapeFile::kLineEnd.size();
+}
+
 } // namespace
 
-LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows,
-                const std::atomic<LoadWanted>* wanted) {
-    const auto want = [wanted] {
-        return wanted == nullptr ? LoadWanted::Rows : wanted->load(std::memory_order_relaxed);
-    };
-    const auto nothingWanted = [&want] { return want() == LoadWanted::Nothing; };
+LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::stop_token stop) {
+    const auto stopped = [&stop] { return stop.stop_requested(); };
     GuardedFile::PieceReader file(path, maxBytes);
     if (file.Status() != GuardedFile::ReadResult::Status::Read)
         return {{}, TapeStatus(file.Status())};
@@ -50,76 +59,147 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows,
     std::size_t lines = 0;
     const TapeFile::LineSplitter::Line count = [&lines](std::string_view) { ++lines; };
     const LoadStatus counted =
-        TapeStatus(file.FeedAll([&](std::string_view piece) { counter.Feed(piece, count); }, nothingWanted));
-    if (nothingWanted())
+        TapeStatus(file.FeedAll([&](std::string_view piece) { counter.Feed(piece, count); }, stopped));
+    if (stopped())
         return {{}, LoadStatus::Stopped};
     if (counted == LoadStatus::TooLarge)
         return {{}, LoadStatus::TooLarge};
     counter.Finish(count);
     if (lines > maxRows)
         return {{}, LoadStatus::TooLarge};
-    if (want() == LoadWanted::StatusOnly)
-        return {{}, counted};
 
     TapeFile::RowReader reader;
-    const LoadStatus status = TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); },
-                                                      [&want] { return want() != LoadWanted::Rows; }));
-    if (want() != LoadWanted::Rows)
-        return {{}, nothingWanted() ? LoadStatus::Stopped : counted};
-    TapeFile::Rows rows = reader.Finish();
-    // Grown between the two readings, or larger once written back (a
-    // damaged byte is written as three, a row always with its Tab and line
-    // end): a tape is taken only if its own file would be taken again.
-    const TapeFile::Limits limits{maxRows, static_cast<std::size_t>(std::max<qint64>(maxBytes, 0))};
-    if (status == LoadStatus::TooLarge || !TapeFile::SizeOf(rows).Within(limits))
+    const LoadStatus status =
+        TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); }, stopped));
+    if (stopped())
+        return {{}, LoadStatus::Stopped};
+    if (status == LoadStatus::TooLarge) // grown between the two readings
         return {{}, LoadStatus::TooLarge};
+    TapeFile::Rows rows = reader.Finish();
+    // Written back, a row may take more than it did (a damaged byte is
+    // written as three, a last line gets its line end): the rows that would
+    // take the file past the limits are left out from the end, so that
+    // every tape taken can be written and read back whole.
+    const TapeFile::Limits limits{maxRows, static_cast<std::size_t>(std::max<qint64>(maxBytes, 0))};
+    TapeFile::Size size;
+    std::size_t fit = 0;
+    for (const TapeFile::Row& row : rows) {
+        const TapeFile::Size with = size.With(row);
+        if (!with.Within(limits))
+            break;
+        size = with;
+        ++fit;
+    }
+    const std::size_t dropped = rows.size() - fit;
+    if (dropped > 0) {
+        rows.resize(fit);
+        if (status == LoadStatus::Loaded)
+            return {std::move(rows), LoadStatus::Trimmed, dropped};
+    }
     return {std::move(rows), status};
 }
 
-bool Save(const QString& path, const TapeFile::Rows& rows) {
+bool Save(const QString& path, const TapeFile::Rows& rows, QString* why) {
     const std::string text = TapeFile::Serialize(rows);
-    return !GuardedFile::Write(path,
-                               QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())))
-                .has_value();
+    const std::optional<QString> failure =
+        GuardedFile::Write(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())));
+    if (failure && why != nullptr)
+        *why = *failure;
+    return !failure;
 }
 
-SaveDecision DecideSave(LoadStatus status, bool changedSinceLoad) {
-    // A missing file is always made: left unchanged, the tape is empty and
-    // costs nothing to write.
-    if (status == LoadStatus::Missing)
-        return SaveDecision::Write;
-    if (!changedSinceLoad)
-        return SaveDecision::Keep;
-    switch (status) {
-    case LoadStatus::Missing:
-    case LoadStatus::Loaded:
-    case LoadStatus::Unreadable:
-    case LoadStatus::Partial:
-        return SaveDecision::Write;
-    case LoadStatus::TooLarge:
-    case LoadStatus::NotRegular:
-        return SaveDecision::Refuse;
-    case LoadStatus::Stopped:
-        return SaveDecision::Keep;
+Appended Append(const QString& path, const TapeFile::Rows& rows, std::size_t first,
+                const TapeFile::Limits& limits) {
+    using Status = GuardedFile::ReadResult::Status;
+    GuardedFile::ReadResult old = GuardedFile::Read(path, static_cast<qint64>(limits.bytes));
+    switch (old.status) {
+    case Status::Read:
+    case Status::Missing:
+        break;
+    case Status::TooLarge:
+    case Status::GrewTooLarge:
+        return {QStringLiteral("The file is larger than a paper tape file may be."), 0};
+    case Status::Folder:
+    case Status::NotRegular:
+        return {QStringLiteral("It is not a regular file."), 0};
+    case Status::OpenFailed:
+    case Status::ReadFailed:
+        return {old.error.isEmpty() ? QStringLiteral("It could not be read.") : old.error, 0};
     }
-    return SaveDecision::Keep;
+    // The file as the next start will read it: its rows, sized as written,
+    // and whether its last line still lacks its line end.
+    TapeFile::Size size;
+    bool unended = false;
+    const auto take = [&size](std::string_view line) {
+        ++size.rows;
+        size.bytes +=
+            TapeFile::IsValidUtf8(line) ? WrittenBytes(line) : WrittenBytes(TapeFile::ValidUtf8(line));
+    };
+    TapeFile::LineSplitter lines;
+    lines.Feed(std::string_view(old.bytes.constData(), static_cast<std::size_t>(old.bytes.size())), take);
+    lines.Finish([&](std::string_view line) {
+        unended = true;
+        take(line);
+    });
+
+    Appended appended;
+    std::string added;
+    for (std::size_t i = first; i < rows.size(); ++i) {
+        const TapeFile::Row& row = rows[i];
+        const TapeFile::Size with = size.With(row);
+        if (!with.Within(limits)) {
+            ++appended.leftOut;
+            continue;
+        }
+        size = with;
+        added += TapeFile::CellText(row.keys);
+        added += '\t';
+        added += TapeFile::CellText(row.display);
+        added += TapeFile::kLineEnd;
+    }
+    if (added.empty() && old.status == Status::Read)
+        return appended; // nothing found room: the file stays as it is
+    if (unended && !added.empty())
+        old.bytes.append(TapeFile::kLineEnd.data(), static_cast<qsizetype>(TapeFile::kLineEnd.size()));
+    old.bytes.append(added.data(), static_cast<qsizetype>(added.size()));
+    appended.error = GuardedFile::Write(path, old.bytes);
+    return appended;
 }
 
-QString LoadMessage(LoadStatus status, const QString& path) {
+QString LoadMessage(LoadStatus status, const QString& path, std::size_t kept, std::size_t dropped) {
+    const QLocale english(QLocale::English);
+    const auto count = [&english](std::size_t n) { return english.toString(static_cast<qulonglong>(n)); };
+    const QString keptAndAdded = QStringLiteral(
+        "The file is kept as it is, and the rows printed from now on are added after its own when the "
+        "application quits.");
     switch (status) {
     case LoadStatus::Missing:
     case LoadStatus::Loaded:
     case LoadStatus::Stopped:
         return {};
     case LoadStatus::Unreadable:
-        return QStringLiteral("The paper tape file \"%1\" could not be opened. The tape starts empty, "
-                              "and the file is replaced at quit only if the tape changes.")
-            .arg(path);
-    case LoadStatus::Partial:
-        return QStringLiteral("The paper tape file \"%1\" could not be read to its end. The tape starts "
-                              "with the rows read before the failure, and the file is replaced at quit "
-                              "only if the tape changes.")
-            .arg(path);
+        return QStringLiteral("The paper tape file \"%1\" could not be opened. The tape starts empty. %2")
+            .arg(path, keptAndAdded);
+    case LoadStatus::Partial: {
+        const QString start =
+            kept == 0   ? QStringLiteral("The tape starts empty.")
+            : kept == 1 ? QStringLiteral("The tape starts with the one row read before the failure.")
+                        : QStringLiteral("The tape starts with the %1 rows read before the failure.")
+                              .arg(count(kept));
+        return QStringLiteral("The paper tape file \"%1\" could not be read to its end. %2 %3")
+            .arg(path, start, keptAndAdded);
+    }
+    case LoadStatus::NoMemory:
+        return QStringLiteral("There is not enough memory to show the paper tape file \"%1\". The tape "
+                              "starts empty. %2")
+            .arg(path, keptAndAdded);
+    case LoadStatus::Trimmed:
+        return QStringLiteral("The paper tape file \"%1\" holds more than a paper tape can (64 MiB or "
+                              "8,388,608 rows, as the file is written). The tape starts with its first %2 "
+                              "rows; the last %3 %4 left out. The file is replaced at quit only if the tape "
+                              "changes.")
+            .arg(path, count(kept), count(dropped),
+                 dropped == 1 ? QStringLiteral("row is") : QStringLiteral("rows are"));
     case LoadStatus::TooLarge:
         return QStringLiteral("The paper tape file \"%1\" is too large to be a paper tape (over 64 MiB or "
                               "over 8,388,608 rows). It was not loaded and will not be overwritten; the "

@@ -192,12 +192,18 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
     // which then loses the tail and still reports success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError) {
-        const QString error = file.error() != QFileDevice::NoError
-                                  ? file.errorString()
-                                  : QStringLiteral("Not all of the file could be written.");
-        file.cancelWriting();
-        return error;
+    // A write cut short (a full disk, a file-size limit) says nothing; the
+    // write of the rest that fails then tells why.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0 || file.error() != QFileDevice::NoError) {
+            const QString error = file.error() != QFileDevice::NoError
+                                      ? file.errorString()
+                                      : QStringLiteral("Not all of the file could be written.");
+            file.cancelWriting();
+            return error;
+        }
+        done += static_cast<qsizetype>(written);
     }
     // The data is on disk before the new file takes the old one's place, or
     // the old one stays: QSaveFile's own sync and close report nothing, so

@@ -16,10 +16,11 @@ Geometry::Rect FromQt(const QRect& r) {
 }
 
 // Keeps a window centred by Centre on the screen once its real frame is
-// known: looks at each move and exposure of the window until the frame
-// differs from the guess (which happens as the window is first framed,
-// before the user can move it), then moves the window once, if it must, and
-// goes.
+// known: looks at each move and exposure of the window until it is first
+// shown framed, moves the window once if the frame differs from the guess
+// (which happens as the window is first framed, before the user can move
+// it) and goes. The area is that of the first placement only: the user may
+// take the window to another screen afterwards.
 class FrameWatch final : public QObject {
   public:
     FrameWatch(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& guess)
@@ -33,19 +34,28 @@ class FrameWatch final : public QObject {
             if (QWindow* handle = window_->windowHandle()) {
                 handle->installEventFilter(this); // a frame added in place moves nothing
             }
-        } else if (event->type() == QEvent::Move || event->type() == QEvent::Expose) {
-            Follow();
+        } else if (event->type() == QEvent::Move) {
+            // Framing moves the window by the frame's left and top.
+            if (FrameOf(window_) != guess_) {
+                Follow();
+            }
+        } else if (event->type() == QEvent::Expose) {
+            // The window manager frames a window before it is first exposed:
+            // by now the frame is the real one, whether it moved the window
+            // or not.
+            const QWindow* handle = window_->windowHandle();
+            if (handle != nullptr && handle->isExposed()) {
+                Follow();
+            }
         }
         return false;
     }
 
   private:
     void Follow() {
-        const Geometry::Margins frame = FrameOf(window_);
-        if (frame == guess_) {
-            return;
+        if (const Geometry::Margins frame = FrameOf(window_); frame != guess_) {
+            KeepWithin(window_, available_, frame);
         }
-        KeepWithin(window_, available_, frame);
         deleteLater();
         window_->removeEventFilter(this);
         if (QWindow* handle = window_->windowHandle()) {
@@ -84,7 +94,8 @@ Geometry::Margins FrameOf(const QWidget* window) {
         return {};
     }
     const QMargins margins = handle->frameMargins();
-    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    return Geometry::ForPixelRatio({margins.left(), margins.top(), margins.right(), margins.bottom()},
+                                   handle->devicePixelRatio());
 }
 
 Geometry::Rect Available(const QScreen* screen) {

@@ -14,8 +14,9 @@ namespace OnScreen {
 // The screen the window (with its frame) stands on, else the one the window
 // system gave it, else the main screen; null only without a screen.
 QScreen* ScreenOf(const QWidget* window);
-// The frame the window manager has put around the window: all 0 before it
-// has, without a window manager, and for no window.
+// The frame the window manager has put around the window, as a window is
+// placed with it (Geometry::ForPixelRatio): all 0 before it has, without a
+// window manager, and for no window, at a whole pixel ratio.
 Geometry::Margins FrameOf(const QWidget* window);
 // The part of the screen windows may take.
 Geometry::Rect Available(const QScreen* screen);

@@ -1,8 +1,16 @@
 #include "screen_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Geometry {
+
+Margins ForPixelRatio(const Margins& frame, double ratio) {
+    if (ratio == std::floor(ratio)) {
+        return frame;
+    }
+    return {frame.left + 1, frame.top + 1, frame.right + 1, frame.bottom + 1};
+}
 
 Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window) {
     // Along one side: where the frame starts, given the window's start and

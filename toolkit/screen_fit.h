@@ -25,6 +25,14 @@ struct Margins {
     friend bool operator==(const Margins&, const Margins&) = default;
 };
 
+// The frame to place a window with at a device pixel ratio: the frame
+// itself at a whole ratio; at a fractional one, a pixel more on each side.
+// There the toolkit rounds the frame the window manager reports, and the
+// window's position and size as it hands them on, to whole pixels, each by
+// up to half a pixel: a window placed against an edge with the rounded
+// frame alone may reach a device pixel past the area.
+Margins ForPixelRatio(const Margins& frame, double ratio);
+
 // The window moved as little as it must for it and its frame to lie within
 // the available area, never resized: along a side where the framed window is
 // longer than the area, the frame starts at the area's left or top edge, so

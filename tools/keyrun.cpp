@@ -70,8 +70,18 @@ class ErrorCatcher final : public SystemServices {
     void Speak(const std::string&) override {}
     void ShowStopAlert(const std::string&) override {
         if (!error) {
-            error = Global_Variables::errTitle + "|" + Global_Variables::errMsg;
+            error = OneLine(Global_Variables::errTitle + "|" + Global_Variables::errMsg);
         }
+    }
+
+  private:
+    // One state per output line: a line break of a message is written \n.
+    static std::string OneLine(const std::string& text) {
+        std::string line;
+        for (const char c : text) {
+            line += c == '\n' ? std::string("\\n") : std::string(1, c);
+        }
+        return line;
     }
 };
 

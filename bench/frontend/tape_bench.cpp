@@ -12,8 +12,8 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "engine/global_variables.h"
@@ -67,10 +67,9 @@ void BM_RowsComeIn1M(benchmark::State& state) {
     LongTape tape;
     TapeFile::Rows read(1000000, TapeFile::Row{"[ + ] =", " 84,757.00"});
     auto next = std::make_shared<TapeFile::Rows>();
-    tape.panel.setReader(
-        [next](const QString&, const TapeFile::Limits&, const std::atomic<TapeStore::LoadWanted>&) {
-            return TapeStore::LoadResult{std::move(*next), TapeStore::LoadStatus::Loaded};
-        });
+    tape.panel.setReader([next](const QString&, const TapeFile::Limits&, std::stop_token) {
+        return TapeStore::LoadResult{std::move(*next), TapeStore::LoadStatus::Loaded};
+    });
     for (auto _ : state) {
         state.PauseTiming();
         tape.panel.buClear_MouseDown(0, 0); // the rows of the round before go

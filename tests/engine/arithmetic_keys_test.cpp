@@ -27,7 +27,6 @@ struct ArithmeticCase {
     Stack after;       // LAST X, X, Y, Z, T; Z and T start as 3 and 4
     const char* label; // the result row; null when the key refuses
     Outcome outcome;
-    bool entryStaysOpen = false;
 };
 
 const Outcome kNoError{};
@@ -93,15 +92,14 @@ const ArithmeticCase kCases[] = {
      {3, -8, 3, 4, 4},
      "[ x^y ] =",
      kPowerTitleOnly},
-    {"yˣ: negative base, fractional exponent refused, entry open",
+    {"yˣ: negative base, fractional exponent refused, entry closed",
      Calculator::Key21,
      0.5,
      -8,
      true,
      {kOldLastX, 0.5, -8, 3, 4},
      nullptr,
-     PowerRefused("Negative Number Raised to a Non-integer Exponent"),
-     true},
+     PowerRefused("Negative Number Raised to a Non-integer Exponent")},
     {"yˣ: zero to the zero refused",
      Calculator::Key21,
      0,
@@ -109,8 +107,7 @@ const ArithmeticCase kCases[] = {
      true,
      {kOldLastX, 0, 0, 3, 4},
      nullptr,
-     PowerRefused("0.0 Raised to 0.0"),
-     true},
+     PowerRefused("0.0 Raised to 0.0")},
     {"yˣ: zero to a negative power refused",
      Calculator::Key21,
      -1,
@@ -118,18 +115,16 @@ const ArithmeticCase kCases[] = {
      false,
      {kOldLastX, -1, 0, 3, 4},
      nullptr,
-     PowerRefused("0.0 Raised to a Negative Exponent"),
-     true},
+     PowerRefused("0.0 Raised to a Negative Exponent")},
     {"1/x: replaces X, keeps Y", Calculator::Key22, 4, 7, true, {4, 0.25, 7, 3, 4}, "[ 1/X ]  =", kNoError},
-    {"1/x: zero refused, entry open",
+    {"1/x: zero refused, entry closed",
      Calculator::Key22,
      0,
      7,
      true,
      {kOldLastX, 0, 7, 3, 4},
      nullptr,
-     kReciprocalOfZero,
-     true},
+     kReciprocalOfZero},
     {"1/x: minus zero counts as zero",
      Calculator::Key22,
      -0.0,
@@ -137,8 +132,7 @@ const ArithmeticCase kCases[] = {
      false,
      {kOldLastX, -0.0, 7, 3, 4},
      nullptr,
-     kReciprocalOfZero,
-     true},
+     kReciprocalOfZero},
     {"%: X percent of Y, the base stays",
      Calculator::Key25,
      15,
@@ -243,16 +237,10 @@ TEST_F(ArithmeticKeys, StackEffectsTapeRowsAndRefusals) {
             rows.push_back({c.label, Global_Methods::Display(c.after[1])});
         }
         EXPECT_EQ(tape.rows, rows);
-        if (c.entryStaysOpen) {
-            EXPECT_EQ(Calculator::bEdit, c.typing);
-            EXPECT_EQ(Calculator::LastFn, "49");
-            EXPECT_EQ(Calculator::dspLine, "typed");
-        } else {
-            EXPECT_FALSE(Calculator::bEdit);
-            EXPECT_TRUE(Calculator::bLift);
-            EXPECT_EQ(Calculator::LastFn, "");
-            KeyCase::ExpectXShown();
-        }
+        EXPECT_FALSE(Calculator::bEdit);
+        EXPECT_TRUE(Calculator::bLift);
+        EXPECT_EQ(Calculator::LastFn, "");
+        KeyCase::ExpectXShown();
     }
 }
 
@@ -263,7 +251,7 @@ TEST_F(ArithmeticKeys, PowerWithAPendingErrorStoresNothing) {
     Calculator::Key21();
     KeyCase::ExpectStack({0, 10, 2, 0, 0});
     KeyCase::ExpectOutcome({true, "ERROR: 'yˣ' operation", "earlier message"});
-    EXPECT_TRUE(Calculator::bEdit);
+    EXPECT_FALSE(Calculator::bEdit);
 }
 
 TEST_F(ArithmeticKeys, NothingIsPrintedWhilePrintingIsOff) {
@@ -402,8 +390,8 @@ TEST_F(ArithmeticKeys, WhatTheNextDigitDoesAfterEachKey) {
     const Case cases[] = {
         {"a result is lifted by the next number", "7 ENTER 2 ÷ 5", 5, 3.5, 0, false},
         {"÷ by a typed 0 closes entry: the 0 is lifted", "7 ENTER 0 ÷ 5", 5, 0, 7, true},
-        {"1/x of a typed 0 leaves entry open", "7 ENTER 0 1/x 5", 5, 7, 0, true},
-        {"a refused yˣ leaves entry open", "8 CHS ENTER . 5 yˣ 2", 0.52, -8, 0, true},
+        {"1/x of a typed 0 closes entry: the 0 is lifted", "7 ENTER 0 1/x 5", 5, 0, 7, true},
+        {"a refused yˣ closes entry", "8 CHS ENTER . 5 yˣ 2", 2, 0.5, -8, true},
         {"%T refused on a zero base closes entry", "0 ENTER 5 %T 3", 3, 5, 0, true},
         {"a refused √x closes entry", "4 CHS √x 2", 2, -4, 0, true},
         {"a refused n! closes entry", "2 . 5 n! 1", 1, 2.5, 0, true},

@@ -177,31 +177,35 @@ TEST_F(GuardedMath, RoundingWorksOnTheStoredDouble) {
     EXPECT_FALSE(Global_Variables::bError);
 }
 
-TEST_F(GuardedMath, FactorialFollowsTheGammaApproximation) {
+TEST_F(GuardedMath, FactorialIsExactOnWholeNumbersAndApproximatedBetween) {
     struct Case {
         const char* rule;
         double x;
         bool wholeOnly;
         double result;
+        double relative; // 0: the very double
     };
-    // Values of the same six-term approximation, worked out separately.
+    // Exact products (python3 float(math.factorial(n)), rounded once) and
+    // values of the six-term gamma approximation, worked out separately.
     const Case cases[] = {
-        {"zero is exactly one", 0, true, 1},
-        {"one", 1, true, 0.9999999999999997},
-        {"five lies just below 120", 5, true, 119.9999999999999},
-        {"ten lies just above 3628800", 10, true, 3628800.0000031916},
-        {"69", 69, true, 1.711224524419688e+98},
-        {"140", 140, true, 1.3462012477386072e+241},
-        {"a half without the whole-number rule", 0.5, false, 0.8862269254527539},
-        {"minus a half by reflection", -0.5, false, 1.772453850905524},
+        {"zero is exactly one", 0, true, 1, 0},
+        {"one", 1, true, 1, 0},
+        {"five is 120", 5, true, 120, 0},
+        {"ten is 3628800", 10, true, 3628800, 0},
+        {"18 is exact", 18, true, 6402373705728000, 0},
+        {"22, the last one a double holds exactly", 22, true, 1124000727777607680000.0, 0},
+        {"69", 69, true, 1.711224524281413e+98, 0},
+        {"140", 140, true, 1.3462012475717526e+241, 0},
+        {"141 stays finite", 141, true, 1.898143759076171e+243, 0},
+        {"a whole number without the whole-number rule", 4, false, 24, 0},
+        {"a half without the whole-number rule", 0.5, false, 0.8862269254527539, 1e-14},
+        {"minus a half by reflection", -0.5, false, 1.772453850905524, 1e-14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        ExpectClose(Global_Methods::factorial(c.x, c.wholeOnly), c.result, 1e-14);
+        ExpectClose(Global_Methods::factorial(c.x, c.wholeOnly), c.result, c.relative);
         EXPECT_FALSE(Global_Variables::bError);
     }
-    EXPECT_LT(Global_Methods::factorial(5, true), 120.0);
-    EXPECT_GT(Global_Methods::factorial(10, true), 3628800.0);
 }
 
 TEST_F(GuardedMath, FactorialRefusalsWriteTheirOwnTitle) {

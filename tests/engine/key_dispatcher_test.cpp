@@ -509,7 +509,7 @@ TEST_F(KeyPressTest, SpokenFeedbackSaysEachKeyBeforeItsAction) {
         {{kG, kEnter}, false, false, {"G functions", "Enter"}},
         {{kSto, kEex}, false, false, {"Store", "Odd Periods toggle"}},
         {{kRcl, kG, kRS}, false, false, {"Recall", "G functions", "Internal rate of return seed"}},
-        {{kG, 6}, false, false, {"G functions", "Weigthed mean"}},
+        {{kG, 6}, false, false, {"G functions", "Weighted mean"}},
         {{kOn, kOn}, false, false, {"OFF", "ON"}},
         {{kG, kN}, false, false, {"G functions", "12 times"}},
     };
@@ -563,6 +563,28 @@ std::vector<int64_t> KeysOf(const std::string& seq) {
         }
     }
     return keys;
+}
+
+// 2 ENTER 7 ENTER, a window opened, 3 + +: 12, as without the window. The
+// window ends number entry but leaves the lift as the last key set it.
+TEST_F(KeyPressTest, OpeningAWindowLeavesTheStackLiftAsItWas) {
+    const struct {
+        const char* rule;
+        std::vector<std::string> seqs;
+    } cases[] = {
+        {"g ON after ENTER", {"2", "36", "7", "36", "43|41", "3", "40", "40"}},
+        {"f ON after ENTER", {"2", "36", "7", "36", "42|41", "3", "40", "40"}},
+        {"g ON ends the typed 7, and the 3 lifts it", {"2", "36", "7", "43|41", "3", "40", "40"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        for (const std::string& seq : c.seqs) {
+            ASSERT_EQ(Calculator::PressSequence(seq), Calculator::KeyOutcome::Done) << seq;
+            Calculator::ReleaseKey();
+        }
+        EXPECT_EQ(Calculator::Stk[1], 12);
+    }
 }
 
 // A key script may press a whole sequence at a time (keyrun's sequences,

@@ -147,9 +147,11 @@ TEST_F(NotANumberTest, FromTheKeyboardTheKeyIsRefusedAndChangesNothing) {
         const Machine after;
         ExpectSameNumbers(before, after);
         EXPECT_EQ(before.entry, after.entry);
-        EXPECT_EQ(before.edit, after.edit);
-        EXPECT_EQ(before.lift, after.lift);
-        EXPECT_EQ(before.display, after.display);
+        EXPECT_FALSE(after.edit) << "a refusal ends number entry, as ÷ by 0 does";
+        EXPECT_EQ(before.lift || before.edit, after.lift);
+        if (!before.edit) {
+            EXPECT_EQ(before.display, after.display);
+        }
         EXPECT_EQ(before.prefix, after.prefix);
         EXPECT_EQ(before.undo, after.undo);
         EXPECT_EQ(tape.rows.size(), rows) << "the refused key printed";

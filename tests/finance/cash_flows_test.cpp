@@ -1,5 +1,6 @@
 // Cash-flow entry and recall, NPV and IRR. Expected NPVs and roots come
 // from 50-digit decimal sums and bisection of the discounted flows.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -27,6 +28,10 @@ class CashFlowsTest : public EngineTest {
     }
     static std::vector<double> Stack() { return {Stk[1], Stk[2], Stk[3], Stk[4]}; }
 };
+
+constexpr const char* kBestEstimate = "The best estimate is shown.\nPlease review the Cash Flow Data.";
+constexpr const char* kNoRate = "No rate was found: X and i are unchanged.\n"
+                                "Review the Cash Flow Data, or key in a guess and press RCL g R/S.";
 
 const Flows kLoan{{-1000, 1}, {500, 3}};
 const Flows kProject{{-50000, 1}, {8000, 5}, {12000, 3}, {-2000, 1}, {15000, 2}};
@@ -91,6 +96,14 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         {"an overflowing sum at a trial rate still orders the points", LongList(), true, 0.02, 0.0139495689},
         {"an overflowing sum on a long search", LongList(), true, 0.05, 0.0139495689},
         {"a list that runs away from 0, seeded near its root", kRunaway, true, -30, -33.9234190519},
+        // The first secant step from 0 would reach -100 %; it goes halfway.
+        {"a root at -50 %", {{-100, 1}, {50, 1}}, false, 0, -50},
+        {"a root at -62.98 %", {{-1000, 1}, {100, 1}, {100, 1}}, false, 0, -62.9843788128},
+        {"a root at -55.35 % under five flows", {{-1000, 1}, {10, 5}}, false, 0, -55.3500302131},
+        {"a root at -90 %", {{-1000, 1}, {100, 1}}, false, 0, -90},
+        {"a root a hair above -100 %, from a guess near it", {{-1, 1}, {1e-6, 1}}, true, -99.999, -99.9999},
+        {"a root at 999,900 %", {{-1, 1}, {10000, 1}}, false, 0, 999900},
+        {"a root just below 1e100 %", {{-1, 1}, {9.999999999e97, 1}}, false, 0, 9.999999999e99},
     };
     for (const Case& c : cases) {
         Enter(c.flows);
@@ -98,7 +111,9 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         SetStack(c.guess, 2, 3, 4);
         c.seeded ? Calculator::Key454331() : Calculator::Key4215();
         ASSERT_FALSE(Global_Variables::bError) << c.rule << ": " << Global_Variables::errMsg;
-        EXPECT_NEAR(Stk[1], c.expected, 1.5e-10) << c.rule;
+        // Ten decimals; where the sum is flat (a root near 1e6 %) a value
+        // that rounds to 0 lies within 1.5e-10 of the root relatively.
+        EXPECT_NEAR(Stk[1], c.expected, 1.5e-10 * std::max(1.0, std::fabs(c.expected))) << c.rule;
         EXPECT_EQ(Calculator::Fin->xI, Stk[1]) << c.rule;
         EXPECT_EQ(Stk[2], c.guess) << c.rule << ": lifted";
     }
@@ -117,7 +132,7 @@ TEST_F(CashFlowsTest, IrrTapeRows) {
     EXPECT_EQ(tape.rows[2], (TapeRow{"[ IRR seed ]", ""}));
 }
 
-TEST_F(CashFlowsTest, NpvAndIrrRefusalsLeaveEntryOpen) {
+TEST_F(CashFlowsTest, NpvAndIrrRefusalsEndEntryAndChangeNothing) {
     struct Case {
         const char* rule;
         Flows flows;
@@ -151,7 +166,7 @@ TEST_F(CashFlowsTest, NpvAndIrrRefusalsLeaveEntryOpen) {
         EXPECT_EQ(Global_Variables::errMsg, c.message) << c.rule;
         EXPECT_EQ(Stack(), (std::vector<double>{-100, 2, 3, 4})) << c.rule;
         EXPECT_EQ(Calculator::Fin->xI, c.rate) << c.rule;
-        EXPECT_TRUE(Calculator::bEdit) << c.rule;
+        EXPECT_FALSE(Calculator::bEdit) << c.rule << ": number entry ends";
     }
 }
 
@@ -169,17 +184,6 @@ TEST_F(CashFlowsTest, NpvNeverStoresANonFiniteSum) {
     EXPECT_EQ(Calculator::Fin->PV, 5);
 }
 
-TEST_F(CashFlowsTest, IrrEndsWithTheBestEstimateWhenTheSearchFails) {
-    // Root at -90 %: the second trial rate is -100 %, refused by the sum.
-    Enter({{-1000, 1}, {100, 1}});
-    Calculator::Key4215();
-    EXPECT_TRUE(Global_Variables::bError);
-    EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation");
-    EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.");
-    EXPECT_EQ(Stk[1], -100);
-    EXPECT_EQ(Calculator::Fin->xI, -100);
-}
-
 TEST_F(CashFlowsTest, IrrThatLosesItsBracketEndsAtTheIterationLimit) {
     // From the guess 0 the fifth trial point replaces the only point below
     // the root; the secant steps then circle it until the limit, and the
@@ -188,16 +192,17 @@ TEST_F(CashFlowsTest, IrrThatLosesItsBracketEndsAtTheIterationLimit) {
     SetStack(7);
     Calculator::Key4215();
     EXPECT_TRUE(Global_Variables::bError);
-    EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.");
+    EXPECT_EQ(Global_Variables::errMsg, kBestEstimate);
     EXPECT_NEAR(Stk[1], -0.0090399339, 1e-12);
     EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
 }
 
-// A search that runs away ends on a rate no display shows (about 3.76e304
-// for the first list): the report stays, and X, the stack, i and number
-// entry are left as a refusal leaves them. One that stops on an undefined
-// value keeps the finite point of its last pair as the estimate.
-TEST_F(CashFlowsTest, IrrNeverStoresARateNoDisplayShows) {
+// A search that finds no rate (flows of one sign, no real root, a run away
+// to a rate no display shows, a root at 1e100 % or beyond, flows that are
+// all zero) says so and leaves X, the stack and i as they were; number entry
+// ends. One that stops on an undefined value keeps the finite point of its
+// last pair as the estimate it shows.
+TEST_F(CashFlowsTest, IrrThatFindsNoRateChangesNothing) {
     struct Case {
         const char* rule;
         Flows flows;
@@ -206,28 +211,38 @@ TEST_F(CashFlowsTest, IrrNeverStoresARateNoDisplayShows) {
     const Case cases[] = {
         {"one real root far below the guess", kRunaway, false},
         {"all flows positive", {{100, 1}, {100, 1}}, false},
+        {"all flows negative", {{-1, 1}, {-2, 1}, {-3, 1}}, false},
         {"all flows negative, repeated", {{-5, 1}, {-7, 99}, {-1, 3}}, false},
+        {"no real root: -100, 50, -50", {{-100, 1}, {50, 1}, {-50, 1}}, true},
+        {"no real root: 902, -1, 898", {{902, 1}, {-1, 1}, {898, 1}}, true},
+        {"a root at 1e100 %", {{-1, 1}, {1e98, 1}}, false},
+        {"all flows zero: every rate is a root", {{0, 1}, {0, 1}, {0, 4}}, false},
         {"all flows so large that the sum is undefined", {{1e300, 1}, {1e300, 1}}, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        tape.rows.clear();
+        Global_Variables::bPrint = true;
         Enter(c.flows);
         Calculator::Fin->xI = 4;
-        Global_Variables::bError = false;
         SetStack(0, 2, 3, 4);
         Calculator::bEdit = true;
         Calculator::Key4215();
-        EXPECT_TRUE(Global_Variables::bError) << c.rule;
-        EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation") << c.rule;
-        EXPECT_EQ(Global_Variables::errMsg, "The best estimate is shown.\\nPlease review the Cash Flow Data.")
-            << c.rule;
+        EXPECT_TRUE(Global_Variables::bError);
+        EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation");
+        EXPECT_FALSE(Calculator::bEdit) << "number entry ends";
         if (c.storesEstimate) {
-            EXPECT_LT(std::fabs(Stk[1]), 1e100) << c.rule;
-            EXPECT_EQ(Calculator::Fin->xI, Stk[1]) << c.rule;
-            EXPECT_EQ(Stk[2], 0) << c.rule << ": lifted";
+            EXPECT_EQ(Global_Variables::errMsg, kBestEstimate);
+            EXPECT_LT(std::fabs(Stk[1]), 1e100);
+            EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
+            EXPECT_EQ(Stk[2], 0) << "lifted";
         } else {
-            EXPECT_EQ(Stack(), (std::vector<double>{0, 2, 3, 4})) << c.rule;
-            EXPECT_EQ(Calculator::Fin->xI, 4) << c.rule;
-            EXPECT_TRUE(Calculator::bEdit) << c.rule;
+            EXPECT_EQ(Global_Variables::errMsg, kNoRate);
+            EXPECT_EQ(Stack(), (std::vector<double>{0, 2, 3, 4}));
+            EXPECT_EQ(Calculator::Fin->xI, 4);
+            // Only the typed number, no result row.
+            EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"", Global_Methods::Display(0)}}));
         }
     }
 }

@@ -25,7 +25,7 @@ struct NumberCase {
 TEST(MemoryFileText, NumbersInFixedPointWithEveryDecimalTheyNeed) {
     const NumberCase cases[] = {
         {"zero keeps one decimal", 0.0, "0.0"},
-        {"minus zero has no sign", -0.0, "0.0"},
+        {"minus zero keeps its sign", -0.0, "-0.0"},
         {"one and a half", 1.5, "1.5"},
         {"whole negative", -4.0, "-4.0"},
         {"whole number", 100.0, "100.0"},

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
@@ -116,6 +117,8 @@ TEST(MemoryLoadRoundTrip, EveryDoubleComesBackBitForBit) {
         {"the smallest double", std::numeric_limits<double>::denorm_min()},
         {"a negative subnormal", -3e-320},
         {"seventeen significant digits", 123456789.12345679},
+        {"zero", 0.0},
+        {"minus zero, as the display shows it", -0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.rule);
@@ -144,6 +147,25 @@ struct MemberCase {
 
 TEST(MemoryLoadMembers, ValuesAreBroughtIntoTheEnginesRanges) {
     const MemberCase cases[] = {
+        {"a negative zero keeps its sign however it is written, in its own member only",
+         R"("STK":{"X":-0.0,"Y":-0,"Z":-0.00E+5,"T":0.0,"LX":-0.5},"FIN":{"N":-0.0,"I":0,"PV":-0.0,"PV":0.0},)"
+         R"("REG":{"R00":-0.0,"R01":0.0,"R02":0.0,"R02":-0.0,"N03":-0},"SETT":{"DATE":"\"-0.0","FIXM":"FIX"})",
+         [](const Snapshot& s) {
+             EXPECT_TRUE(std::signbit(s.stk[1]) && s.stk[1] == 0);
+             EXPECT_TRUE(std::signbit(s.stk[2]) && s.stk[2] == 0);
+             EXPECT_TRUE(std::signbit(s.stk[3]) && s.stk[3] == 0);
+             EXPECT_FALSE(std::signbit(s.stk[4]));
+             EXPECT_EQ(s.stk[0], -0.5);
+             EXPECT_TRUE(std::signbit(s.fin.n));
+             EXPECT_FALSE(std::signbit(s.fin.i));
+             EXPECT_FALSE(std::signbit(s.fin.pv)) << "the last of a member written twice counts";
+             EXPECT_TRUE(std::signbit(s.reg[0]));
+             EXPECT_FALSE(std::signbit(s.reg[1]));
+             EXPECT_TRUE(std::signbit(s.reg[2])) << "the last of a member written twice counts";
+             EXPECT_EQ(s.counts[3], 0);
+             EXPECT_FALSE(std::signbit(s.reg[3]));
+             EXPECT_EQ(s.sett.date, "\"-0.0");
+         }},
         {"a missing stack member keeps its cell", R"("STK":{"X":2})",
          [](const Snapshot& s) {
              EXPECT_EQ(s.stk[1], 2);

@@ -324,7 +324,9 @@ TEST(SpeechQueue, StoppingNeverWaitsForASynthesizerStillBeingBuilt) {
 }
 
 TEST(SpeechQueue, TextsForASynthesizerThatNeverBecomesReadyAreDroppedSilently) {
+    using namespace std::chrono_literals;
     auto* output = new Gui::TextToSpeechOutput([]() -> Gui::SpeechEngine* { return nullptr; });
+    output->setRetryAfter(1h); // no second try within the test
     Gui::SpeechQueue queue(output);
     queue.speak("one");
     queue.speak("two");
@@ -339,11 +341,107 @@ TEST(SpeechQueue, TextsForASynthesizerThatNeverBecomesReadyAreDroppedSilently) {
         void speak(const QString&) override { emit failed(); }
     };
     auto* failing = new Gui::TextToSpeechOutput([]() -> Gui::SpeechEngine* { return new Failing; });
+    failing->setRetryAfter(1h);
     Gui::SpeechQueue broken(failing);
     broken.speak("one");
     broken.speak("two");
     EXPECT_TRUE(QTest::qWaitFor([&] { return failing->isBroken(); }, 5000));
     EXPECT_EQ(broken.pending(), 0);
+}
+
+// A synthesizer that breaks at a text naming it, as one does whose speech
+// service went away.
+class BreakingEngine final : public Gui::SpeechEngine {
+  public:
+    explicit BreakingEngine(std::shared_ptr<EngineLog> log) : log_(std::move(log)) {}
+    void speak(const QString& text) override {
+        if (text == "break") {
+            emit failed();
+            return;
+        }
+        {
+            const QMutexLocker lock(&log_->mutex);
+            log_->said.append(text);
+        }
+        emit idle();
+    }
+
+  private:
+    std::shared_ptr<EngineLog> log_;
+};
+
+TEST(SpeechQueue, ASynthesizerThatBrokeIsBuiltAgainAtTheNextTextAtMostOnceInAWhile) {
+    using namespace std::chrono_literals;
+    auto log = std::make_shared<EngineLog>();
+    std::atomic<int> builds{0};
+    auto* output = new Gui::TextToSpeechOutput([log, &builds]() -> Gui::SpeechEngine* {
+        ++builds;
+        return new BreakingEngine(log);
+    });
+    output->setRetryAfter(1h);
+    Gui::SpeechQueue queue(output);
+    queue.speak("one");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log->Said() == QStringList{"one"} && output->isReady(); }, 5000));
+    queue.speak("break");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output->isBroken(); }, 5000));
+    // Within the wait after the failure a text builds nothing and is dropped.
+    queue.speak("two");
+    EXPECT_EQ(queue.pending(), 0);
+    EXPECT_EQ(builds, 1);
+
+    // Once the wait is over, the next text builds a new synthesizer and is
+    // spoken by it, and so are the texts after it.
+    output->setRetryAfter(0ms);
+    queue.speak("three");
+    queue.speak("four");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log->Said().size() == 3; }, 5000));
+    EXPECT_EQ(log->Said(), (QStringList{"one", "three", "four"}));
+    EXPECT_EQ(builds, 2);
+}
+
+TEST(SpeechQueue, ASynthesizerThatCannotStartIsToldOnceAndTriedAgainLater) {
+    using namespace std::chrono_literals;
+    std::atomic<int> builds{0};
+    auto* output = new Gui::TextToSpeechOutput([&builds]() -> Gui::SpeechEngine* {
+        ++builds;
+        return nullptr;
+    });
+    output->setRetryAfter(0ms);
+    Gui::SpeechQueue queue(output);
+    QStringList told;
+    QObject::connect(&queue, &Gui::SpeechQueue::unavailable, [&told](const QString& text) { told << text; });
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        queue.speak("Enter");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return builds == attempt && output->isBroken(); }, 5000));
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("could not be started")) << told[0].toStdString();
+}
+
+TEST(SpeechQueue, TheVoiceSpeaksTheLocalesLanguageElseEnglish) {
+    const QLocale c(QLocale::C);
+    const QLocale deDE(QLocale::German, QLocale::Germany);
+    const QLocale deAT(QLocale::German, QLocale::Austria);
+    const QLocale enUS(QLocale::English, QLocale::UnitedStates);
+    const QLocale enGB(QLocale::English, QLocale::UnitedKingdom);
+    const QLocale frFR(QLocale::French, QLocale::France);
+    const struct {
+        const char* rule;
+        QLocale wanted;
+        QList<QLocale> offered;
+        std::optional<QLocale> spoken;
+    } cases[] = {
+        {"C has no voice: American English", c, {frFR, c, enGB, enUS, deDE}, enUS},
+        {"C with British English alone", c, {deDE, enGB}, enGB},
+        {"C with no English voice: the service's own choice", c, {deDE, frFR}, std::nullopt},
+        {"a locale that is offered", deDE, {enUS, deDE}, deDE},
+        {"the language in another country", deAT, {enGB, deDE}, deDE},
+        {"a language not offered: English", frFR, {deDE, enGB}, enGB},
+    };
+    for (const auto& c2 : cases) {
+        EXPECT_EQ(Gui::SpeakingLocale(c2.wanted, c2.offered), c2.spoken) << c2.rule;
+    }
 }
 
 } // namespace

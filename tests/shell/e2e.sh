@@ -8,7 +8,8 @@
 # closed with Escape): it is saved at the quit, and after the next start a
 # typed number is printed in the SCI form. Then the keyboard as a user
 # works it: digits typed after a menu was opened and closed with Escape
-# reach the calculator, keys held down while the X server repeats them
+# reach the calculator, keys typed 12 ms apart are each a press, Return
+# held to close an alert types nothing, keys held down while the X server repeats them
 # (Return after f, PREFIX; 9 after g in program mode, MEM; SST; ON; R/S)
 # act once, a released digit reaches the display at once, with no further
 # event, and a held + shows each repeat on the display.
@@ -122,6 +123,41 @@ xdotool type --delay 60 "34"
 quit
 [ "$(member Stk-X)" = '"Stk-X":12534.0' ] ||
     fail "fifth run: X is $(member Stk-X), not 12534: keys typed after the menu closed were lost"
+
+# Keys sent 12 ms apart, as typing tools and on-screen keyboards send them:
+# the second f is a press of its own, not a repeat, so 1 2 f f 3 is 123
+# with no prefix left on.
+start
+xdotool type --delay 12 "12ff3"
+sleep 0.3
+quit
+[ "$(member Stk-X)" = '"Stk-X":123.0' ] ||
+    fail "quick keys: X is $(member Stk-X) after 1 2 f f 3 typed 12 ms apart, not 123"
+
+# Return held on an error alert closes it on its press; the X server's
+# repeats of Return (after 250 ms, 30 a second) never reach the calculator
+# as ENTER: after 7 ENTER 0 1/x the stack keeps the 7 in Y and the 123
+# that came back from the run before in Z.
+start
+xset r rate 250 30
+xdotool type --delay 60 "7"
+xdotool key Return
+xdotool type --delay 60 "0x"
+for _ in $(seq 1 50); do
+    [ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.1
+done
+[ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -ge 2 ] || fail "1/x of 0 showed no alert"
+sleep 0.3
+xdotool keydown Return
+sleep 1.2
+xdotool keyup Return
+sleep 0.3
+xset r rate
+quit
+stack="$(member Stk-X) $(member Stk-Y) $(member Stk-Z)"
+[ "$stack" = '"Stk-X":0.0 "Stk-Y":7.0 "Stk-Z":123.0' ] ||
+    fail "Return held on the alert: the stack is $stack, not 0 7 123: its repeats reached the calculator"
 
 # Sixth run: keys held for 1.5 s while the X server repeats them. PREFIX
 # (f, Return held) only shows the mantissa: the stack stays 4 3 2 1. MEM

@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/global_variables.h"
 #include "qt_test_env.h"
@@ -63,6 +67,33 @@ class FractionalRatioTest : public QObject {
         QCOMPARE(window->ContentSize(), QSize(960, 560));
     }
 
+    // A window answered a pixel short of the layout it was sized for shows
+    // the whole layout still: no scroll bar where the layout fits.
+    void aWindowAPixelShortShowsNoScrollBar_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("the calculator alone") << QByteArray(R"({"WScale":0.3})");
+        QTest::newRow("the tape") << QByteArray(R"({"WScale":0.3,"WTape":true})");
+        QTest::newRow("the memory panel") << QByteArray(R"({"WScale":0.3,"WStkFin":true})");
+        QTest::newRow("both panels") << QByteArray(R"({"WScale":0.3,"WTape":true,"WStkFin":true})");
+    }
+
+    void aWindowAPixelShortShowsNoScrollBar() {
+        QFETCH(QByteArray, settings);
+        Start(settings);
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* scroller = window->findChild<QScrollArea*>(QStringLiteral("scroller"));
+        QVERIFY(scroller != nullptr);
+        for (const QSize& shorter : {QSize(1, 0), QSize(0, 1), QSize(1, 1)}) {
+            window->resize(window->size() - shorter);
+            QCoreApplication::processEvents();
+            QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+            QVERIFY(!scroller->verticalScrollBar()->isVisible());
+            window->resize(window->size() + shorter);
+            QCoreApplication::processEvents();
+        }
+    }
+
   private:
     void Start(const QByteArray& settings) {
         QVERIFY(StartedShell::WriteSettings(settings));
@@ -78,6 +109,12 @@ class FractionalRatioTest : public QObject {
 int main(int argc, char** argv) {
     TestEnv::Prepare();
     setenv("QT_SCALE_FACTOR", "1.5", 1);
+    // A screen of 1920 x 1200 device pixels (1280 x 800 at the ratio), with
+    // room for the window and both panels; its windows get a frame.
+    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
+    std::ofstream(config) << R"({"windowFrameMargins":true,"screens":[{"name":"wide","x":0,"y":0,)"
+                             R"("width":1920,"height":1200,"logicalDpi":96,"logicalBaseDpi":96}]})";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     QApplication app(argc, argv);
     FractionalRatioTest test;
     return QTest::qExec(&test, argc, argv);

@@ -102,9 +102,10 @@ TEST_F(KeyboardCaptureTest, ChordsModifiersAndUnmappedKeys) {
 
 // One event of a row: a key going down or up (the platform's own repeat
 // flag set or not) on a physical key with a time stamp, or the focus
-// leaving; and what the capture emits while it handles that event.
+// leaving; and what the capture emits while it handles that event. A
+// Pause lets the event loop run until the capture has emitted what it says.
 struct Step {
-    enum Kind { Press, Release, RepeatPress, RepeatRelease, FocusOut, PressTakingFocus } kind;
+    enum Kind { Press, Release, RepeatPress, RepeatRelease, FocusOut, PressTakingFocus, Pause } kind;
     char typed;        // the character the event types
     quint64 time;      // its time stamp, 0 for none (an event a program made)
     std::string emits; // keyDown and keyUp within the event: "d26 u26"
@@ -176,14 +177,61 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
           {Press, 'S', 800, ""},
           {Release, 'S', 850, ""}},
          "u26"},
-        {"SST's repeat pair whose press the X server stamped a moment later is no release either",
+        {"SST pressed again 12 ms after its release is pressed again, its view let go first",
+         {{Press, 'S', 100, "d26"},
+          {Release, 'S', 150, ""},
+          {Press, 'S', 162, "u26 d26"},
+          {Release, 'S', 200, ""}},
+         "u26"},
+        {"a pair's press that comes after SST's wait is still the pair's: the view ended once",
          {{Press, 'S', 100, "d26"},
           {Release, 'S', 760, ""},
-          {Press, 'S', 761, ""},
-          {Release, 'S', 800, ""},
-          {Press, 'S', 803, ""},
+          {Pause, 0, 0, "u26"},
+          {Press, 'S', 760, ""},
+          {RepeatRelease, 'S', 800, ""},
+          {RepeatPress, 'S', 800, ""},
           {Release, 'S', 850, ""}},
-         "u26"},
+         ""},
+        {"f, ON and R/S pressed twice in quick succession are two presses each",
+         {{Press, 'f', 100, "d33"},
+          {Release, 'f', 106, "u33"},
+          {Press, 'f', 112, "d33"},
+          {Release, 'f', 118, "u33"},
+          {Press, 'q', 124, "d32"},
+          {Release, 'q', 130, "u32"},
+          {Press, 'q', 131, "d32"},
+          {Release, 'q', 140, "u32"},
+          {Press, 'R', 150, "d25"},
+          {Release, 'R', 150, "u25"},
+          {Press, 'R', 151, "d25"},
+          {Release, 'R', 160, "u25"}},
+         ""},
+        {"f held: its release half acts at once, the press stamped with it is ignored, and so is the rest",
+         {{Press, 'f', 100, "d33"},
+          {Release, 'f', 760, "u33"},
+          {Press, 'f', 760, ""},
+          {RepeatRelease, 'f', 793, ""},
+          {RepeatPress, 'f', 793, ""},
+          {Release, 'f', 826, ""},
+          {Press, 'f', 826, ""},
+          {Release, 'f', 850, ""},
+          {Press, 'f', 900, "d33"},
+          {Release, 'f', 950, "u33"}},
+         ""},
+        {"the repeats of Return pressed in another window never reach the calculator",
+         {{Release, '\r', 760, ""},
+          {Press, '\r', 760, ""},
+          {RepeatRelease, '\r', 793, ""},
+          {RepeatPress, '\r', 793, ""},
+          {Release, '\r', 826, ""},
+          {Press, '\r', 826, ""},
+          {Release, '\r', 900, ""},
+          {Press, '\r', 950, "d30"},
+          {Release, '\r', 1000, "u30"}},
+         ""},
+        {"a flagged repeat of a key pressed in another window, with no release before it, is ignored",
+         {{RepeatPress, '\r', 760, ""}, {RepeatPress, '\r', 793, ""}, {Release, '\r', 800, ""}},
+         ""},
         {"SST's repeats that Qt flagged are ignored",
          {{Press, 'S', 100, "d26"},
           {RepeatRelease, 'S', 760, ""},
@@ -274,6 +322,8 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
             if (step.kind == FocusOut) {
                 QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
                 QApplication::sendEvent(&rowCapture, &out);
+            } else if (step.kind == Pause) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return emitted == step.emits; }, 2000));
             } else {
                 const bool down =
                     step.kind == Press || step.kind == RepeatPress || step.kind == PressTakingFocus;

@@ -28,17 +28,18 @@ class MemoryFileTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(MemoryFileTest, AFreshMachineWrites214Members) {
+TEST_F(MemoryFileTest, AFreshMachineWrites215Members) {
     const QByteArray text = MemoryFile::Write();
     EXPECT_TRUE(text.startsWith(R"({"TYPE":"MEMORY","Stk-LX":0.0,"Stk-X":0.0,)"));
     EXPECT_FALSE(text.contains(' '));
     EXPECT_FALSE(text.endsWith('\n'));
     const QJsonObject object = QJsonDocument::fromJson(text).object();
-    EXPECT_EQ(object.size(), 214);
+    EXPECT_EQ(object.size(), 215);
     for (const char* name :
          {"Fin-N", "Fin-I", "Fin-PV", "Fin-PMT", "Fin-FV", "REG-00", "Nj-00", "REG-99", "Nj-99"}) {
         EXPECT_TRUE(object.contains(name)) << name;
     }
+    EXPECT_EQ(object["Stk-LIFT"], true);
     EXPECT_EQ(object["Fin-BEG"], false);
     EXPECT_EQ(object["Fin-GRP"], 1);
     EXPECT_EQ(object["Nj-42"], 1);
@@ -47,7 +48,7 @@ TEST_F(MemoryFileTest, AFreshMachineWrites214Members) {
     Calculator::PrgLst[12] = "45|43|31";
     Calculator::PrgLst[999] = "40";
     const QJsonObject withProgram = QJsonDocument::fromJson(MemoryFile::Write()).object();
-    EXPECT_EQ(withProgram.size(), 217);
+    EXPECT_EQ(withProgram.size(), 218);
     EXPECT_EQ(withProgram["PRG-012"], "45|43|31");
     EXPECT_EQ(withProgram["PRG-000"], "1");
     EXPECT_EQ(withProgram["PRG-999"], "40");
@@ -96,6 +97,29 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
     EXPECT_EQ(Calculator::PrgLst[1], "44|10|5");
     EXPECT_EQ(Calculator::PrgLst[500], "43|33|001");
     EXPECT_EQ(Calculator::PrgLst[2], "");
+}
+
+TEST_F(MemoryFileTest, TheLiftFlagIsReadWhenPresentAndLeftAsResetOtherwise) {
+    const struct {
+        const char* rule;
+        const char* text;
+        bool lift;
+        bool refused;
+    } cases[] = {
+        {"lift off after ENTER", R"({"Stk-LIFT":false})", false, false},
+        {"lift on", R"({"Stk-LIFT":true})", true, false},
+        {"a file of an older writer reads as reset", R"({"Stk-X":3})", true, false},
+        {"a value of another type is passed over", R"({"Stk-LIFT":"no"})", true, true},
+        {"the element matches case", R"({"Stk-lift":false})", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Calculator::InitMemory();
+        const MemoryFile::Outcome outcome = MemoryFile::Read(c.text);
+        EXPECT_TRUE(outcome.parsed);
+        EXPECT_EQ(Calculator::bLift, c.lift);
+        EXPECT_EQ(outcome.refused.isEmpty(), !c.refused);
+    }
 }
 
 TEST_F(MemoryFileTest, NamesAreReadStrictly) {

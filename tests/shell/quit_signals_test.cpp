@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "shell/quit_signals.h"
 #include "support/rule_name.h"
@@ -47,7 +50,7 @@ TEST_P(QuitSignalsHandOver, TheQuitRunsFromTheEventLoop) {
         if (c.early) {
             std::raise(c.signal);
             QCoreApplication::processEvents();
-            EXPECT_EQ(Disposition(c.signal), SIG_DFL) << "a second one ends the process";
+            EXPECT_NE(Disposition(c.signal), SIG_DFL) << "a second one is the same quit";
         }
         watcher.QuitFromEventLoop([&quits] { ++quits; });
         if (!c.early) {
@@ -63,6 +66,7 @@ TEST_P(QuitSignalsHandOver, TheQuitRunsFromTheEventLoop) {
         EXPECT_EQ(quits, c.quits ? 1 : 0);
     }
     EXPECT_EQ(Disposition(c.signal), c.ignored ? SIG_IGN : &Earlier) << "put back as it was";
+    EXPECT_EQ(alarm(0), 0u) << "the watchdog went with the watcher";
     sigaction(c.signal, &before, nullptr);
 }
 
@@ -78,19 +82,47 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"SIGINT ignored at the start stays ignored", SIGINT, true, false}),
     NamedByRule{});
 
-// The first signal's quit is still saving (it never ran here): the second
-// one, of any of the three, ends the process as an uncaught signal does.
-TEST(QuitSignalsDeathTest, ASecondSignalWhileTheFirstQuitsEndsTheProcessAtOnce) {
+// Signals that come while the quit saves, of each kind, are that quit:
+// none ends the process or runs the quit again.
+TEST(QuitSignals, SignalsDuringTheQuitAreThatQuit) {
+    int quits = 0;
+    {
+        Shell::QuitSignals watcher;
+        watcher.QuitFromEventLoop([&quits] {
+            ++quits;
+            for (const int signal : Shell::QuitSignals::kSignals) {
+                std::raise(signal);
+            }
+        });
+        std::raise(SIGTERM);
+        std::raise(SIGHUP);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(quits, 1);
+    }
+    EXPECT_EQ(alarm(0), 0u) << "the watchdog went with the watcher";
+}
+
+// A save that never ends: the watchdog ends the process as the first
+// signal would have ended it uncaught, and says why.
+TEST(QuitSignalsDeathTest, ASaveThatNeverEndsEndsByTheFirstSignalOnceTheLimitIsReached) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Shell::QuitSignals watcher;
-            watcher.QuitFromEventLoop([] {});
-            std::raise(SIGTERM);
+            Shell::QuitSignals watcher(std::chrono::seconds(1));
+            watcher.QuitFromEventLoop([] {
+                for (;;) {
+                    pause();
+                }
+            });
             std::raise(SIGHUP);
-            std::exit(0);
+            std::raise(SIGTERM);
+            for (;;) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
         },
-        testing::KilledBySignal(SIGHUP), "");
+        testing::KilledBySignal(SIGHUP), "still being saved 1 s after the quit began");
 }
 
 } // namespace

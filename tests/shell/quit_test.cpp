@@ -2,7 +2,9 @@
 // service does not answer (slow_speech_app): with a synthesizer that is still
 // being built, or whose library holds a C stream locked while it waits on its
 // socket, it is quit with Ctrl+Q right after the space bar started it. And a
-// signal that comes while the application starts (signal_at_start_app).
+// signal that comes while the application starts (signal_at_start_app). And
+// quit signals that come together, or while the quit saves
+// (quit_signals_app).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,8 +13,15 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <map>
 #include <utility>
+#include <vector>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "support/rule_name.h"
 
@@ -143,5 +152,125 @@ TEST(Quit, ASignalWhileTheApplicationStartsQuitsOnceTheStateIsRead) {
     EXPECT_TRUE(settings.contains(R"("DECS":4)")) << settings.constData();
     EXPECT_TRUE(settings.contains(R"("BCLK":true)")) << "written whole: " << settings.constData();
 }
+
+// Quit signals seldom come alone: a closed terminal sends SIGHUP from the
+// system and again from its shell, a session's end SIGTERM, SIGCONT and
+// SIGHUP. However many come, and whenever they come, the quit saves each
+// of its three files once and the process ends as a quit does.
+struct SignalsCase {
+    const char* rule;
+    std::vector<int> together; // sent back to back once 42 ENTER was typed
+    int duringSave = 0;        // then sent while the quit's first file is synced
+};
+
+void PrintTo(const SignalsCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+// How often each name of a folder was given a file: a save through a
+// temporary file links or renames it onto the name, a file written in place
+// in a fresh folder is created. The folders here start empty.
+class FolderWrites {
+  public:
+    explicit FolderWrites(const QString& folder) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) {
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+        }
+    }
+    ~FolderWrites() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FolderWrites(const FolderWrites&) = delete;
+    FolderWrites& operator=(const FolderWrites&) = delete;
+    bool Watching() const { return fd_ >= 0; }
+
+    std::map<QString, int> Counts() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) {
+                    ++counts_[QFile::decodeName(event->name)];
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts_;
+    }
+
+  private:
+    int fd_ = -1;
+    std::map<QString, int> counts_;
+};
+
+QByteArray ReadLine(QProcess& app) {
+    QByteArray line;
+    while (!line.endsWith('\n') && (app.canReadLine() || app.waitForReadyRead(30000))) {
+        line += app.readLine();
+    }
+    return line.trimmed();
+}
+
+class QuitSignalsTogether : public testing::TestWithParam<SignalsCase> {};
+
+TEST_P(QuitSignalsTogether, EachFileIsWrittenOnceAndTheProcessEndsAsAQuitDoes) {
+    const SignalsCase& c = GetParam();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QProcessEnvironment environment = FreshEnvironment(home);
+    const QDir data = DataFolder(home);
+    ASSERT_TRUE(data.mkpath("."));
+    FolderWrites writes(data.path());
+    ASSERT_TRUE(writes.Watching());
+
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(Q7N_QUIT_SIGNALS_APP), QStringList());
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_EQ(ReadLine(app), "ready");
+    const auto pid = static_cast<pid_t>(app.processId());
+    for (const int signal : c.together) {
+        kill(pid, signal);
+    }
+    // The first file is being synced: the save is under way.
+    ASSERT_EQ(ReadLine(app), "saving");
+    if (c.duringSave != 0) {
+        kill(pid, c.duringSave);
+    }
+    app.write("\n");
+    app.waitForBytesWritten(5000);
+    const bool finished = app.waitForFinished(30000);
+    if (!finished) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "the signals did not end the process";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(app.exitCode(), 0);
+
+    const std::map<QString, int> counts = writes.Counts();
+    for (const char* name : {"Settings.txt", "Memory.txt", "PaperData.txt"}) {
+        const auto found = counts.find(QString::fromLatin1(name));
+        EXPECT_EQ(found == counts.end() ? 0 : found->second, 1) << name << " written once";
+    }
+    const QByteArray memory = ReadFile(data.filePath("Memory.txt"));
+    EXPECT_TRUE(memory.contains(R"("Stk-X":42.0)")) << memory.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuitSignalsTogether,
+    testing::Values(SignalsCase{"one SIGTERM", {SIGTERM}},
+                    SignalsCase{"SIGHUP twice, as a closed terminal sends it", {SIGHUP, SIGHUP}},
+                    SignalsCase{"SIGTERM twice", {SIGTERM, SIGTERM}},
+                    SignalsCase{"SIGTERM SIGCONT SIGHUP, as a session's end sends them",
+                                {SIGTERM, SIGCONT, SIGHUP}},
+                    SignalsCase{"SIGHUP while a SIGTERM's quit saves", {SIGTERM}, SIGHUP},
+                    SignalsCase{"SIGINT while a SIGINT's quit saves", {SIGINT}, SIGINT}),
+    NamedByRule{});
 
 } // namespace

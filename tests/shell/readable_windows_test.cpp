@@ -56,13 +56,18 @@ struct Probe {
     std::function<void()> blank;
 };
 
+// The area as its window draws it: a text stands on whatever its parents
+// paint under it (a frame's fill, a group box's shade), not on its own
+// palette's colour.
 QImage Shot(QWidget* widget, const QRect& area) {
-    return widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* window = widget->window();
+    const QRect inWindow(widget->mapTo(window, area.topLeft()), area.size());
+    return window->grab(inWindow).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // What taking the probe's text away changes: the pixels of its glyphs. Their
-// contrast is the largest between a glyph's pixel and the background under
-// it; their box is where the glyphs lie.
+// contrast is the largest between a glyph's pixel and the fill under it;
+// their box is where the glyphs lie.
 struct Ink {
     double contrast = 1.0;
     QRect box;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
@@ -174,6 +175,31 @@ TEST_F(SettingsFileTest, ANumberNoDoubleHoldsIsRefusedAlone) {
          {"VCLK"},
          2,
          0.5},
+        // 2^1024 - 2^970 (halfway from the largest double to 2^1024) is
+        // 1.79769313486231580793728971405303415...e308: just below it reads
+        // as the largest double, just above it as infinite.
+        {"just below halfway past the largest double",
+         R"({"WScale":1.797693134862315807937289714053e308})",
+         {},
+         2,
+         1.7976931348623157e308},
+        {"just above halfway past the largest double",
+         R"({"WScale":1.797693134862315807937289714054e308,"DECS":5})",
+         {"WScale"},
+         5,
+         0.3},
+        // 2^-1075 (half the smallest subnormal) is 2.47032822920623272088284396434110686...e-324:
+        // just above it reads as the smallest subnormal, just below it as 0.
+        {"just above half the smallest subnormal",
+         R"({"WScale":2.4703282292062327208828439643411069e-324})",
+         {},
+         2,
+         4.9406564584124654e-324},
+        {"just below half the smallest subnormal",
+         R"({"WScale":2.4703282292062327208828439643411068e-324,"DECS":5})",
+         {"WScale"},
+         5,
+         0.3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -185,8 +211,52 @@ TEST_F(SettingsFileTest, ANumberNoDoubleHoldsIsRefusedAlone) {
         EXPECT_EQ(SV::iClickVol, 100);
         EXPECT_EQ(SV::nDecs, c.nDecs);
         EXPECT_EQ(GV::scrScale, c.scale);
+        if (std::string_view(c.text).find("KEQU") != std::string_view::npos) {
+            EXPECT_EQ(*SV::keyAsciiEquiv, (SV::KeyEquivMap{{48, 0}, {42, 17}}));
+        }
     }
-    EXPECT_EQ(*SV::keyAsciiEquiv, (SV::KeyEquivMap{{48, 0}, {42, 17}}));
+}
+
+// Of a name given twice, each value is read in turn: a later usable one
+// wins, a later unusable one is passed over and leaves the earlier one.
+// Names of no setting are named apart; nothing else changes for them.
+TEST_F(SettingsFileTest, ANameGivenTwiceAndNamesOfNoSetting) {
+    const struct {
+        const char* rule;
+        const char* text;
+        QStringList refused, unknown;
+        int64_t nDecs;
+        bool speak;
+        size_t keys;
+    } cases[] = {
+        {"a bad later value leaves the good earlier one",
+         R"({"DECS":5,"DECS":"x","SPEAK":true,"SPEAK":1})",
+         {"SPEAK", "DECS"},
+         {},
+         5,
+         true,
+         39},
+        {"a good later value wins", R"({"DECS":"x","DECS":7,"DECS":4})", {"DECS"}, {}, 4, false, 39},
+        {"the key equivalents too", R"({"KEQU":"48=0","KEQU":"garbage"})", {"KEQU"}, {}, 2, false, 1},
+        {"names of no setting, each once, in the order given",
+         R"({"decs":9,"FOO":[1,{"DECS":3}],"DECS":6,"decs":8,"":0})",
+         {},
+         {"decs", "FOO", ""},
+         6,
+         false,
+         39},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        const SettingsFile::Outcome outcome = SettingsFile::Read(c.text);
+        EXPECT_TRUE(outcome.parsed) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.refused, c.refused);
+        EXPECT_EQ(outcome.unknown, c.unknown);
+        EXPECT_EQ(SV::nDecs, c.nDecs);
+        EXPECT_EQ(SV::bSpeak, c.speak);
+        EXPECT_EQ(SV::keyAsciiEquiv->size(), c.keys);
+    }
 }
 
 TEST_F(SettingsFileTest, ARefusedTextChangesNothing) {

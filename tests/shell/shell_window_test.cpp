@@ -16,6 +16,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <stop_token>
+#include <thread>
+
 #include "engine/calculator.h"
 #include "engine/clear_keys.h"
 #include "engine/settings_vars.h"
@@ -91,7 +95,8 @@ TEST_F(ShellTest, SettingsDecideScalePanelsAndPrinting) {
 // A tape the window does not show is read once the window has been drawn:
 // a quit before then leaves its file as it is, and after it the tape holds
 // the file's rows while printing stays as the start set it, from trace mode
-// and the tape not being shown, also once the tape is shown.
+// and the tape not being shown, until the tape is shown: then it prints as
+// a tape shown from the start does.
 TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) {
     const QByteArray rows = "[ ENTER ]\t 12.00\n\t 3.00\n";
     Put("Settings.txt", R"({"TRACE":true,"WTape":false})");
@@ -115,7 +120,9 @@ TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) 
     Item("mViewTape")->trigger();
     EXPECT_TRUE(tape->isVisible());
     EXPECT_TRUE(Item("mViewTape")->isChecked());
-    EXPECT_FALSE(Global_Variables::bPrint);
+    EXPECT_TRUE(Global_Variables::bPrint) << "shown later, it prints as a tape shown from the start";
+    Item("mViewTape")->trigger();
+    EXPECT_TRUE(Global_Variables::bPrint) << "hidden again, it goes on printing";
 }
 
 TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
@@ -134,13 +141,24 @@ TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
     EXPECT_EQ(copy.readAll(), R"({"Stk-X":1,)");
 }
 
+namespace {
+
+// The failed save of "Settings.txt" when a folder of that name is in the
+// way: the title, then why.
+QString SettingsInTheWay(const QString& folder) {
+    return QStringLiteral("Error Saving 'Settings'\n\n\"%1\" is a folder.")
+        .arg(QDir::toNativeSeparators(QDir(folder).filePath("Settings.txt")));
+}
+
+} // namespace
+
 TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
     Start();
     ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
     hosted->tapeError = "Error Saving Paper Tape content";
     Calculator::Stk[1] = 77;
     EXPECT_FALSE(events->Event_CancelClose());
-    EXPECT_EQ(messages.shown, (QStringList{"Error Saving 'Settings'", "Error Saving Paper Tape content"}));
+    EXPECT_EQ(messages.shown, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.last(), "tape");
     EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
 }
@@ -201,7 +219,7 @@ TEST_F(ShellTest, AQuitFromOutsideTellsAFailedSaveWithoutABox) {
         Calculator::Stk[1] = 42;
         c.quit(*events);
         EXPECT_TRUE(messages.shown.isEmpty());
-        EXPECT_EQ(messages.logged, QStringList{"Error Saving 'Settings'"});
+        EXPECT_EQ(messages.logged, QStringList{SettingsInTheWay(Folder())});
         EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":42.0)"));
         EXPECT_TRUE(calls.contains("tape"));
         events.reset();
@@ -218,8 +236,22 @@ TEST_F(ShellTest, AQuitFromOutsideWhileAQuitsBoxWaitsTellsTheRestWithoutABox) {
     hosted->tapeError = "Error Saving Paper Tape content";
     messages.whileShown = [this] { events->RequestQuitFromOutside(); };
     events->RequestQuit();
-    EXPECT_EQ(messages.shown, QStringList{"Error Saving 'Settings'"});
+    EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
     EXPECT_EQ(messages.logged, QStringList{"Error Saving Paper Tape content"});
+    EXPECT_EQ(calls.count("tape"), 1) << "saved once";
+}
+
+// The display goes away while a quit's first box is open, and the process
+// ends through exit(): the failures no box has told, the one in the open
+// box with them, are told on the standard error; nothing is saved again.
+TEST_F(ShellTest, TheDisplayLostWhileAQuitsBoxIsOpenLeavesNoFailureUntold) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    hosted->tapeError = "Error Saving Paper Tape content";
+    messages.whileShown = [this] { events->SaveAtExit(); };
+    events->RequestQuit();
+    EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
+    EXPECT_EQ(messages.logged, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.count("tape"), 1) << "saved once";
 }
 
@@ -248,6 +280,64 @@ TEST_F(ShellTest, ASaveAtExitRunsOnceAndOnlyWhenNoQuitSaved) {
     events->SaveAtExit();
     EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":9.0)"));
     EXPECT_EQ(calls.count("tape"), 1);
+}
+
+// Rows printed while the tape file is still read are in the file after
+// every way the run can end: the file's own bytes first, as they were, then
+// the printed rows, each once.
+TEST_F(ShellTest, RowsPrintedWhileTheTapeIsReadAreKeptByEveryWayOfQuitting) {
+    const QByteArray own = "a\t1\r\nb\t2\r\n";
+    const QByteArray printed = "[ 7 ]\t 7.00\n[ ENTER ]\t 7.00\n";
+    const QString path = QDir(Folder()).filePath("PaperData.txt");
+    const struct {
+        const char* how;
+        std::function<void()> quit;
+    } cases[] = {
+        {"Ctrl+Q", [this] { QTest::keyClick(hosted->KeyCapture(), Qt::Key_Q, Qt::ControlModifier); }},
+        {"closing the window", [this] { events->mainWindow()->close(); }},
+        {"a signal", [this] { events->RequestQuitFromOutside(); }},
+        {"the session manager's quit",
+         [] {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(qApp, &quit);
+         }},
+        {"the session saved, then a quit",
+         [this, path, own, printed] {
+             EXPECT_TRUE(events->Event_CommitData().isEmpty());
+             EXPECT_EQ(ReadAll(path), own + printed) << "saved with the session";
+             events->RequestQuit();
+         }},
+        {"the window system lost", [this] { events->SaveAtExit(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        Put("Settings.txt", R"({"TRACE":true,"WTape":true})");
+        Put("PaperData.txt", own);
+        // A reading that lasts until it is asked to stop.
+        Gui::TapeContainer::getInstance()->setReader(
+            [](const QString&, const TapeFile::Limits&, std::stop_token stop) {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return TapeStore::LoadResult{{}, TapeStore::LoadStatus::Stopped};
+            });
+        Start();
+        hosted->realTape = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hosted->TapePanelMade(); }));
+        auto* tape = dynamic_cast<Gui::TapeContainer*>(hosted->TapePanel());
+        ASSERT_NE(tape, nullptr);
+        ASSERT_TRUE(tape->Loading());
+        ASSERT_TRUE(Global_Variables::bPrint);
+        Global_Variables::objTape->PrintKey("[ 7 ]", " 7.00");
+        Global_Variables::objTape->PrintKey("[ ENTER ]", " 7.00");
+        c.quit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadAll(path) == own + printed; }))
+            << ReadAll(path).toStdString();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(' ').toStdString();
+        EXPECT_TRUE(messages.logged.isEmpty()) << messages.logged.join(' ').toStdString();
+        events.reset();
+        calls.clear();
+    }
 }
 
 TEST_F(ShellTest, ClosingTheWindowQuitsThroughTheSavingPath) {

@@ -14,8 +14,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,7 @@
 
 #include "engine/global_variables.h"
 #include "memory_files/wfiledata.h"
+#include "memory_panel/memory_container.h"
 #include "qt_test_env.h"
 #include "settings/settings_window.h"
 #include "shell/app_events.h"
@@ -182,6 +185,81 @@ class SmallScreenTest : public QObject {
         QVERIFY(settings->findChild<QScrollArea*>() == nullptr);
         QTRY_VERIFY2(large.contains(settings->frameGeometry()), qPrintable(Text(settings->frameGeometry())));
         settings->close();
+    }
+
+    // Cut to the height the screen leaves, the stack and financial lists
+    // show a scroll bar, and the stack list keeps X in view with the rows
+    // above it that fit; on the larger screen, at the design height, both
+    // show every row from the top with no bar.
+    void aCutStackListKeepsXInView() {
+        Start(R"({"WScale":0.3})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Item("mViewTape")->trigger();
+        Item("mViewMem")->trigger();
+        auto* memory = qobject_cast<Gui::MemoryContainer*>(hosted_->MemoryPanel());
+        QVERIFY(memory != nullptr);
+        QVERIFY(memory->height() < 300);
+        QTableView* stack = memory->lbStk();
+        QTableView* financial = memory->lbFin();
+        QTRY_VERIFY(stack->verticalScrollBar()->isVisible());
+        QVERIFY(financial->verticalScrollBar()->isVisible());
+        const QRect shown = stack->viewport()->rect();
+        const auto rowShown = [&](int row) {
+            return shown.contains(stack->visualRect(stack->model()->index(row, 1)));
+        };
+        QVERIFY2(rowShown(3), "X");
+        QVERIFY2(rowShown(2), "Y, above X");
+        // The rows start at a row's top: none is cut at the top of the list.
+        QCOMPARE(stack->visualRect(stack->model()->index(stack->rowAt(0), 1)).top(), 0);
+
+        window->move(1024 + 300, 100);
+        QTRY_COMPARE(window->screen()->name(), QStringLiteral("side"));
+        Item("mViewMem")->trigger();
+        Item("mViewMem")->trigger();
+        QCOMPARE(memory->height(), 300);
+        for (QTableView* list : {stack, financial}) {
+            QTRY_VERIFY(!list->verticalScrollBar()->isVisible());
+            QCOMPARE(list->rowAt(0), 0);
+        }
+    }
+
+    // The size commands and Maximum Size lay the window out for the screen
+    // it stands on and centre it there, not on the main screen.
+    void theSizeCommandsKeepTheWindowOnItsOwnScreen_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<double>("scale"); // 0: the one the item sets
+        QTest::newRow("Minimum Size") << "mViewSmall" << QByteArray(R"({"WScale":0.3})") << 0.25;
+        QTest::newRow("Medium Size") << "mViewMedium" << QByteArray(R"({"WScale":0.3})") << 0.4;
+        QTest::newRow("Large Size with the tape")
+            << "mViewLarge" << QByteArray(R"({"WScale":0.3,"WTape":true})") << 0.5;
+        // The side screen's width less the frame decides: 1596 / 2400,
+        // against (1000 - 4 - the menu bar) / 1400 for the height.
+        QTest::newRow("Maximum Size") << "mViewFull" << QByteArray(R"({"WScale":0.3})") << 1596.0 / 2400;
+    }
+
+    void theSizeCommandsKeepTheWindowOnItsOwnScreen() {
+        QFETCH(QString, item);
+        QFETCH(QByteArray, settings);
+        QFETCH(double, scale);
+        Start(settings);
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->move(1024 + 100, 50);
+        QTRY_COMPARE(window->screen()->name(), QStringLiteral("side"));
+        Item(item.toLatin1().constData())->trigger();
+        QCOMPARE(Global_Variables::scrScale, scale);
+        QCOMPARE(window->ShownScale(), scale);
+        const QRect side(1024, 0, 1600, 1000);
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(side.contains(frame), qPrintable(Text(frame)));
+        // Centred: as far from the left edge as from the right, the odd
+        // pixel to the right, and so down.
+        QVERIFY2(std::abs((frame.left() - side.left()) - (side.right() - frame.right())) <= 1,
+                 qPrintable(Text(frame)));
+        QVERIFY2(std::abs((frame.top() - side.top()) - (side.bottom() - frame.bottom())) <= 1,
+                 qPrintable(Text(frame)));
     }
 
   private:

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include <sys/stat.h>
 
 #include "engine/calculator.h"
+#include "engine/entry.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "engine/tvm_brain.h"
@@ -82,6 +87,34 @@ TEST_F(StateFilesTest, SavedStateComesBackAtTheNextStart) {
     EXPECT_EQ(Calculator::Stk[1], -1.25e-17);
     EXPECT_EQ(Calculator::PrgLst[3], "44|10|5");
     EXPECT_TRUE(Kept().isEmpty());
+}
+
+// 1 ENTER 2 ENTER, quit, start, 5: the 5 replaces X as it does without the
+// restart (5, 2, 1, 0), and after a number or a result it lifts.
+TEST_F(StateFilesTest, TheStackLiftSurvivesARestart) {
+    const struct {
+        const char* rule;
+        bool lift;
+    } cases[] = {
+        {"after ENTER the next number replaces X", false},
+        {"after a result the next number lifts", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Reset();
+        Calculator::Stk = {0, 2, 2, 1, 0};
+        Calculator::bLift = c.lift;
+        EXPECT_TRUE(StateFiles::Save(folder.path(), {}).isEmpty());
+
+        Reset();
+        EXPECT_TRUE(StateFiles::Restore(folder.path()).notes.isEmpty());
+        EXPECT_EQ(Calculator::bLift, c.lift);
+        Calculator::Key0_9(5);
+        EXPECT_EQ(Calculator::Stk[1], 5);
+        EXPECT_EQ(Calculator::Stk[2], 2);
+        EXPECT_EQ(Calculator::Stk[3], c.lift ? 2 : 1);
+        EXPECT_EQ(Calculator::Stk[4], c.lift ? 1 : 0);
+    }
 }
 
 TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen) {
@@ -205,9 +238,14 @@ TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack
     const struct {
         const char* rule;
         const char* text;
+        std::vector<const char*> named;
     } cases[] = {
-        {"a number no double holds", R"({"NDIG":1e999,"DECS":5,"KEQU":"48=0"})"},
-        {"a text for a count", R"({"NDIG":"NaN","DECS":5,"KEQU":"48=0"})"},
+        {"a number no double holds", R"({"NDIG":1e999,"DECS":5,"KEQU":"48=0"})", {"NDIG"}},
+        {"a text for a count", R"({"NDIG":"NaN","DECS":5,"KEQU":"48=0"})", {"NDIG"}},
+        {"names of no setting", R"({"decs":9,"DECS":5,"FOO":true,"KEQU":"48=0"})", {"decs", "FOO"}},
+        {"a bad value and a name of no setting",
+         R"({"NDIG":"12","DECS":5,"FOO":1,"KEQU":"48=0"})",
+         {"NDIG", "FOO"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -222,7 +260,10 @@ TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack
         EXPECT_EQ(Settings_Vars::keyAsciiEquiv->size(), 1u);
         ASSERT_EQ(restored.notes.size(), 1);
         EXPECT_TRUE(restored.notes[0].contains("Settings.txt")) << restored.notes[0].toStdString();
-        EXPECT_TRUE(restored.notes[0].contains("NDIG")) << restored.notes[0].toStdString();
+        for (const char* name : c.named) {
+            EXPECT_TRUE(restored.notes[0].contains(QString::fromLatin1(name)))
+                << restored.notes[0].toStdString();
+        }
         ASSERT_EQ(Kept().size(), 1);
         EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), QByteArray(c.text));
 
@@ -263,7 +304,11 @@ TEST_F(StateFilesTest, WhatIsNotARegularFileIsRefusedUnopened) {
 TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(SettingsFile::kFileName));
     Calculator::Stk[1] = 9;
-    EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Settings'"});
+    const auto inTheWay = [this](const char* title, const char* name) {
+        return QStringLiteral("%1\n\n\"%2\" is a folder.").arg(title, QDir::toNativeSeparators(Path(name)));
+    };
+    EXPECT_EQ(StateFiles::Save(folder.path(), {}),
+              QStringList{inTheWay("Error Saving 'Settings'", SettingsFile::kFileName)});
     Reset();
     StateFiles::Restore(folder.path());
     EXPECT_EQ(Calculator::Stk[1], 9);
@@ -271,7 +316,8 @@ TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
     ASSERT_TRUE(QDir(folder.path()).rmdir(SettingsFile::kFileName));
     ASSERT_TRUE(QFile::remove(Path(MemoryFile::kFileName)));
     ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
-    EXPECT_EQ(StateFiles::Save(folder.path(), {}), QStringList{"Error Saving 'Memory'"});
+    EXPECT_EQ(StateFiles::Save(folder.path(), {}),
+              QStringList{inTheWay("Error Saving 'Memory'", MemoryFile::kFileName)});
     EXPECT_TRUE(QFileInfo(Path(SettingsFile::kFileName)).isFile());
 }
 
@@ -292,7 +338,10 @@ TEST_F(StateFilesTest, ASaveThatRunsOutOfRoomIsReportedAndKeepsTheSavedState) {
         ASSERT_TRUE(limit.Holds());
         failures = StateFiles::Save(folder.path(), {});
     }
-    EXPECT_EQ(failures, (QStringList{"Error Saving 'Settings'", "Error Saving 'Memory'"}));
+    // Each says why, as the system words a write over the limit.
+    const QString why = QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(failures.join(" | ").toStdString(),
+              ("Error Saving 'Settings'" + why + " | Error Saving 'Memory'" + why).toStdString());
     EXPECT_EQ(Get(Path(SettingsFile::kFileName)), settings);
     EXPECT_EQ(Get(Path(MemoryFile::kFileName)), memory);
     Reset();
@@ -315,3 +364,47 @@ TEST_F(StateFilesTest, DataFolderIsCreatedWithBothLevels) {
     EXPECT_TRUE(path.endsWith("/OrvaneSoftware/Orvane-Q7N Classic"));
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
+
+namespace {
+
+// What a save killed before its rename leaves is removed at the next start:
+// only the names a save of one of the program's three files makes, only
+// regular files, and only once no save under way can own them.
+TEST(StaleSaveFiles, OnlyTheProgramsOwnOldTemporariesGo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"PaperData.txt.gBOvWp", true, true},  {"Settings.txt.QWERTY", true, true},
+        {"Memory.txt.qwerty", true, true},     {"PaperData.txt.gBOvWp2", true, false},
+        {"PaperData.txt.gBOvW", true, false},  {"PaperData.txt.gBOv1p", true, false},
+        {"PaperData.txt-gBOvWp", true, false}, {"Other.txt.gBOvWp", true, false},
+        {"PaperData.txt", true, false},        {"Memory.txt.abcdef", false, false},
+    };
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write("x"), 1);
+        ASSERT_TRUE(file.flush()); // the time set is the last one
+        if (c.old) {
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    // A folder and a link of such names are not the program's.
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("Settings.txt.abcdef")));
+    ASSERT_TRUE(QFile::link(dir.filePath("Other.txt.gBOvWp"), dir.filePath("PaperData.txt.zzzzzz")));
+
+    EXPECT_EQ(DataFiles::RemoveStaleTemporaries(folder.path()), 3);
+    for (const auto& c : cases) {
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("Settings.txt.abcdef")).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath("PaperData.txt.zzzzzz")).isSymLink());
+}
+
+} // namespace

@@ -11,13 +11,17 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,24 +54,23 @@ class ThrowingSystem final : public SystemServices {
 };
 
 // Holds the reading of the tape file back, as a long file on a busy machine
-// would, until it is let go or told that nothing more is wanted of it.
+// would, until it is let go or asked to stop.
 class HeldReader {
   public:
     Gui::TapeContainer::Reader Reader() {
-        return [this](const QString& path, const TapeFile::Limits& limits,
-                      const std::atomic<TapeStore::LoadWanted>& wanted) {
-            const auto nothingWanted = [&] { return wanted.load() == TapeStore::LoadWanted::Nothing; };
+        return [this](const QString& path, const TapeFile::Limits& limits, std::stop_token stop) {
+            const auto nothingWanted = [&] { return stop.stop_requested(); };
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 thread_ = std::this_thread::get_id();
-                // The wish tells nobody when it changes: it is looked at.
+                // The stop tells nobody when it is asked for: it is looked at.
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
                 while (!letGo_ && !nothingWanted() && std::chrono::steady_clock::now() < giveUp)
                     changed_.wait_for(lock, std::chrono::milliseconds(2));
                 stoppedByWish_ = !letGo_ && nothingWanted();
             }
             TapeStore::LoadResult result =
-                TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows, &wanted);
+                TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows, stop);
             const std::lock_guard<std::mutex> lock(mutex_);
             status_ = result.status;
             return result;
@@ -385,10 +388,11 @@ struct ReadingCase {
     QByteArray file;
     // What the user does while the file is read (the panel, the file's path).
     std::function<void(Gui::TapeContainer&, const QString&)> meanwhile;
-    Rows rows;        // once the file has been read
-    QString closed;   // what the quit's save says
-    QByteArray saved; // the file after it
-    const char* note; // a word of the one note shown, or nothing shown
+    Rows rows;                 // once the file has been read
+    QString closed;            // what the quit's save says
+    QByteArray saved;          // the file after it
+    const char* note;          // a word of the one note shown, or nothing shown
+    bool readingGoesOn = true; // through what the user did meanwhile
 };
 
 void PrintTo(const ReadingCase& c, std::ostream* os) {
@@ -398,9 +402,9 @@ void PrintTo(const ReadingCase& c, std::ostream* os) {
 class TapePanelReading : public TapePanelTest, public testing::WithParamInterface<ReadingCase> {};
 
 // The file is read on a thread of its own while the window goes on: what is
-// printed meanwhile comes after the file's rows, a Clear meanwhile wins, and
-// the file is written at the quit only when the tape changed since it was
-// read. The tape holds at most 3 rows here.
+// printed meanwhile comes after the file's rows, a Clear meanwhile wins and
+// is written at once, and the file is written at the quit only when the tape
+// changed since it was read. The tape holds at most 3 rows here.
 TEST_P(TapePanelReading, WhileTheFileIsRead) {
     const ReadingCase& c = GetParam();
     WriteFile(c.file);
@@ -410,7 +414,7 @@ TEST_P(TapePanelReading, WhileTheFileIsRead) {
     panel->Event_Open();
     ASSERT_TRUE(panel->Loading());
     c.meanwhile(*panel, FilePath());
-    EXPECT_TRUE(panel->Loading());
+    EXPECT_EQ(panel->Loading(), c.readingGoesOn);
     held.LetGo();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
     EXPECT_NE(held.Thread(), std::this_thread::get_id());
@@ -461,29 +465,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"every row printed meanwhile left out: the file left as it is",
                     "a\t1\r\nb\t2\r\nc\t3\r\n", PrintPlus, Rows{{"a", "1"}, {"b", "2"}, {"c", "3"}},
                     QString(), "a\t1\r\nb\t2\r\nc\t3\r\n", "full"},
-        ReadingCase{"Clear wins: the file's rows never come in, the file is emptied", kTwoRows,
+        ReadingCase{"Clear wins: the file's rows never come in, the file is emptied at once", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString& path) {
                         PrintPlus(tape, path);
                         PressClear(tape);
+                        EXPECT_EQ(FileBytes(path), QByteArray());
                     },
-                    Rows{}, QString(), "", nullptr},
+                    Rows{}, QString(), "", nullptr, false},
         ReadingCase{"Clear on the tape still empty wins the same", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString&) { PressClear(tape); }, Rows{}, QString(), "",
-                    nullptr},
+                    nullptr, false},
         ReadingCase{"a row printed after Clear is all the tape holds", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString& path) {
                         PressClear(tape);
                         PrintPlus(tape, path);
                     },
-                    Rows{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr},
-        ReadingCase{"a save meanwhile leaves the file, and the reading goes on", kTwoRows,
+                    Rows{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr, false},
+        ReadingCase{"a save meanwhile with nothing printed leaves the file, and the reading goes on",
+                    kTwoRows,
                     [](Gui::TapeContainer& tape, const QString& path) {
-                        PrintPlus(tape, path);
                         EXPECT_EQ(tape.Event_Close(), QString());
                         EXPECT_EQ(FileBytes(path), kTwoRows);
                     },
-                    Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(), "a\t1\nb\t2\n[ + ]\t 3.00\n",
-                    nullptr},
+                    Rows{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
         ReadingCase{"a file refused once read: told then, the printed row kept, the file never replaced",
                     "a\nb\nc\nd\n", PrintPlus, Rows{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText, "a\nb\nc\nd\n",
                     "too large"},
@@ -492,24 +496,101 @@ INSTANTIATE_TEST_SUITE_P(
                     "", nullptr}),
     NamedByRule{});
 
-// A quit while the file is read neither waits for the reading nor writes
-// the file: the save leaves it, and the panel's end stops the reading.
-TEST_F(TapePanelTest, QuitWhileTheFileIsReadEndsAtOnceAndLeavesTheFile) {
+// A quit while the file is read does not wait for the reading: the file's
+// own rows stay as they are, the rows printed meanwhile go after them, and
+// the reading is given up.
+TEST_F(TapePanelTest, QuitWhileTheFileIsReadAddsThePrintedRowsAfterItsOwn) {
     WriteFile(kTwoRows);
     HeldReader held;
     panel->setReader(held.Reader());
     panel->Event_Open();
     panel->PrintKey("[ + ]", " 3.00");
     EXPECT_EQ(panel->Event_Close(), QString());
-    panel.reset();
+    EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n");
+    EXPECT_FALSE(panel->Loading());
     EXPECT_TRUE(held.StoppedByWish());
     EXPECT_EQ(held.Status(), TapeStore::LoadStatus::Stopped);
-    EXPECT_EQ(ReadFile(), kTwoRows);
+    // A second save (a session saved, then the quit) adds nothing twice.
+    panel->PrintKey("[ 1 ]", " 1.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
 }
 
-// A Clear while the file is read settles what the file should hold: a save
-// before the reading ends writes the cleared tape at once and ends the
-// reading, so the file's old rows never come in.
+// A file as long as a tape may be takes no row more at the quit: the row
+// printed meanwhile is left out of it, and the user is told so.
+TEST_F(TapePanelTest, QuitWhileAFullFileIsReadTellsWhatItCouldNotTake) {
+    const QByteArray full = "a\t1\nb\t2\nc\t3\n";
+    WriteFile(full);
+    HeldReader held;
+    panel->setReader(held.Reader());
+    panel->setLimits({3, 1000});
+    panel->Event_Open();
+    panel->PrintKey("[ + ]", " 3.00");
+    const QString closed = panel->Event_Close();
+    EXPECT_TRUE(closed.contains(QStringLiteral("full: one row printed in this run could not be added")))
+        << closed.toStdString();
+    EXPECT_EQ(ReadFile(), full);
+}
+
+struct FailedReadCase {
+    const char* rule;
+    Gui::TapeContainer::Reader reader;
+    Rows rows;        // the tape once the reading ended
+    const char* note; // words of the note
+};
+
+void PrintTo(const FailedReadCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapePanelFailedRead : public TapePanelTest, public testing::WithParamInterface<FailedReadCase> {};
+
+// A reading that does not bring every row of the file in never lets the
+// file be replaced by less: it keeps its own bytes, a Clear included, and
+// the rows printed since go after them. The note says what the tape starts
+// with.
+TEST_P(TapePanelFailedRead, KeepsTheFileAndAddsThePrintedRows) {
+    const FailedReadCase& c = GetParam();
+    WriteFile(kTwoRows);
+    panel->setReader(c.reader);
+    Open(*panel);
+    EXPECT_EQ(panel->rows(), c.rows);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].contains(QString::fromLatin1(c.note))) << messages.shown[0].toStdString();
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("The file is kept as it is")));
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), kTwoRows) << "unchanged: left as it is";
+
+    Click(panel->buClear());
+    panel->PrintKey("[ 7 ]", " 7.00");
+    panel->PrintKey("[ ENTER ]", " 7.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), kTwoRows + "[ 7 ]\t 7.00\n[ ENTER ]\t 7.00\n");
+}
+
+TapeStore::LoadResult OutOfMemory(const QString&, const TapeFile::Limits&, std::stop_token) {
+    throw std::bad_alloc();
+}
+
+TapeStore::LoadResult SomeOtherFailure(const QString&, const TapeFile::Limits&, std::stop_token) {
+    throw std::length_error("no row that long");
+}
+
+TapeStore::LoadResult FirstRowThenAFailure(const QString&, const TapeFile::Limits&, std::stop_token) {
+    return {{{"a", "1"}}, TapeStore::LoadStatus::Partial};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapePanelFailedRead,
+    testing::Values(FailedReadCase{"out of memory", OutOfMemory, Rows{}, "not enough memory"},
+                    FailedReadCase{"another failure", SomeOtherFailure, Rows{}, "The tape starts empty."},
+                    FailedReadCase{"a failure after a row", FirstRowThenAFailure, Rows{{"a", "1"}},
+                                   "with the one row read before the failure"}),
+    NamedByRule{});
+
+// A Clear while the file is read settles what the file should hold: it
+// ends the reading and writes the cleared tape at once, so the file's old
+// rows never come in.
 TEST_F(TapePanelTest, ClearWhileTheFileIsReadIsSavedWithoutWaitingForIt) {
     WriteFile(kTwoRows);
     HeldReader held;
@@ -517,6 +598,7 @@ TEST_F(TapePanelTest, ClearWhileTheFileIsReadIsSavedWithoutWaitingForIt) {
     panel->Event_Open();
     panel->PrintKey("[ 1 ]", " 1.00");
     PressClear(*panel);
+    EXPECT_EQ(ReadFile(), QByteArray()) << "written at once";
     panel->PrintKey("[ + ]", " 3.00");
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), "[ + ]\t 3.00\n");
@@ -574,7 +656,9 @@ TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
     Settings_Vars::bTrace = true;
     Open(*panel);
     panel->PrintKey("[ 1 ]", " 1.00");
-    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
+    // The title, then why, as the system words it.
+    EXPECT_EQ(panel->Event_Close().toStdString(),
+              "Error Saving Paper Tape content\n\n" + std::string(std::strerror(ENOENT)));
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_EQ(checks, std::vector<bool>{true});
 }

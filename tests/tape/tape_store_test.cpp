@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+#include <stop_token>
 #include <string>
 
 #include <sys/stat.h>
@@ -14,7 +18,6 @@
 #include "tape/tape_store.h"
 
 using TapeStore::LoadStatus;
-using TapeStore::SaveDecision;
 
 namespace {
 
@@ -78,44 +81,19 @@ TEST_F(TapeStoreTest, EmptyTapeReplacesTheFileByAnEmptyOne) {
     EXPECT_EQ(ReadBytes(), QByteArray());
 }
 
-// A row as the tape writes it, so the file is as large read as written.
-struct WantedCase {
-    const char* rule;
-    QByteArray bytes;
-    TapeStore::LoadWanted wanted;
-    LoadStatus status;
-    std::size_t rows;
-};
-
-void PrintTo(const WantedCase& c, std::ostream* os) {
-    *os << c.rule;
+// A load that runs on another thread gives up as soon as it is asked to
+// stop: a quit or a Clear must not wait for the reading.
+TEST_F(TapeStoreTest, DoesNoMoreOnceAskedToStop) {
+    WriteBytes("a\t1\nb\t2\n");
+    std::stop_source source;
+    const TapeStore::LoadResult read = TapeStore::Load(path, 100, 3, source.get_token());
+    EXPECT_EQ(read.status, LoadStatus::Loaded);
+    EXPECT_EQ(read.rows.size(), 2u);
+    source.request_stop();
+    const TapeStore::LoadResult stopped = TapeStore::Load(path, 100, 3, source.get_token());
+    EXPECT_EQ(stopped.status, LoadStatus::Stopped);
+    EXPECT_TRUE(stopped.rows.empty());
 }
-
-class TapeStoreWanted : public TapeStoreTest, public testing::WithParamInterface<WantedCase> {};
-
-// A load that runs on another thread is told what is still wanted of it: a
-// tape cleared while its file is read needs only to know whether the file
-// may be replaced; a quit wants nothing and must not wait for the reading.
-TEST_P(TapeStoreWanted, DoesOnlyWhatIsWanted) {
-    const WantedCase& c = GetParam();
-    WriteBytes(c.bytes);
-    const std::atomic<TapeStore::LoadWanted> wanted{c.wanted};
-    const TapeStore::LoadResult loaded = TapeStore::Load(path, 100, 3, &wanted);
-    EXPECT_EQ(loaded.status, c.status);
-    EXPECT_EQ(loaded.rows.size(), c.rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TapeStoreWanted,
-                         testing::Values(WantedCase{"rows wanted: made", "a\t1\nb\t2\n",
-                                                    TapeStore::LoadWanted::Rows, LoadStatus::Loaded, 2},
-                                         WantedCase{"status only: none made", "a\t1\nb\t2\n",
-                                                    TapeStore::LoadWanted::StatusOnly, LoadStatus::Loaded, 0},
-                                         WantedCase{"status only: too many lines still refused",
-                                                    "a\nb\nc\nd\n", TapeStore::LoadWanted::StatusOnly,
-                                                    LoadStatus::TooLarge, 0},
-                                         WantedCase{"nothing wanted: given up", "a\t1\nb\t2\n",
-                                                    TapeStore::LoadWanted::Nothing, LoadStatus::Stopped, 0}),
-                         NamedByRule{});
 
 TEST_F(TapeStoreTest, SizeLimitIsInclusive) {
     WriteBytes("01234567\t\n");
@@ -135,19 +113,52 @@ TEST_F(TapeStoreTest, RowLimitIsInclusive) {
 
 // The tape writes back what it takes, so a file is measured as it would be
 // written: a damaged byte comes back as three, a row always gets its Tab and
-// line end. Within the limit read, over it written: refused, or the next
-// start would refuse what this one saved.
-TEST_F(TapeStoreTest, FileLargerOnceWrittenIsRefused) {
+// line end. Within the limit read, over it written: the rows that no longer
+// fit are left out from the end and counted, or the next start would refuse
+// what this one saved; a file at the limit whose last row is cut inside a
+// character keeps every row before it.
+TEST_F(TapeStoreTest, FileLargerOnceWrittenLosesItsLastRows) {
     const struct {
         QByteArray bytes;
         qint64 written;
-    } cases[] = {{"\xFF\xFF\tx\n", 9}, {"ab\ncd", 8}};
+        std::size_t kept; // at one byte less than written
+    } cases[] = {{"\xFF\xFF\tx\n", 9, 0}, {"ab\ncd", 8, 1}, {"a\t1\nb\t\xE2\x82", 10, 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
         WriteBytes(c.bytes);
-        EXPECT_EQ(TapeStore::Load(path, c.written).status, LoadStatus::Loaded) << c.bytes.toStdString();
+        const TapeStore::LoadResult whole = TapeStore::Load(path, c.written);
+        EXPECT_EQ(whole.status, LoadStatus::Loaded);
         const TapeStore::LoadResult over = TapeStore::Load(path, c.written - 1);
-        EXPECT_EQ(over.status, LoadStatus::TooLarge) << c.bytes.toStdString();
-        EXPECT_TRUE(over.rows.empty());
+        EXPECT_EQ(over.status, LoadStatus::Trimmed);
+        EXPECT_EQ(over.rows.size(), c.kept);
+        EXPECT_EQ(over.dropped, whole.rows.size() - c.kept);
+        EXPECT_TRUE(std::equal(over.rows.begin(), over.rows.end(), whole.rows.begin()));
+    }
+}
+
+TEST_F(TapeStoreTest, ATrimmedFileIsToldWhatWasLeftOut) {
+    const QString note = TapeStore::LoadMessage(LoadStatus::Trimmed, path, 3560000, 1);
+    EXPECT_TRUE(note.contains(QStringLiteral("first 3,560,000 rows; the last 1 row is left out")))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains(QStringLiteral("too large")));
+}
+
+// The rows read before a failure are what the note says the tape starts
+// with: none is not "the rows read before the failure".
+TEST_F(TapeStoreTest, AFailedReadingSaysWhatTheTapeStartsWith) {
+    const struct {
+        LoadStatus status;
+        std::size_t kept;
+        const char* says;
+    } cases[] = {{LoadStatus::Partial, 0, "The tape starts empty."},
+                 {LoadStatus::Partial, 1, "with the one row read before the failure"},
+                 {LoadStatus::Partial, 1200, "with the 1,200 rows read before the failure"},
+                 {LoadStatus::NoMemory, 0, "not enough memory"},
+                 {LoadStatus::Unreadable, 0, "could not be opened"}};
+    for (const auto& c : cases) {
+        const QString note = TapeStore::LoadMessage(c.status, path, c.kept);
+        EXPECT_TRUE(note.contains(QString::fromLatin1(c.says))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("The file is kept as it is"))) << note.toStdString();
     }
 }
 
@@ -191,41 +202,90 @@ TEST_F(TapeStoreTest, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
 }
 
-struct DecideCase {
+struct AppendCase {
     const char* rule;
-    LoadStatus status;
-    bool changed;
-    SaveDecision decision;
+    std::optional<QByteArray> old; // nothing: no file
+    TapeFile::Limits limits;
+    QByteArray after;
+    std::size_t leftOut;
 };
 
-void PrintTo(const DecideCase& c, std::ostream* os) {
+void PrintTo(const AppendCase& c, std::ostream* os) {
     *os << c.rule;
 }
 
-class TapeStoreDecide : public testing::TestWithParam<DecideCase> {};
+class TapeStoreAppend : public TapeStoreTest, public testing::WithParamInterface<AppendCase> {};
 
-TEST_P(TapeStoreDecide, WhatClosingDoesWithTheFile) {
-    EXPECT_EQ(TapeStore::DecideSave(GetParam().status, GetParam().changed), GetParam().decision);
+// Rows printed while the file was not all on the tape go after its own
+// bytes, which stay exactly as they were; the result is always a file the
+// next start takes whole.
+TEST_P(TapeStoreAppend, AddsAfterTheFilesOwnBytes) {
+    const AppendCase& c = GetParam();
+    if (c.old)
+        WriteBytes(*c.old);
+    const TapeFile::Rows tape{{"shown", "x"}, {"[ 7 ]", " 7.00"}, {"[ ENTER ]", " 7.00"}};
+    const TapeStore::Appended appended = TapeStore::Append(path, tape, 1, c.limits);
+    EXPECT_FALSE(appended.error.has_value()) << appended.error->toStdString();
+    EXPECT_EQ(appended.leftOut, c.leftOut);
+    EXPECT_EQ(ReadBytes(), c.after);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
 }
 
+const TapeFile::Limits kRoomy{100, 1000};
+const QByteArray kAdded = "[ 7 ]\t 7.00\n[ ENTER ]\t 7.00\n"; // 12 and 16 bytes
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TapeStoreDecide,
+    Cases, TapeStoreAppend,
     testing::Values(
-        DecideCase{"no file yet, unchanged: an empty one made", LoadStatus::Missing, false,
-                   SaveDecision::Write},
-        DecideCase{"no file yet, changed: written", LoadStatus::Missing, true, SaveDecision::Write},
-        DecideCase{"read whole, unchanged: kept as it is", LoadStatus::Loaded, false, SaveDecision::Keep},
-        DecideCase{"read whole, changed: written", LoadStatus::Loaded, true, SaveDecision::Write},
-        DecideCase{"unreadable, changed: written", LoadStatus::Unreadable, true, SaveDecision::Write},
-        DecideCase{"unreadable, unchanged: kept", LoadStatus::Unreadable, false, SaveDecision::Keep},
-        DecideCase{"read in part, unchanged: kept", LoadStatus::Partial, false, SaveDecision::Keep},
-        DecideCase{"read in part, changed: written", LoadStatus::Partial, true, SaveDecision::Write},
-        DecideCase{"too large, unchanged: kept", LoadStatus::TooLarge, false, SaveDecision::Keep},
-        DecideCase{"too large, changed: refused", LoadStatus::TooLarge, true, SaveDecision::Refuse},
-        DecideCase{"not a regular file, unchanged: kept", LoadStatus::NotRegular, false, SaveDecision::Keep},
-        DecideCase{"not a regular file, changed: refused", LoadStatus::NotRegular, true,
-                   SaveDecision::Refuse},
-        DecideCase{"reading given up, changed: kept", LoadStatus::Stopped, true, SaveDecision::Keep}),
+        AppendCase{"line ends and damaged bytes of its own stay", QByteArray("a\t1\r\n\xFF\t2\r\n"), kRoomy,
+                   QByteArray("a\t1\r\n\xFF\t2\r\n") + kAdded, 0},
+        AppendCase{"a last line without its line end gets one", QByteArray("a\t1\nb"), kRoomy,
+                   "a\t1\nb\n" + kAdded, 0},
+        AppendCase{"a last line ended by CR alone needs none", QByteArray("a\t1\r"), kRoomy,
+                   "a\t1\r" + kAdded, 0},
+        AppendCase{"after a byte-order mark alone, nothing between", QByteArray("\xEF\xBB\xBF"), kRoomy,
+                   "\xEF\xBB\xBF" + kAdded, 0},
+        AppendCase{"an empty file", QByteArray(""), kRoomy, kAdded, 0},
+        AppendCase{"no file: made", std::nullopt, kRoomy, kAdded, 0},
+        // "a\t1\n" takes 4 bytes as the next start reads it.
+        AppendCase{"a row past the byte limit is left out",
+                   QByteArray("a\t1\n"),
+                   {100, 20},
+                   "a\t1\n[ 7 ]\t 7.00\n",
+                   1},
+        AppendCase{"a row past the row limit is left out",
+                   QByteArray("a\t1\nb\t2\n"),
+                   {3, 1000},
+                   "a\t1\nb\t2\n[ 7 ]\t 7.00\n",
+                   1},
+        AppendCase{"no room at all: the file stays as it is", QByteArray("a\t1"), {1, 1000}, "a\t1", 2}),
     NamedByRule{});
+
+// A file that is not a tape is never added to; one that cannot be written
+// whole (a full disk, here the file size limit) stays as it was, with no
+// row cut in two and no temporary file left.
+TEST_F(TapeStoreTest, AnAppendThatCannotBeMadeWholeLeavesTheFile) {
+    const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}};
+    WriteBytes("a\t1\nb\t2\n");
+    EXPECT_TRUE(TapeStore::Append(path, tape, 0, {100, 7}).error.has_value());
+    EXPECT_EQ(ReadBytes(), "a\t1\nb\t2\n");
+
+    QByteArray old;
+    for (int i = 0; i < 100; ++i)
+        old += "[ 1 ]\t 1.00\n";
+    WriteBytes(old);
+    {
+        const FileSizeLimit limit(old.size() + 4);
+        ASSERT_TRUE(limit.Holds());
+        EXPECT_TRUE(TapeStore::Append(path, tape, 0, {}).error.has_value());
+    }
+    EXPECT_EQ(ReadBytes(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("PaperData.txt")));
+    EXPECT_TRUE(TapeStore::Append(path, tape, 0, {}).error.has_value());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
 
 } // namespace

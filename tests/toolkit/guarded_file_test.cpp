@@ -313,7 +313,7 @@ TEST_P(GuardedFileWriteLimit, UnderAFileSizeLimit) {
         EXPECT_EQ(Get(path), bytes);
     } else {
         ASSERT_TRUE(error.has_value());
-        EXPECT_FALSE(error->isEmpty());
+        EXPECT_EQ(error->toStdString(), std::strerror(EFBIG)) << "says why, as the system words it";
         EXPECT_EQ(Get(path), QByteArray("previous"));
     }
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});

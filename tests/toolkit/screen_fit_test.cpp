@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "toolkit/screen_fit.h"
 
 using Geometry::Rect;
@@ -54,5 +56,57 @@ TEST(ScreenFit, AWindowIsCentredAndKeptWithItsFrameOnTheScreen) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Geometry::CentredWithin(c.area, c.frame, {640, 690}), c.window) << c.rule;
+    }
+}
+
+TEST(ScreenFit, AFrameIsTakenAPixelWiderOnlyAtAFractionalRatio) {
+    const Geometry::Margins frame{1, 13, 1, 3};
+    const Geometry::Margins wider{2, 14, 2, 4};
+    EXPECT_EQ(Geometry::ForPixelRatio(frame, 1.0), frame);
+    EXPECT_EQ(Geometry::ForPixelRatio(frame, 2.0), frame);
+    EXPECT_EQ(Geometry::ForPixelRatio(frame, 1.25), wider);
+    EXPECT_EQ(Geometry::ForPixelRatio(frame, 1.5), wider);
+    EXPECT_EQ(Geometry::ForPixelRatio({}, 1.5), (Geometry::Margins{1, 1, 1, 1}));
+}
+
+// At a fractional ratio the window manager's frame comes in device pixels,
+// reported rounded to logical ones, and the window's place and size go out
+// rounded to device pixels. A window pushed against each edge of the area
+// with the frame it is placed with lies within the area in device pixels,
+// whatever the frame: on 1920 x 1080 at 1.5 a title bar of 20 and a border
+// of 5 reported as 13 and 3 put the bottom at 1081 before.
+TEST(ScreenFit, AFramedWindowAgainstAnEdgeStaysWithinTheAreaInDevicePixels) {
+    const auto device = [](int logical, double ratio) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
+    const auto reported = [](int native, double ratio) {
+        return static_cast<int>(std::lround(native / ratio));
+    };
+    for (const double ratio : {1.25, 1.5, 1.75, 2.0}) {
+        // 1920 x 1080 device pixels (at 1.75, 1918 x 1078).
+        const Rect area{0, 0, static_cast<int>(1920 / ratio), static_cast<int>(1080 / ratio)};
+        const int areaRight = device(area.width, ratio);
+        const int areaBottom = device(area.height, ratio);
+        for (int before = 0; before <= 25; ++before) {
+            for (int after = 0; after <= 6; ++after) {
+                const Geometry::Margins frame =
+                    Geometry::ForPixelRatio({reported(after, ratio), reported(before, ratio),
+                                             reported(after, ratio), reported(after, ratio)},
+                                            ratio);
+                for (int size = 300; size < 306; ++size) {
+                    for (const Rect from : {Rect{-500, -500, size, size}, Rect{5000, 5000, size, size}}) {
+                        const Rect kept = Geometry::KeptWithin(area, frame, from);
+                        const int left = device(kept.left, ratio) - after;
+                        const int top = device(kept.top, ratio) - before;
+                        const int right = device(kept.left, ratio) + device(kept.width, ratio) + after;
+                        const int bottom = device(kept.top, ratio) + device(kept.height, ratio) + after;
+                        EXPECT_TRUE(left >= 0 && top >= 0 && right <= areaRight && bottom <= areaBottom)
+                            << "ratio " << ratio << ", frame " << before << " above and " << after
+                            << " elsewhere, window " << size << " from " << from.left << ": device frame "
+                            << left << "," << top << " to " << right << "," << bottom;
+                    }
+                }
+            }
+        }
     }
 }
