@@ -1,6 +1,7 @@
 #include "memory_container.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -20,6 +21,8 @@
 #include "memory_list_model.h"
 #include "memory_menu.h"
 #include "toolkit/fitted_fonts.h"
+#include "toolkit/focus_cycle.h"
+#include "toolkit/focus_frame.h"
 #include "toolkit/readable_text.h"
 
 namespace Gui {
@@ -83,6 +86,35 @@ class MemoryListView final : public QTableView {
         ScrollToKept();
     }
 
+    // The focus, which only the keyboard gives a list, shows as a frame and
+    // an outline round the current row.
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        if (!hasFocus()) {
+            return;
+        }
+        QPainter painter(viewport());
+        const QModelIndex current = currentIndex();
+        QRect row;
+        if (current.isValid()) {
+            row = visualRect(model()->index(current.row(), 0))
+                      .united(visualRect(model()->index(current.row(), model()->columnCount() - 1)));
+        }
+        const Rgb fill = Global_Variables::colorDsp;
+        FocusFrame::Draw(painter, viewport()->rect(), row, QColor(fill.r, fill.g, fill.b), palette());
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QTableView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QTableView::focusOutEvent(event);
+        viewport()->update();
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        viewport()->update();
+    }
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles) override {
         if (topLeft == bottomRight || !topLeft.isValid() || topLeft.parent() != bottomRight.parent()) {
@@ -263,6 +295,7 @@ MemoryContainer::MemoryContainer(QWidget* parent)
     own.setColor(QPalette::Window, kPanelBackground);
     setPalette(own);
     CreateControls();
+    MakeReachable();
     UpdLayout();
     hide();
 }
@@ -299,6 +332,75 @@ void MemoryContainer::CreateControls() {
     // The program list draws its keystroke column in the system font and its
     // code column in a fixed-pitch one (FitFonts gives both).
     ListView(List::Program)->setFont(QFont(QStringLiteral("Courier")));
+}
+
+void MemoryContainer::MakeReachable() {
+    // Each list named by its caption, its columns by what they hold.
+    struct Named {
+        List list;
+        Layout::Control caption;
+        QStringList columns;
+    };
+    const Named named[] = {
+        {List::Program, Layout::stxPrgMem, {QStringLiteral("Keys"), QStringLiteral("Codes")}},
+        {List::Stack, Layout::stxStack, {QStringLiteral("Register"), QStringLiteral("Value")}},
+        {List::Financial, Layout::stxFinancial, {QStringLiteral("Register"), QStringLiteral("Value")}},
+        {List::Registers,
+         Layout::stxStoRegs,
+         {QStringLiteral("Register"), QStringLiteral("Value"), QStringLiteral("Count")}},
+    };
+    QList<QWidget*> order;
+    for (const Named& each : named) {
+        QTableView* view = ListView(each.list);
+        auto* caption = static_cast<QLabel*>(Control(each.caption));
+        view->setAccessibleName(caption->text());
+        caption->setBuddy(view);
+        Model(each.list)->SetHeaders(each.columns);
+        // Reached by the keyboard's way into the panel, never by a click,
+        // which leaves the keys with the calculator; Tab goes from list to
+        // list, left to right, and the arrows from row to row.
+        view->setFocusPolicy(Qt::TabFocus);
+        view->setTabKeyNavigation(false);
+        order.append(view);
+    }
+    FocusCycle::SetOrder(this, order);
+}
+
+bool MemoryContainer::focusNextPrevChild(bool next) {
+    return FocusCycle::Move(this, next);
+}
+
+void MemoryContainer::contextMenuEvent(QContextMenuEvent* event) {
+    // The Menu key or Shift+F10 in a list: the menu of its current row, as
+    // a click on it would open it, the highlight shown while it is open.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    for (const MemoryListDesign& design : kLists) {
+        QTableView* view = ListView(design.list);
+        if (!view->hasFocus()) {
+            continue;
+        }
+        event->accept();
+        const QModelIndex current = view->currentIndex();
+        const int row = current.isValid() ? current.row() : 0;
+        if (row >= Model(design.list)->rowCount()) {
+            return;
+        }
+        if (design.list == List::Program) {
+            if (row != Calculator::prgLine) {
+                lbPrg_CellClick(row);
+            } else {
+                OpenMenu(List::Program, row);
+            }
+        } else {
+            highlight_[At(design.list)] = -1;
+            ToggleHighlight(design.list, row);
+        }
+        return;
+    }
+    QWidget::contextMenuEvent(event);
 }
 
 void MemoryContainer::FitFonts() {
@@ -606,7 +708,9 @@ bool MemoryContainer::lbPrg_CellClick(int row, int, int, int) {
 }
 
 void MemoryContainer::OpenMenu(List list, int row) {
-    if (hooks_.focusKeyInput) {
+    // A menu opened from the keyboard in the list gives the focus back to
+    // the list when it closes; one opened by a click, to the calculator.
+    if (hooks_.focusKeyInput && !ListView(list)->hasFocus()) {
         hooks_.focusKeyInput();
     }
     QPointer<MemoryContainer> self(this);

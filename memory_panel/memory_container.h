@@ -93,9 +93,16 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the four lists.
+    bool focusNextPrevChild(bool next) override;
+    // The Menu key and Shift+F10 open the menu of the focused list's
+    // current row.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void CreateControls();
+    // Names, tab order and focus for a screen reader and the keyboard.
+    void MakeReachable();
     // Brings the texts up to date and hands the changed rows (or, after the
     // rows were made anew, every row) to the lists.
     void Fill(bool everyRow);

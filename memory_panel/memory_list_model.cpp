@@ -43,6 +43,18 @@ Qt::ItemFlags MemoryListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
+QVariant MemoryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < headers_.size()) {
+        return headers_.at(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void MemoryListModel::SetHeaders(QStringList headers) {
+    headers_ = std::move(headers);
+}
+
 QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) {
         return {};

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,10 @@ class MemoryListModel : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The column names a screen reader gives the cells; the lists show no
+    // heading row.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void SetHeaders(QStringList headers);
 
     // Drops every row and makes `rows` empty ones.
     void ResetRows(int rows);
@@ -65,6 +70,7 @@ class MemoryListModel : public QAbstractTableModel {
     Rgb shownColour_;
     std::array<Qt::Alignment, 3> alignment_{};
     int boldRow_ = -1;
+    QStringList headers_;
     std::array<std::optional<QFont>, 3> columnFont_{};
 };
 

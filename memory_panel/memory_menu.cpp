@@ -1,6 +1,8 @@
 #include "memory_menu.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 
@@ -9,6 +11,22 @@
 #include "memory_files/memory_file_actions.h"
 
 namespace Gui {
+
+namespace {
+
+// At the mouse; opened from the keyboard in a list, under its current row.
+QPoint MenuPlace(const QWidget* parent) {
+    const auto* list = qobject_cast<const QAbstractItemView*>(QApplication::focusWidget());
+    if (list != nullptr && parent->isAncestorOf(list) && list->currentIndex().isValid()) {
+        const QRect row = list->visualRect(list->currentIndex());
+        if (list->viewport()->rect().intersects(row)) {
+            return list->viewport()->mapToGlobal(QPoint(list->viewport()->width() / 4, row.bottom()));
+        }
+    }
+    return QCursor::pos();
+}
+
+} // namespace
 
 void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>& items,
                                  std::function<void(const std::string&)> chosen) {
@@ -26,7 +44,7 @@ void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>
     QObject::connect(menu, &QMenu::triggered, menu, [chosen = std::move(chosen)](QAction* action) {
         chosen(action->data().toString().toStdString());
     });
-    menu->popup(QCursor::pos());
+    menu->popup(MenuPlace(parent));
 }
 
 void FileActionsPort::MemoryLoad() {

@@ -9,6 +9,7 @@
 #include "engine/settings_vars.h"
 #include "panel/design_table.h"
 #include "panel/guarded.h"
+#include "panel/panel_accessible.h"
 
 namespace Gui {
 
@@ -34,6 +35,7 @@ CalcContainer::CalcContainer(QWidget* parent) : QWidget(parent) {
     setGeometry(0, 0, PanelDesign::kWidth, PanelDesign::kHeight);
     setFocusPolicy(Qt::NoFocus);
     CreateControls();
+    PanelAccessible::Install(this);
 }
 
 CalcContainer::~CalcContainer() {

@@ -119,6 +119,9 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     void DisplayMenuChosen(const QString& item);
     // The rendered display text; empty before the first DspNumber.
     const QImage& dspPic() const { return dspPic_; }
+    // What the display shows, as a reader says it: the text last drawn
+    // without the blanks around it.
+    QString DisplayText() const;
 
     // Handlers.
     void backFrame_Paint(QPainter& painter);
@@ -166,6 +169,7 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     QTimer* RSTimer_ = nullptr;
 
     QImage dspPic_;
+    std::string displayText_;
     // The frame picture stretched to the digit count and scaled to the
     // frame's size, kept until the picture, the count or the size changes:
     // the annunciators repaint the frame under them.

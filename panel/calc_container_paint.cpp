@@ -1,14 +1,17 @@
 // The panel's layout, its three large pictures (frame, keyboards), the
 // display picture and the keys' normal faces.
+#include <QAccessible>
 #include <QPainter>
 #include <QTimer>
 
+#include <utility>
 #include <vector>
 
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "panel/calc_container.h"
 #include "panel/glyph_walk.h"
+#include "panel/panel_accessible.h"
 #include "panel/panel_geometry.h"
 #include "pictures/pictures.h"
 
@@ -174,7 +177,14 @@ void CalcContainer::kbdFon_Paint(QPainter& painter) {
     PaintKeyboard(painter, kbdFon_->rect(), faces_.Keyboard("KxCxF", DeviceSize(*kbdFon_)), "KxCxF");
 }
 
+QString CalcContainer::DisplayText() const {
+    return QString::fromStdString(displayText_).trimmed();
+}
+
 void CalcContainer::DspNumber(const std::string& text) {
+    const std::string before = std::exchange(displayText_, text);
+    if (QAccessible::isActive())
+        PanelAccessible::DisplayChanged(Display_, QString::fromStdString(before).trimmed(), DisplayText());
     const QSize size(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
                      PanelGeometry::kDisplayPictureHeight);
     // Drawn again in the picture of the last text while its size holds (a

@@ -11,6 +11,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "panel/design_table.h"
+#include "panel/panel_accessible.h"
 #include "pictures/pictures.h"
 #include "settings/settings_host.h"
 #include "toolkit/fitted_fonts.h"
@@ -55,6 +56,12 @@ QRect FieldPlace(int index) {
             static_cast<int>(0.25 * key.width), kFieldHeight};
 }
 
+// Alt+C: "Clear Key"'s mnemonic.
+bool IsClearKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return mods == Qt::AltModifier && event.key() == Qt::Key_C;
+}
+
 bool IsFocusMove(const QKeyEvent& event) {
     return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
 }
@@ -64,6 +71,9 @@ bool IsFocusMove(const QKeyEvent& event) {
 KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     : QLineEdit(parent), owner_(owner), index_(index) {
     setObjectName(QStringLiteral("efT(%1)").arg(index));
+    // Named by the key it stands on; its text is the character.
+    setAccessibleName(PanelAccessible::KeyName(index) + QStringLiteral(" key"));
+    setAccessibleDescription(QStringLiteral("The character that presses the key. Alt+C clears it."));
     setFixedSize(kFieldWidth, kFieldHeight);
     setText(QStringLiteral("Del"));
     setAlignment(Qt::AlignCenter);
@@ -89,9 +99,10 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
 
 bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
-        // A character typed here is the key's new equivalent, not a shortcut.
+        // A character typed here is the key's new equivalent, not a shortcut;
+        // Alt+C, which types none, is "Clear Key" for this field.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty()) {
+        if (!key->text().isEmpty() && !IsClearKey(*key)) {
             event->accept();
             return true;
         }
@@ -121,6 +132,12 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (IsFocusMove(*event)) {
         return; // with Ctrl or Alt held: still never a character
+    }
+    if (IsClearKey(*event)) {
+        // Where the mnemonic did not reach the button (a window with no
+        // shortcuts of its own), the field clears itself all the same.
+        owner_.ClrClear_Action();
+        return;
     }
     owner_.efT_KeyDown(index_, event->text());
 }
@@ -229,7 +246,9 @@ void KeyEquivContainer::CreateControls() {
 
     efT_[30] = new KeyField(*this, 30, keyboard_);
 
-    ClrClear_ = new QPushButton(QStringLiteral("Clear Key"), this);
+    // Alt+C from inside a field clears that field's key: the keyboard need
+    // not pass other fields, each of which it would choose, on its way.
+    ClrClear_ = new QPushButton(QStringLiteral("&Clear Key"), this);
     ClrClear_->setObjectName(QStringLiteral("ClrClear"));
     ClrClear_->setGeometry(250, 250, 100, 20);
     QFont verdana(QStringLiteral("Verdana"));
@@ -386,6 +405,10 @@ void KeyEquivContainer::FieldLeft(int index) {
 }
 
 void KeyEquivContainer::ClrClear_Action() {
+    // The field with the focus is the one meant, however it was reached.
+    if (const int focused = FocusedField(); focused >= 0) {
+        Choose(focused);
+    }
     const int index = keyIdx_;
     if (index < 0) {
         return;

@@ -15,6 +15,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "settings/key_equiv_container.h"
+#include "settings/settings_accessible.h"
 #include "toolkit/fitted_fonts.h"
 #include "toolkit/on_screen.h"
 
@@ -110,6 +111,7 @@ QPointer<SettingsWindow> openWindow;
 SettingsWindow::SettingsWindow(QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    SettingsAccessible::Install();
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Calculator Settings"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -166,6 +168,9 @@ void SettingsWindow::CreateControls() {
         // desktop theme.
         label->setAutoFillBackground(true);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
+        // The row's label names its pop-up, for a screen reader too.
+        label->setBuddy(popup);
+        popup->setAccessibleName(label->text().trimmed());
         if (row.popup == Popup::ClkSound) {
             label->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
         }
@@ -296,6 +301,8 @@ SettingsWindow* ShowSettingsWindow(QWidget* parent) {
     window->raise();
     window->activateWindow();
     if (isNew) {
+        // The focus shows from the start, not only after the first Tab.
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
         window->Popup(Popup::NumFormat)->setFocus(Qt::OtherFocusReason);
     }
     return window;

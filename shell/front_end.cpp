@@ -12,6 +12,7 @@
 #include "memory_files/memory_file_actions.h"
 #include "memory_panel/memory_container.h"
 #include "panel/calc_container.h"
+#include "panel/panel_accessible.h"
 #include "panel/panel_actions.h"
 #include "panel/panel_input.h"
 #include "settings/panel_settings_host.h"
@@ -85,6 +86,10 @@ void FrontEnd::CreatePanels() {
     panels_->calc->SetInput(
         std::make_unique<Gui::FrontPanelInput>(*panels_->calc, std::make_unique<ShellPanelActions>(*this)));
     panels_->capture = new Gui::KeyboardCapture;
+    Gui::PanelAccessible::ReadsDisplay(panels_->capture);
+    panels_->capture->setAccessibleDescription(
+        QStringLiteral("Typed keys press the calculator's keys. F6 moves to the paper tape and the memory "
+                       "panel, Escape comes back; the Menu key opens the display's menu."));
     QObject::connect(panels_->capture, &Gui::KeyboardCapture::keyDown, panels_->calc,
                      &Gui::CalcContainer::kbdDown);
     QObject::connect(panels_->capture, &Gui::KeyboardCapture::keyUp, panels_->calc,
@@ -217,6 +222,16 @@ void FrontEnd::MemoryPanelResized() {
 
 void FrontEnd::UpdateHelpTags() {
     Gui::UpdHelpTagKeyEq(*panels_->calc);
+}
+
+void FrontEnd::OpenDisplayMenu() {
+    Gui::CalcContainer* calc = panels_->calc;
+    if (calc == nullptr || !calc->Display()->isVisible()) {
+        return; // the calculator is off
+    }
+    // Under the display's left part, where a click would open it.
+    const QWidget* display = calc->Display();
+    calc->Display_MouseDown(display->mapToGlobal(QPoint(display->width() / 8, display->height())));
 }
 
 QString FrontEnd::SaveTape() {

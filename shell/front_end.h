@@ -25,6 +25,7 @@ class FrontEnd : public Hosted {
     void MemoryPanelResized() override;
     QWidget* KeyCapture() override;
     void UpdateHelpTags() override;
+    void OpenDisplayMenu() override;
 
     void ShowSettingsWindow() override;
     void ShowMemoryFileDialog() override;

@@ -41,6 +41,8 @@ class Hosted {
     virtual QWidget* KeyCapture() = 0;
     // Each key's help tag names its typed character.
     virtual void UpdateHelpTags() {}
+    // Opens the display's menu (Copy, Paste, Clear) from the keyboard.
+    virtual void OpenDisplayMenu() {}
 
     // File > Settings..., Save... (all five groups chosen) and Open...
     virtual void ShowSettingsWindow() = 0;

@@ -19,6 +19,7 @@
 
 #include "engine/global_variables.h"
 #include "hosted.h"
+#include "panel_focus.h"
 #include "toolkit/on_screen.h"
 
 namespace Shell {
@@ -178,8 +179,20 @@ void MainWindow::Open() {
 }
 
 void MainWindow::KeepFocusOnCapture() {
+    panelFocus_ = new PanelFocus(this, {[this] { return hosted_.KeyCapture(); },
+                                        [this] {
+                                            QList<QWidget*> panels;
+                                            if (hosted_.TapePanelMade())
+                                                panels.append(hosted_.TapePanel());
+                                            if (hosted_.MemoryPanelMade())
+                                                panels.append(hosted_.MemoryPanel());
+                                            return panels;
+                                        },
+                                        [this] { hosted_.OpenDisplayMenu(); }});
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
-        if (now != nullptr && now->window() == this && now != hosted_.KeyCapture()) {
+        // A side panel's control keeps the focus the keyboard gave it.
+        if (now != nullptr && now->window() == this && now != hosted_.KeyCapture() &&
+            !panelFocus_->MayHold(now)) {
             ReturnFocusSoon();
         }
     });

@@ -18,6 +18,7 @@ class QTimer;
 namespace Shell {
 
 class Hosted;
+class PanelFocus;
 
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -125,6 +126,8 @@ class MainWindow final : public QMainWindow {
         QPoint at;
     };
     std::optional<Kept> kept_;
+    // The keyboard's way into the side panels and back.
+    PanelFocus* panelFocus_ = nullptr;
 };
 
 } // namespace Shell

@@ -1,5 +1,6 @@
 #include "tape_container.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include "tape_sound.h"
 #include "tool_button.h"
 #include "toolkit/fitted_fonts.h"
+#include "toolkit/focus_cycle.h"
 #include "toolkit/note_box.h"
 #include "toolkit/readable_text.h"
 
@@ -123,8 +125,10 @@ void TapeContainer::CreateControls() {
     lbList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lbList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbList_->setDragEnabled(false);
-    // Typed characters belong to the calculator, never to the list.
-    lbList_->setFocusPolicy(Qt::NoFocus);
+    // Typed characters belong to the calculator: a click leaves the focus
+    // there, and only the keyboard's way into the panel reaches the list.
+    lbList_->setFocusPolicy(Qt::TabFocus);
+    lbList_->setAccessibleName(QStringLiteral("Paper Tape"));
     QPalette listPalette = lbList_->palette();
     listPalette.setColor(QPalette::Base, kTapePaper);
     lbList_->setPalette(listPalette);
@@ -152,6 +156,14 @@ void TapeContainer::CreateControls() {
     };
     lblKeystroke_ = caption(QStringLiteral("Keystroke"));
     lblDisplay_ = caption(QStringLiteral("Display"));
+
+    // Tab goes from the list through the buttons as they stand, left to right.
+    buTrace_->toggles = true;
+    FocusCycle::SetOrder(this, {lbList_, buPrintDsp_, buTrace_, buCopy_, buClear_});
+}
+
+bool TapeContainer::focusNextPrevChild(bool next) {
+    return FocusCycle::Move(this, next);
 }
 
 buToolMaster* TapeContainer::CreateToolButton(const QString& caption, const QString& speak,
@@ -442,6 +454,12 @@ bool TapeContainer::buTrace_MouseDown(int, int) {
     Settings_Vars::bTrace = !Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     Global_Variables::bPrint = Settings_Vars::bTrace;
+    if (QAccessible::isActive()) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(buTrace_, checked);
+        QAccessible::updateAccessibility(&event);
+    }
     return true;
 }
 

@@ -133,6 +133,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     const TapeFile::Rows& rows() const;
 
   protected:
+    // Tab and Shift+Tab go round the list and the buttons.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -6,9 +6,11 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 #include "tape_list_accessible.h"
 #include "tape_model.h"
+#include "toolkit/focus_frame.h"
 
 namespace Gui {
 
@@ -195,6 +197,27 @@ void TapeList::paintEvent(QPaintEvent* event) {
     const int below = std::max(area.top(), CellRect(rows, 0).top());
     if (below <= area.bottom())
         painter.fillRect(QRect(area.left(), below, area.width(), area.bottom() + 1 - below), kTapePaper);
+    if (hasFocus()) {
+        const QModelIndex current = currentIndex();
+        const QRect row =
+            current.isValid() ? CellRect(current.row(), 0).united(CellRect(current.row(), 1)) : QRect();
+        FocusFrame::Draw(painter, viewport()->rect(), row, kTapePaper, palette());
+    }
+}
+
+void TapeList::focusInEvent(QFocusEvent* event) {
+    QAbstractItemView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TapeList::focusOutEvent(QFocusEvent* event) {
+    QAbstractItemView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TapeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QAbstractItemView::currentChanged(current, previous);
+    viewport()->update();
 }
 
 void TapeList::FollowNewest() {
@@ -223,6 +246,19 @@ void TapeList::QueueCatchUp() {
 void TapeList::CatchUp() {
     catchUpQueued_ = false;
     updateGeometries();
+    if (std::exchange(rowsToTell_, false) && QAccessible::isActive())
+        TellNewestRow();
+}
+
+void TapeList::TellNewestRow() {
+    // As a new child of the table: its display text, which a reader can
+    // read out.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+    if (QAccessibleInterface* newest = cells != nullptr ? cells->cellAt(RowCount() - 1, 1) : nullptr) {
+        QAccessibleEvent created(newest, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&created);
+    }
 }
 
 void TapeList::updateGeometries() {
@@ -265,6 +301,10 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
 // The base class's work here (editors, rows fetched later) does not apply:
 // the rows are all there and none is edited.
 void TapeList::rowsInserted(const QModelIndex&, int start, int) {
+    // The newest row is told to a screen reader once the view has told it of
+    // the rows (its own handler does) and the burst of rows has ended.
+    if (QAccessible::isActive())
+        rowsToTell_ = true;
     QueueCatchUp();
     // A row added within the rows shown is painted; one below them is not
     // in view until the list scrolls.

@@ -48,6 +48,11 @@ class TapeList : public QAbstractItemView {
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // The focus frame comes and goes with the focus, and the current row's
+    // outline with the row.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:
     int RowCount() const;
@@ -58,11 +63,15 @@ class TapeList : public QAbstractItemView {
     int RowAtY(int y) const;
     QRect CellRect(int row, int column) const;
     void QueueCatchUp();
+    // Tells a running screen reader of the newest row.
+    void TellNewestRow();
     // Brings the scroll bar to the rows and to the top row.
     void CatchUp();
 
     int top_ = 0; // the row at the top; the scroll bar's value once caught up
     bool catchUpQueued_ = false;
+    // Rows were printed while a screen reader listened, not yet told.
+    bool rowsToTell_ = false;
 };
 
 } // namespace Gui

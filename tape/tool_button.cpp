@@ -1,13 +1,79 @@
 #include "tool_button.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 #include "tape/tape_sound.h"
+#include "toolkit/readable_text.h"
 
 namespace Gui {
+
+namespace {
+
+// What a screen reader learns of a button: its caption for a name, what it
+// does for a description, and a press action (a toggle for Trace).
+class ToolButtonAccessible final : public QAccessibleWidget {
+  public:
+    explicit ToolButtonAccessible(buToolMaster* button)
+        : QAccessibleWidget(button, button->toggles ? QAccessible::CheckBox : QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return Button()->bSelect ? Button()->TitleSelected : Button()->TitleNormal;
+        case QAccessible::Description:
+            return Button()->Speak;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (Button()->toggles) {
+            state.checkable = true;
+            state.checked = Button()->bSelect;
+        }
+        state.pressed = Button()->down;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {Button()->toggles ? toggleAction() : pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if ((action == pressAction() || action == toggleAction()) && Button()->isEnabled())
+            Button()->Click();
+    }
+
+  private:
+    buToolMaster* Button() const { return static_cast<buToolMaster*>(widget()); }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String(buToolMaster::staticMetaObject.className())) {
+        if (auto* button = qobject_cast<buToolMaster*>(object))
+            return new ToolButtonAccessible(button);
+    }
+    return nullptr;
+}
+
+// The button's face, where no picture draws it.
+constexpr QColor kFace(30, 30, 30);
+
+bool PressesButton(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier && (event.key() == Qt::Key_Space || event.key() == Qt::Key_Return ||
+                                      event.key() == Qt::Key_Enter || event.key() == Qt::Key_Select);
+}
+
+} // namespace
 
 ToolButtonGeometry ToolButtonLayout(int width, int height, int captionWidth) {
     ToolButtonGeometry g;
@@ -21,8 +87,12 @@ ToolButtonGeometry ToolButtonLayout(int width, int height, int captionWidth) {
 }
 
 buToolMaster::buToolMaster(QWidget* parent) : QWidget(parent) {
+    static const bool accessible = (QAccessible::installFactory(&Factory), true);
+    Q_UNUSED(accessible);
     resize(100, 30);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab inside the tape panel, never by a click: a click
+    // leaves the keyboard with the calculator.
+    setFocusPolicy(Qt::TabFocus);
     // The pointing hand while the pointer is over the button, the arrow again
     // when it leaves.
     setCursor(Qt::PointingHandCursor);
@@ -50,13 +120,25 @@ void buToolMaster::paintEvent(QPaintEvent*) {
         // No picture yet: a plain face, so the button is still seen.
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QColor(160, 160, 160));
-        p.setBrush(bSelect ? QColor(40, 120, 40) : QColor(30, 30, 30));
+        p.setBrush(bSelect ? QColor(40, 120, 40) : kFace);
         p.drawRoundedRect(QRectF(0.5, 0.5, w - 1.0, 29.0), 5, 5);
         p.setRenderHint(QPainter::Antialiasing, false);
     }
 
     p.setPen(captionColor);
     p.drawText(g.baseline, caption);
+
+    if (hasFocus()) {
+        // The focus: a ring inside the edge in the desktop's highlight, as
+        // near as it stands out from the dark face of the button.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(
+            ReadableText::InkOn(palette().color(QPalette::Highlight), kFace, ReadableText::kMarkContrast),
+            2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1.5, 1.5, w - 3.0, h - 3.0), 5, 5);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
 
     if (down && isEnabled()) {
         // Each corner is rounded by an ellipse 10 wide and 10 high.
@@ -99,7 +181,54 @@ void buToolMaster::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void buToolMaster::leaveEvent(QEvent*) {
-    Event_MouseExit();
+    if (keyDown_ == 0)
+        Event_MouseExit();
+}
+
+void buToolMaster::Click() {
+    if (MouseDown && MouseDown(0, 0))
+        Event_MouseUp();
+}
+
+void buToolMaster::keyPressEvent(QKeyEvent* event) {
+    if (!PressesButton(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || keyDown_ != 0)
+        return; // one press however long the key is held
+    keyDown_ = event->key();
+    releaseWanted_ = MouseDown && MouseDown(0, 0);
+}
+
+void buToolMaster::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() != keyDown_ || keyDown_ == 0) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    keyDown_ = 0;
+    if (std::exchange(releaseWanted_, false))
+        Event_MouseUp();
+}
+
+void buToolMaster::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void buToolMaster::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    // A key held when the focus leaves never sends its release here.
+    if (keyDown_ != 0) {
+        keyDown_ = 0;
+        if (std::exchange(releaseWanted_, false))
+            Event_MouseUp();
+    }
+    update();
 }
 
 } // namespace Gui

@@ -37,10 +37,13 @@ class buToolMaster : public QWidget {
     explicit buToolMaster(QWidget* parent = nullptr);
 
     bool bSelect = false; // lit: draws pSelected, TitleSelected, TitleColorSelected
+    // A button lit while its setting is on (Trace): a reader hears it as
+    // a toggle, checked while lit.
+    bool toggles = false;
     QString TitleNormal;
     QPixmap pNormal;
     QPixmap pSelected;
-    QString Speak; // spoken name; nothing reads it yet
+    QString Speak; // what the button does, in words: a screen reader's description of it
     QColor TitleColorNormal = Qt::black;
     QColor TitleColorSelected = Qt::black;
     bool down = false; // held: the dark overlay is drawn
@@ -53,6 +56,9 @@ class buToolMaster : public QWidget {
 
     void Event_MouseExit();
     void Event_MouseUp();
+    // A press and release as a click makes them, from the keyboard or a
+    // screen reader.
+    void Click();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,9 +66,16 @@ class buToolMaster : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Space, Return and Enter press the button that has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     bool releaseWanted_ = false;
+    // The key that pressed the button, until its release.
+    int keyDown_ = 0;
 };
 
 } // namespace Gui

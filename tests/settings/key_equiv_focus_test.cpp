@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 
 #include "settings/key_equiv_container.h"
@@ -212,6 +213,79 @@ TEST_F(KeyEquivFocusTest, ClearKeyClearsTheChosenFieldByClickOrBySpace) {
     EXPECT_EQ(Field(12)->text(), "i");
     EXPECT_EQ(KeyOf('i'), 12);
     EXPECT_EQ(log.tags[12], "(untouched)");
+}
+
+// Alt+C, pressed in a field however the keyboard reached it, clears that
+// field's key and no other, and leaves the focus there; Alt+C is no
+// character, so no key can be given it.
+struct ClearCase {
+    const char* rule;
+    std::function<void(KeyEquivFocusTest&)> reach;
+    int field;
+};
+
+class KeyEquivClearByKey : public KeyEquivFocusTest, public testing::WithParamInterface<ClearCase> {
+  public:
+    using KeyEquivFocusTest::Click;
+    using KeyEquivFocusTest::Field;
+};
+
+TEST_P(KeyEquivClearByKey, AltCInAFieldClearsThatFieldAlone) {
+    const ClearCase& c = GetParam();
+    c.reach(*this);
+    ASSERT_TRUE(Field(c.field)->hasFocus());
+    QStringList before;
+    for (int index = 0; index < 39; ++index) {
+        before << Field(index)->text();
+    }
+    ASSERT_FALSE(before[c.field].isEmpty());
+    const size_t keys = keyAsciiEquiv->size();
+    Type(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Field(c.field)->text().isEmpty(); }));
+    EXPECT_EQ(keyAsciiEquiv->size(), keys - 1);
+    EXPECT_EQ(log.tags[c.field], "");
+    for (int index = 0; index < 39; ++index) {
+        if (index != c.field) {
+            EXPECT_EQ(Field(index)->text(), before[index]) << index;
+        }
+    }
+    EXPECT_TRUE(Field(c.field)->hasFocus());
+    EXPECT_EQ(Editor()->keyIdx(), c.field);
+    EXPECT_TRUE(MarkFrames(c.field));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyEquivClearByKey,
+    testing::Values(
+        ClearCase{"reached with Tab past other fields",
+                  [](KeyEquivFocusTest&) {
+                      auto* window = qobject_cast<SettingsWindow*>(QApplication::activeWindow());
+                      window->kbdEquiv()->ClrClear()->setFocus(Qt::TabFocusReason);
+                      for (int step = 0; step < 3; ++step) {
+                          Type(Qt::Key_Tab);
+                      }
+                  },
+                  0},
+        ClearCase{"reached with Shift+Tab",
+                  [](KeyEquivFocusTest&) {
+                      auto* window = qobject_cast<SettingsWindow*>(QApplication::activeWindow());
+                      window->kbdEquiv()->efT(0)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_Backtab, Qt::ShiftModifier);
+                  },
+                  28},
+        ClearCase{"clicked",
+                  [](KeyEquivFocusTest& test) { static_cast<KeyEquivClearByKey&>(test).Click(12); }, 12}),
+    NamedByRule{});
+
+TEST_F(KeyEquivFocusTest, TheFocusShowsFromTheStart) {
+    // The style draws a focus frame only where the window says the
+    // keyboard moves the focus: so it does from the moment it opens.
+    QComboBox* first = window->Popup(SettingsChoices::Popup::NumFormat);
+    ASSERT_TRUE(first->hasFocus());
+    QStyleOptionComboBox option;
+    option.initFrom(first);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
 }
 
 } // namespace

@@ -113,7 +113,8 @@ QString TextOf(const QWidget* control) {
         return box->title();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        return button->text();
+        // As it reads: the mark of a mnemonic is not shown.
+        return QString(button->text()).remove(QLatin1Char('&'));
     }
     const auto* label = qobject_cast<const QLabel*>(control);
     return label != nullptr ? label->text() : QString();

@@ -109,7 +109,9 @@ QRect FreeInk(QFont font, const QString& text, const QWidget* like) {
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(image.rect(), Qt::AlignCenter, text);
+        // A button draws its mnemonic's mark as an underline.
+        const int mnemonic = qobject_cast<const QAbstractButton*>(like) != nullptr ? Qt::TextShowMnemonic : 0;
+        painter.drawText(image.rect(), Qt::AlignCenter | mnemonic, text);
     }
 
     QRect box;

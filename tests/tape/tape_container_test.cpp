@@ -211,7 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TapePanelTest, StartsHiddenAndTakesNoFocus) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(panel->lbList()->focusPolicy(), Qt::NoFocus);
+    // The list and the buttons are reached with the keyboard alone: a click
+    // leaves the focus with the calculator.
+    for (QWidget* control :
+         {static_cast<QWidget*>(panel->lbList()), static_cast<QWidget*>(panel->buPrintDsp()),
+          static_cast<QWidget*>(panel->buTrace()), static_cast<QWidget*>(panel->buCopy()),
+          static_cast<QWidget*>(panel->buClear())}) {
+        EXPECT_EQ(control->focusPolicy(), Qt::TabFocus);
+    }
     EXPECT_EQ(panel->lblKeystroke()->text(), QStringLiteral("Keystroke"));
     EXPECT_EQ(panel->buTrace()->TitleNormal, QStringLiteral("Trace"));
 }

@@ -1,0 +1,138 @@
+#include "panel_focus.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
+#include "toolkit/focus_cycle.h"
+
+namespace Shell {
+
+namespace {
+
+QShortcut* MakeShortcut(QWidget* window, QKeySequence keys, std::function<void()> act) {
+    auto* shortcut = new QShortcut(keys, window);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, window, std::move(act));
+    return shortcut;
+}
+
+} // namespace
+
+PanelFocus::PanelFocus(QWidget* window, Parts parts)
+    : QObject(window), window_(window), parts_(std::move(parts)) {
+    MakeShortcut(window, QKeySequence(Qt::Key_F6), [this] { Cycle(true); });
+    MakeShortcut(window, QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { Cycle(false); });
+    MakeShortcut(window, QKeySequence(Qt::Key_Menu), [this] { OpenMenu(); });
+    MakeShortcut(window, QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { OpenMenu(); });
+    // Escape is a character the calculator may be given: it leaves a panel
+    // only while the focus is in one.
+    escape_ = MakeShortcut(window, QKeySequence(Qt::Key_Escape), [this] { BackToCalculator(); });
+    escape_->setEnabled(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+QList<QWidget*> PanelFocus::ShownPanels() const {
+    QList<QWidget*> shown;
+    for (QWidget* panel : parts_.panels()) {
+        if (panel != nullptr && panel->isVisible() && panel->window() == window_)
+            shown.append(panel);
+    }
+    return shown;
+}
+
+QWidget* PanelFocus::PanelOf(const QWidget* widget) const {
+    if (widget == nullptr)
+        return nullptr;
+    for (QWidget* panel : ShownPanels()) {
+        if (panel->isAncestorOf(widget))
+            return panel;
+    }
+    return nullptr;
+}
+
+bool PanelFocus::MayHold(const QWidget* widget) const {
+    return PanelOf(widget) != nullptr;
+}
+
+void PanelFocus::FocusChanged(QWidget* now) {
+    QWidget* panel = now != nullptr && now->window() == window_ ? PanelOf(now) : nullptr;
+    escape_->setEnabled(panel != nullptr);
+    if (panel == nullptr)
+        return;
+    bool known = false;
+    for (auto& [owner, control] : last_) {
+        if (owner == panel) {
+            control = now;
+            known = true;
+        }
+    }
+    if (!known) {
+        last_.append(qMakePair(QPointer<QWidget>(panel), QPointer<QWidget>(now)));
+        // A panel hidden with the focus in it hands the focus back.
+        panel->installEventFilter(this);
+    }
+}
+
+bool PanelFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide) {
+        const auto* panel = static_cast<QWidget*>(watched);
+        if (panel->isAncestorOf(window_->focusWidget()))
+            BackToCalculator();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelFocus::Cycle(bool forward) {
+    QWidget* capture = parts_.capture();
+    const QList<QWidget*> panels = ShownPanels();
+    // The calculator first, then the panels.
+    const qsizetype parts = panels.size() + 1;
+    qsizetype at = 0;
+    if (QWidget* panel = PanelOf(window_->focusWidget()))
+        at = panels.indexOf(panel) + 1;
+    for (qsizetype step = 1; step <= parts; ++step) {
+        const qsizetype to = (at + (forward ? step : parts - step)) % parts;
+        if (to == 0) {
+            BackToCalculator();
+            return;
+        }
+        QWidget* panel = panels[to - 1];
+        QWidget* control = nullptr;
+        for (const auto& [owner, last] : last_) {
+            if (owner == panel && last != nullptr && last->isVisibleTo(panel) && last->isEnabled())
+                control = last;
+        }
+        if (control == nullptr)
+            control = FocusCycle::First(panel);
+        if (control != nullptr) {
+            control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+    if (capture != nullptr)
+        capture->setFocus(Qt::OtherFocusReason);
+}
+
+void PanelFocus::OpenMenu() {
+    QWidget* focused = window_->focusWidget();
+    if (focused == nullptr || focused == parts_.capture()) {
+        if (parts_.displayMenu)
+            parts_.displayMenu();
+        return;
+    }
+    // A panel's control opens its own menu, where it has one.
+    const QRect area = focused->rect();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, area.center(), focused->mapToGlobal(area.center()));
+    QApplication::sendEvent(focused, &menu);
+}
+
+void PanelFocus::BackToCalculator() {
+    if (QWidget* capture = parts_.capture())
+        capture->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace Shell

@@ -1,0 +1,162 @@
+// The keyboard's way round the main window: F6 and Shift+F6 among the
+// calculator, the paper tape and the memory panel, Tab within a panel,
+// Escape back to the calculator, the Menu key and Shift+F10 to the menu of
+// the part with the focus; typed keys go on reaching the calculator.
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/calculator.h"
+#include "engine/settings_vars.h"
+#include "memory_panel/memory_container.h"
+#include "memory_panel/memory_menu.h"
+#include "panel/calc_container.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "tape/tape_container.h"
+#include "tape/tape_list.h"
+#include "tape/tool_button.h"
+
+namespace {
+
+class RecordingPresenter final : public Gui::MenuPresenter {
+  public:
+    std::vector<std::vector<std::string>>* shown;
+    explicit RecordingPresenter(std::vector<std::vector<std::string>>* record) : shown(record) {}
+    void Present(QWidget*, const std::vector<std::string>& items,
+                 std::function<void(const std::string&)>) override {
+        shown->push_back(items);
+    }
+};
+
+class RecordingDisplayMenu final : public Gui::DisplayMenu {
+  public:
+    int* opened;
+    explicit RecordingDisplayMenu(int* count) : opened(count) {}
+    void Open(const QPoint&, std::function<void(const QString&)>) override { ++*opened; }
+};
+
+class PanelFocusTest : public ShellTest {
+  protected:
+    Gui::TapeContainer* tape = nullptr;
+    Gui::MemoryContainer* mem = nullptr;
+    std::vector<std::vector<std::string>> memMenus;
+    int displayMenus = 0;
+
+    void StartWithPanels() {
+        Start();
+        Item("mViewTape")->trigger();
+        Item("mViewMem")->trigger();
+        tape = qobject_cast<Gui::TapeContainer*>(hosted->TapePanel());
+        mem = qobject_cast<Gui::MemoryContainer*>(hosted->MemoryPanel());
+        ASSERT_TRUE(tape != nullptr && mem != nullptr);
+        ASSERT_TRUE(tape->isVisible() && mem->isVisible());
+        mem->SetMenuPresenter(std::make_unique<RecordingPresenter>(&memMenus));
+        Gui::CalcContainer::getInstance()->SetDisplayMenu(
+            std::make_unique<RecordingDisplayMenu>(&displayMenus));
+        QMainWindow* window = events->mainWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hosted->KeyCapture()->hasFocus(); }));
+    }
+
+    // A key as a user types it: into whatever holds the focus.
+    static void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+};
+
+TEST_F(PanelFocusTest, F6TabAndEscapeMoveAmongTheParts) {
+    StartWithPanels();
+    QWidget* capture = hosted->KeyCapture();
+    struct Step {
+        const char* rule;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    };
+    const Step steps[] = {
+        {"F6 from the calculator: the tape's list", Qt::Key_F6, Qt::NoModifier, tape->lbList()},
+        {"Tab in the tape: Print", Qt::Key_Tab, Qt::NoModifier, tape->buPrintDsp()},
+        {"then Trace", Qt::Key_Tab, Qt::NoModifier, tape->buTrace()},
+        {"then Copy", Qt::Key_Tab, Qt::NoModifier, tape->buCopy()},
+        {"then Clear", Qt::Key_Tab, Qt::NoModifier, tape->buClear()},
+        {"Tab goes round within the tape", Qt::Key_Tab, Qt::NoModifier, tape->lbList()},
+        {"Shift+Tab goes back round", Qt::Key_Backtab, Qt::ShiftModifier, tape->buClear()},
+        {"F6 from the tape: the memory panel's program list", Qt::Key_F6, Qt::NoModifier, mem->lbPrg()},
+        {"Tab in the memory panel: the stack list", Qt::Key_Tab, Qt::NoModifier, mem->lbStk()},
+        {"then the financial list", Qt::Key_Tab, Qt::NoModifier, mem->lbFin()},
+        {"then the register list", Qt::Key_Tab, Qt::NoModifier, mem->lbReg()},
+        {"Escape: back to the calculator", Qt::Key_Escape, Qt::NoModifier, capture},
+        {"Shift+F6 from the calculator: the memory panel, where it was left", Qt::Key_F6, Qt::ShiftModifier,
+         mem->lbReg()},
+        {"Shift+F6: the tape, where it was left", Qt::Key_F6, Qt::ShiftModifier, tape->buClear()},
+        {"Shift+F6: the calculator", Qt::Key_F6, Qt::ShiftModifier, capture},
+    };
+    for (const Step& step : steps) {
+        Type(step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.rule;
+    }
+}
+
+TEST_F(PanelFocusTest, KeysInAPanelActThereAndTheCalculatorGetsThemBack) {
+    StartWithPanels();
+    const bool trace = Settings_Vars::bTrace;
+    Type(Qt::Key_F6);
+    Type(Qt::Key_Tab);
+    Type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tape->buTrace());
+    Type(Qt::Key_Space);
+    EXPECT_EQ(Settings_Vars::bTrace, !trace);
+    EXPECT_EQ(tape->buTrace()->bSelect, !trace);
+
+    // Escape in a panel is the way back, not a calculator key; once there,
+    // digits reach the calculator again.
+    Type(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), hosted->KeyCapture());
+    Type(Qt::Key_4);
+    Type(Qt::Key_2);
+    EXPECT_EQ(Gui::CalcContainer::getInstance()->DisplayText(), QStringLiteral("42."));
+}
+
+TEST_F(PanelFocusTest, MenuKeyOpensTheMenuOfThePartWithTheFocus) {
+    StartWithPanels();
+    Type(Qt::Key_Menu);
+    EXPECT_EQ(displayMenus, 1);
+    Type(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(displayMenus, 2);
+    EXPECT_TRUE(memMenus.empty());
+
+    // In the stack list the Menu key opens the menu of the current row,
+    // highlighted as a click would, also when pressed again on that row.
+    Type(Qt::Key_F6);
+    Type(Qt::Key_F6);
+    Type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), mem->lbStk());
+    mem->lbStk()->setCurrentIndex(mem->lbStk()->model()->index(3, 0));
+    Type(Qt::Key_Menu);
+    ASSERT_EQ(memMenus.size(), 1u);
+    EXPECT_EQ(mem->HighlightedRow(MemoryEdits::List::Stack), 3);
+    Type(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(memMenus.size(), 2u);
+    EXPECT_EQ(mem->HighlightedRow(MemoryEdits::List::Stack), 3);
+    // The list keeps the focus for the menu's close.
+    EXPECT_EQ(QApplication::focusWidget(), mem->lbStk());
+    EXPECT_EQ(displayMenus, 2);
+}
+
+TEST_F(PanelFocusTest, APanelHiddenWithTheFocusGivesItBack) {
+    StartWithPanels();
+    Type(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), tape->lbList());
+    Item("mViewTape")->trigger();
+    ASSERT_FALSE(tape->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == hosted->KeyCapture(); }));
+}
+
+} // namespace
