@@ -17,6 +17,7 @@
 
 #include "shell/app_run.h"
 #include "shell/keyboard_capture.h"
+#include "shown_capture.h"
 
 namespace {
 
@@ -27,17 +28,8 @@ Gui::SpeechEngine* NoSynthesizer() {
     return nullptr;
 }
 
-Gui::KeyboardCapture* Capture() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* capture = window->findChild<Gui::KeyboardCapture*>();
-            capture != nullptr && capture->isVisible())
-            return capture;
-    }
-    return nullptr;
-}
-
 void TypeOnceShown() {
-    Gui::KeyboardCapture* capture = Capture();
+    Gui::KeyboardCapture* capture = ShownCapture();
     if (capture == nullptr) {
         QTimer::singleShot(10, qApp, &TypeOnceShown);
         return;

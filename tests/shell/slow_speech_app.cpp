@@ -27,6 +27,7 @@
 
 #include "shell/app_run.h"
 #include "shell/keyboard_capture.h"
+#include "shown_capture.h"
 
 namespace {
 
@@ -84,15 +85,6 @@ Gui::SpeechEngine* ReadyLockedSynthesizer() {
     return new ReadyEngine;
 }
 
-Gui::KeyboardCapture* Capture() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* capture = window->findChild<Gui::KeyboardCapture*>();
-            capture != nullptr && capture->isVisible())
-            return capture;
-    }
-    return nullptr;
-}
-
 void Quit(Gui::KeyboardCapture* capture) {
     if (!inPlace) {
         QTimer::singleShot(10, capture, [capture] { Quit(capture); });
@@ -105,7 +97,7 @@ void Quit(Gui::KeyboardCapture* capture) {
 }
 
 void TypeOnceShown() {
-    Gui::KeyboardCapture* capture = Capture();
+    Gui::KeyboardCapture* capture = ShownCapture();
     if (capture == nullptr) {
         QTimer::singleShot(10, qApp, &TypeOnceShown);
         return;
