@@ -178,6 +178,12 @@ void MainWindow::Open() {
     KeepFocusOnCapture();
 }
 
+MainWindow::~MainWindow() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    delete panelFocus_;
+    panelFocus_ = nullptr;
+}
+
 void MainWindow::KeepFocusOnCapture() {
     panelFocus_ = new PanelFocus(this, {[this] { return hosted_.KeyCapture(); },
                                         [this] {

@@ -25,6 +25,9 @@ class MainWindow final : public QMainWindow {
 
   public:
     explicit MainWindow(Hosted& hosted);
+    // Stops following the focus before the widgets go: their hiding moves
+    // the focus, and nothing of this window may answer it then.
+    ~MainWindow() override;
 
     // The opening: the scale held within 0.25..1, the window sized to the
     // calculator area and centred in the available area of the main screen,
