@@ -63,10 +63,10 @@ std::optional<Target> Find(std::string_view name) {
     element = element.substr(0, element.find('-'));
     if (group == "Stk") {
         constexpr std::array<std::string_view, Calculator::kStackSize> kCells{"LX", "X", "Y", "Z", "T"};
-        const auto* cell = std::find(kCells.begin(), kCells.end(), element);
         if (element == "LIFT") {
             return Target{{}, &Calculator::bLift};
         }
+        const auto* cell = std::find(kCells.begin(), kCells.end(), element);
         if (cell == kCells.end()) {
             return std::nullopt;
         }

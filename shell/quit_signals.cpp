@@ -74,7 +74,7 @@ void OnWatchdog(int) {
     sigset_t unblock;
     sigemptyset(&unblock);
     sigaddset(&unblock, signal);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(signal);
     _exit(128 + signal);
 }

@@ -240,10 +240,7 @@ void Rows::KeepFirst(std::size_t count) {
 }
 
 Row Rows::operator[](std::size_t i) const {
-    const auto after =
-        std::upper_bound(chunks_.begin(), chunks_.end(), i,
-                         [](std::size_t row, const Chunk& chunk) { return row < chunk.firstRow; });
-    std::size_t chunk = static_cast<std::size_t>(after - chunks_.begin()) - 1;
+    std::size_t chunk = 0;
     return At(i, chunk);
 }
 

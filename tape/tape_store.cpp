@@ -34,17 +34,6 @@ LoadStatus TapeStatus(GuardedFile::ReadResult::Status status) {
     return LoadStatus::Unreadable;
 }
 
-// What a valid line takes once read and written back: its first two fields,
-// a Tab and a line end, as TapeFile::ParseLine and Size::With count it,
-// without making the row.
-std::size_t WrittenBytes(std::string_view line) {
-    const std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos)
-        return line.size() + 1 + TapeFile::kLineEnd.size();
-    const std::string_view rest = line.substr(tab + 1);
-    return tab + 1 + std::min(rest.find('\t'), rest.size()) + TapeFile::kLineEnd.size();
-}
-
 } // namespace
 
 LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::stop_token stop) {
@@ -81,6 +70,8 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::
     // take the file past the limits are left out from the end, so that
     // every tape taken can be written and read back whole.
     const TapeFile::Limits limits{maxRows, static_cast<std::size_t>(std::max<qint64>(maxBytes, 0))};
+    if (TapeFile::SizeOf(rows).Within(limits))
+        return {std::move(rows), status};
     TapeFile::Size size;
     std::size_t fit = 0;
     for (const TapeFile::Row& row : rows) {
@@ -131,9 +122,9 @@ Appended Append(const QString& path, const TapeFile::Rows& rows, std::size_t fir
     TapeFile::Size size;
     bool unended = false;
     const auto take = [&size](std::string_view line) {
-        ++size.rows;
-        size.bytes +=
-            TapeFile::IsValidUtf8(line) ? WrittenBytes(line) : WrittenBytes(TapeFile::ValidUtf8(line));
+        // A row is only views into the line, so sizing it makes nothing.
+        size = TapeFile::IsValidUtf8(line) ? size.With(TapeFile::ParseLine(line))
+                                           : size.With(TapeFile::ParseLine(TapeFile::ValidUtf8(line)));
     };
     TapeFile::LineSplitter lines;
     lines.Feed(std::string_view(old.bytes.constData(), static_cast<std::size_t>(old.bytes.size())), take);
@@ -152,9 +143,10 @@ Appended Append(const QString& path, const TapeFile::Rows& rows, std::size_t fir
             continue;
         }
         size = with;
-        added += TapeFile::CellText(row.keys);
+        // The tape keeps each cell as it is written.
+        added += row.keys;
         added += '\t';
-        added += TapeFile::CellText(row.display);
+        added += row.display;
         added += TapeFile::kLineEnd;
     }
     if (added.empty() && old.status == Status::Read)
