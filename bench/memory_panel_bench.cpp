@@ -27,9 +27,9 @@
 #include "engine/startup.h"
 #include "memory_panel/memory_container.h"
 #include "panel/calc_container.h"
-#include "panel/design_table.h"
 #include "panel/panel_actions.h"
 #include "panel/panel_input.h"
+#include "pictures/design_table.h"
 
 namespace {
 

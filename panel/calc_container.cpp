@@ -7,9 +7,9 @@
 #include "engine/global_variables.h"
 #include "engine/panel_view.h"
 #include "engine/settings_vars.h"
-#include "panel/design_table.h"
-#include "panel/guarded.h"
 #include "panel/panel_accessible.h"
+#include "pictures/design_table.h"
+#include "toolkit/guarded.h"
 
 namespace Gui {
 

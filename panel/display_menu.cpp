@@ -8,8 +8,8 @@
 #include "engine/global_variables.h"
 #include "panel/calc_container.h"
 #include "panel/clipboard_number.h"
-#include "panel/guarded.h"
 #include "panel/paste_into_x.h"
+#include "toolkit/guarded.h"
 
 namespace Gui {
 

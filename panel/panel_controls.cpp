@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "engine/calculator.h"
-#include "panel/guarded.h"
 #include "panel/help_tags.h"
 #include "panel/panel_look.h"
+#include "toolkit/guarded.h"
 
 namespace Gui {
 

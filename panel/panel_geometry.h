@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "panel/design_table.h"
+#include "pictures/design_table.h"
 
 namespace PanelGeometry {
 

@@ -8,8 +8,8 @@
 #include "engine/keyboard.h"
 #include "engine/run.h"
 #include "engine/settings_vars.h"
-#include "panel/guarded.h"
 #include "panel/help_tags.h"
+#include "toolkit/guarded.h"
 
 namespace Gui {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "panel/design_table.h"
+#include "pictures/design_table.h"
 #include "pictures/pictures.h"
 
 namespace Gui {

@@ -13,17 +13,10 @@
 #include <QSize>
 #include <QString>
 
-#include <array>
 #include <span>
 #include <string_view>
 
 namespace Gui {
-
-// Every picture of the resource folder, by name.
-inline constexpr std::array<std::string_view, 30> kPictureNames = {
-    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
-    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
-    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
 
 // A picture's name as text: the stem of its file's name, and what a
 // placeholder or a report calls it.

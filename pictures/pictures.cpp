@@ -10,7 +10,7 @@
 #include <array>
 #include <utility>
 
-#include "panel/panel_geometry.h"
+#include "pictures/design_table.h"
 #include "toolkit/resources.h"
 
 namespace Gui {
@@ -76,7 +76,7 @@ struct PictureCache::Checks {
     std::vector<std::pair<std::string_view, PictureRead>> found;
 
     void Run() {
-        for (const std::string_view picture : kPictureNames) {
+        for (const std::string_view picture : Resources::kPictureNames) {
             if (PictureRead checked = CheckPicture(folder, picture); !checked.problem.isEmpty())
                 found.emplace_back(picture, std::move(checked));
         }
@@ -325,8 +325,7 @@ void PaintMissing(QPainter& painter, const QRectF& area, std::string_view name) 
 
 const QImage& MissingFrame() {
     static const QImage frame = [] {
-        QImage image(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight,
-                     QImage::Format_ARGB32_Premultiplied);
+        QImage image(PanelDesign::kWidth, PanelDesign::kFrameHeight, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(58, 58, 60));
         QPainter painter(&image);
         // The display window with the annunciator row below it: transparent

@@ -7,7 +7,7 @@
 
 #include "art.h"
 #include "legends.h"
-#include "panel/design_table.h"
+#include "pictures/design_table.h"
 
 namespace Art {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "engine/global_methods.h"
-#include "panel/guarded.h"
+#include "toolkit/guarded.h"
 
 namespace Gui {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "panel/calc_container.h"
-#include "panel/design_table.h"
+#include "pictures/design_table.h"
 
 namespace Gui {
 

@@ -1,7 +1,7 @@
 #include "tape_sound.h"
 
 #include "engine/global_methods.h"
-#include "panel/guarded.h"
+#include "toolkit/guarded.h"
 
 namespace Gui {
 

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "pictures/picture_files.h"
-
 // Set by the build: the install's folder of executables (relative to the
 // prefix, or absolute), where it puts the resource folder and the plug-in,
 // relative to that folder, and the plug-in's file name.
@@ -43,12 +41,11 @@ QStringList Candidates(const QString& exeDir, const QString& beside, const QStri
 // How many of the application's pictures `folder` holds.
 int PicturesIn(const QString& folder) {
     const QDir dir(folder);
-    return static_cast<int>(
-        std::count_if(Gui::kPictureNames.begin(), Gui::kPictureNames.end(), [&](auto name) {
-            const QString bare = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-            return QFileInfo::exists(dir.filePath(bare + QStringLiteral(".bmp"))) ||
-                   QFileInfo::exists(dir.filePath(bare + QStringLiteral(".png")));
-        }));
+    return static_cast<int>(std::count_if(kPictureNames.begin(), kPictureNames.end(), [&](auto name) {
+        const QString bare = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        return QFileInfo::exists(dir.filePath(bare + QStringLiteral(".bmp"))) ||
+               QFileInfo::exists(dir.filePath(bare + QStringLiteral(".png")));
+    }));
 }
 
 // The running executable's resource folder and plug-in, looked for once.
@@ -87,7 +84,7 @@ Lookup FindFolder(const QString& exeDir) {
     QString some;
     for (const QString& candidate : lookup.tried) {
         const int pictures = PicturesIn(candidate);
-        if (pictures == static_cast<int>(Gui::kPictureNames.size())) {
+        if (pictures == static_cast<int>(kPictureNames.size())) {
             lookup.found = candidate;
             return lookup;
         }

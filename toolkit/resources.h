@@ -9,7 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <string_view>
+
 namespace Resources {
+
+// Every picture of the resource folder, by name.
+inline constexpr std::array<std::string_view, 30> kPictureNames = {
+    "d00",    "d01",   "d02",    "d03",    "d04",   "d05",   "d06",   "d07",   "d08",     "d09",
+    "dpoint", "dcoma", "dminus", "cBlank", "cE",    "ciu",   "cnu",   "cP",    "cru",     "cuu",
+    "cod",    "crd",   "DspFrm", "KxCxN",  "KxCxF", "KxCxG", "KxDxN", "KxDxG", "buBlack", "buGreen"};
 
 // What a look for the resource folder or the plug-in found.
 struct Lookup {

@@ -32,10 +32,10 @@
 #include "engine/stack_keys.h"
 #include "engine/tvm_brain.h"
 #include "panel/calc_container.h"
-#include "panel/guarded.h"
 #include "panel/panel_geometry.h"
 #include "pictures/pictures.h"
 #include "support/screen_grab.h"
+#include "toolkit/guarded.h"
 #include "toolkit/resources.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "panel/design_table.h"
 #include "panel/panel_geometry.h"
+#include "pictures/design_table.h"
 
 using PanelDesign::Rect;
 

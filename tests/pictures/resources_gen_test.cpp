@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "panel/design_table.h"
 #include "pictures/bitmap_file.h"
+#include "pictures/design_table.h"
 #include "toolkit/resources.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine_fixture.h"
 #include "panel/calc_container.h"
-#include "panel/design_table.h"
+#include "pictures/design_table.h"
 #include "settings/key_equiv_container.h"
 #include "settings/panel_settings_host.h"
 #include "settings/settings_window.h"

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "pictures/picture_files.h"
 #include "rule_name.h"
 #include "services/sounds.h"
 #include "toolkit/resources.h"
@@ -138,7 +137,7 @@ TEST_P(ResourceLayout, FindsTheFirstCandidateThatIsThere) {
     for (const QString& file : c.files)
         make(file);
     for (const QString& folder : c.pictured) {
-        for (const std::string_view name : Gui::kPictureNames)
+        for (const std::string_view name : Resources::kPictureNames)
             make(folder + "/" + QString::fromLatin1(name.data(), qsizetype(name.size())) + ".bmp");
     }
     for (const QString& folder : c.partly)

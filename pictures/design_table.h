@@ -1,8 +1,8 @@
 // The calculator panel's design: where each control lies in the panel's
 // 2400 x 1400 design space (x to the right, y downwards; one unit is one
 // pixel at scale 1). Kept as plain data, free of any toolkit, so that the
-// panel, the key-equivalents editor and the picture generator all place
-// things from this one table.
+// panel, the key faces, the key-equivalents editor and the picture generator
+// all place things from this one table.
 #pragma once
 
 #include <array>
