@@ -9,7 +9,7 @@
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
 #include "engine/tvm_brain.h"
-#include "json_escape.h"
+#include "toolkit/json_escape.h"
 
 namespace MemoryFile {
 

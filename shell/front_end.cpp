@@ -47,7 +47,7 @@ struct FrontEnd::Panels {
     QPointer<Gui::CalcContainer> calc;
     QPointer<Gui::TapeContainer> tape;
     QPointer<Gui::MemoryContainer> mem;
-    QPointer<Gui::KeyboardCapture> capture;
+    QPointer<KeyboardCapture> capture;
     // Where the tape and memory panels go; null until the window says.
     QPointer<QWidget> host;
     // What the settings window changes on the panel and the main window.
@@ -85,15 +85,14 @@ void FrontEnd::CreatePanels() {
     panels_->calc = Gui::CalcContainer::getInstance();
     panels_->calc->SetInput(
         std::make_unique<Gui::FrontPanelInput>(*panels_->calc, std::make_unique<ShellPanelActions>(*this)));
-    panels_->capture = new Gui::KeyboardCapture;
+    panels_->capture = new KeyboardCapture;
     Gui::PanelAccessible::ReadsDisplay(panels_->capture);
     panels_->capture->setAccessibleDescription(
         QStringLiteral("Typed keys press the calculator's keys. F6 moves to the paper tape and the memory "
                        "panel, Escape comes back; the Menu key opens the display's menu."));
-    QObject::connect(panels_->capture, &Gui::KeyboardCapture::keyDown, panels_->calc,
+    QObject::connect(panels_->capture, &KeyboardCapture::keyDown, panels_->calc,
                      &Gui::CalcContainer::kbdDown);
-    QObject::connect(panels_->capture, &Gui::KeyboardCapture::keyUp, panels_->calc,
-                     &Gui::CalcContainer::kbdUp);
+    QObject::connect(panels_->capture, &KeyboardCapture::keyUp, panels_->calc, &Gui::CalcContainer::kbdUp);
     Global_Variables::objCalc = panels_->calc;
     // After Defaults the panels shown and the menus' check marks follow the
     // reset flags at once.
@@ -125,7 +124,7 @@ QWidget* FrontEnd::TapePanel() {
 QWidget* FrontEnd::MemoryPanel() {
     if (panels_->mem == nullptr) {
         panels_->mem = Gui::MemoryContainer::getInstance();
-        QPointer<Gui::KeyboardCapture> capture = panels_->capture;
+        QPointer<KeyboardCapture> capture = panels_->capture;
         panels_->mem->SetHooks({
             [capture] {
                 if (capture) {

@@ -11,7 +11,7 @@
 #include "engine/key_dispatcher.h"
 #include "engine/typed_keys.h"
 
-namespace Gui {
+namespace Shell {
 
 namespace {
 
@@ -240,4 +240,4 @@ void KeyboardCapture::ReleaseHeld() {
     }
 }
 
-} // namespace Gui
+} // namespace Shell

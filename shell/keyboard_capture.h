@@ -30,7 +30,7 @@
 
 class QKeyEvent;
 
-namespace Gui {
+namespace Shell {
 
 class KeyboardCapture final : public QWidget {
     Q_OBJECT
@@ -112,4 +112,4 @@ class KeyboardCapture final : public QWidget {
     PressStage pressStage_ = PressStage::Idle;
 };
 
-} // namespace Gui
+} // namespace Shell

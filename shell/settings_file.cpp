@@ -9,7 +9,7 @@
 
 #include "engine/settings_apply.h"
 #include "engine/settings_vars.h"
-#include "json_text.h"
+#include "toolkit/json_text.h"
 
 namespace SettingsFile {
 

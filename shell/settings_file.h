@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "json_text.h"
+#include "toolkit/json_text.h"
 
 namespace SettingsFile {
 

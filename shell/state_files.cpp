@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "data_files.h"
-#include "memory_file.h"
+#include "machine_state_file.h"
 #include "settings_file.h"
 
 namespace StateFiles {
@@ -95,11 +95,11 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
         }
     }
 
-    const QString memoryPath = dir.filePath(QString::fromLatin1(MemoryFile::kFileName));
+    const QString memoryPath = dir.filePath(QString::fromLatin1(MachineStateFile::kFileName));
     const QString memoryLost = QStringLiteral("The calculator starts with a cleared memory.");
     if (const auto bytes =
             LoadOrNote(memoryPath, maxFileBytes, memoryLost, restored.keepMemory, restored.notes)) {
-        const MemoryFile::Outcome outcome = MemoryFile::Read(*bytes);
+        const MachineStateFile::Outcome outcome = MachineStateFile::Read(*bytes);
         if (!outcome.parsed) {
             restored.keepMemory = !KeepAndNote(memoryPath, memoryLost, outcome.error, restored.notes);
         } else if (!outcome.refused.isEmpty()) {
@@ -119,8 +119,9 @@ QStringList Save(const QString& folder, const Restored& restored) {
         failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why);
     }
     why.clear();
-    if (!restored.keepMemory && !DataFiles::Save(dir.filePath(QString::fromLatin1(MemoryFile::kFileName)),
-                                                 MemoryFile::Write(), &why)) {
+    if (!restored.keepMemory &&
+        !DataFiles::Save(dir.filePath(QString::fromLatin1(MachineStateFile::kFileName)),
+                         MachineStateFile::Write(), &why)) {
         failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
     }
     return failures;

@@ -45,7 +45,7 @@ class PanelInputTest : public EngineTest {
   protected:
     std::unique_ptr<Gui::CalcContainer> panel;
     Gui::FrontPanelInput* input = nullptr;
-    Gui::KeyboardCapture* capture = nullptr;
+    Shell::KeyboardCapture* capture = nullptr;
     ActionLog actions;
 
     void SetUp() override {
@@ -57,9 +57,10 @@ class PanelInputTest : public EngineTest {
             std::make_unique<Gui::FrontPanelInput>(*panel, std::make_unique<RecordingActions>(actions));
         input = owned.get();
         panel->SetInput(std::move(owned));
-        capture = new Gui::KeyboardCapture(panel.get());
-        QObject::connect(capture, &Gui::KeyboardCapture::keyDown, panel.get(), &Gui::CalcContainer::kbdDown);
-        QObject::connect(capture, &Gui::KeyboardCapture::keyUp, panel.get(), &Gui::CalcContainer::kbdUp);
+        capture = new Shell::KeyboardCapture(panel.get());
+        QObject::connect(capture, &Shell::KeyboardCapture::keyDown, panel.get(),
+                         &Gui::CalcContainer::kbdDown);
+        QObject::connect(capture, &Shell::KeyboardCapture::keyUp, panel.get(), &Gui::CalcContainer::kbdUp);
         Global_Variables::scrScale = 0.3;
         panel->resize(720, 420);
         panel->UpdateLayout();

@@ -132,9 +132,10 @@ TEST_F(SlowSynthesizerTest, ASynthesizerTakingSecondsToStartDelaysNoKey) {
     QueueSystem speaking(queue);
     Global_Variables::objSystem = &speaking;
 
-    Gui::KeyboardCapture capture;
+    Shell::KeyboardCapture capture;
     std::vector<int> pressed;
-    QObject::connect(&capture, &Gui::KeyboardCapture::keyDown, [&](int index) { pressed.push_back(index); });
+    QObject::connect(&capture, &Shell::KeyboardCapture::keyDown,
+                     [&](int index) { pressed.push_back(index); });
     const auto type = [&](Qt::Key key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(&capture, &press);

@@ -18,7 +18,7 @@ class KeyboardCaptureTest : public EngineTest {
   protected:
     QWidget window;
     QLineEdit* elsewhere = nullptr;
-    Gui::KeyboardCapture* capture = nullptr;
+    Shell::KeyboardCapture* capture = nullptr;
     std::vector<std::pair<char, int>> keys; // 'd' down, 'u' up, key index
 
     void SetUp() override {
@@ -26,11 +26,12 @@ class KeyboardCaptureTest : public EngineTest {
         auto* layout = new QVBoxLayout(&window);
         elsewhere = new QLineEdit; // somewhere Tab could move the focus to
         layout->addWidget(elsewhere);
-        capture = new Gui::KeyboardCapture;
+        capture = new Shell::KeyboardCapture;
         layout->addWidget(capture);
-        QObject::connect(capture, &Gui::KeyboardCapture::keyDown,
+        QObject::connect(capture, &Shell::KeyboardCapture::keyDown,
                          [this](int i) { keys.emplace_back('d', i); });
-        QObject::connect(capture, &Gui::KeyboardCapture::keyUp, [this](int i) { keys.emplace_back('u', i); });
+        QObject::connect(capture, &Shell::KeyboardCapture::keyUp,
+                         [this](int i) { keys.emplace_back('u', i); });
         window.show();
         capture->setFocus();
     }
@@ -294,7 +295,7 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
     for (const CaptureRow& row : rows) {
         SCOPED_TRACE(row.rule);
         EngineTest::SetUp();
-        Gui::KeyboardCapture rowCapture;
+        Shell::KeyboardCapture rowCapture;
         std::string emitted;
         bool takeFocus = false;
         bool fPending = false;
@@ -303,7 +304,7 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
         };
         // The panel's part: SST's press, and ENTER's after f, show a view
         // that the next release ends.
-        QObject::connect(&rowCapture, &Gui::KeyboardCapture::keyDown, [&](int index) {
+        QObject::connect(&rowCapture, &Shell::KeyboardCapture::keyDown, [&](int index) {
             log('d', index);
             const bool prefix = fPending && index == 30;
             fPending = index == 33 && !fPending;
@@ -313,7 +314,7 @@ TEST_F(KeyboardCaptureTest, PressesReleasesRepeatsAndFocusBecomeKeyDownsAndKeyUp
                 QApplication::sendEvent(&rowCapture, &out);
             }
         });
-        QObject::connect(&rowCapture, &Gui::KeyboardCapture::keyUp, [&](int index) {
+        QObject::connect(&rowCapture, &Shell::KeyboardCapture::keyUp, [&](int index) {
             log('u', index);
             Global_Variables::buUpEvent = false;
         });
@@ -350,7 +351,7 @@ TEST_F(KeyboardCaptureTest, KeysHeldWhenTheFocusLeavesAreLetGoAsTheirReleaseWoul
     ASSERT_TRUE(QTest::qWaitFor([&] { return capture->hasFocus(); }));
     // The press itself takes the focus away, as g ON does by opening the
     // settings window: the key is let go once its press is done.
-    const auto takeFocus = QObject::connect(capture, &Gui::KeyboardCapture::keyDown, capture, [this] {
+    const auto takeFocus = QObject::connect(capture, &Shell::KeyboardCapture::keyDown, capture, [this] {
         elsewhere->setFocus(Qt::OtherFocusReason);
         keys.emplace_back('D', -1);
     });

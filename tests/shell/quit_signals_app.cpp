@@ -29,7 +29,7 @@ Gui::SpeechEngine* NoSynthesizer() {
 }
 
 void TypeOnceShown() {
-    Gui::KeyboardCapture* capture = ShownCapture();
+    Shell::KeyboardCapture* capture = ShownCapture();
     if (capture == nullptr) {
         QTimer::singleShot(10, qApp, &TypeOnceShown);
         return;

@@ -7,9 +7,9 @@
 
 #include "shell/keyboard_capture.h"
 
-inline Gui::KeyboardCapture* ShownCapture() {
+inline Shell::KeyboardCapture* ShownCapture() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* capture = window->findChild<Gui::KeyboardCapture*>();
+        if (auto* capture = window->findChild<Shell::KeyboardCapture*>();
             capture != nullptr && capture->isVisible())
             return capture;
     }

@@ -85,7 +85,7 @@ Gui::SpeechEngine* ReadyLockedSynthesizer() {
     return new ReadyEngine;
 }
 
-void Quit(Gui::KeyboardCapture* capture) {
+void Quit(Shell::KeyboardCapture* capture) {
     if (!inPlace) {
         QTimer::singleShot(10, capture, [capture] { Quit(capture); });
         return;
@@ -97,7 +97,7 @@ void Quit(Gui::KeyboardCapture* capture) {
 }
 
 void TypeOnceShown() {
-    Gui::KeyboardCapture* capture = ShownCapture();
+    Shell::KeyboardCapture* capture = ShownCapture();
     if (capture == nullptr) {
         QTimer::singleShot(10, qApp, &TypeOnceShown);
         return;

@@ -20,7 +20,7 @@
 #include "engine/settings_vars.h"
 #include "engine/tvm_brain.h"
 #include "shell/data_files.h"
-#include "shell/memory_file.h"
+#include "shell/machine_state_file.h"
 #include "shell/settings_file.h"
 #include "shell/state_files.h"
 #include "support/file_size_limit.h"
@@ -64,7 +64,7 @@ class StateFilesTest : public ::testing::Test {
         Calculator::Stk[1] = 42.5;
         Calculator::StoReg[3] = 7;
         Calculator::PrgLst[1] = "36";
-        const QByteArray text = MemoryFile::Write();
+        const QByteArray text = MachineStateFile::Write();
         Calculator::InitMemory();
         return text;
     }
@@ -139,7 +139,7 @@ TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen
         for (const QString& kept : Kept()) {
             QFile::remove(QDir(folder.path()).filePath(kept));
         }
-        Put(MemoryFile::kFileName, c.bytes);
+        Put(MachineStateFile::kFileName, c.bytes);
         Reset();
         Calculator::StoReg[3] = 0;
         const StateFiles::Restored restored = StateFiles::Restore(folder.path(), kLimit);
@@ -155,7 +155,7 @@ TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen
 }
 
 TEST_F(StateFilesTest, AMemberOfTheWrongTypeStillRestoresTheRest) {
-    Put(MemoryFile::kFileName, R"({"Stk-X":"12","REG-03":7})");
+    Put(MachineStateFile::kFileName, R"({"Stk-X":"12","REG-03":7})");
     const StateFiles::Restored restored = StateFiles::Restore(folder.path());
     EXPECT_EQ(Calculator::StoReg[3], 7);
     EXPECT_EQ(Calculator::Stk[1], 0);
@@ -164,7 +164,7 @@ TEST_F(StateFilesTest, AMemberOfTheWrongTypeStillRestoresTheRest) {
 }
 
 TEST_F(StateFilesTest, ANaNIsRefusedLikeAWrongTypeWhileInfinityAndMinusZeroAreTaken) {
-    Put(MemoryFile::kFileName,
+    Put(MachineStateFile::kFileName,
         R"({"TYPE":"MEMORY","Stk-X":"NaN","Stk-Y":2,"REG-01":"NaN","Fin-PV":"Infinity","Stk-Z":"-0.0"})");
     const StateFiles::Restored restored = StateFiles::Restore(folder.path());
     EXPECT_EQ(Calculator::Stk[1], 0);
@@ -177,7 +177,8 @@ TEST_F(StateFilesTest, ANaNIsRefusedLikeAWrongTypeWhileInfinityAndMinusZeroAreTa
     EXPECT_TRUE(restored.notes[0].contains("REG-01"));
     // The next quit writes the cells as the numbers they now hold.
     EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
-    const QByteArray saved = Get(QDir(folder.path()).filePath(QString::fromLatin1(MemoryFile::kFileName)));
+    const QByteArray saved =
+        Get(QDir(folder.path()).filePath(QString::fromLatin1(MachineStateFile::kFileName)));
     EXPECT_FALSE(saved.contains("NaN")) << saved.toStdString();
     EXPECT_TRUE(saved.contains(R"("Stk-X":0.0)")) << saved.toStdString();
 }
@@ -213,7 +214,7 @@ TEST_F(StateFilesTest, ANumberNoDoubleHoldsIsPassedOverAndNamedWhileTheRestComes
         for (const QString& kept : Kept()) {
             QFile::remove(QDir(folder.path()).filePath(kept));
         }
-        Put(MemoryFile::kFileName, c.text);
+        Put(MachineStateFile::kFileName, c.text);
         Reset();
         const StateFiles::Restored restored = StateFiles::Restore(folder.path());
         EXPECT_EQ(Calculator::Stk[1], c.x);
@@ -281,7 +282,7 @@ TEST_F(StateFilesTest, AHostileSettingsFileNeverKeepsTheMachineStateFromLoading)
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toStdString());
         Put(SettingsFile::kFileName, bytes);
-        Put(MemoryFile::kFileName, GoodMemory());
+        Put(MachineStateFile::kFileName, GoodMemory());
         Reset();
         StateFiles::Restore(folder.path());
         EXPECT_EQ(Calculator::Stk[1], 42.5);
@@ -292,7 +293,7 @@ TEST_F(StateFilesTest, AHostileSettingsFileNeverKeepsTheMachineStateFromLoading)
 }
 
 TEST_F(StateFilesTest, WhatIsNotARegularFileIsRefusedUnopened) {
-    ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(MachineStateFile::kFileName));
     ASSERT_EQ(mkfifo(Path(SettingsFile::kFileName).toLocal8Bit().constData(), 0600), 0);
     // A pipe would block the start-up if it were opened.
     const StateFiles::Restored restored = StateFiles::Restore(folder.path());
@@ -314,10 +315,10 @@ TEST_F(StateFilesTest, AFailedSaveIsReportedAndTheOtherFileStillWritten) {
     EXPECT_EQ(Calculator::Stk[1], 9);
 
     ASSERT_TRUE(QDir(folder.path()).rmdir(SettingsFile::kFileName));
-    ASSERT_TRUE(QFile::remove(Path(MemoryFile::kFileName)));
-    ASSERT_TRUE(QDir(folder.path()).mkdir(MemoryFile::kFileName));
+    ASSERT_TRUE(QFile::remove(Path(MachineStateFile::kFileName)));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(MachineStateFile::kFileName));
     EXPECT_EQ(StateFiles::Save(folder.path(), {}),
-              QStringList{inTheWay("Error Saving 'Memory'", MemoryFile::kFileName)});
+              QStringList{inTheWay("Error Saving 'Memory'", MachineStateFile::kFileName)});
     EXPECT_TRUE(QFileInfo(Path(SettingsFile::kFileName)).isFile());
 }
 
@@ -327,7 +328,7 @@ TEST_F(StateFilesTest, ASaveThatRunsOutOfRoomIsReportedAndKeepsTheSavedState) {
     Calculator::Stk[1] = 9;
     ASSERT_TRUE(StateFiles::Save(folder.path(), {}).isEmpty());
     const QByteArray settings = Get(Path(SettingsFile::kFileName));
-    const QByteArray memory = Get(Path(MemoryFile::kFileName));
+    const QByteArray memory = Get(Path(MachineStateFile::kFileName));
     ASSERT_GT(settings.size(), 64);
     ASSERT_GT(memory.size(), 64);
 
@@ -343,18 +344,18 @@ TEST_F(StateFilesTest, ASaveThatRunsOutOfRoomIsReportedAndKeepsTheSavedState) {
     EXPECT_EQ(failures.join(" | ").toStdString(),
               ("Error Saving 'Settings'" + why + " | Error Saving 'Memory'" + why).toStdString());
     EXPECT_EQ(Get(Path(SettingsFile::kFileName)), settings);
-    EXPECT_EQ(Get(Path(MemoryFile::kFileName)), memory);
+    EXPECT_EQ(Get(Path(MachineStateFile::kFileName)), memory);
     Reset();
     EXPECT_TRUE(StateFiles::Restore(folder.path()).notes.isEmpty());
     EXPECT_EQ(Calculator::Stk[1], 9);
 }
 
 TEST_F(StateFilesTest, AFileThatCouldNotBeCopiedIsNotReplacedAtQuit) {
-    Put(MemoryFile::kFileName, "not json");
+    Put(MachineStateFile::kFileName, "not json");
     StateFiles::Restored restored;
     restored.keepMemory = true;
     EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
-    EXPECT_EQ(Get(Path(MemoryFile::kFileName)), "not json");
+    EXPECT_EQ(Get(Path(MachineStateFile::kFileName)), "not json");
 }
 
 TEST_F(StateFilesTest, DataFolderIsCreatedWithBothLevels) {

@@ -2,14 +2,15 @@
 // registers, storage registers with their repeat counts, program lines,
 // the stack-lift flag) as one compact JSON object with flat member names
 // ("Stk-X", "Stk-LIFT", "REG-07", "PRG-012"). A file without "Stk-LIFT"
-// leaves the flag as the reset set it.
+// leaves the flag as the reset set it. Kept by the application between
+// runs; the memory files a user saves and loads are memory_files/'s.
 #pragma once
 
 #include <QByteArray>
 
-#include "json_text.h"
+#include "toolkit/json_text.h"
 
-namespace MemoryFile {
+namespace MachineStateFile {
 
 inline constexpr const char* kFileName = "Memory.txt";
 
@@ -28,4 +29,4 @@ using Outcome = JsonText::ReadOutcome;
 // Repeat counts and the amortization group size are held within 1..99.
 Outcome Read(const QByteArray& text);
 
-} // namespace MemoryFile
+} // namespace MachineStateFile

@@ -1,4 +1,4 @@
-#include "memory_file.h"
+#include "machine_state_file.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,9 @@
 #include "engine/calculator.h"
 #include "engine/keyboard.h"
 #include "engine/tvm_brain.h"
-#include "json_text.h"
+#include "toolkit/json_text.h"
 
-namespace MemoryFile {
+namespace MachineStateFile {
 
 namespace {
 
@@ -189,4 +189,4 @@ Outcome Read(const QByteArray& text) {
     });
 }
 
-} // namespace MemoryFile
+} // namespace MachineStateFile

@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include "memory_files/json_escape.h"
+#include "toolkit/json_escape.h"
 
 namespace JsonText {
 

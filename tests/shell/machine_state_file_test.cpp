@@ -10,7 +10,7 @@
 #include "engine/calculator.h"
 #include "engine/tvm_brain.h"
 #include "memory_files/memory_load.h"
-#include "shell/memory_file.h"
+#include "shell/machine_state_file.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class MemoryFileTest : public ::testing::Test {
+class MachineStateFileTest : public ::testing::Test {
   protected:
     void SetUp() override { Calculator::InitMemory(); }
     void TearDown() override { Calculator::InitMemory(); }
@@ -28,8 +28,8 @@ class MemoryFileTest : public ::testing::Test {
 
 } // namespace
 
-TEST_F(MemoryFileTest, AFreshMachineWrites215Members) {
-    const QByteArray text = MemoryFile::Write();
+TEST_F(MachineStateFileTest, AFreshMachineWrites215Members) {
+    const QByteArray text = MachineStateFile::Write();
     EXPECT_TRUE(text.startsWith(R"({"TYPE":"MEMORY","Stk-LX":0.0,"Stk-X":0.0,)"));
     EXPECT_FALSE(text.contains(' '));
     EXPECT_FALSE(text.endsWith('\n'));
@@ -47,14 +47,14 @@ TEST_F(MemoryFileTest, AFreshMachineWrites215Members) {
     Calculator::PrgLst[0] = "1";
     Calculator::PrgLst[12] = "45|43|31";
     Calculator::PrgLst[999] = "40";
-    const QJsonObject withProgram = QJsonDocument::fromJson(MemoryFile::Write()).object();
+    const QJsonObject withProgram = QJsonDocument::fromJson(MachineStateFile::Write()).object();
     EXPECT_EQ(withProgram.size(), 218);
     EXPECT_EQ(withProgram["PRG-012"], "45|43|31");
     EXPECT_EQ(withProgram["PRG-000"], "1");
     EXPECT_EQ(withProgram["PRG-999"], "40");
 }
 
-TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
+TEST_F(MachineStateFileTest, EveryValueReadsBackExactly) {
     const double inf = std::numeric_limits<double>::infinity();
     Calculator::Stk = {1e-300, 0.1 + 0.2, -0.0, inf, -inf};
     Fin->N = 360;
@@ -71,10 +71,10 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
     }
     Calculator::PrgLst[1] = "44|10|5";
     Calculator::PrgLst[500] = "43|33|001";
-    const QByteArray text = MemoryFile::Write();
+    const QByteArray text = MachineStateFile::Write();
 
     Calculator::InitMemory();
-    const MemoryFile::Outcome outcome = MemoryFile::Read(text);
+    const MachineStateFile::Outcome outcome = MachineStateFile::Read(text);
     EXPECT_TRUE(outcome.parsed);
     EXPECT_TRUE(outcome.refused.isEmpty());
     EXPECT_TRUE(SameBits(Calculator::Stk[0], 1e-300));
@@ -99,7 +99,7 @@ TEST_F(MemoryFileTest, EveryValueReadsBackExactly) {
     EXPECT_EQ(Calculator::PrgLst[2], "");
 }
 
-TEST_F(MemoryFileTest, TheLiftFlagIsReadWhenPresentAndLeftAsResetOtherwise) {
+TEST_F(MachineStateFileTest, TheLiftFlagIsReadWhenPresentAndLeftAsResetOtherwise) {
     const struct {
         const char* rule;
         const char* text;
@@ -115,14 +115,14 @@ TEST_F(MemoryFileTest, TheLiftFlagIsReadWhenPresentAndLeftAsResetOtherwise) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         Calculator::InitMemory();
-        const MemoryFile::Outcome outcome = MemoryFile::Read(c.text);
+        const MachineStateFile::Outcome outcome = MachineStateFile::Read(c.text);
         EXPECT_TRUE(outcome.parsed);
         EXPECT_EQ(Calculator::bLift, c.lift);
         EXPECT_EQ(outcome.refused.isEmpty(), !c.refused);
     }
 }
 
-TEST_F(MemoryFileTest, NamesAreReadStrictly) {
+TEST_F(MachineStateFileTest, NamesAreReadStrictly) {
     const struct {
         const char* name;
         const char* text;
@@ -145,7 +145,7 @@ TEST_F(MemoryFileTest, NamesAreReadStrictly) {
     };
     for (const auto& c : cases) {
         Calculator::InitMemory();
-        EXPECT_TRUE(MemoryFile::Read(c.text).parsed) << c.name;
+        EXPECT_TRUE(MachineStateFile::Read(c.text).parsed) << c.name;
         EXPECT_EQ(Calculator::StoReg[0], c.reg0) << c.name;
         EXPECT_EQ(Calculator::StoReg[7], c.reg7) << c.name;
         EXPECT_EQ(Calculator::Nj[7], c.nj7) << c.name;
@@ -154,7 +154,7 @@ TEST_F(MemoryFileTest, NamesAreReadStrictly) {
     }
 }
 
-TEST_F(MemoryFileTest, GroupSizeHeldWithin1To99) {
+TEST_F(MachineStateFileTest, GroupSizeHeldWithin1To99) {
     const struct {
         const char* text;
         int64_t group;
@@ -165,13 +165,13 @@ TEST_F(MemoryFileTest, GroupSizeHeldWithin1To99) {
                  {R"({"Fin-N":3})", 1}};
     for (const auto& c : cases) {
         Calculator::InitMemory();
-        MemoryFile::Read(c.text);
+        MachineStateFile::Read(c.text);
         EXPECT_EQ(Fin->Group, c.group) << c.text;
     }
 }
 
-TEST_F(MemoryFileTest, ABadMemberNeverUndoesTheOthers) {
-    const MemoryFile::Outcome outcome = MemoryFile::Read(
+TEST_F(MachineStateFileTest, ABadMemberNeverUndoesTheOthers) {
+    const MachineStateFile::Outcome outcome = MachineStateFile::Read(
         R"({"Stk-X":5,"Stk-Y":"7","Stk-Z":7,"Fin-BEG":1,"Fin-ODD":true,"Nj-03":"4","Nj-04":4,"PRG-001":12,"PRG-002":"36"})");
     EXPECT_TRUE(outcome.parsed);
     EXPECT_EQ(outcome.refused, (QStringList{"Fin-BEG", "Nj-03", "PRG-001", "Stk-Y"}));
@@ -186,10 +186,10 @@ TEST_F(MemoryFileTest, ABadMemberNeverUndoesTheOthers) {
     EXPECT_EQ(Calculator::PrgLst[2], "36");
 }
 
-TEST_F(MemoryFileTest, AProgramLineThatIsNoKeySequenceIsPassedOver) {
+TEST_F(MachineStateFileTest, AProgramLineThatIsNoKeySequenceIsPassedOver) {
     // Such a line would later be saved into a memory file that no load
     // accepts, taking the rest of that file with it.
-    const MemoryFile::Outcome outcome = MemoryFile::Read(
+    const MachineStateFile::Outcome outcome = MachineStateFile::Read(
         R"({"PRG-001":"36","PRG-002":"hello","PRG-003":"44|99","PRG-004":"44|10|5","PRG-005":"40|","PRG-006":""})");
     EXPECT_TRUE(outcome.parsed);
     EXPECT_EQ(outcome.refused, (QStringList{"PRG-002", "PRG-003", "PRG-005"}));

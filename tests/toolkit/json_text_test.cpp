@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/json_text.h"
+#include "toolkit/json_text.h"
 
 namespace {
 
