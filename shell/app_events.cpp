@@ -126,21 +126,13 @@ AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
     }
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &AppEvents::ClipboardChanged);
     // A session manager about to end the session: the state is saved now,
-    // in case the session ends without a quit. No box: at a log-out no one
-    // may be there to close it, and the log-out would wait for it.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-        for (const QString& failure : Event_CommitData()) {
-            messages_.Log(failure);
-        }
-    });
+    // in case the session ends without a quit.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { Event_CommitData(); });
     // The session manager's quit arrives as the application's quit event.
     qApp->installEventFilter(this);
     // Whoever ends the event loop, the state is saved first.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (!saved_) {
-            Event_CancelClose();
-        }
-    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppEvents::SaveBeforeQuit);
 }
 
 AppEvents::~AppEvents() {
@@ -224,13 +216,53 @@ QStringList AppEvents::SaveFiles() {
     return failures;
 }
 
-bool AppEvents::Event_CancelClose() {
-    saved_ = true;
-    untold_ = SaveFiles();
+QStringList AppEvents::Follow(QuitState::Way way) {
+    const QuitState::Step step = QuitState::Decide(quit_, way);
+    quit_ = step.next;
+    if (step.leavesWindows && theInstance == this) {
+        // The tape's check mark finds no menu bar from here on.
+        theInstance = nullptr;
+    }
+    if (step.logsUntold) {
+        for (const QString& failure : std::exchange(untold_, {})) {
+            messages_.Log(failure);
+        }
+    }
+    QStringList sessionFailures;
+    switch (step.saves) {
+    case QuitState::Saves::Nothing:
+        break;
+    case QuitState::Saves::QuitFiles:
+        untold_ = SaveFiles();
+        TellQuitFailures();
+        Follow(QuitState::Way::AllTold);
+        break;
+    case QuitState::Saves::SessionFiles: {
+        // Saving closes the tape, which switches printing off: where it was
+        // on, it is switched on again for the rest of the session.
+        const bool printing = Global_Variables::bPrint;
+        sessionFailures = SaveFiles();
+        Global_Variables::bPrint = printing;
+        Event_EnableMenuItems();
+        for (const QString& failure : sessionFailures) {
+            messages_.Log(failure);
+        }
+        break;
+    }
+    }
+    if (step.endsLoop) {
+        if (window_) {
+            window_->AllowClose();
+        }
+        // exit(), not quit(): quit() would first ask every window to close.
+        QCoreApplication::exit(0);
+    }
+    return sessionFailures;
+}
+
+void AppEvents::TellQuitFailures() {
     while (!untold_.isEmpty()) {
-        // A quit from outside that comes while a box waits ends that box
-        // (it ends every event loop); what is left is told without one.
-        if (fromOutside_) {
+        if (!QuitState::ShowsBoxes(quit_)) {
             messages_.Log(untold_.takeFirst());
             continue;
         }
@@ -241,55 +273,26 @@ bool AppEvents::Event_CancelClose() {
             untold_.removeFirst();
         }
     }
-    return false;
+}
+
+void AppEvents::SaveBeforeQuit() {
+    Follow(QuitState::Way::LoopEnds);
 }
 
 QStringList AppEvents::Event_CommitData() {
-    // The session may yet go on (a log-out can be cancelled), and the quit
-    // that ends it saves again. Saving closes the tape, which switches
-    // printing off: where it was on, it is switched on again for the rest of
-    // the session.
-    const bool printing = Global_Variables::bPrint;
-    const QStringList failures = SaveFiles();
-    Global_Variables::bPrint = printing;
-    Event_EnableMenuItems();
-    return failures;
+    return Follow(QuitState::Way::SessionSave);
 }
 
 void AppEvents::RequestQuit() {
-    if (!saved_) {
-        Event_CancelClose();
-    }
-    if (window_) {
-        window_->AllowClose();
-    }
-    // exit(), not quit(): quit() would first ask every window to close.
-    QCoreApplication::exit(0);
+    Follow(QuitState::Way::PersonQuits);
 }
 
 void AppEvents::RequestQuitFromOutside() {
-    fromOutside_ = true;
-    RequestQuit();
+    Follow(QuitState::Way::OutsideQuits);
 }
 
 void AppEvents::SaveAtExit() {
-    if (saved_) {
-        // A quit's box was open: the failures no box has told yet, that
-        // one's among them, go where they can still be read.
-        const QStringList untold = std::exchange(untold_, {});
-        for (const QString& failure : untold) {
-            messages_.Log(failure);
-        }
-        return;
-    }
-    fromOutside_ = true;
-    // No window or menu is touched from here on (the tape's check mark finds
-    // no menu bar): the window system may be gone, and what the toolkit
-    // keeps beside them may be torn down by now.
-    if (theInstance == this) {
-        theInstance = nullptr;
-    }
-    Event_CancelClose();
+    Follow(QuitState::Way::ProcessExits);
 }
 
 bool AppEvents::eventFilter(QObject* watched, QEvent* event) {

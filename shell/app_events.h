@@ -11,6 +11,7 @@
 
 #include "about_window.h"
 #include "menu_bar.h"
+#include "quit_state.h"
 #include "state_files.h"
 
 class QAction;
@@ -41,11 +42,11 @@ class AppEvents final : public QObject {
     // Pictures, sounds or the sound plug-in not found, and a file that could
     // not be used, are reported once, after the window shows.
     void Event_Open();
-    // Saves "Settings.txt", then "Memory.txt", then the tape; a failed save
-    // shows its message and the quit goes on. Returns false (never cancels).
-    // Once a quit from outside has come, the messages go to the standard
-    // error instead.
-    bool Event_CancelClose();
+    // The event loop is ending and no quit has saved yet: "Settings.txt",
+    // then "Memory.txt", then the tape are saved as the user's quit saves
+    // them, a failed save shown in its box; the loop ends all the same. Once
+    // a quit has saved, nothing.
+    void SaveBeforeQuit();
     // The one way out for the user (Quit, Ctrl+Q, closing the window, ON set
     // to quit): the saves run once, then the event loop ends.
     void RequestQuit();
@@ -61,7 +62,9 @@ class AppEvents final : public QObject {
     void SaveAtExit();
     // The session manager asks for the data before the session ends: the
     // three files are saved as a quit saves them, and the run goes on as it
-    // was (the tape prints on). Returns the message of each failed save.
+    // was (the tape prints on). Each failed save is logged, no box shown (at
+    // a log-out no one may be there to close it, and the log-out would wait
+    // for it); returns their messages.
     QStringList Event_CommitData();
 
     // Brings every item's enabled state and check mark up to date.
@@ -104,6 +107,12 @@ class AppEvents final : public QObject {
     // "Settings.txt", "Memory.txt", then the tape; the message of each
     // save that failed, in that order.
     QStringList SaveFiles();
+    // Carries out the quit's step for `way` in the state the quit is in;
+    // returns the failed saves of a session save.
+    QStringList Follow(QuitState::Way way);
+    // The quit's failed saves, each in a box or logged as the state says at
+    // its turn.
+    void TellQuitFailures();
 
     std::unique_ptr<Hosted> hosted_;
     Messages& messages_;
@@ -113,9 +122,8 @@ class AppEvents final : public QObject {
     QPointer<WAbout> about_;
     StateFiles::Restored restored_;
     bool clipboardText_ = false;
-    bool saved_ = false;
-    bool fromOutside_ = false; // a quit no one may be watching has come
-    QStringList untold_;       // the quit's failed saves that no box or log has told yet
+    QuitState::State quit_ = QuitState::State::Running;
+    QStringList untold_; // the quit's failed saves that no box or log has told yet
 };
 
 // The icon of every window of the program: the pictures drawn for the

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         Shell::AppEvents events(std::make_unique<Shell::FrontEnd>(), messages);
         events.Event_Open();
         Calculator::PrgLst[1] = "36";
-        events.Event_CancelClose();
+        events.SaveBeforeQuit();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

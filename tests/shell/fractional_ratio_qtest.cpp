@@ -50,7 +50,7 @@ class FractionalRatioTest : public QObject {
             QCoreApplication::processEvents();
             QCOMPARE(Global_Variables::scrScale, 0.3);
         }
-        QVERIFY(!events_->Event_CancelClose());
+        events_->SaveBeforeQuit();
         QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(R"("WScale":0.3,)"));

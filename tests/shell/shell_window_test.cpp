@@ -135,7 +135,7 @@ TEST_F(ShellTest, AnUnreadableMemoryFileIsReportedOnceAndKept) {
     EXPECT_TRUE(messages.shown[0].contains("Settings.txt"));
     const QStringList kept = QDir(Folder()).entryList({"Memory (unreadable *).txt"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_FALSE(events->Event_CancelClose());
+    events->SaveBeforeQuit();
     QFile copy(QDir(Folder()).filePath(kept[0]));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), R"({"Stk-X":1,)");
@@ -157,7 +157,7 @@ TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
     ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
     hosted->tapeError = "Error Saving Paper Tape content";
     Calculator::Stk[1] = 77;
-    EXPECT_FALSE(events->Event_CancelClose());
+    events->SaveBeforeQuit();
     EXPECT_EQ(messages.shown, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.last(), "tape");
     EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
@@ -190,7 +190,7 @@ TEST_F(ShellTest, TheSessionManagersRequestSavesTheFilesAndTheRunGoesOn) {
     EXPECT_TRUE(messages.shown.isEmpty());
 
     Calculator::Stk[1] = 32;
-    EXPECT_FALSE(events->Event_CancelClose());
+    events->SaveBeforeQuit();
     EXPECT_TRUE(ReadAll(folder.filePath("Memory.txt")).contains(R"("Stk-X":32.0)"));
 }
 
@@ -275,7 +275,7 @@ TEST_F(ShellTest, ASaveAtExitRunsOnceAndOnlyWhenNoQuitSaved) {
     calls.clear();
     Start();
     Calculator::Stk[1] = 9;
-    EXPECT_FALSE(events->Event_CancelClose());
+    events->SaveBeforeQuit();
     Calculator::Stk[1] = 10;
     events->SaveAtExit();
     EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":9.0)"));

@@ -157,7 +157,7 @@ class SmallScreenTest : public QObject {
         Item("mViewTape")->trigger();
         Item("mViewMem")->trigger();
         QCOMPARE(Global_Variables::scrScale, 0.5);
-        QVERIFY(!events_->Event_CancelClose());
+        events_->SaveBeforeQuit();
         QFile file(DataFolder() + QStringLiteral("/Settings.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.readAll().contains(R"("WScale":0.5,)"), "the scale chosen");

@@ -1,0 +1,65 @@
+// How a run ends: the states of the quit and, for each way a quit (or a save
+// of the session) comes in each state, what is saved, how a failed save is
+// told and whether the event loop is ended. The settings, the machine state
+// and the tape are saved once per quit, whichever way came first; a way that
+// comes while the quit runs (a signal while a box waits, the window system
+// lost) changes only how the rest is told. Decided here without a widget;
+// the application object carries the steps out.
+#pragma once
+
+namespace QuitState {
+
+enum class State {
+    Running,    // no quit has come
+    Attended,   // a quit with a person there: a failed save is shown in a box
+    Unattended, // a quit no one may be watching: a failed save is logged on the standard error
+    Saved,      // the quit's files are written and every failure told
+};
+
+enum class Way {
+    PersonQuits,  // File > Quit, Ctrl+Q, the window's close button, ON set to quit
+    OutsideQuits, // SIGTERM, SIGHUP, SIGINT, the session manager's quit
+    LoopEnds,     // the event loop ends without a quit of the program's own
+    ProcessExits, // exit() while the event loop runs (the window system's connection broke)
+    SessionSave,  // the session manager asks for the data; the session may go on
+    AllTold,      // the quit's last failed save has been told
+};
+
+enum class Saves {
+    Nothing,
+    // "Settings.txt", "Memory.txt", then the tape; each failure is told as
+    // the state says at the time it is told (ShowsBoxes).
+    QuitFiles,
+    // The same three files; the tape prints on where it printed, and each
+    // failure is logged, never shown: the log-out would wait for the box.
+    SessionFiles,
+};
+
+struct Step {
+    State next = State::Running;
+    Saves saves = Saves::Nothing;
+    // The failures the quit has not told yet, the one in an open box among
+    // them, are logged now: the box may never come back.
+    bool logsUntold = false;
+    // The event loop is ended (every loop: an open box's too) and the main
+    // window may close.
+    bool endsLoop = false;
+    // No window or menu is touched from here on: the window system may be
+    // gone, and what the toolkit keeps beside it may be torn down.
+    bool leavesWindows = false;
+
+    friend bool operator==(const Step&, const Step&) = default;
+};
+
+// The step for `way` in `state`; the state is left as `next` before anything
+// is saved, so a way that comes during the save finds the quit under way.
+Step Decide(State state, Way way);
+
+// Whether the quit's failed saves are shown in boxes in this state (else
+// logged): read again before each one, since a quit from outside can come
+// while a box waits.
+constexpr bool ShowsBoxes(State state) {
+    return state == State::Attended;
+}
+
+} // namespace QuitState
