@@ -14,7 +14,9 @@
 namespace Gui {
 
 // `Task` has a `void Run()`. One run at a time: Start is called only while
-// no task is held (none started yet, or the last one taken).
+// no task is held (none started yet, or the last one taken). A start that
+// breaks the rule says so on the log and waits for the last run to end:
+// destroying a thread while it runs would end the process.
 template <typename Task> class BackgroundJob {
   public:
     BackgroundJob() = default;
@@ -28,6 +30,11 @@ template <typename Task> class BackgroundJob {
     // owner's thread: also when the task has been taken by then, but not
     // once this job has been started again or destroyed.
     void Start(std::shared_ptr<Task> task, QObject* context = nullptr, std::function<void()> ended = {}) {
+        if (task_) {
+            qWarning("BackgroundJob: started while the last task is still held; its run is waited for"
+                     " and the task dropped");
+            Wait();
+        }
         task_ = task;
         run_ = std::make_shared<const int>(0);
         thread_.reset(QThread::create([task] { task->Run(); }));

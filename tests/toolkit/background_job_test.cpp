@@ -1,6 +1,6 @@
 // A task run on a thread of its own: what the run wrote is handed back whole,
-// its end is told on the owner's event loop, and a run whose job has moved on
-// or gone is not told of.
+// its end is told on the owner's event loop, a run whose job has moved on
+// or gone is not told of, and a start too early waits for the run.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +10,7 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "toolkit/background_job.h"
@@ -88,4 +89,40 @@ TEST(BackgroundJobTest, OnlyTheLastRunOfALivingJobIsToldOf) {
     EXPECT_EQ(last->counted, (std::vector<int>{1, 2, 3}));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, std::vector<int>{2});
+}
+
+namespace {
+
+// Released by the first message logged.
+std::promise<void>* releasedByMessage = nullptr;
+QString logged;
+
+void ReleaseOnMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+    logged = text;
+    if (releasedByMessage != nullptr)
+        std::exchange(releasedByMessage, nullptr)->set_value();
+}
+
+} // namespace
+
+// Started again while its run still goes on (before Take): the thread is not
+// destroyed while it runs, which would end the process; the broken rule is
+// logged, the run waited for, and the new task runs.
+TEST(BackgroundJobTest, AStartBeforeTheTakeWaitsForTheRunStillGoing) {
+    std::promise<void> go;
+    releasedByMessage = &go;
+    logged.clear();
+    const std::shared_ptr<Counting> first = CountTo(2, go.get_future().share());
+    const std::shared_ptr<Counting> second = CountTo(1, Gone());
+    Gui::BackgroundJob<Counting> job;
+    job.Start(first);
+    const QtMessageHandler previous = qInstallMessageHandler(&ReleaseOnMessage);
+    job.Start(second);
+    qInstallMessageHandler(previous);
+    releasedByMessage = nullptr;
+    EXPECT_TRUE(logged.contains("still held")) << logged.toStdString();
+    EXPECT_EQ(first->counted, (std::vector<int>{1, 2})) << "ran to its end before the next start";
+    EXPECT_EQ(job.Held(), second.get());
+    EXPECT_EQ(job.Take(), second);
+    EXPECT_EQ(second->counted, std::vector<int>{1});
 }
