@@ -47,8 +47,6 @@ struct Step {
     // No window or menu is touched from here on: the window system may be
     // gone, and what the toolkit keeps beside it may be torn down.
     bool leavesWindows = false;
-
-    friend bool operator==(const Step&, const Step&) = default;
 };
 
 // The step for `way` in `state`; the state is left as `next` before anything
