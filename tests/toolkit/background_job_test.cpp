@@ -93,12 +93,12 @@ TEST(BackgroundJobTest, OnlyTheLastRunOfALivingJobIsToldOf) {
 
 namespace {
 
-// Released by the first message logged.
+// Released by the first message logged; every message is kept.
 std::promise<void>* releasedByMessage = nullptr;
 QString logged;
 
 void ReleaseOnMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
-    logged = text;
+    logged += text;
     if (releasedByMessage != nullptr)
         std::exchange(releasedByMessage, nullptr)->set_value();
 }
