@@ -1,7 +1,9 @@
 #include "register_arith.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "calculator.h"
@@ -29,8 +31,8 @@ struct Target {
     double TvmBrain::*field;
 };
 
-// Every form is one (direction, operation, target) cell of this table; the
-// key functions below only pick their cell.
+// Every form is one (direction, operation, target) cell of this table; Run
+// picks the cell by the form's key codes.
 struct FormTable {
     std::array<Operation, 5> operations;
     std::array<Target, 6> targets;
@@ -53,6 +55,9 @@ constexpr FormTable kForms{
         {"FV", &TvmBrain::FV},
     }},
 };
+
+static_assert(kForms.operations.size() == RegisterArith::kOperationCodes.size());
+static_assert(kForms.targets.size() == RegisterArith::kTargetCodes.size());
 
 constexpr int64_t kLastArithCell = 9;
 
@@ -169,17 +174,30 @@ void RecallFinancial(const Operation& op, const Target& target) {
     Calculator::PrintLine(KeysText(Direction::Rcl, op) + "[ " + target.name + " ] =", Stk[1]);
 }
 
-template <Direction Dir, size_t OpRow, size_t TargetRow> void Form() {
-    constexpr const Operation& op = kForms.operations[OpRow];
-    constexpr const Target& target = kForms.targets[TargetRow];
-    if constexpr (Dir == Direction::Sto) {
-        if constexpr (target.field == nullptr) {
+// The row of a valid code in its table of codes.
+template <size_t Size> size_t RowOf(const std::array<int, Size>& codes, int code) {
+    return static_cast<size_t>(std::ranges::find(codes, code) - codes.begin());
+}
+
+} // namespace
+
+namespace RegisterArith {
+
+void Run(Form form) {
+    if (!IsForm(form)) {
+        throw std::invalid_argument("no register arithmetic " + std::to_string(form.dir) + "|" +
+                                    std::to_string(form.op) + "|" + std::to_string(form.target));
+    }
+    const Operation& op = kForms.operations[RowOf(kOperationCodes, form.op)];
+    const Target& target = kForms.targets[RowOf(kTargetCodes, form.target)];
+    if (form.dir == 44) {
+        if (target.field == nullptr) {
             StoreRegister(op, target);
         } else {
             StoreFinancial(op, target);
         }
     } else {
-        if constexpr (target.field == nullptr) {
+        if (target.field == nullptr) {
             RecallRegister(op, target);
         } else {
             RecallFinancial(op, target);
@@ -187,195 +205,4 @@ template <Direction Dir, size_t OpRow, size_t TargetRow> void Form() {
     }
 }
 
-constexpr auto kSto = Direction::Sto;
-constexpr auto kRcl = Direction::Rcl;
-
-} // namespace
-
-namespace Calculator {
-
-// Rows of the operation table: 0 ÷, 1 ×, 2 yˣ, 3 −, 4 +; rows of the
-// target table: 0 register, 1 n, 2 i, 3 PV, 4 PMT, 5 FV.
-void Key4410() {
-    Form<kSto, 0, 0>();
-}
-void Key441011() {
-    Form<kSto, 0, 1>();
-}
-void Key441012() {
-    Form<kSto, 0, 2>();
-}
-void Key441013() {
-    Form<kSto, 0, 3>();
-}
-void Key441014() {
-    Form<kSto, 0, 4>();
-}
-void Key441015() {
-    Form<kSto, 0, 5>();
-}
-void Key4420() {
-    Form<kSto, 1, 0>();
-}
-void Key442011() {
-    Form<kSto, 1, 1>();
-}
-void Key442012() {
-    Form<kSto, 1, 2>();
-}
-void Key442013() {
-    Form<kSto, 1, 3>();
-}
-void Key442014() {
-    Form<kSto, 1, 4>();
-}
-void Key442015() {
-    Form<kSto, 1, 5>();
-}
-void Key4421() {
-    Form<kSto, 2, 0>();
-}
-void Key442111() {
-    Form<kSto, 2, 1>();
-}
-void Key442112() {
-    Form<kSto, 2, 2>();
-}
-void Key442113() {
-    Form<kSto, 2, 3>();
-}
-void Key442114() {
-    Form<kSto, 2, 4>();
-}
-void Key442115() {
-    Form<kSto, 2, 5>();
-}
-void Key4430() {
-    Form<kSto, 3, 0>();
-}
-void Key443011() {
-    Form<kSto, 3, 1>();
-}
-void Key443012() {
-    Form<kSto, 3, 2>();
-}
-void Key443013() {
-    Form<kSto, 3, 3>();
-}
-void Key443014() {
-    Form<kSto, 3, 4>();
-}
-void Key443015() {
-    Form<kSto, 3, 5>();
-}
-void Key4440() {
-    Form<kSto, 4, 0>();
-}
-void Key444011() {
-    Form<kSto, 4, 1>();
-}
-void Key444012() {
-    Form<kSto, 4, 2>();
-}
-void Key444013() {
-    Form<kSto, 4, 3>();
-}
-void Key444014() {
-    Form<kSto, 4, 4>();
-}
-void Key444015() {
-    Form<kSto, 4, 5>();
-}
-
-void Key4510() {
-    Form<kRcl, 0, 0>();
-}
-void Key451011() {
-    Form<kRcl, 0, 1>();
-}
-void Key451012() {
-    Form<kRcl, 0, 2>();
-}
-void Key451013() {
-    Form<kRcl, 0, 3>();
-}
-void Key451014() {
-    Form<kRcl, 0, 4>();
-}
-void Key451015() {
-    Form<kRcl, 0, 5>();
-}
-void Key4520() {
-    Form<kRcl, 1, 0>();
-}
-void Key452011() {
-    Form<kRcl, 1, 1>();
-}
-void Key452012() {
-    Form<kRcl, 1, 2>();
-}
-void Key452013() {
-    Form<kRcl, 1, 3>();
-}
-void Key452014() {
-    Form<kRcl, 1, 4>();
-}
-void Key452015() {
-    Form<kRcl, 1, 5>();
-}
-void Key4521() {
-    Form<kRcl, 2, 0>();
-}
-void Key452111() {
-    Form<kRcl, 2, 1>();
-}
-void Key452112() {
-    Form<kRcl, 2, 2>();
-}
-void Key452113() {
-    Form<kRcl, 2, 3>();
-}
-void Key452114() {
-    Form<kRcl, 2, 4>();
-}
-void Key452115() {
-    Form<kRcl, 2, 5>();
-}
-void Key4530() {
-    Form<kRcl, 3, 0>();
-}
-void Key453011() {
-    Form<kRcl, 3, 1>();
-}
-void Key453012() {
-    Form<kRcl, 3, 2>();
-}
-void Key453013() {
-    Form<kRcl, 3, 3>();
-}
-void Key453014() {
-    Form<kRcl, 3, 4>();
-}
-void Key453015() {
-    Form<kRcl, 3, 5>();
-}
-void Key4540() {
-    Form<kRcl, 4, 0>();
-}
-void Key454011() {
-    Form<kRcl, 4, 1>();
-}
-void Key454012() {
-    Form<kRcl, 4, 2>();
-}
-void Key454013() {
-    Form<kRcl, 4, 3>();
-}
-void Key454014() {
-    Form<kRcl, 4, 4>();
-}
-void Key454015() {
-    Form<kRcl, 4, 5>();
-}
-
-} // namespace Calculator
+} // namespace RegisterArith
