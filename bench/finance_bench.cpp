@@ -9,6 +9,7 @@
 #include "engine/tvm_brain.h"
 #include "finance/amortization.h"
 #include "finance/cash_flows.h"
+#include "finance/tvm_solver.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void BM_SolveI(benchmark::State& state) {
         tvm.PV = 100000;
         tvm.PMT = -599.55;
         tvm.FV = 0;
-        tvm.CalcI();
+        TvmSolver::CalcI(tvm);
         benchmark::DoNotOptimize(tvm.xI);
     }
 }
@@ -44,7 +45,7 @@ void BM_SolveIByScan(benchmark::State& state) {
         tvm.PV = -100;
         tvm.PMT = 230;
         tvm.FV = -362;
-        tvm.CalcI();
+        TvmSolver::CalcI(tvm);
         benchmark::DoNotOptimize(tvm.xI);
     }
 }

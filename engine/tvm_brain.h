@@ -2,9 +2,9 @@
 // payment timing, the odd-period mode and the amortization results. They sit
 // beside the stack and the storage registers because STO, RCL, register
 // arithmetic, the clears, the panel and the files read and write them
-// directly. The solvers of the TVM equation and the amortization walk belong
-// to the financial functions and are defined in finance/; nothing in engine/
-// calls them.
+// directly. What solves the TVM equation and walks an amortization works on
+// these registers from the financial functions above the engine; nothing
+// here calls it.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,8 @@ class TvmBrain {
     bool Odd = false;   // odd period earns compound interest (the "C" annunciator)
     int64_t Group = 1;  // periods per amortization-table row, 1..99
     std::vector<std::string> AmrtTable;
-    // Results of the last Amort: summed principal and interest parts and
-    // the balance after the last payment.
+    // Results of the last amortization: summed principal and interest parts
+    // and the balance after the last payment.
     double xPrincipal = 0;
     double xBalance = 0;
     double xInterest = 0;
@@ -33,48 +33,4 @@ class TvmBrain {
     void ClearTvmData();
     // Begin and Odd false.
     void ClearTvmMode();
-
-    // Defined in finance/ (tvm_brain.cpp, amortization.cpp).
-
-    // The present value the other registers imply at rate r (percent);
-    // changes no register. At r ≤ -100 % it raises the error flag (with the
-    // PV solve's message) and returns 0.
-    double PVforRate(double r);
-    // The solvers store their register, or report through the error
-    // protocol and leave it unchanged (CalcI may first move i up to -99).
-    // The error flag is expected clear on entry.
-    void CalcPV();
-    void CalcN();
-    void CalcI();
-    void CalcPMT();
-    void CalcFV();
-
-    // Factor operations at i = xI / 100 and n = N: 1/(1+i)^n, (1+i)^n and the
-    // uniform-series present and future value factors. A refusal raises the
-    // error flag and returns 0.
-    double Tvm_SPPV();
-    double Tvm_SPFV();
-    double Tvm_USPV();
-    double Tvm_USFV();
-
-    // True (error raised, title "ERROR: Amortization calculation") when PV,
-    // PMT or Group forbid amortization. Drops a pending error first.
-    bool CheckData();
-    // Walks payments 1..last of the loan from PV and PMT, each amount rounded
-    // to nDecs decimals, and sums payments first..last into xInterest and
-    // xPrincipal; xBalance is the balance after payment last. In BEGIN mode
-    // the loan's first payment (N = 0) carries no interest.
-    void Amort(int64_t first, int64_t last);
-    // Rebuilds AmrtTable: a header and one tab-separated row per Group
-    // periods until the balance is paid or period 999 is reached.
-    void Schedule();
-
-  private:
-    // Whole periods and the odd-period factor at fraction i, after the
-    // periods mode (decimal periods: N itself and 1).
-    struct Periods {
-        double whole;
-        double oddFactor;
-    };
-    Periods PeriodsAt(double i) const;
 };

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "../engine/calculator.h"
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
-#include "../engine/guarded_math.h"
-#include "../engine/settings_vars.h"
-#include "../engine/tvm_brain.h"
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/guarded_math.h"
+#include "engine/settings_vars.h"
+#include "engine/tvm_brain.h"
 #include "fin_math.h"
 
 namespace {
@@ -18,33 +18,43 @@ double Rounded(double x) {
     return Global_Methods::roundTo(x, Settings_Vars::DecsInRange());
 }
 
+// (1 + xI/100)^N with the factor operation's title set first; a refused
+// power raises the error flag and gives 0.
+double GrowthFactor(const TvmBrain& tvm, const char* title) {
+    Global_Variables::errTitle = title;
+    const double f = Global_Methods::raiseTo(1 + tvm.xI / 100, tvm.N);
+    return Global_Variables::bError ? 0.0 : f;
+}
+
 } // namespace
 
-bool TvmBrain::CheckData() {
+namespace Amortization {
+
+bool CheckData(const TvmBrain& tvm) {
     Global_Methods::DropError();
     Global_Variables::errTitle = "ERROR: Amortization calculation";
-    if (PV * PMT > 0) {
+    if (tvm.PV * tvm.PMT > 0) {
         Global_Methods::RaiseErrorMessage("'PV' and 'PMT' equal sign");
     }
-    if (PV == 0) {
+    if (tvm.PV == 0) {
         Global_Methods::RaiseErrorMessage("'PV' is equal 0");
     }
-    if (PMT == 0) {
+    if (tvm.PMT == 0) {
         Global_Methods::RaiseErrorMessage("'PMT' is equal 0");
     }
-    if (Group > 99 || Group < 1) {
+    if (tvm.Group > 99 || tvm.Group < 1) {
         Global_Methods::RaiseErrorMessage("'Group' out range (1...99)");
     }
     return Global_Variables::bError;
 }
 
-void TvmBrain::Amort(int64_t first, int64_t last) {
-    const double rate = xI / 100;
-    double balance = Rounded(PV);
-    const double payment = Rounded(PMT);
+void Amort(TvmBrain& tvm, int64_t first, int64_t last) {
+    const double rate = tvm.xI / 100;
+    double balance = Rounded(tvm.PV);
+    const double payment = Rounded(tvm.PMT);
     // Only the loan's very first payment is free of interest in BEGIN mode,
     // so one press of 2 and two presses of 1 leave the same balance.
-    const bool firstPaymentFree = Begin && N == 0;
+    const bool firstPaymentFree = tvm.Begin && tvm.N == 0;
     double interestSum = 0;
     double principalSum = 0;
     for (int64_t p = 1; p <= last; ++p) {
@@ -58,14 +68,14 @@ void TvmBrain::Amort(int64_t first, int64_t last) {
             interestSum = interestSum + interest;
         }
     }
-    xBalance = balance;
-    xInterest = interestSum;
-    xPrincipal = principalSum;
+    tvm.xBalance = balance;
+    tvm.xInterest = interestSum;
+    tvm.xPrincipal = principalSum;
 }
 
-void TvmBrain::Schedule() {
-    AmrtTable.clear();
-    if (Group < 1 || Group > 99) {
+void Schedule(TvmBrain& tvm) {
+    tvm.AmrtTable.clear();
+    if (tvm.Group < 1 || tvm.Group > 99) {
         Global_Methods::RaiseError("ERROR: Amortization calculation", "'Group' out range (1...99)");
         return;
     }
@@ -74,17 +84,17 @@ void TvmBrain::Schedule() {
     Settings_Vars::fixMode = "FIX";
     Settings_Vars::nDecs = std::min<int64_t>(Settings_Vars::DecsInRange(), 2);
 
-    const double rate = xI / 100;
-    double balance = std::fabs(Rounded(PV));
-    const double payment = std::fabs(Rounded(PMT));
-    AmrtTable.push_back("Period\tInterest\tPrincipal\tBalance");
+    const double rate = tvm.xI / 100;
+    double balance = std::fabs(Rounded(tvm.PV));
+    const double payment = std::fabs(Rounded(tvm.PMT));
+    tvm.AmrtTable.push_back("Period\tInterest\tPrincipal\tBalance");
     int64_t first = 1;
-    int64_t last = Group;
+    int64_t last = tvm.Group;
     while (balance > 0 && last < Global_Variables::maxlistsize) {
         double interestSum = 0;
         double principalSum = 0;
         for (int64_t p = first; p <= last; ++p) {
-            const double interest = Begin && p == 1 ? 0.0 : Rounded(balance * rate);
+            const double interest = tvm.Begin && p == 1 ? 0.0 : Rounded(balance * rate);
             double principal = payment - interest;
             balance = balance - principal;
             if (balance < 0) {
@@ -100,11 +110,11 @@ void TvmBrain::Schedule() {
             label += "To";
             label += std::to_string(last);
         }
-        AmrtTable.push_back(label + "\t" + Global_Methods::Display(FinMath::Sign(PMT) * interestSum) + "\t" +
-                            Global_Methods::Display(FinMath::Sign(PMT) * principalSum) + "\t" +
-                            Global_Methods::Display(FinMath::Sign(PV) * balance));
-        first = first + Group;
-        last = first + Group - 1;
+        tvm.AmrtTable.push_back(label + "\t" + Global_Methods::Display(FinMath::Sign(tvm.PMT) * interestSum) +
+                                "\t" + Global_Methods::Display(FinMath::Sign(tvm.PMT) * principalSum) + "\t" +
+                                Global_Methods::Display(FinMath::Sign(tvm.PV) * balance));
+        first = first + tvm.Group;
+        last = first + tvm.Group - 1;
     }
 
     Settings_Vars::fixMode = savedMode;
@@ -114,20 +124,8 @@ void TvmBrain::Schedule() {
     }
 }
 
-namespace {
-
-// (1 + xI/100)^N with the factor operation's title set first; a refused
-// power raises the error flag and gives 0.
-double GrowthFactor(const TvmBrain& tvm, const char* title) {
-    Global_Variables::errTitle = title;
-    const double f = Global_Methods::raiseTo(1 + tvm.xI / 100, tvm.N);
-    return Global_Variables::bError ? 0.0 : f;
-}
-
-} // namespace
-
-double TvmBrain::Tvm_SPPV() {
-    const double f = GrowthFactor(*this, "ERROR: 'SPPV' calculation");
+double Tvm_SPPV(const TvmBrain& tvm) {
+    const double f = GrowthFactor(tvm, "ERROR: 'SPPV' calculation");
     if (Global_Variables::bError) {
         return 0;
     }
@@ -138,13 +136,13 @@ double TvmBrain::Tvm_SPPV() {
     return 1 / f;
 }
 
-double TvmBrain::Tvm_SPFV() {
-    const double f = GrowthFactor(*this, "ERROR: 'SPFV' calculation");
+double Tvm_SPFV(const TvmBrain& tvm) {
+    const double f = GrowthFactor(tvm, "ERROR: 'SPFV' calculation");
     return Global_Variables::bError ? 0.0 : f;
 }
 
-double TvmBrain::Tvm_USPV() {
-    const double f = GrowthFactor(*this, "ERROR: 'USPV' calculation");
+double Tvm_USPV(const TvmBrain& tvm) {
+    const double f = GrowthFactor(tvm, "ERROR: 'USPV' calculation");
     if (Global_Variables::bError) {
         return 0;
     }
@@ -152,24 +150,26 @@ double TvmBrain::Tvm_USPV() {
         Global_Methods::RaiseErrorMessage("(1 + I÷100)^N = 0");
         return 0;
     }
-    if (xI == 0) {
+    if (tvm.xI == 0) {
         Global_Methods::RaiseErrorMessage("Interest = 0");
         return 0;
     }
-    return (f - 1) * 100 / xI / f;
+    return (f - 1) * 100 / tvm.xI / f;
 }
 
-double TvmBrain::Tvm_USFV() {
-    const double f = GrowthFactor(*this, "ERROR: 'USFV' calculation");
+double Tvm_USFV(const TvmBrain& tvm) {
+    const double f = GrowthFactor(tvm, "ERROR: 'USFV' calculation");
     if (Global_Variables::bError) {
         return 0;
     }
-    if (xI == 0) {
+    if (tvm.xI == 0) {
         Global_Methods::RaiseErrorMessage("Interest = 0");
         return 0;
     }
-    return (f - 1) * 100 / xI;
+    return (f - 1) * 100 / tvm.xI;
 }
+
+} // namespace Amortization
 
 namespace Calculator {
 
@@ -191,11 +191,11 @@ void Key4211() {
         Global_Methods::RaiseErrorMessage("Amortization Period > 99999");
         refused = true;
     }
-    if (refused || Fin->CheckData()) {
+    if (refused || Amortization::CheckData(*Fin)) {
         EndOfEditing();
         return;
     }
-    Fin->Amort(0, static_cast<int64_t>(count));
+    Amortization::Amort(*Fin, 0, static_cast<int64_t>(count));
     LiftStack();
     LiftStack();
     Fin->N = Fin->N + count;

@@ -1,8 +1,34 @@
 // Amortization (f AMORT) and simple interest (f INT) on the financial
-// registers.
+// registers, and the amortization walk and factor operations behind them.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/tvm_brain.h"
+
+namespace Amortization {
+
+// True (error raised, title "ERROR: Amortization calculation") when PV,
+// PMT or Group forbid amortization. Drops a pending error first.
+bool CheckData(const TvmBrain& tvm);
+// Walks payments 1..last of the loan from PV and PMT, each amount rounded
+// to nDecs decimals, and sums payments first..last into xInterest and
+// xPrincipal; xBalance is the balance after payment last. In BEGIN mode the
+// loan's first payment (N = 0) carries no interest.
+void Amort(TvmBrain& tvm, int64_t first, int64_t last);
+// Rebuilds AmrtTable: a header and one tab-separated row per Group periods
+// until the balance is paid or period 999 is reached.
+void Schedule(TvmBrain& tvm);
+
+// Factor operations at i = xI / 100 and n = N: 1/(1+i)^n, (1+i)^n and the
+// uniform-series present and future value factors. A refusal raises the
+// error flag and returns 0.
+double Tvm_SPPV(const TvmBrain& tvm);
+double Tvm_SPFV(const TvmBrain& tvm);
+double Tvm_USPV(const TvmBrain& tvm);
+double Tvm_USFV(const TvmBrain& tvm);
+
+} // namespace Amortization
 
 namespace Calculator {
 

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "../engine/calculator.h"
-#include "../engine/clear_keys.h"
-#include "../engine/global_variables.h"
-#include "../engine/settings_vars.h"
-#include "../engine/tvm_brain.h"
+#include "engine/calculator.h"
+#include "engine/clear_keys.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
+#include "engine/tvm_brain.h"
+#include "tvm_solver.h"
 
 namespace Calculator {
 
@@ -19,7 +20,7 @@ const std::string kClearFinMarker = "42|34";
 
 struct RegisterKey {
     double TvmBrain::*reg;
-    void (TvmBrain::*solve)();
+    void (*solve)(TvmBrain&);
     const char* title;
     const char* storeRow;
     const char* solveRow;
@@ -28,11 +29,11 @@ struct RegisterKey {
 enum RegisterKeyIndex { kKeyN, kKeyI, kKeyPV, kKeyPMT, kKeyFV };
 
 constexpr std::array<RegisterKey, 5> kRegisterKeys{{
-    {&TvmBrain::N, &TvmBrain::CalcN, "ERROR: 'n' calculation", "[ n ] =", "[ n ]* ="},
-    {&TvmBrain::xI, &TvmBrain::CalcI, "ERROR: 'i' calculation", "[ i ] =", "[ i ]* ="},
-    {&TvmBrain::PV, &TvmBrain::CalcPV, "ERROR: 'PV' calculation", "[ PV ] =", "[ PV ]* ="},
-    {&TvmBrain::PMT, &TvmBrain::CalcPMT, "ERROR: 'PMT' calculation", "[ PMT ] =", "[ PMT ]* ="},
-    {&TvmBrain::FV, &TvmBrain::CalcFV, "ERROR: 'FV' calculation", "[ FV ] =", "[ FV ]* ="},
+    {&TvmBrain::N, TvmSolver::CalcN, "ERROR: 'n' calculation", "[ n ] =", "[ n ]* ="},
+    {&TvmBrain::xI, TvmSolver::CalcI, "ERROR: 'i' calculation", "[ i ] =", "[ i ]* ="},
+    {&TvmBrain::PV, TvmSolver::CalcPV, "ERROR: 'PV' calculation", "[ PV ] =", "[ PV ]* ="},
+    {&TvmBrain::PMT, TvmSolver::CalcPMT, "ERROR: 'PMT' calculation", "[ PMT ] =", "[ PMT ]* ="},
+    {&TvmBrain::FV, TvmSolver::CalcFV, "ERROR: 'FV' calculation", "[ FV ] =", "[ FV ]* ="},
 }};
 
 void RegisterKeyPress(RegisterKeyIndex index) {
@@ -46,7 +47,7 @@ void RegisterKeyPress(RegisterKeyIndex index) {
         LastFn = kTvmMarker;
         return;
     }
-    (Fin->*key.solve)();
+    key.solve(*Fin);
     if (Global_Variables::bError) {
         // LastFn stays "TVM", so the next press tries the solve again.
         return;

@@ -218,7 +218,7 @@ TEST_F(AmortizationTest, ScheduleGroupsPeriodsUntilTheBalanceIsPaid) {
     Calculator::Fin->Group = 2;
     Settings_Vars::nDecs = 4;
     Settings_Vars::fixMode = "SCI";
-    Calculator::Fin->Schedule();
+    Amortization::Schedule(*Calculator::Fin);
     ASSERT_EQ(Calculator::Fin->AmrtTable.size(), 3U);
     EXPECT_EQ(Calculator::Fin->AmrtTable[0], "Period\tInterest\tPrincipal\tBalance");
     const TableRow first = Split(Calculator::Fin->AmrtTable[1]);
@@ -241,7 +241,7 @@ TEST_F(AmortizationTest, ScheduleGroupsPeriodsUntilTheBalanceIsPaid) {
 TEST_F(AmortizationTest, ScheduleRefusalsAndTheLengthLimit) {
     Loan(1000, -300, 1);
     Calculator::Fin->Group = 0;
-    Calculator::Fin->Schedule();
+    Amortization::Schedule(*Calculator::Fin);
     EXPECT_TRUE(Global_Variables::bError);
     EXPECT_EQ(Global_Variables::errMsg, "'Group' out range (1...99)");
     EXPECT_TRUE(Calculator::Fin->AmrtTable.empty());
@@ -250,7 +250,7 @@ TEST_F(AmortizationTest, ScheduleRefusalsAndTheLengthLimit) {
     Global_Variables::bError = false;
     Loan(1000, -5, 1);
     Calculator::Fin->Group = 1;
-    Calculator::Fin->Schedule();
+    Amortization::Schedule(*Calculator::Fin);
     EXPECT_TRUE(Global_Variables::bError);
     EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'AMRT' calculation");
     EXPECT_EQ(Global_Variables::errMsg, "To long calculation. Review data");
@@ -261,31 +261,31 @@ TEST_F(AmortizationTest, FactorOperations) {
     TvmBrain& tvm = *Calculator::Fin;
     tvm.xI = 10;
     tvm.N = 2;
-    EXPECT_NEAR(tvm.Tvm_SPPV(), 1 / 1.21, 1e-15);
-    EXPECT_NEAR(tvm.Tvm_SPFV(), 1.21, 1e-15);
-    EXPECT_NEAR(tvm.Tvm_USPV(), 1.7355371900826446, 1e-14);
-    EXPECT_NEAR(tvm.Tvm_USFV(), 2.1, 1e-14);
+    EXPECT_NEAR(Amortization::Tvm_SPPV(tvm), 1 / 1.21, 1e-15);
+    EXPECT_NEAR(Amortization::Tvm_SPFV(tvm), 1.21, 1e-15);
+    EXPECT_NEAR(Amortization::Tvm_USPV(tvm), 1.7355371900826446, 1e-14);
+    EXPECT_NEAR(Amortization::Tvm_USFV(tvm), 2.1, 1e-14);
     EXPECT_FALSE(Global_Variables::bError);
 
     struct Refusal {
         const char* rule;
-        double (TvmBrain::*op)();
+        double (*op)(const TvmBrain&);
         double rate;
         const char* title;
         const char* message;
     };
     const Refusal refusals[] = {
-        {"SPPV of a zero factor", &TvmBrain::Tvm_SPPV, -100, "ERROR: 'SPPV' calculation",
+        {"SPPV of a zero factor", Amortization::Tvm_SPPV, -100, "ERROR: 'SPPV' calculation",
          "(1 + I÷100)^N = 0"},
-        {"USPV of a zero factor", &TvmBrain::Tvm_USPV, -100, "ERROR: 'USPV' calculation",
+        {"USPV of a zero factor", Amortization::Tvm_USPV, -100, "ERROR: 'USPV' calculation",
          "(1 + I÷100)^N = 0"},
-        {"USPV at i = 0", &TvmBrain::Tvm_USPV, 0, "ERROR: 'USPV' calculation", "Interest = 0"},
-        {"USFV at i = 0", &TvmBrain::Tvm_USFV, 0, "ERROR: 'USFV' calculation", "Interest = 0"},
+        {"USPV at i = 0", Amortization::Tvm_USPV, 0, "ERROR: 'USPV' calculation", "Interest = 0"},
+        {"USFV at i = 0", Amortization::Tvm_USFV, 0, "ERROR: 'USFV' calculation", "Interest = 0"},
     };
     for (const Refusal& r : refusals) {
         Global_Variables::bError = false;
         tvm.xI = r.rate;
-        EXPECT_EQ((tvm.*r.op)(), 0) << r.rule;
+        EXPECT_EQ(r.op(tvm), 0) << r.rule;
         EXPECT_TRUE(Global_Variables::bError) << r.rule;
         EXPECT_EQ(Global_Variables::errTitle, r.title) << r.rule;
         EXPECT_EQ(Global_Variables::errMsg, r.message) << r.rule;

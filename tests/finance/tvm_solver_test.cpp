@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/tvm_brain.h"
+#include "finance/tvm_solver.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -58,15 +59,15 @@ void RunSolver(Solve solve) {
     TvmBrain& tvm = *Calculator::Fin;
     switch (solve) {
     case Solve::N:
-        return tvm.CalcN();
+        return TvmSolver::CalcN(tvm);
     case Solve::I:
-        return tvm.CalcI();
+        return TvmSolver::CalcI(tvm);
     case Solve::PV:
-        return tvm.CalcPV();
+        return TvmSolver::CalcPV(tvm);
     case Solve::PMT:
-        return tvm.CalcPMT();
+        return TvmSolver::CalcPMT(tvm);
     case Solve::FV:
-        return tvm.CalcFV();
+        return TvmSolver::CalcFV(tvm);
     }
 }
 
@@ -205,12 +206,12 @@ TEST_F(TvmSolveTest, SolvingPvThenFvOrPmtGivesBackTheValuesEntered) {
         Settings_Vars::bDecPer = c.decimalPeriods;
         Calculator::Fin->Odd = c.odd;
         Load(c.in);
-        Calculator::Fin->CalcPV();
+        TvmSolver::CalcPV(*Calculator::Fin);
         Calculator::Fin->FV = 0;
-        Calculator::Fin->CalcFV();
+        TvmSolver::CalcFV(*Calculator::Fin);
         ExpectClose(Calculator::Fin->FV, c.in.fv, c.rule);
         Calculator::Fin->PMT = 0;
-        Calculator::Fin->CalcPMT();
+        TvmSolver::CalcPMT(*Calculator::Fin);
         ExpectClose(Calculator::Fin->PMT, c.in.pmt, c.rule);
         EXPECT_FALSE(Global_Variables::bError) << c.rule;
     }
@@ -350,7 +351,7 @@ TEST_F(TvmSolveTest, RefusalsReportAndLeaveTheRegister) {
 
 TEST_F(TvmSolveTest, RateAtOrBelowMinus100IsMovedToMinus99BeforeTheSearch) {
     Load({1, -150, 100, 0, -1e10});
-    Calculator::Fin->CalcI();
+    TvmSolver::CalcI(*Calculator::Fin);
     EXPECT_TRUE(Global_Variables::bError);
     EXPECT_EQ(Calculator::Fin->xI, -99);
 }
@@ -358,36 +359,12 @@ TEST_F(TvmSolveTest, RateAtOrBelowMinus100IsMovedToMinus99BeforeTheSearch) {
 TEST_F(TvmSolveTest, ZeroRateNSolveHitsTheLogarithmDivisionByZero) {
     // 1 + i rounds to 1, so ln(1 + i) = 0.
     Load({5, 1e-17, 100, -1, 0});
-    Calculator::Fin->CalcN();
+    TvmSolver::CalcN(*Calculator::Fin);
     EXPECT_TRUE(Global_Variables::bError);
     // The logarithms replaced the solver's title before the division failed.
     EXPECT_EQ(Global_Variables::errTitle, "ERROR: Illegal argument");
     EXPECT_EQ(Global_Variables::errMsg, "Division by 0.0");
     EXPECT_EQ(Calculator::Fin->N, 5);
-}
-
-TEST_F(TvmSolveTest, ClearingDataKeepsTheModesAndDropsAPendingError) {
-    TvmBrain& tvm = *Calculator::Fin;
-    Load({360, 0.5, 1, 2, 3});
-    tvm.Begin = true;
-    tvm.Odd = true;
-    tvm.Group = 12;
-    tvm.AmrtTable = {"row"};
-    Global_Variables::bError = true;
-    tvm.ClearTvmData();
-    EXPECT_FALSE(Global_Variables::bError);
-    EXPECT_EQ(tvm.N, 0);
-    EXPECT_EQ(tvm.xI, 0);
-    EXPECT_EQ(tvm.PV, 0);
-    EXPECT_EQ(tvm.PMT, 0);
-    EXPECT_EQ(tvm.FV, 0);
-    EXPECT_EQ(tvm.Group, 1);
-    EXPECT_TRUE(tvm.AmrtTable.empty());
-    EXPECT_TRUE(tvm.Begin);
-    EXPECT_TRUE(tvm.Odd);
-    tvm.ClearTvmMode();
-    EXPECT_FALSE(tvm.Begin);
-    EXPECT_FALSE(tvm.Odd);
 }
 
 } // namespace

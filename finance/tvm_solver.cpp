@@ -1,14 +1,14 @@
-#include "../engine/tvm_brain.h"
+#include "tvm_solver.h"
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
-#include "../engine/guarded_math.h"
-#include "../engine/settings_vars.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/guarded_math.h"
+#include "engine/settings_vars.h"
 #include "fin_math.h"
 
 namespace {
@@ -137,74 +137,83 @@ template <typename Gap> double Bisect(const Gap& gap, Bracket bracket) {
     return mid;
 }
 
-} // namespace
+// Whole periods and the odd-period factor at fraction i, after the periods
+// mode (decimal periods: N itself and 1).
+struct Periods {
+    double whole;
+    double oddFactor;
+};
 
-TvmBrain::Periods TvmBrain::PeriodsAt(double i) const {
+Periods PeriodsAt(const TvmBrain& tvm, double i) {
     if (Settings_Vars::bDecPer) {
-        return {N, 1.0};
+        return {tvm.N, 1.0};
     }
-    const double fraction = Global_Methods::fracPart(N);
-    return {Global_Methods::intPart(N), Odd ? std::pow(1 + i, fraction) : 1 + i * fraction};
+    const double fraction = Global_Methods::fracPart(tvm.N);
+    return {Global_Methods::intPart(tvm.N), tvm.Odd ? std::pow(1 + i, fraction) : 1 + i * fraction};
 }
 
-double TvmBrain::PVforRate(double r) {
+} // namespace
+
+namespace TvmSolver {
+
+double PVforRate(const TvmBrain& tvm, double r) {
     const double i = r / 100;
     if (r == 0) {
         // The same whole periods as at any other rate, so that solving PV
         // and then FV or PMT gives back the values entered.
-        return -(PMT * PeriodsAt(0).whole + FV);
+        return -(tvm.PMT * PeriodsAt(tvm, 0).whole + tvm.FV);
     }
     if (i <= -1) {
         Global_Methods::RaiseErrorMessage("Can't calculate 'PV' with 'i' ≤ -100%.");
         return 0;
     }
-    const Periods periods = PeriodsAt(i);
-    const double s = Begin ? 1.0 : 0.0;
+    const Periods periods = PeriodsAt(tvm, i);
+    const double s = tvm.Begin ? 1.0 : 0.0;
     const double a = -(1 + s * i);
     // 1 + i > 0 here, so the power cannot fail.
     const double b = std::pow(1 + i, periods.whole);
-    double value = a * PMT * (1 - 1 / b) / i - FV / b;
+    double value = a * tvm.PMT * (1 - 1 / b) / i - tvm.FV / b;
     if (!Settings_Vars::bDecPer) {
         value = value / periods.oddFactor;
     }
     return value;
 }
 
-void TvmBrain::CalcPV() {
-    const double value = PVforRate(xI);
+void CalcPV(TvmBrain& tvm) {
+    const double value = PVforRate(tvm, tvm.xI);
     if (!Global_Variables::bError) {
-        PV = value;
+        tvm.PV = value;
     }
 }
 
-void TvmBrain::CalcFV() {
+void CalcFV(TvmBrain& tvm) {
     Global_Variables::errTitle = "ERROR: 'FV' calculation";
-    const double i = xI / 100;
+    const double i = tvm.xI / 100;
     if (i <= -1) {
         Global_Methods::RaiseErrorMessage("Can't calculate 'FV' with 'i' ≤ -100%.");
         return;
     }
-    const Periods periods = PeriodsAt(i);
-    const double c = 1 + i * (Begin ? 1.0 : 0.0);
-    const double a = PV * periods.oddFactor;
+    const Periods periods = PeriodsAt(tvm, i);
+    const double c = 1 + i * (tvm.Begin ? 1.0 : 0.0);
+    const double a = tvm.PV * periods.oddFactor;
     if (i == 0) {
-        FV = -(PMT * periods.whole + a);
+        tvm.FV = -(tvm.PMT * periods.whole + a);
         return;
     }
     const double v = std::pow(1 + i, -periods.whole);
-    FV = -(c * PMT * (1 - v) / i + a) / v;
+    tvm.FV = -(c * tvm.PMT * (1 - v) / i + a) / v;
 }
 
-void TvmBrain::CalcPMT() {
+void CalcPMT(TvmBrain& tvm) {
     Global_Variables::errTitle = "ERROR: 'PMT' calculation";
-    const double i = xI / 100;
+    const double i = tvm.xI / 100;
     const bool rateOk = i > -1;
-    const double whole = Settings_Vars::bDecPer ? N : Global_Methods::intPart(N);
+    const double whole = Settings_Vars::bDecPer ? tvm.N : Global_Methods::intPart(tvm.N);
     const double v = rateOk && i != 0 ? std::pow(1 + i, -whole) : 1.0;
     // No whole payment period (0 < |n| < 1 in whole-periods mode, or a
     // period count too small to move the discount factor) is refused like
     // n = 0 rather than dividing by zero.
-    const bool noPeriods = N == 0 || whole == 0 || (rateOk && i != 0 && 1 - v == 0);
+    const bool noPeriods = tvm.N == 0 || whole == 0 || (rateOk && i != 0 && 1 - v == 0);
     if (noPeriods) {
         Global_Methods::RaiseErrorMessage("Can't calculate 'PMT' with 'N' = 0");
     }
@@ -214,19 +223,19 @@ void TvmBrain::CalcPMT() {
     if (noPeriods || !rateOk) {
         return;
     }
-    const double c = 1 + i * (Begin ? 1.0 : 0.0);
-    const double a = PV * PeriodsAt(i).oddFactor;
+    const double c = 1 + i * (tvm.Begin ? 1.0 : 0.0);
+    const double a = tvm.PV * PeriodsAt(tvm, i).oddFactor;
     if (i == 0) {
-        PMT = -(a + FV) / whole;
+        tvm.PMT = -(a + tvm.FV) / whole;
         return;
     }
-    PMT = -(FV * v + a) * i / (1 - v) / c;
+    tvm.PMT = -(tvm.FV * v + a) * i / (1 - v) / c;
 }
 
-void TvmBrain::CalcN() {
+void CalcN(TvmBrain& tvm) {
     Global_Variables::errTitle = "ERROR: 'N' calculation";
-    const double i = xI / 100;
-    if (i == 0 && PMT == 0) {
+    const double i = tvm.xI / 100;
+    if (i == 0 && tvm.PMT == 0) {
         Global_Methods::RaiseErrorMessage("Can't calculate 'N' with 'i' = 0% & 'PMT' = 0.0");
         return;
     }
@@ -235,14 +244,14 @@ void TvmBrain::CalcN() {
         return;
     }
     if (i == 0) {
-        N = -(PV + FV) / PMT;
+        tvm.N = -(tvm.PV + tvm.FV) / tvm.PMT;
         return;
     }
-    double b = PMT / i;
-    if (Begin) {
+    double b = tvm.PMT / i;
+    if (tvm.Begin) {
         b = (1 + i) * b;
     }
-    const double q = Global_Methods::divideBy(b - FV, b + PV);
+    const double q = Global_Methods::divideBy(b - tvm.FV, b + tvm.PV);
     if (Global_Variables::bError) {
         return;
     }
@@ -259,22 +268,24 @@ void TvmBrain::CalcN() {
     if (Global_Variables::bError) {
         return;
     }
-    N = n;
+    tvm.N = n;
 }
 
-void TvmBrain::CalcI() {
+void CalcI(TvmBrain& tvm) {
     Global_Variables::errTitle = "ERROR: 'I%YR' calculation";
-    if (RateRefused({N, PV, PMT, FV})) {
+    if (RateRefused({tvm.N, tvm.PV, tvm.PMT, tvm.FV})) {
         return;
     }
-    if (xI <= -100) {
-        xI = kLowRate;
+    if (tvm.xI <= -100) {
+        tvm.xI = kLowRate;
     }
-    const auto gap = [this](double rate) { return PV - PVforRate(rate); };
-    const std::optional<Bracket> bracket = FindBracket(gap, xI);
+    const auto gap = [&tvm](double rate) { return tvm.PV - PVforRate(tvm, rate); };
+    const std::optional<Bracket> bracket = FindBracket(gap, tvm.xI);
     if (!bracket) {
         Global_Methods::RaiseErrorMessage("No Solution in the range -99% to 999%. Review the values.");
         return;
     }
-    xI = Bisect(gap, *bracket);
+    tvm.xI = Bisect(gap, *bracket);
 }
+
+} // namespace TvmSolver
