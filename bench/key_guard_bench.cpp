@@ -9,6 +9,7 @@
 #include "engine/executor.h"
 #include "engine/key_guard.h"
 #include "engine/startup.h"
+#include "key_table/executor_table.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const Executor::Row& RollDown() {
 }
 
 void BM_KeyStraight(benchmark::State& state) {
+    KeyTable::Install();
     Calculator::StartUp();
     const Executor::Row& row = RollDown();
     for (auto _ : state) {
@@ -28,6 +30,7 @@ void BM_KeyStraight(benchmark::State& state) {
 BENCHMARK(BM_KeyStraight);
 
 void BM_KeyGuarded(benchmark::State& state) {
+    KeyTable::Install();
     Calculator::StartUp();
     const Executor::Row& row = RollDown();
     for (auto _ : state) {

@@ -25,6 +25,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
+#include "key_table/executor_table.h"
 #include "memory_panel/memory_container.h"
 #include "panel/calc_container.h"
 #include "panel/panel_actions.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    KeyTable::Install();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

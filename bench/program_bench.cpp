@@ -15,6 +15,7 @@
 #include "engine/program_keys.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
+#include "key_table/executor_table.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void BM_FastRun(benchmark::State& state) {
     Headless::Panel panel;
     CalcContainer* const previous = Global_Variables::objCalc;
     Global_Variables::objCalc = &panel;
+    KeyTable::Install();
     StartUp();
     Settings_Vars::bFast = true;
     const std::string program[] = {"1", "40", "44|40|1", "43|34", "43|33|001"};

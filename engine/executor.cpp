@@ -74,6 +74,8 @@ struct CachedLookup {
 
 std::array<CachedLookup, Calculator::kProgramLines> lookups;
 
+std::span<const Row> installedTable;
+
 Lookup CachedFind(std::span<const Row> table, std::size_t at, const std::string& line) {
     CachedLookup& entry = lookups[at];
     if (entry.table != table.data() || entry.rows != table.size() || entry.text != line) {
@@ -86,6 +88,14 @@ Lookup CachedFind(std::span<const Row> table, std::size_t at, const std::string&
 }
 
 } // namespace
+
+std::span<const Row> Table() {
+    return installedTable;
+}
+
+void InstallTable(std::span<const Row> table) {
+    installedTable = table;
+}
 
 const Row* FindRow(std::span<const Row> table, std::string_view line, int64_t& last) {
     const Lookup found = Find(table, line);

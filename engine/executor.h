@@ -3,7 +3,8 @@
 //
 // Adding a key function to the executor means adding its row to the table in
 // key_table/executor_table.cpp (see the row format below), which sits above
-// engine/ and finance/ because its rows call the key functions of both.
+// engine/ and finance/ because its rows call the key functions of both; each
+// program installs that table here at its start (KeyTable::Install).
 #pragma once
 
 #include <cstdint>
@@ -59,8 +60,11 @@ template <void (*Key)()> void Call(int64_t /*last*/) {
     Key();
 }
 
-// The table ExecuteCommand walks (key_table/executor_table.cpp).
+// The table ExecuteCommand and the keyboard walk: the one installed last, or
+// an empty one before any, in which no line runs (every line is one the
+// table does not hold). The rows must outlive their use.
 std::span<const Row> Table();
+void InstallTable(std::span<const Row> table);
 
 // The row that executes a line, or nullptr. `last` receives the number of
 // the line's last field.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
 #include "fin_math.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "../engine/calculator.h"
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
-#include "../engine/guarded_math.h"
-#include "../engine/tvm_brain.h"
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/guarded_math.h"
+#include "engine/tvm_brain.h"
 #include "fin_math.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "../engine/calculator.h"
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
-#include "../engine/tvm_brain.h"
 #include "bond_brain.h"
 #include "date_brain.h"
+#include "engine/calculator.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/tvm_brain.h"
 
 namespace Calculator {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
-#include "../engine/settings_vars.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/settings_vars.h"
 
 using namespace std::chrono;
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "../engine/global_methods.h"
-#include "../engine/global_variables.h"
-#include "../engine/guarded_math.h"
-#include "../engine/settings_vars.h"
+#include "engine/global_methods.h"
+#include "engine/global_variables.h"
+#include "engine/guarded_math.h"
+#include "engine/settings_vars.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "dprc_keys.h"
 
-#include "../engine/calculator.h"
-#include "../engine/global_variables.h"
-#include "../engine/tvm_brain.h"
 #include "dprc_brain.h"
+#include "engine/calculator.h"
+#include "engine/global_variables.h"
+#include "engine/tvm_brain.h"
 
 namespace Calculator {
 

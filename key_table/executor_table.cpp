@@ -3,27 +3,28 @@
 // and runs the function the same keys run live.
 //
 // The table is the one place that sees both the engine's keys and the
-// financial keys (finance/ is built on engine/): engine/executor.h declares
-// it, and the engine walks it without knowing what the rows call.
+// financial keys (finance/ is built on engine/): each program installs it in
+// the engine at its start, and the engine walks it without knowing what the
+// rows call.
 //
 // A row names its function through KEY(KeyNN), which keeps the name and the
 // function together; each module's rows stay in a block of their own.
-#include "../engine/executor.h"
+#include "executor_table.h"
 
-#include "../engine/arithmetic_keys.h"
-#include "../engine/clear_keys.h"
-#include "../engine/entry.h"
-#include "../engine/math_keys.h"
-#include "../engine/program_keys.h"
-#include "../engine/register_arith.h"
-#include "../engine/registers.h"
-#include "../engine/stack_keys.h"
-#include "../engine/statistics.h"
-#include "../finance/amortization.h"
-#include "../finance/cash_flows.h"
-#include "../finance/date_bond_keys.h"
-#include "../finance/dprc_keys.h"
-#include "../finance/tvm_keys.h"
+#include "engine/arithmetic_keys.h"
+#include "engine/clear_keys.h"
+#include "engine/entry.h"
+#include "engine/math_keys.h"
+#include "engine/program_keys.h"
+#include "engine/register_arith.h"
+#include "engine/registers.h"
+#include "engine/stack_keys.h"
+#include "engine/statistics.h"
+#include "finance/amortization.h"
+#include "finance/cash_flows.h"
+#include "finance/date_bond_keys.h"
+#include "finance/dprc_keys.h"
+#include "finance/tvm_keys.h"
 
 namespace Executor {
 
@@ -215,8 +216,16 @@ constexpr Row kRows[] = {
 
 } // namespace
 
-std::span<const Row> Table() {
-    return kRows;
+} // namespace Executor
+
+namespace KeyTable {
+
+std::span<const Executor::Row> Rows() {
+    return Executor::kRows;
 }
 
-} // namespace Executor
+void Install() {
+    Executor::InstallTable(Rows());
+}
+
+} // namespace KeyTable

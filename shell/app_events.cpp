@@ -26,6 +26,7 @@
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
 #include "hosted.h"
+#include "key_table/executor_table.h"
 #include "layout.h"
 #include "main_window.h"
 #include "menu_bar.h"
@@ -163,6 +164,7 @@ void AppEvents::Event_Open() {
     // that new file behind, as large as the file it was for.
     DataFiles::RemoveStaleTemporaries(folder);
 
+    KeyTable::Install();
     Calculator::StartUp();
     hosted_->CreatePanels();
     if (!folder.isEmpty()) {

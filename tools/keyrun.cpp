@@ -47,6 +47,7 @@
 #include "engine/startup.h"
 #include "engine/tvm_brain.h"
 #include "engine/typed_keys.h"
+#include "key_table/executor_table.h"
 
 namespace {
 
@@ -370,6 +371,7 @@ int main(int argc, char** argv) {
     Global_Variables::objTape = &printer;
     Global_Variables::objCalc = &panel;
     Global_Variables::objSystem = &catcher;
+    KeyTable::Install();
 
     Calculator::StartUp();
     if (const auto bad = ApplySettings(options.settings)) {

@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include "key_table/executor_table.h"
 #include "qt_test_env.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // are made on its loading thread.
     mallopt(M_ARENA_MAX, 1);
     TestEnv::Prepare();
+    KeyTable::Install();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,7 @@
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
+#include "key_table/executor_table.h"
 #include "panel/calc_container.h"
 
 namespace {
@@ -104,6 +105,7 @@ BENCHMARK(BM_KeyboardAtANewSizeToItsFinalPicture)->Arg(0)->Arg(1500)->Unit(bench
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    KeyTable::Install();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
