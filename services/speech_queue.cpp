@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "services/speech_service.h"
+#include "toolkit/hand_off.h"
 
 namespace Gui {
 
@@ -131,7 +132,7 @@ void TextToSpeechOutput::Build() {
         thread_->start();
     }
     auto* host = static_cast<EngineHost*>(host_.data());
-    QMetaObject::invokeMethod(host, [host, make = make_] {
+    PostTo(host, [host, make = make_] {
         SpeechEngine* engine = nullptr;
         try {
             engine = make ? make() : nullptr;
@@ -208,7 +209,7 @@ void TextToSpeechOutput::say(const QString& text) {
     stage_ = Stage::Speaking;
     speaking_.start(speakingBase_ + kSpeakingPerCharacter * text.size());
     SpeechEngine* engine = engine_;
-    QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });
+    PostTo(engine, [engine, text] { engine->speak(text); });
 }
 
 SpeechQueue::SpeechQueue(SpeechOutput* output, QObject* parent) : QObject(parent), output_(output) {
