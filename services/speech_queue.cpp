@@ -142,11 +142,13 @@ void TextToSpeechOutput::Build() {
         if (engine != nullptr) {
             engine->setParent(host);
         }
+        HandOffFence(); // the synthesizer, built here, is used on the queue's thread
         emit host->built(engine);
     });
 }
 
 void TextToSpeechOutput::Built(SpeechEngine* engine) {
+    HandOffFence();
     if (engine == nullptr) {
         if (!std::exchange(toldUnavailable_, true)) {
             emit unavailable(
@@ -167,7 +169,9 @@ void TextToSpeechOutput::Broke() {
         // Its last reports may still be on their way: none reaches this any more.
         disconnect(engine, nullptr, this, nullptr);
         engine_ = nullptr;
-        engine->deleteLater(); // in its own thread
+        // Deleted in its own thread, once what this thread did with it is
+        // handed over there.
+        PostTo(engine, [engine] { delete engine; });
     }
     broke_.start();
     Becomes(Stage::Broken);

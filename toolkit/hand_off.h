@@ -20,6 +20,13 @@ inline std::mutex& HandOffLock() {
     return lock;
 }
 
+// For what crosses threads through a queued signal instead: called on the
+// sending thread after the last write and before the signal, and on the
+// receiving thread before the first read.
+inline void HandOffFence() {
+    const std::lock_guard fence(HandOffLock());
+}
+
 // Calls `work` later on the thread of `receiver`, from its event loop;
 // never at once, and not at all once the receiver is gone.
 template <typename Work> void PostTo(QObject* receiver, Work work) {
