@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "services/speech_service.h"
+#include "toolkit/hand_off.h"
 
 namespace Gui {
 
@@ -131,7 +132,7 @@ void TextToSpeechOutput::Build() {
         thread_->start();
     }
     auto* host = static_cast<EngineHost*>(host_.data());
-    QMetaObject::invokeMethod(host, [host, make = make_] {
+    PostTo(host, [host, make = make_] {
         SpeechEngine* engine = nullptr;
         try {
             engine = make ? make() : nullptr;
@@ -141,11 +142,13 @@ void TextToSpeechOutput::Build() {
         if (engine != nullptr) {
             engine->setParent(host);
         }
+        HandOffFence(); // the synthesizer, built here, is used on the queue's thread
         emit host->built(engine);
     });
 }
 
 void TextToSpeechOutput::Built(SpeechEngine* engine) {
+    HandOffFence();
     if (engine == nullptr) {
         if (!std::exchange(toldUnavailable_, true)) {
             emit unavailable(
@@ -166,7 +169,9 @@ void TextToSpeechOutput::Broke() {
         // Its last reports may still be on their way: none reaches this any more.
         disconnect(engine, nullptr, this, nullptr);
         engine_ = nullptr;
-        engine->deleteLater(); // in its own thread
+        // Deleted in its own thread, once what this thread did with it is
+        // handed over there.
+        PostTo(engine, [engine] { delete engine; });
     }
     broke_.start();
     Becomes(Stage::Broken);
@@ -208,7 +213,7 @@ void TextToSpeechOutput::say(const QString& text) {
     stage_ = Stage::Speaking;
     speaking_.start(speakingBase_ + kSpeakingPerCharacter * text.size());
     SpeechEngine* engine = engine_;
-    QMetaObject::invokeMethod(engine, [engine, text] { engine->speak(text); });
+    PostTo(engine, [engine, text] { engine->speak(text); });
 }
 
 SpeechQueue::SpeechQueue(SpeechOutput* output, QObject* parent) : QObject(parent), output_(output) {

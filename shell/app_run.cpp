@@ -19,6 +19,10 @@
 #include "shell/quit_signals.h"
 #include "toolkit/resources.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Shell {
 
 namespace {
@@ -32,6 +36,14 @@ namespace {
 [[noreturn]] void EndAtOnce(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+    // quick_exit runs no exit handler, the sanitizer's leak check among
+    // them: it is run here, so that a run whose speech thread is still busy
+    // (under the sanitizer, most runs with spoken feedback) is checked too.
+    // What the live objects still hold is reachable, so only what was lost
+    // is reported.
+    __lsan_do_leak_check();
+#endif
     std::quick_exit(code);
 }
 

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "toolkit/hand_off.h"
+
 namespace Gui {
 
 struct TapeLoad::Shared {
@@ -30,13 +32,10 @@ TapeLoad::TapeLoad(QObject* receiver, Reader read, Done done) : shared_(std::mak
             return;
         // Posted, so the result crosses to the receiver's thread through its
         // event queue; the receiver lives until this thread has been joined.
-        QMetaObject::invokeMethod(
-            receiver,
-            [shared, result] {
-                if (shared->current)
-                    shared->done(std::move(*result));
-            },
-            Qt::QueuedConnection);
+        PostTo(receiver, [shared, result] {
+            if (shared->current)
+                shared->done(std::move(*result));
+        });
     };
     try {
         thread_ = std::jthread(work);

@@ -1,13 +1,17 @@
 // A task run on a thread of its own, handed back on the event loop's thread.
 // While the thread runs, the task belongs to it: the owner reads only what
 // the run never writes, and takes the rest once Wait or Take has returned.
-// No Qt object is made on the thread for use on another.
+// No Qt object is made on the thread for use on another. The end of the run
+// is handed over through a future of our own, not only through QThread's
+// wait: what the run wrote is then ordered before what the owner reads in
+// a way a thread checker sees, which it cannot see through Qt.
 #pragma once
 
 #include <QObject>
 #include <QThread>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -37,7 +41,12 @@ template <typename Task> class BackgroundJob {
         }
         task_ = task;
         run_ = std::make_shared<const int>(0);
-        thread_.reset(QThread::create([task] { task->Run(); }));
+        std::promise<void> ran;
+        ran_ = ran.get_future();
+        thread_.reset(QThread::create([task, ran = std::move(ran)]() mutable {
+            task->Run();
+            ran.set_value();
+        }));
         if (context != nullptr && ended) {
             QObject::connect(thread_.get(), &QThread::finished, context,
                              [run = std::weak_ptr<const int>(run_), ended = std::move(ended)] {
@@ -55,6 +64,8 @@ template <typename Task> class BackgroundJob {
     void Wait() {
         if (thread_)
             thread_->wait();
+        if (ran_.valid())
+            ran_.get();
     }
     // Waits for the run to end and hands its task over; null when no task
     // is held.
@@ -67,6 +78,7 @@ template <typename Task> class BackgroundJob {
   private:
     std::shared_ptr<Task> task_;
     std::unique_ptr<QThread> thread_;
+    std::future<void> ran_; // ready once the run has ended
     // Made anew at each start: what a finished run queued checks it is
     // still the last run of a living job.
     std::shared_ptr<const int> run_;
