@@ -21,6 +21,8 @@ class SoundEffect {
     virtual float Volume() const = 0;
     // Starts the sound; returns at once.
     virtual void Play() = 0;
+    // Whether the file is still being read (on the back end's own thread).
+    virtual bool Loading() const = 0;
 };
 
 class SoundBackend {

@@ -18,6 +18,7 @@ class MultimediaEffect final : public Gui::SoundEffect {
     void SetVolume(float volume) override { effect_.setVolume(volume); }
     float Volume() const override { return effect_.volume(); }
     void Play() override { effect_.play(); }
+    bool Loading() const override { return effect_.status() == QSoundEffect::Loading; }
 
   private:
     QSoundEffect effect_;

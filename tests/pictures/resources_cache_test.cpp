@@ -227,6 +227,9 @@ TEST(Sounds, TriedOncePerRun) {
     ASSERT_NE(click, nullptr);
     EXPECT_EQ(sounds.Get("Click.wav"), click) << "the volume set on one call applies to the next";
     EXPECT_EQ(sounds.Attempts(), 2);
+    // A sound let go while its file is still being read leaves the back
+    // end's reader behind at exit, which the leak check would report.
+    ASSERT_TRUE(QTest::qWaitFor([click] { return !click->Loading(); }));
 }
 
 TEST(Sounds, MissingFolderSilencesEverySoundWithoutFailing) {
