@@ -271,10 +271,8 @@ void MainWindow::ComeBackOnScreen() {
     if (!opened_ || isMaximized() || isFullScreen() || isMinimized()) {
         return;
     }
-    const Layout::Margins frame = OnScreen::FrameOf(this);
-    const QRect framed = geometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
-    if (QGuiApplication::screenAt(framed.center()) != nullptr) {
-        return; // it still stands on a screen
+    if (OnScreen::StandsOn(this) != nullptr) {
+        return;
     }
     UpdateLayout();
     Centre();
