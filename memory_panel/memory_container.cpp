@@ -71,7 +71,7 @@ class PaneRect final : public QWidget {
 // repainted alone, through its own rectangle, as a single cell always is.
 class MemoryListView final : public QTableView {
   public:
-    using QTableView::QTableView;
+    explicit MemoryListView(QWidget* parent) : QTableView(parent) { FocusFrame::FollowFocus(this); }
 
     // Keeps `row` (-1: none) at the bottom of the view, or as low as the
     // view lets it stand, whenever the view is resized.
@@ -102,14 +102,6 @@ class MemoryListView final : public QTableView {
         }
         const Rgb fill = Global_Variables::colorDsp;
         FocusFrame::Draw(painter, viewport()->rect(), row, QColor(fill.r, fill.g, fill.b), palette());
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QTableView::focusInEvent(event);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QTableView::focusOutEvent(event);
-        viewport()->update();
     }
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
