@@ -179,7 +179,6 @@ void MainWindow::Open() {
 }
 
 MainWindow::~MainWindow() {
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     delete panelFocus_;
     panelFocus_ = nullptr;
 }
@@ -195,13 +194,8 @@ void MainWindow::KeepFocusOnCapture() {
                                             return panels;
                                         },
                                         [this] { hosted_.OpenDisplayMenu(); }});
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
-        // A side panel's control keeps the focus the keyboard gave it.
-        if (now != nullptr && now->window() == this && now != hosted_.KeyCapture() &&
-            !panelFocus_->MayHold(now)) {
-            ReturnFocusSoon();
-        }
-    });
+    // A side panel's control keeps the focus the keyboard gave it.
+    connect(panelFocus_, &PanelFocus::strayed, this, &MainWindow::ReturnFocusSoon);
     if (QMenuBar* bar = menuBar()) {
         for (QMenu* menu : bar->findChildren<QMenu*>()) {
             connect(menu, &QMenu::aboutToHide, this, &MainWindow::ReturnFocusSoon);

@@ -54,15 +54,15 @@ QWidget* PanelFocus::PanelOf(const QWidget* widget) const {
     return nullptr;
 }
 
-bool PanelFocus::MayHold(const QWidget* widget) const {
-    return PanelOf(widget) != nullptr;
-}
-
 void PanelFocus::FocusChanged(QWidget* now) {
-    QWidget* panel = now != nullptr && now->window() == window_ ? PanelOf(now) : nullptr;
+    const bool inWindow = now != nullptr && now->window() == window_;
+    QWidget* panel = inWindow ? PanelOf(now) : nullptr;
     escape_->setEnabled(panel != nullptr);
-    if (panel == nullptr)
+    if (panel == nullptr) {
+        if (inWindow && now != parts_.capture())
+            emit strayed();
         return;
+    }
     bool known = false;
     for (auto& [owner, control] : last_) {
         if (owner == panel) {
