@@ -28,7 +28,7 @@ class RecordingPresenter final : public Gui::MenuPresenter {
   public:
     std::vector<std::vector<std::string>>* shown;
     explicit RecordingPresenter(std::vector<std::vector<std::string>>* record) : shown(record) {}
-    void Present(QWidget*, const std::vector<std::string>& items,
+    void Present(QWidget*, const std::vector<std::string>& items, const QPoint&,
                  std::function<void(const std::string&)>) override {
         shown->push_back(items);
     }
