@@ -10,7 +10,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -59,8 +58,6 @@ class PanelFocus final : public QObject {
     QWidget* window_;
     Parts parts_;
     QShortcut* escape_ = nullptr;
-    // Each panel's control that had the focus last, where F6 returns.
-    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> last_;
 };
 
 } // namespace Shell
