@@ -2,11 +2,13 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTableView>
@@ -71,7 +73,7 @@ class PaneRect final : public QWidget {
 // repainted alone, through its own rectangle, as a single cell always is.
 class MemoryListView final : public QTableView {
   public:
-    using QTableView::QTableView;
+    explicit MemoryListView(QWidget* parent) : QTableView(parent) { FocusFrame::FollowFocus(this); }
 
     // Keeps `row` (-1: none) at the bottom of the view, or as low as the
     // view lets it stand, whenever the view is resized.
@@ -80,10 +82,28 @@ class MemoryListView final : public QTableView {
         ScrollToKept();
     }
 
+    // Where on the screen the mouse was last pressed in the list: a press
+    // on a cell opens its menu there.
+    QPoint PressedAt() const { return pressedAt_; }
+
+    // Where on the screen a menu of `row` opened from the keyboard stands:
+    // under the row, else (the row scrolled out of view) at `elsewhere`.
+    QPoint UnderRow(int row, const QPoint& elsewhere) const {
+        const QRect rect = visualRect(model()->index(row, 0));
+        if (!viewport()->rect().intersects(rect)) {
+            return elsewhere;
+        }
+        return viewport()->mapToGlobal(QPoint(viewport()->width() / 4, rect.bottom()));
+    }
+
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QTableView::resizeEvent(event);
         ScrollToKept();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedAt_ = event->globalPosition().toPoint();
+        QTableView::mousePressEvent(event);
     }
 
     // The focus, which only the keyboard gives a list, shows as a frame and
@@ -102,14 +122,6 @@ class MemoryListView final : public QTableView {
         }
         const Rgb fill = Global_Variables::colorDsp;
         FocusFrame::Draw(painter, viewport()->rect(), row, QColor(fill.r, fill.g, fill.b), palette());
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QTableView::focusInEvent(event);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QTableView::focusOutEvent(event);
-        viewport()->update();
     }
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         QTableView::currentChanged(current, previous);
@@ -138,6 +150,7 @@ class MemoryListView final : public QTableView {
     }
 
     int kept_ = -1;
+    QPoint pressedAt_;
 };
 
 QColor Background() {
@@ -388,6 +401,7 @@ void MemoryContainer::contextMenuEvent(QContextMenuEvent* event) {
         if (row >= Model(design.list)->rowCount()) {
             return;
         }
+        menuAt_ = static_cast<MemoryListView*>(view)->UnderRow(row, event->globalPos());
         if (design.list == List::Program) {
             if (row != Calculator::prgLine) {
                 lbPrg_CellClick(row);
@@ -398,6 +412,7 @@ void MemoryContainer::contextMenuEvent(QContextMenuEvent* event) {
             highlight_[At(design.list)] = -1;
             ToggleHighlight(design.list, row);
         }
+        menuAt_.reset();
         return;
     }
     QWidget::contextMenuEvent(event);
@@ -498,8 +513,10 @@ QTableView* MemoryContainer::CreateList(const MemoryListDesign& design) {
     if (!design.wheelScrolls) {
         view->viewport()->installEventFilter(this);
     }
-    connect(view, &QTableView::pressed, this, [this, click = design.click](const QModelIndex& index) {
+    connect(view, &QTableView::pressed, this, [this, view, click = design.click](const QModelIndex& index) {
+        menuAt_ = static_cast<MemoryListView*>(view)->PressedAt();
         (this->*click)(index.row(), index.column(), 0, 0);
+        menuAt_.reset();
     });
     return view;
 }
@@ -715,7 +732,7 @@ void MemoryContainer::OpenMenu(List list, int row) {
     }
     QPointer<MemoryContainer> self(this);
     presenter_->Present(this, MemoryEdits::MenuItems(list, Calculator::prgLine),
-                        [self, list, row](const std::string& itemText) {
+                        menuAt_.value_or(QCursor::pos()), [self, list, row](const std::string& itemText) {
                             if (self) {
                                 self->Choose(list, row, itemText);
                             }

@@ -3,12 +3,14 @@
 // redraw of the front panel and edited through a context menu on each list.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/frontend.h"
@@ -131,6 +133,10 @@ class MemoryContainer : public QWidget, public ::MemoryContainer {
     std::unique_ptr<MenuPresenter> presenter_;
     std::unique_ptr<MemoryFilePort> files_;
     MemoryTexts::PanelTexts texts_; // what the lists were last given
+    // Where the menu that a press or a key asks for opens: at the press,
+    // under the row for a key. Without either (a click handler called
+    // alone) it opens at the pointer.
+    std::optional<QPoint> menuAt_;
     bool opened_ = false;
 };
 

@@ -1,9 +1,6 @@
 #include "memory_menu.h"
 
-#include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
-#include <QCursor>
 #include <QMenu>
 
 #include <utility>
@@ -12,23 +9,7 @@
 
 namespace Gui {
 
-namespace {
-
-// At the mouse; opened from the keyboard in a list, under its current row.
-QPoint MenuPlace(const QWidget* parent) {
-    const auto* list = qobject_cast<const QAbstractItemView*>(QApplication::focusWidget());
-    if (list != nullptr && parent->isAncestorOf(list) && list->currentIndex().isValid()) {
-        const QRect row = list->visualRect(list->currentIndex());
-        if (list->viewport()->rect().intersects(row)) {
-            return list->viewport()->mapToGlobal(QPoint(list->viewport()->width() / 4, row.bottom()));
-        }
-    }
-    return QCursor::pos();
-}
-
-} // namespace
-
-void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>& items,
+void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>& items, const QPoint& at,
                                  std::function<void(const std::string&)> chosen) {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +25,7 @@ void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>
     QObject::connect(menu, &QMenu::triggered, menu, [chosen = std::move(chosen)](QAction* action) {
         chosen(action->data().toString().toStdString());
     });
-    menu->popup(MenuPlace(parent));
+    menu->popup(at);
 }
 
 void FileActionsPort::MemoryLoad() {

@@ -16,17 +16,17 @@ namespace Gui {
 class MenuPresenter {
   public:
     virtual ~MenuPresenter() = default;
-    // Shows the items ("-" is a separator) at the mouse. `chosen` gets the
-    // text of the item picked, after the menu has closed; a dismissed menu
-    // never calls it. May return before the choice is made.
-    virtual void Present(QWidget* parent, const std::vector<std::string>& items,
+    // Shows the items ("-" is a separator) at `at`, a place on the screen.
+    // `chosen` gets the text of the item picked, after the menu has closed;
+    // a dismissed menu never calls it. May return before the choice is made.
+    virtual void Present(QWidget* parent, const std::vector<std::string>& items, const QPoint& at,
                          std::function<void(const std::string&)> chosen) = 0;
 };
 
 // A real pop-up menu, not modal: the choice arrives through the event loop.
 class PopupMenuPresenter final : public MenuPresenter {
   public:
-    void Present(QWidget* parent, const std::vector<std::string>& items,
+    void Present(QWidget* parent, const std::vector<std::string>& items, const QPoint& at,
                  std::function<void(const std::string&)> chosen) override;
 };
 

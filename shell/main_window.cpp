@@ -179,7 +179,6 @@ void MainWindow::Open() {
 }
 
 MainWindow::~MainWindow() {
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     delete panelFocus_;
     panelFocus_ = nullptr;
 }
@@ -195,13 +194,8 @@ void MainWindow::KeepFocusOnCapture() {
                                             return panels;
                                         },
                                         [this] { hosted_.OpenDisplayMenu(); }});
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
-        // A side panel's control keeps the focus the keyboard gave it.
-        if (now != nullptr && now->window() == this && now != hosted_.KeyCapture() &&
-            !panelFocus_->MayHold(now)) {
-            ReturnFocusSoon();
-        }
-    });
+    // A side panel's control keeps the focus the keyboard gave it.
+    connect(panelFocus_, &PanelFocus::strayed, this, &MainWindow::ReturnFocusSoon);
     if (QMenuBar* bar = menuBar()) {
         for (QMenu* menu : bar->findChildren<QMenu*>()) {
             connect(menu, &QMenu::aboutToHide, this, &MainWindow::ReturnFocusSoon);
@@ -271,10 +265,8 @@ void MainWindow::ComeBackOnScreen() {
     if (!opened_ || isMaximized() || isFullScreen() || isMinimized()) {
         return;
     }
-    const Layout::Margins frame = OnScreen::FrameOf(this);
-    const QRect framed = geometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
-    if (QGuiApplication::screenAt(framed.center()) != nullptr) {
-        return; // it still stands on a screen
+    if (OnScreen::StandsOn(this) != nullptr) {
+        return;
     }
     UpdateLayout();
     Centre();

@@ -54,27 +54,18 @@ QWidget* PanelFocus::PanelOf(const QWidget* widget) const {
     return nullptr;
 }
 
-bool PanelFocus::MayHold(const QWidget* widget) const {
-    return PanelOf(widget) != nullptr;
-}
-
 void PanelFocus::FocusChanged(QWidget* now) {
-    QWidget* panel = now != nullptr && now->window() == window_ ? PanelOf(now) : nullptr;
+    const bool inWindow = now != nullptr && now->window() == window_;
+    QWidget* panel = inWindow ? PanelOf(now) : nullptr;
     escape_->setEnabled(panel != nullptr);
-    if (panel == nullptr)
+    if (panel == nullptr) {
+        if (inWindow && now != parts_.capture())
+            emit strayed();
         return;
-    bool known = false;
-    for (auto& [owner, control] : last_) {
-        if (owner == panel) {
-            control = now;
-            known = true;
-        }
     }
-    if (!known) {
-        last_.append(qMakePair(QPointer<QWidget>(panel), QPointer<QWidget>(now)));
-        // A panel hidden with the focus in it hands the focus back.
-        panel->installEventFilter(this);
-    }
+    // A panel hidden with the focus in it hands the focus back. Installed
+    // again it is still called once.
+    panel->installEventFilter(this);
 }
 
 bool PanelFocus::eventFilter(QObject* watched, QEvent* event) {
@@ -101,12 +92,10 @@ void PanelFocus::Cycle(bool forward) {
             return;
         }
         QWidget* panel = panels[to - 1];
-        QWidget* control = nullptr;
-        for (const auto& [owner, last] : last_) {
-            if (owner == panel && last != nullptr && last->isVisibleTo(panel) && last->isEnabled())
-                control = last;
-        }
-        if (control == nullptr)
+        // The control that had the focus last in the panel, which keeps
+        // that knowledge while the focus is elsewhere.
+        QWidget* control = panel->focusWidget();
+        if (control == nullptr || !control->isVisibleTo(panel) || !control->isEnabled())
             control = FocusCycle::First(panel);
         if (control != nullptr) {
             control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -10,7 +10,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -34,16 +33,18 @@ class PanelFocus final : public QObject {
 
     PanelFocus(QWidget* window, Parts parts);
 
-    // Whether `widget`, which has just taken the focus, may keep it: a
-    // control of a side panel that is shown.
-    bool MayHold(const QWidget* widget) const;
-
     // F6 (`forward`) and Shift+F6.
     void Cycle(bool forward);
     // The Menu key and Shift+F10.
     void OpenMenu();
     // Escape in a side panel.
     void BackToCalculator();
+
+  signals:
+    // A widget of the window took the focus that is neither the keyboard
+    // capture nor a control of a shown side panel (the menu bar, once
+    // Escape has closed one of its menus).
+    void strayed();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,8 +58,6 @@ class PanelFocus final : public QObject {
     QWidget* window_;
     Parts parts_;
     QShortcut* escape_ = nullptr;
-    // Each panel's control that had the focus last, where F6 returns.
-    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> last_;
 };
 
 } // namespace Shell

@@ -30,6 +30,7 @@ TapeList::TapeList(QWidget* parent) : QAbstractItemView(parent) {
     // The cells and the paper below them cover the viewport.
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    FocusFrame::FollowFocus(this);
 }
 
 int TapeList::RowCount() const {
@@ -203,16 +204,6 @@ void TapeList::paintEvent(QPaintEvent* event) {
             current.isValid() ? CellRect(current.row(), 0).united(CellRect(current.row(), 1)) : QRect();
         FocusFrame::Draw(painter, viewport()->rect(), row, kTapePaper, palette());
     }
-}
-
-void TapeList::focusInEvent(QFocusEvent* event) {
-    QAbstractItemView::focusInEvent(event);
-    viewport()->update();
-}
-
-void TapeList::focusOutEvent(QFocusEvent* event) {
-    QAbstractItemView::focusOutEvent(event);
-    viewport()->update();
 }
 
 void TapeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

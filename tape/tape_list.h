@@ -48,10 +48,7 @@ class TapeList : public QAbstractItemView {
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
-    // The focus frame comes and goes with the focus, and the current row's
-    // outline with the row.
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    // The current row's outline comes and goes with the row.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:

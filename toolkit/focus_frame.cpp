@@ -1,11 +1,40 @@
 #include "focus_frame.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 
 #include "toolkit/readable_text.h"
 
 namespace FocusFrame {
+
+namespace {
+
+// Owned by the list it watches, and gone with it.
+class FocusRepaint final : public QObject {
+  public:
+    explicit FocusRepaint(QAbstractScrollArea* list) : QObject(list), list_(list) {
+        list->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+            list_->viewport()->update();
+        }
+        return false;
+    }
+
+  private:
+    QAbstractScrollArea* list_;
+};
+
+} // namespace
+
+void FollowFocus(QAbstractScrollArea* list) {
+    new FocusRepaint(list);
+}
 
 void Draw(QPainter& painter, const QRect& area, const QRect& row, const QColor& fill,
           const QPalette& palette) {

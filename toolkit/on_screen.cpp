@@ -70,15 +70,22 @@ class FrameWatch final : public QObject {
 
 } // namespace
 
+QScreen* StandsOn(const QWidget* window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    // Where the window stands now: a move just made may not have reached
+    // the window system yet.
+    const Geometry::Margins frame = FrameOf(window);
+    const QRect framed = window->geometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
+    return QGuiApplication::screenAt(framed.center());
+}
+
 QScreen* ScreenOf(const QWidget* window) {
+    if (QScreen* at = StandsOn(window)) {
+        return at;
+    }
     if (window != nullptr) {
-        // Where the window stands now: a move just made may not have reached
-        // the window system yet.
-        const Geometry::Margins frame = FrameOf(window);
-        const QRect framed = window->geometry().adjusted(-frame.left, -frame.top, frame.right, frame.bottom);
-        if (QScreen* at = QGuiApplication::screenAt(framed.center())) {
-            return at;
-        }
         if (QScreen* given = window->screen()) {
             return given;
         }

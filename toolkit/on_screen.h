@@ -11,6 +11,9 @@ class QWidget;
 
 namespace OnScreen {
 
+// The screen under the middle of the window with its frame; null where it
+// stands on none (its screen has gone, or it was moved off every screen).
+QScreen* StandsOn(const QWidget* window);
 // The screen the window (with its frame) stands on, else the one the window
 // system gave it, else the main screen; null only without a screen.
 QScreen* ScreenOf(const QWidget* window);

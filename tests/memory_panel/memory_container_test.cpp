@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -42,12 +43,13 @@ class FakeMenu final : public Gui::MenuPresenter {
     struct Shown {
         std::vector<std::string> items;
         std::function<void(const std::string&)> choose;
+        QPoint at;
     };
     std::vector<Shown>* shown;
     explicit FakeMenu(std::vector<Shown>* log) : shown(log) {}
-    void Present(QWidget*, const std::vector<std::string>& items,
+    void Present(QWidget*, const std::vector<std::string>& items, const QPoint& at,
                  std::function<void(const std::string&)> chosen) override {
-        shown->push_back({items, std::move(chosen)});
+        shown->push_back({items, std::move(chosen), at});
     }
 };
 
@@ -595,14 +597,58 @@ TEST_F(MemoryPanelTest, AMousePressOnACellReachesTheListsClickWithAnyButton) {
     EXPECT_EQ(menus.size(), 2U);
 }
 
+TEST_F(MemoryPanelTest, AMenuOpensAtThePressThatAskedForItAndUnderTheRowForAKey) {
+    panel->resize(850, 300);
+    panel->UpdLayout();
+    panel->Event_Open();
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    QTableView* registers = panel->ListView(List::Registers);
+    QWidget* area = registers->viewport();
+    // The keyboard brought the focus to the list, its current row 1.
+    registers->setFocus(Qt::TabFocusReason);
+    registers->setCurrentIndex(registers->model()->index(1, 0));
+    ASSERT_TRUE(registers->hasFocus());
+
+    // Row 3 spans y 75..99 at 25 pixels a row, right of the middle.
+    const QPoint pressed(150, 87);
+    QTest::mousePress(area, Qt::RightButton, {}, pressed);
+    ASSERT_EQ(menus.size(), 1U);
+    EXPECT_EQ(menus.back().at, area->mapToGlobal(pressed)) << "a press on the focused list";
+    QTest::mouseRelease(area, Qt::RightButton, {}, pressed);
+    // The same right click's menu event asks for no second menu.
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, pressed, area->mapToGlobal(pressed));
+    QApplication::sendEvent(area, &byMouse);
+    EXPECT_EQ(menus.size(), 1U);
+
+    // The Menu key: under the current row, the pressed one now; where that
+    // row is out of view, at the place the key's event names.
+    const QPoint keyPlace = registers->mapToGlobal(registers->rect().center());
+    const auto key = [&] {
+        QContextMenuEvent byKey(QContextMenuEvent::Keyboard, registers->rect().center(), keyPlace);
+        QApplication::sendEvent(registers, &byKey);
+    };
+    key();
+    ASSERT_EQ(menus.size(), 2U);
+    const QRect row3(area->mapToGlobal(QPoint(0, 75)), QSize(area->width(), 25));
+    EXPECT_TRUE(row3.contains(menus.back().at)) << menus.back().at.x() << "," << menus.back().at.y();
+    registers->setCurrentIndex(registers->model()->index(60, 0));
+    key();
+    ASSERT_EQ(menus.size(), 3U);
+    EXPECT_EQ(menus.back().at, keyPlace);
+}
+
 TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
     QWidget parent;
     std::vector<std::string> chosen;
     Gui::PopupMenuPresenter presenter;
-    presenter.Present(&parent, MemoryEdits::MenuItems(List::Stack, 0),
+    const QPoint at(40, 30);
+    presenter.Present(&parent, MemoryEdits::MenuItems(List::Stack, 0), at,
                       [&chosen](const std::string& text) { chosen.push_back(text); });
     const auto menus = parent.findChildren<QMenu*>();
     ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->pos(), at);
     const auto actions = menus[0]->actions();
     ASSERT_EQ(actions.size(), 11);
     EXPECT_TRUE(actions[3]->isSeparator());
@@ -622,7 +668,7 @@ TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
     parent.show();
     std::vector<std::string> chosen;
     const auto pop = [&] {
-        Gui::PopupMenuPresenter().Present(&parent, MemoryEdits::MenuItems(List::Program, 0),
+        Gui::PopupMenuPresenter().Present(&parent, MemoryEdits::MenuItems(List::Program, 0), QPoint(40, 30),
                                           [&chosen](const std::string& text) { chosen.push_back(text); });
         const auto menus = parent.findChildren<QMenu*>();
         EXPECT_EQ(menus.size(), 1);

@@ -40,7 +40,7 @@ class AnsweringUi final : public MemoryFileUi {
 class PickingMenu final : public Gui::MenuPresenter {
   public:
     std::function<void(const std::string&)> choose;
-    void Present(QWidget*, const std::vector<std::string>&,
+    void Present(QWidget*, const std::vector<std::string>&, const QPoint&,
                  std::function<void(const std::string&)> chosen) override {
         choose = std::move(chosen);
     }

@@ -28,7 +28,7 @@ class RecordingPresenter final : public Gui::MenuPresenter {
   public:
     std::vector<std::vector<std::string>>* shown;
     explicit RecordingPresenter(std::vector<std::vector<std::string>>* record) : shown(record) {}
-    void Present(QWidget*, const std::vector<std::string>& items,
+    void Present(QWidget*, const std::vector<std::string>& items, const QPoint&,
                  std::function<void(const std::string&)>) override {
         shown->push_back(items);
     }
@@ -154,9 +154,16 @@ TEST_F(PanelFocusTest, APanelHiddenWithTheFocusGivesItBack) {
     StartWithPanels();
     Type(Qt::Key_F6);
     ASSERT_EQ(QApplication::focusWidget(), tape->lbList());
+    Type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tape->buPrintDsp());
     Item("mViewTape")->trigger();
     ASSERT_FALSE(tape->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == hosted->KeyCapture(); }));
+    // Shown again, F6 returns where the focus was left.
+    Item("mViewTape")->trigger();
+    ASSERT_TRUE(tape->isVisible());
+    Type(Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), tape->buPrintDsp());
 }
 
 } // namespace
