@@ -30,6 +30,7 @@
 #include "support/engine_fixture.h"
 #include "support/key_helpers.h"
 #include "support/rule_name.h"
+#include "support/tape_cells.h"
 #include "tape/tape_container.h"
 #include "tape/tape_list.h"
 #include "tape/tape_model.h"
@@ -388,7 +389,7 @@ struct ReadingCase {
     QByteArray file;
     // What the user does while the file is read (the panel, the file's path).
     std::function<void(Gui::TapeContainer&, const QString&)> meanwhile;
-    Rows rows;                 // once the file has been read
+    TapeCells rows;            // once the file has been read
     QString closed;            // what the quit's save says
     QByteArray saved;          // the file after it
     const char* note;          // a word of the one note shown, or nothing shown
@@ -418,7 +419,7 @@ TEST_P(TapePanelReading, WhileTheFileIsRead) {
     held.LetGo();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
     EXPECT_NE(held.Thread(), std::this_thread::get_id());
-    EXPECT_EQ(panel->rows(), c.rows);
+    EXPECT_EQ(panel->rows(), RowsOf(c.rows));
     EXPECT_EQ(panel->Event_Close(), c.closed);
     EXPECT_EQ(ReadFile(), c.saved);
     if (c.note == nullptr) {
@@ -451,19 +452,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TapePanelReading,
     testing::Values(
         ReadingCase{"nothing printed: the file's rows, the file left as it is", kTwoRows, Nothing,
-                    Rows{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
+                    TapeCells{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
         ReadingCase{"a row printed meanwhile comes after the file's rows", kTwoRows, PrintPlus,
-                    Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(), "a\t1\nb\t2\n[ + ]\t 3.00\n",
-                    nullptr},
+                    TapeCells{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(),
+                    "a\t1\nb\t2\n[ + ]\t 3.00\n", nullptr},
         ReadingCase{"rows printed past the limits are left out, as on a full tape", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString&) {
                         tape.PrintKey("[ 1 ]", " 1.00");
                         tape.PrintKey("[ 2 ]", " 2.00");
                     },
-                    Rows{{"a", "1"}, {"b", "2"}, {"[ 1 ]", " 1.00"}}, QString(), "a\t1\nb\t2\n[ 1 ]\t 1.00\n",
-                    "full"},
+                    TapeCells{{"a", "1"}, {"b", "2"}, {"[ 1 ]", " 1.00"}}, QString(),
+                    "a\t1\nb\t2\n[ 1 ]\t 1.00\n", "full"},
         ReadingCase{"every row printed meanwhile left out: the file left as it is",
-                    "a\t1\r\nb\t2\r\nc\t3\r\n", PrintPlus, Rows{{"a", "1"}, {"b", "2"}, {"c", "3"}},
+                    "a\t1\r\nb\t2\r\nc\t3\r\n", PrintPlus, TapeCells{{"a", "1"}, {"b", "2"}, {"c", "3"}},
                     QString(), "a\t1\r\nb\t2\r\nc\t3\r\n", "full"},
         ReadingCase{"Clear wins: the file's rows never come in, the file is emptied at once", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString& path) {
@@ -471,29 +472,29 @@ INSTANTIATE_TEST_SUITE_P(
                         PressClear(tape);
                         EXPECT_EQ(FileBytes(path), QByteArray());
                     },
-                    Rows{}, QString(), "", nullptr, false},
+                    TapeCells{}, QString(), "", nullptr, false},
         ReadingCase{"Clear on the tape still empty wins the same", kTwoRows,
-                    [](Gui::TapeContainer& tape, const QString&) { PressClear(tape); }, Rows{}, QString(), "",
-                    nullptr, false},
+                    [](Gui::TapeContainer& tape, const QString&) { PressClear(tape); }, TapeCells{},
+                    QString(), "", nullptr, false},
         ReadingCase{"a row printed after Clear is all the tape holds", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString& path) {
                         PressClear(tape);
                         PrintPlus(tape, path);
                     },
-                    Rows{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr, false},
+                    TapeCells{{"[ + ]", " 3.00"}}, QString(), "[ + ]\t 3.00\n", nullptr, false},
         ReadingCase{"a save meanwhile with nothing printed leaves the file, and the reading goes on",
                     kTwoRows,
                     [](Gui::TapeContainer& tape, const QString& path) {
                         EXPECT_EQ(tape.Event_Close(), QString());
                         EXPECT_EQ(FileBytes(path), kTwoRows);
                     },
-                    Rows{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
+                    TapeCells{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
         ReadingCase{"a file refused once read: told then, the printed row kept, the file never replaced",
-                    "a\nb\nc\nd\n", PrintPlus, Rows{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText, "a\nb\nc\nd\n",
-                    "too large"},
+                    "a\nb\nc\nd\n", PrintPlus, TapeCells{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText,
+                    "a\nb\nc\nd\n", "too large"},
         ReadingCase{"gone before it was read, nothing printed: an empty one made", QByteArray(),
-                    [](Gui::TapeContainer&, const QString& path) { QFile::remove(path); }, Rows{}, QString(),
-                    "", nullptr}),
+                    [](Gui::TapeContainer&, const QString& path) { QFile::remove(path); }, TapeCells{},
+                    QString(), "", nullptr}),
     NamedByRule{});
 
 // A quit while the file is read does not wait for the reading: the file's
@@ -535,7 +536,7 @@ TEST_F(TapePanelTest, QuitWhileAFullFileIsReadTellsWhatItCouldNotTake) {
 struct FailedReadCase {
     const char* rule;
     Gui::TapeContainer::Reader reader;
-    Rows rows;        // the tape once the reading ended
+    TapeCells rows;   // the tape once the reading ended
     const char* note; // words of the note
 };
 
@@ -554,7 +555,7 @@ TEST_P(TapePanelFailedRead, KeepsTheFileAndAddsThePrintedRows) {
     WriteFile(kTwoRows);
     panel->setReader(c.reader);
     Open(*panel);
-    EXPECT_EQ(panel->rows(), c.rows);
+    EXPECT_EQ(panel->rows(), RowsOf(c.rows));
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
     EXPECT_TRUE(messages.shown[0].contains(QString::fromLatin1(c.note))) << messages.shown[0].toStdString();
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("The file is kept as it is")));
@@ -582,9 +583,10 @@ TapeStore::LoadResult FirstRowThenAFailure(const QString&, const TapeFile::Limit
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TapePanelFailedRead,
-    testing::Values(FailedReadCase{"out of memory", OutOfMemory, Rows{}, "not enough memory"},
-                    FailedReadCase{"another failure", SomeOtherFailure, Rows{}, "The tape starts empty."},
-                    FailedReadCase{"a failure after a row", FirstRowThenAFailure, Rows{{"a", "1"}},
+    testing::Values(FailedReadCase{"out of memory", OutOfMemory, TapeCells{}, "not enough memory"},
+                    FailedReadCase{"another failure", SomeOtherFailure, TapeCells{},
+                                   "The tape starts empty."},
+                    FailedReadCase{"a failure after a row", FirstRowThenAFailure, TapeCells{{"a", "1"}},
                                    "with the one row read before the failure"}),
     NamedByRule{});
 
@@ -893,7 +895,7 @@ TEST_F(TapePanelTest, GetInstanceMakesOnePanel) {
     delete first;
 }
 
-// Cells are pale yellow with black text, the frame shows around the list.
+// TapeCells are pale yellow with black text, the frame shows around the list.
 TEST_F(TapePanelTest, PaintsPaperCellsInsideTheFrame) {
     Settings_Vars::bTrace = true; // Trace lit in the picture
     Open(*panel);

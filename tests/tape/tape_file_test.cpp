@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/rule_name.h"
+#include "support/tape_cells.h"
 #include "tape/tape_file.h"
 
 using TapeFile::Row;
@@ -14,7 +15,7 @@ namespace {
 struct ParseCase {
     const char* rule;
     std::string bytes;
-    Rows rows;
+    TapeCells rows;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
@@ -24,7 +25,7 @@ void PrintTo(const ParseCase& c, std::ostream* os) {
 class TapeFileParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(TapeFileParse, RowsOfTheFile) {
-    EXPECT_EQ(TapeFile::Parse(GetParam().bytes), GetParam().rows) << GetParam().rule;
+    EXPECT_EQ(TapeFile::Parse(GetParam().bytes), RowsOf(GetParam().rows)) << GetParam().rule;
     EXPECT_EQ(TapeFile::CountLines(GetParam().bytes), GetParam().rows.size()) << GetParam().rule;
 }
 
@@ -32,16 +33,17 @@ TEST_P(TapeFileParse, RowsOfTheFile) {
 // a UTF-8 sequence or the byte-order mark, the rows are the same.
 TEST_P(TapeFileParse, SameRowsWhereverThePiecesAreCut) {
     const std::string& bytes = GetParam().bytes;
+    const Rows expected = RowsOf(GetParam().rows);
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
         TapeFile::RowReader reader;
         reader.Feed(std::string_view(bytes).substr(0, cut));
         reader.Feed(std::string_view(bytes).substr(cut));
-        EXPECT_EQ(reader.Finish(), GetParam().rows) << GetParam().rule << ", cut at " << cut;
+        EXPECT_EQ(reader.Finish(), expected) << GetParam().rule << ", cut at " << cut;
     }
     TapeFile::RowReader byteByByte;
     for (const char& byte : bytes)
         byteByByte.Feed(std::string_view(&byte, 1));
-    EXPECT_EQ(byteByByte.Finish(), GetParam().rows) << GetParam().rule << ", byte by byte";
+    EXPECT_EQ(byteByByte.Finish(), expected) << GetParam().rule << ", byte by byte";
 }
 
 // What a load gives, a save writes and the next load reads back: the same
@@ -157,7 +159,7 @@ TEST(TapeFileWrite, RoundTripKeepsRowsTextsAndOrder) {
 
 struct SizeCase {
     const char* rule;
-    Rows rows;
+    TapeCells rows;
     std::size_t bytes;
 };
 
@@ -169,10 +171,11 @@ class TapeFileSize : public testing::TestWithParam<SizeCase> {};
 
 // A tape is measured as its file: what the count says is what is written.
 TEST_P(TapeFileSize, CountedAsTheFileHoldsIt) {
-    const TapeFile::Size size = TapeFile::SizeOf(GetParam().rows);
-    EXPECT_EQ(size.rows, GetParam().rows.size()) << GetParam().rule;
+    const Rows rows = RowsOf(GetParam().rows);
+    const TapeFile::Size size = TapeFile::SizeOf(rows);
+    EXPECT_EQ(size.rows, rows.size()) << GetParam().rule;
     EXPECT_EQ(size.bytes, GetParam().bytes) << GetParam().rule;
-    EXPECT_EQ(TapeFile::Serialize(GetParam().rows).size(), GetParam().bytes) << GetParam().rule;
+    EXPECT_EQ(TapeFile::Serialize(rows).size(), GetParam().bytes) << GetParam().rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +229,7 @@ TEST(TapeFileLimits, ATapeGrownToItsLimitsIsReadBack) {
 
 struct CopyCase {
     const char* rule;
-    Rows rows;
+    TapeCells rows;
     std::string text;
 };
 
@@ -237,7 +240,7 @@ void PrintTo(const CopyCase& c, std::ostream* os) {
 class TapeFileCopy : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(TapeFileCopy, RowsJoinedByTheLineEnd) {
-    EXPECT_EQ(TapeFile::CopyText(GetParam().rows), GetParam().text) << GetParam().rule;
+    EXPECT_EQ(TapeFile::CopyText(RowsOf(GetParam().rows)), GetParam().text) << GetParam().rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TapeFileCopy,
