@@ -35,8 +35,12 @@ class FrameWatch final : public QObject {
                 handle->installEventFilter(this); // a frame added in place moves nothing
             }
         } else if (event->type() == QEvent::Move) {
-            // Framing moves the window by the frame's left and top.
-            if (FrameOf(window_) != guess_) {
+            // Framing moves the window by the frame's left and top. A move
+            // before that (as the window is first shown) leaves the window
+            // where the window manager puts it: moved now, it would be placed
+            // by its own corner, not its frame's, and the frame would reach
+            // above the area.
+            if (Framed(window_) && FrameOf(window_) != guess_) {
                 Follow();
             }
         } else if (event->type() == QEvent::Expose) {
@@ -69,6 +73,11 @@ class FrameWatch final : public QObject {
 };
 
 } // namespace
+
+bool Framed(const QWidget* window) {
+    const QWindow* handle = window != nullptr ? window->windowHandle() : nullptr;
+    return handle != nullptr && !handle->frameMargins().isNull();
+}
 
 QScreen* StandsOn(const QWidget* window) {
     if (window == nullptr) {

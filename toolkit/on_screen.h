@@ -21,6 +21,9 @@ QScreen* ScreenOf(const QWidget* window);
 // placed with it (Geometry::ForPixelRatio): all 0 before it has, without a
 // window manager, and for no window, at a whole pixel ratio.
 Geometry::Margins FrameOf(const QWidget* window);
+// Whether the window manager has put a frame around the window (never
+// without a window manager).
+bool Framed(const QWidget* window);
 // The part of the screen windows may take.
 Geometry::Rect Available(const QScreen* screen);
 // What of that part a window's own rectangle may take inside a frame.
