@@ -61,9 +61,9 @@ double ScaleForContent(int width, int height, bool tape, bool mem) {
 }
 
 double FittingScale(const Area& available, bool tape, bool mem) {
-    const double width = available.width - (tape ? kTapeWidth : 0);
-    const double height = available.height - (mem ? kMemoryRoom : 0);
-    return Clamped(std::min(width / kDesignWidth, height / kDesignHeight));
+    // The scale any larger size is cut to in the same room, so that no size
+    // that fits is larger.
+    return Fit({available.width, available.height}, kMostScale, tape, mem, 0).scale;
 }
 
 Rect Centred(const Area& available, Size window) {
@@ -72,9 +72,7 @@ Rect Centred(const Area& available, Size window) {
 }
 
 Rect OpeningPlace(const Area& available, Size window) {
-    return {Trunc(available.left + (available.width - available.left - window.width) / 2.0),
-            Trunc(available.top + (available.height - available.top - window.height) / 2.0), window.width,
-            window.height};
+    return Centred(available, window);
 }
 
 Size Room(const Area& available, const Margins& frame, int menu) {

@@ -24,9 +24,6 @@ inline constexpr int kLeastCalcHeight = 340;
 inline constexpr double kLeastScale = 0.25;
 inline constexpr double kMostScale = 1.0;
 inline constexpr double kScaleStep = 0.05;
-// Maximum Size leaves this much room for the memory panel (a little more
-// than the panel itself).
-inline constexpr int kMemoryRoom = 320;
 
 using Rect = Geometry::Rect;
 
@@ -61,7 +58,8 @@ double ScaleForContent(int width, int height, bool tape, bool mem);
 using Area = Rect;
 
 // Maximum Size: the largest scale at which the calculator and the panels
-// shown fit the available area, within 0.25..1.
+// shown fit the available area (the room for the content), within 0.25..1:
+// the scale Fit cuts every larger one to there.
 double FittingScale(const Area& available, bool tape, bool mem);
 
 // The size commands' centring: left = L + (W - w) / 2 and top = T + (H - h) / 2,
@@ -69,8 +67,9 @@ double FittingScale(const Area& available, bool tape, bool mem);
 // the area starts before its edge.
 Rect Centred(const Area& available, Size window);
 
-// The window's first placement: left = L + (W - L - w) / 2 and
-// top = T + (H - T - h) / 2, cut toward zero.
+// The window's first placement: centred in the available area as Centred
+// does, wherever on the desktop that area starts (a monitor right of
+// another, a panel along the top).
 Rect OpeningPlace(const Area& available, Size window);
 
 // The window manager's frame, and the window moved onto the screen with it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -85,9 +86,38 @@ TEST(Layout, WithBothPanelsAResizeNeverGrowsTheWindowByItself) {
     }
 }
 
+TEST(Layout, TheFirstPlacementIsTheMiddleOfTheMonitorsAvailableArea) {
+    struct Case {
+        const char* name;
+        Layout::Area area;
+        Layout::Size window;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"area at the desktop's corner", {0, 0, 1920, 1080}, {900, 549}, {510, 265, 900, 549}},
+        {"main monitor right of a 2560 one", {2560, 0, 2560, 1440}, {900, 549}, {3390, 445, 900, 549}},
+        {"panel 32 high along the top", {0, 32, 1920, 1048}, {900, 549}, {510, 281, 900, 549}},
+        {"right-hand main monitor", {1920, 0, 1366, 768}, {720, 420}, {2243, 174, 720, 420}},
+        {"panel 25 high, first start", {0, 25, 1440, 875}, {720, 420}, {360, 252, 720, 420}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect placed = Layout::OpeningPlace(c.area, c.window);
+        EXPECT_EQ(placed, c.expected);
+        // Within the area, as far from its left as from its right (and its
+        // top as its bottom), to the pixel that centring an odd gap leaves.
+        const int left = placed.left - c.area.left;
+        const int right = c.area.left + c.area.width - (placed.left + placed.width);
+        const int top = placed.top - c.area.top;
+        const int bottom = c.area.top + c.area.height - (placed.top + placed.height);
+        EXPECT_GE(std::min({left, right, top, bottom}), 0);
+        EXPECT_LE(std::abs(left - right), 1);
+        EXPECT_LE(std::abs(top - bottom), 1);
+    }
+}
+
 TEST(Layout, Centring) {
     const Layout::Area area{0, 25, 1440, 875};
-    EXPECT_EQ(Layout::OpeningPlace(area, {720, 420}), (Rect{360, 240, 720, 420}));
     EXPECT_EQ(Layout::Centred(area, {720, 420}), (Rect{360, 252, 720, 420})); // 252.5 cut
     EXPECT_EQ(Layout::Centred({0, 0, 1440, 900}, {601, 100}).left, 419);      // 419.5
     EXPECT_EQ(Layout::Centred({0, 0, 1000, 900}, {1501, 100}).left, -250);    // -250.5
@@ -193,10 +223,41 @@ TEST(Layout, AWindowAndItsFrameAreMovedOntoTheScreenNeverResized) {
 }
 
 TEST(Layout, MaximumSizeFitsTheScreenWithinLimits) {
-    EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, true, true), 557.0 / 1400);
+    EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, true, true), 577.0 / 1400);
     EXPECT_EQ(Layout::FittingScale({0, 0, 1440, 877}, false, false), 0.6);
     EXPECT_EQ(Layout::FittingScale({0, 0, 7680, 4320}, false, false), 1.0);
     EXPECT_EQ(Layout::FittingScale({0, 0, 800, 600}, true, true), 0.25);
+}
+
+TEST(Layout, MaximumSizeIsNeverSmallerThanAnotherSizeThatFits) {
+    // Rooms for the content: 1920 x 1080 at 1.25 (1536 x 864 less a frame
+    // 4 across and 22 down and a menu bar 24 high), 1366 x 768, 1280 x 1024
+    // at 1.5, 4K at 2.
+    const Size rooms[] = {{1532, 818}, {1362, 719}, {849, 636}, {1916, 1034}, {2556, 1334}};
+    for (const Size room : rooms) {
+        for (const bool tape : {false, true}) {
+            for (const bool mem : {false, true}) {
+                SCOPED_TRACE(std::to_string(room.width) + " x " + std::to_string(room.height) +
+                             (tape ? " tape" : "") + (mem ? " memory" : ""));
+                const double most = Layout::FittingScale({0, 0, room.width, room.height}, tape, mem);
+                const Layout::Fitted maximum = Layout::Fit(room, most, tape, mem, 16);
+                // Minimum, Medium, Large, and a step above the largest.
+                for (const double scale : {0.25, 0.4, 0.5, 1.0}) {
+                    const Layout::Fitted other = Layout::Fit(room, scale, tape, mem, 16);
+                    if (other.shown != other.panels.window) {
+                        continue; // does not fit even cut: scrolls
+                    }
+                    EXPECT_GE(maximum.shown.width, other.shown.width) << scale;
+                    EXPECT_GE(maximum.shown.height, other.shown.height) << scale;
+                }
+                if (Layout::Arrange(Layout::kLeastScale, tape, mem).window.width <= room.width &&
+                    Layout::Arrange(Layout::kLeastScale, tape, mem).window.height <= room.height) {
+                    EXPECT_EQ(maximum.scale, most); // itself fits uncut
+                    EXPECT_EQ(maximum.shown, maximum.panels.window);
+                }
+            }
+        }
+    }
 }
 
 TEST(Layout, SizeStepsAreExactDoubleArithmetic) {
