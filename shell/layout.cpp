@@ -79,7 +79,7 @@ Size Room(const Area& available, const Margins& frame, int menu) {
     return {available.width - frame.left - frame.right, available.height - frame.top - frame.bottom - menu};
 }
 
-Fitted Fit(Size room, double scale, bool tape, bool mem, int bar) {
+Fitted Fit(Size room, double scale, bool tape, bool mem, int bar, int slack) {
     Panels panels = Arrange(scale, tape, mem);
     if (panels.window.width <= room.width && panels.window.height <= room.height) {
         return {scale, panels, panels.window};
@@ -98,15 +98,16 @@ Fitted Fit(Size room, double scale, bool tape, bool mem, int bar) {
             panels = Arrange(fitted, tape, mem,
                              std::clamp(height - panels.calc.height, kLeastMemoryHeight, kMemoryHeight));
         }
-        const bool down = panels.window.height > height;
-        across = panels.window.width > room.width - (down ? bar : 0);
+        const bool down = panels.window.height > height + slack;
+        across = panels.window.width > room.width + slack - (down ? bar : 0);
     }
-    return {fitted, panels, Geometry::ScrolledSize(panels.window, room, bar)};
+    const Geometry::Scrolled scrolled = Geometry::ScrolledIn(panels.window, room, bar, slack);
+    return {fitted, panels, scrolled.size, scrolled.across, scrolled.down};
 }
 
 Placement PlaceWithin(const Area& available, const Margins& frame, int menu, int bar, Point at, double scale,
-                      bool tape, bool mem) {
-    const Fitted fitted = Fit(Room(available, frame, menu), scale, tape, mem, bar);
+                      bool tape, bool mem, int slack) {
+    const Fitted fitted = Fit(Room(available, frame, menu), scale, tape, mem, bar, slack);
     const Rect window{at.left, at.top, fitted.shown.width, fitted.shown.height + menu};
     return {fitted, KeptWithin(available, frame, window)};
 }

@@ -92,11 +92,15 @@ struct Fitted {
     Panels panels;
     // What of panels.window is in view: the whole of it, but where even
     // the least layout is larger than the room, what the room holds with the
-    // scroll bars, `bar` pixels thick, that the content then needs.
+    // scroll bars, `bar` pixels thick, that the content then needs; a side at
+    // most `slack` pixels longer than the room is cut without a bar
+    // (Geometry::ScrolledIn).
     Size shown;
+    bool across = false; // a horizontal scroll bar
+    bool down = false;   // a vertical scroll bar
     friend bool operator==(const Fitted&, const Fitted&) = default;
 };
-Fitted Fit(Size room, double scale, bool tape, bool mem, int bar);
+Fitted Fit(Size room, double scale, bool tape, bool mem, int bar, int slack = 0);
 
 // The main window placed on a screen: fitted to the room the area leaves
 // beside the frame and the menu bar, then moved as KeptWithin says from
@@ -110,7 +114,7 @@ struct Placement {
     Rect window; // the menu bar and the content in view
 };
 Placement PlaceWithin(const Area& available, const Margins& frame, int menu, int bar, Point at, double scale,
-                      bool tape, bool mem);
+                      bool tape, bool mem, int slack = 0);
 
 // Whether a content size the window system reports is the one the layout
 // asked for: at a fractional pixel ratio a size comes back rounded, by up

@@ -122,16 +122,25 @@ int MainWindow::SizeSlack() const {
     return ratio == std::floor(ratio) ? 0 : 1;
 }
 
-void MainWindow::ResizeContent(Layout::Size whole, Layout::Size shown) {
+int MainWindow::FitSlack() const {
+    // The pixel a side that the frame is taken to be wider by at a
+    // fractional ratio (Geometry::ForPixelRatio), on both sides.
+    return 2 * SizeSlack();
+}
+
+void MainWindow::ResizeContent(const Layout::Fitted& fitted) {
+    const Layout::Size whole = fitted.panels.window;
+    const Layout::Size shown = fitted.shown;
     content_->resize(whole.width, whole.height);
     laidOut_ = QSize(shown.width, shown.height);
     // Scroll bars only where the layout itself is cut to the screen: at a
     // fractional pixel ratio the window system may give the window a pixel
-    // less than the whole asked for (SizeSlack), which is no reason to
-    // scroll, nor to cover the panels' edges with bars.
+    // less than the whole asked for (SizeSlack), and the fitting may cut a
+    // pixel or two (FitSlack), which is no reason to scroll, nor to cover
+    // the panels' edges with bars.
     const auto policy = [](bool cut) { return cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff; };
-    scroller_->setHorizontalScrollBarPolicy(policy(shown.width < whole.width));
-    scroller_->setVerticalScrollBarPolicy(policy(shown.height < whole.height));
+    scroller_->setHorizontalScrollBarPolicy(policy(fitted.across));
+    scroller_->setVerticalScrollBarPolicy(policy(fitted.down));
     // A window cut to a screen smaller than the least layout may be smaller
     // than the least content.
     scroller_->setMinimumSize(std::min(kLeastWidth, shown.width), std::min(kLeastHeight, shown.height));
@@ -144,7 +153,7 @@ Layout::Fitted MainWindow::FitToScreen() const {
         screen != nullptr ? Layout::Room(OnScreen::Available(screen), OnScreen::FrameOf(this), MenuHeight())
                           : Layout::Size{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     return Layout::Fit(room, Global_Variables::scrScale, Global_Variables::bWinTape,
-                       Global_Variables::bWinMem, ScrollBarWidth());
+                       Global_Variables::bWinMem, ScrollBarWidth(), FitSlack());
 }
 
 void MainWindow::Open() {
@@ -160,7 +169,7 @@ void MainWindow::Open() {
     // Centred as the calculator alone, as large as the screen lets it be.
     const Layout::Fitted calcOnly = Layout::Fit(Layout::Room(FromQt(area), {}, MenuHeight()),
                                                 Global_Variables::scrScale, false, false, ScrollBarWidth());
-    ResizeContent(calcOnly.panels.window, calcOnly.shown);
+    ResizeContent(calcOnly);
     const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
     move(place.left, place.top);
     hosted_.CalcPanel()->setParent(content_);
@@ -236,7 +245,7 @@ void MainWindow::ApplyLayout(const Layout::Fitted& fitted) {
         Place(hosted_.MemoryPanel(), *panels.mem);
         hosted_.MemoryPanelResized();
     }
-    ResizeContent(panels.window, fitted.shown);
+    ResizeContent(fitted);
     Place(hosted_.CalcPanel(), panels.calc);
     fitted_ = fitted;
     hosted_.CalcPanelResized(fitted.scale);

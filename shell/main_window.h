@@ -79,7 +79,7 @@ class MainWindow final : public QMainWindow {
     Layout::Fitted FitToScreen() const;
     void ApplyLayout(const Layout::Fitted& fitted);
     // The content laid out `whole`, the window sized to show `shown` of it.
-    void ResizeContent(Layout::Size whole, Layout::Size shown);
+    void ResizeContent(const Layout::Fitted& fitted);
     // Moves the window, never resizing it, so that it and its frame lie in
     // its screen's available area where they fit, the title bar on the
     // screen where they do not.
@@ -100,6 +100,9 @@ class MainWindow final : public QMainWindow {
     // for and still be it: 1 pixel at a fractional pixel ratio, which
     // rounds sizes, else none.
     int SizeSlack() const;
+    // How much longer than its room the content may be on a side and be
+    // cut there without a scroll bar (Geometry::ScrolledIn).
+    int FitSlack() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)
     // gives it back to the keyboard capture as soon as no menu is open.

@@ -36,16 +36,22 @@ Rect CentredWithin(const Rect& available, const Margins& frame, Size size) {
     return KeptWithin(available, frame, window);
 }
 
-Size ScrolledSize(Size content, Size room, int bar) {
-    bool across = false; // a horizontal bar
-    bool down = false;   // a vertical bar
+Scrolled ScrolledIn(Size content, Size room, int bar, int slack) {
+    bool across = false;
+    bool down = false;
     // Twice: a bar that one side needs can make the other need one.
     for (int pass = 0; pass < 2; ++pass) {
-        down = content.height + (across ? bar : 0) > room.height;
-        across = content.width + (down ? bar : 0) > room.width;
+        down = content.height + (across ? bar : 0) > room.height + slack;
+        across = content.width + (down ? bar : 0) > room.width + slack;
     }
-    return {std::min(room.width, content.width + (down ? bar : 0)),
-            std::min(room.height, content.height + (across ? bar : 0))};
+    return {{std::min(room.width, content.width + (down ? bar : 0)),
+             std::min(room.height, content.height + (across ? bar : 0))},
+            across,
+            down};
+}
+
+Size ScrolledSize(Size content, Size room, int bar) {
+    return ScrolledIn(content, room, bar, 0).size;
 }
 
 } // namespace Geometry

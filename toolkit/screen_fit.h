@@ -47,10 +47,22 @@ Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window)
 // with its frame.
 Rect CentredWithin(const Rect& available, const Margins& frame, Size size);
 
-// The size a window with scroll bars `bar` pixels thick takes to show
-// `content` in a room: the content's own where it fits; else as much as the
-// room holds, with room kept for each scroll bar that cutting it calls for
-// (a cut height takes a vertical bar, which may in turn cut the width).
+// How a window with scroll bars `bar` pixels thick shows `content` in a
+// room: at the content's own size where it fits; else as much as the room
+// holds, with room kept for each scroll bar that cutting it calls for (a cut
+// height takes a vertical bar, which may in turn cut the width). A side at
+// most `slack` pixels longer than the room is cut without a bar: the room
+// allows for rounding at a fractional pixel ratio, and a bar there would
+// cover the content to scroll it by a pixel or two.
+struct Scrolled {
+    Size size;
+    bool across = false; // a horizontal bar
+    bool down = false;   // a vertical bar
+    friend bool operator==(const Scrolled&, const Scrolled&) = default;
+};
+Scrolled ScrolledIn(Size content, Size room, int bar, int slack);
+
+// The size ScrolledIn gives with no slack.
 Size ScrolledSize(Size content, Size room, int bar);
 
 } // namespace Geometry

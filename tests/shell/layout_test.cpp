@@ -260,6 +260,21 @@ TEST(Layout, MaximumSizeIsNeverSmallerThanAnotherSizeThatFits) {
     }
 }
 
+TEST(Layout, TheLeastLayoutAPixelOrTwoWiderThanItsRoomIsCutWithoutABar) {
+    // 1280 x 1024 at 1.5: 853 x 683 less a frame taken at 2 a side, 14
+    // across the top and 4 below, and a menu bar 20 high.
+    const Layout::Fitted cut = Layout::Fit({849, 643}, 0.3, true, true, 15, 2);
+    EXPECT_EQ(cut.scale, 0.25);
+    EXPECT_EQ(cut.panels.window, (Size{850, 643})); // the memory panel takes the 293 left
+    EXPECT_EQ(cut.shown, (Size{849, 643}));
+    EXPECT_FALSE(cut.across);
+    EXPECT_FALSE(cut.down);
+    // Without the slack the same room scrolls across.
+    const Layout::Fitted scrolled = Layout::Fit({849, 643}, 0.3, true, true, 15);
+    EXPECT_TRUE(scrolled.across);
+    EXPECT_EQ(scrolled.panels.window, (Size{850, 628}));
+}
+
 TEST(Layout, SizeStepsAreExactDoubleArithmetic) {
     double up = 0.25;
     for (int i = 0; i < 3; ++i) {

@@ -27,6 +27,29 @@ TEST(ScreenFit, AWindowLargerThanItsRoomKeepsRoomForTheBarsItNeeds) {
     }
 }
 
+// The main window's least layout (850 x 650) at 1.5 on 1280 x 1024: a room
+// a pixel or two short of it is the frame's rounding allowance, not a reason
+// for a bar that would scroll the content by as much.
+TEST(ScreenFit, ASideWithinTheSlackIsCutWithoutABar) {
+    const struct {
+        const char* rule;
+        Size room;
+        Geometry::Scrolled scrolled;
+    } cases[] = {
+        {"a pixel short across: cut, no bar", {849, 700}, {{849, 650}, false, false}},
+        {"two pixels short both ways: cut, no bars", {848, 648}, {{848, 648}, false, false}},
+        {"three pixels short across: a bar across, kept under the content",
+         {847, 700},
+         {{847, 665}, true, false}},
+        {"three short down: a bar down, which cuts the width past the slack too",
+         {849, 647},
+         {{849, 647}, true, true}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Geometry::ScrolledIn({850, 650}, c.room, 15, 2), c.scrolled) << c.rule;
+    }
+}
+
 // As a window not yet framed is centred today: its own rectangle in the
 // middle of the area, the frame hanging from its corner; moved only where
 // the frame would leave the area.
