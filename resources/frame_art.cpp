@@ -188,7 +188,9 @@ QImage DrawToolButton(bool lit) {
     // column, stretched to the button's width, is the same in every column.
     const QRectF body(1, 3, 58, 54);
     p.setPen(QPen(lit ? QColor(150, 230, 140) : QColor(110, 110, 112), 2));
-    p.setBrush(lit ? Vertical(body.top(), body.bottom(), QColor(78, 178, 74), QColor(20, 98, 32))
+    // The tape's near-white captions (#FAFAFA) read at 4.5:1 or more on
+    // every row of either face, the lit green's lightest top row included.
+    p.setBrush(lit ? Vertical(body.top(), body.bottom(), QColor(46, 125, 48), QColor(14, 70, 22))
                    : Vertical(body.top(), body.bottom(), QColor(74, 74, 78), QColor(16, 16, 18)));
     p.drawRoundedRect(body, 14, 14);
     p.end();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -266,6 +267,28 @@ TEST(GeneratedResources, ToolButtonMiddleStretchesEvenly) {
         EXPECT_EQ(qAlpha(button.pixel(30, 30)), 255);
     }
     EXPECT_NE(Picture("buBlack"), Picture("buGreen"));
+}
+
+// WCAG 2 relative luminance of an sRGB pixel.
+double RelativeLuminance(QRgb pixel) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+TEST(GeneratedResources, ToolButtonCaptionsReadOnEveryRowOfTheFace) {
+    // The captions are #FAFAFA; the face inside the border (rows 5 to 55 of
+    // the 60) is what lies behind them at any height a caption is drawn.
+    const double caption = RelativeLuminance(qRgb(0xFA, 0xFA, 0xFA));
+    for (const char* name : {"buBlack", "buGreen"}) {
+        const QImage button = Picture(name).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 5; y <= 55; ++y) {
+            const double ratio = (caption + 0.05) / (RelativeLuminance(button.pixel(30, y)) + 0.05);
+            EXPECT_GE(ratio, 4.5) << name << " row " << y;
+        }
+    }
 }
 
 // --- Sounds -----------------------------------------------------------------
