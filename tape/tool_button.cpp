@@ -75,6 +75,28 @@ bool PressesButton(const QKeyEvent& event) {
 
 } // namespace
 
+QColor FocusRingColour(const QColor& highlight, const QColor& surround) {
+    // Half a step above the least contrast of a mark, so that the ring is
+    // plainly seen, not just at the limit. The unlit face is darker than the
+    // lit one's every row.
+    constexpr double kRingContrast = ReadableText::kMarkContrast + 0.5;
+    const auto standsOut = [&surround](const QColor& ring) {
+        return ReadableText::Contrast(ring, surround) >= kRingContrast &&
+               ReadableText::Contrast(ring, kFace) >= kRingContrast;
+    };
+    constexpr int kSteps = 255;
+    for (int step = 0; step <= kSteps; ++step) {
+        const auto mix = [step](int channel) {
+            return channel + ((255 - channel) * step + kSteps / 2) / kSteps;
+        };
+        const QColor ring(mix(highlight.red()), mix(highlight.green()), mix(highlight.blue()));
+        if (standsOut(ring)) {
+            return ring;
+        }
+    }
+    return QColor(Qt::white);
+}
+
 ToolButtonGeometry ToolButtonLayout(int width, int height, int captionWidth) {
     ToolButtonGeometry g;
     g.leftCap = QRect(0, 0, 10, 30);
@@ -130,11 +152,10 @@ void buToolMaster::paintEvent(QPaintEvent*) {
 
     if (hasFocus()) {
         // The focus: a ring inside the edge in the desktop's highlight, as
-        // near as it stands out from the dark face of the button.
+        // near as it stands out from the surround and the face it lies
+        // between.
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(
-            ReadableText::InkOn(palette().color(QPalette::Highlight), kFace, ReadableText::kMarkContrast),
-            2));
+        p.setPen(QPen(FocusRingColour(palette().color(QPalette::Highlight), frameColor), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(1.5, 1.5, w - 3.0, h - 3.0), 5, 5);
         p.setRenderHint(QPainter::Antialiasing, false);

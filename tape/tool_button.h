@@ -26,6 +26,12 @@ struct ToolButtonGeometry {
 };
 ToolButtonGeometry ToolButtonLayout(int width, int height, int captionWidth);
 
+// The focus ring's colour: the desktop's highlight, lightened as little as
+// it must be to stand out at 3.5:1 or more both from `surround`, the colour
+// round the button, and from the button's dark faces. Lighter, never
+// darker: no dark colour stands out from the faces.
+QColor FocusRingColour(const QColor& highlight, const QColor& surround);
+
 inline const QRect kLeftCapSource(0, 0, 20, 60);
 inline const QRect kMiddleSource(20, 0, 20, 60);
 inline const QRect kRightCapSource(40, 0, 20, 60);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 #include "support/engine_fixture.h"
 #include "support/rule_name.h"
@@ -213,6 +214,60 @@ TEST_F(ToolButtonTest, MissingPictureStillShowsAFace) {
     button.pNormal = QPixmap();
     // Not the bare frame colour where the picture would be.
     EXPECT_NE(At(25, 5), frame);
+}
+
+// WCAG 2 contrast of two opaque colours, worked out here on its own.
+double ContrastOf(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(ToolButtonFocusRing, StandsOutFromTheOliveSurroundAndEveryFace) {
+    const QColor olive(130, 127, 83);
+    // The unlit face (its darkest and lightest rows) and the lit green's
+    // lightest row.
+    const QColor faces[] = {{16, 16, 18}, {74, 74, 78}, {46, 125, 48}};
+    const struct {
+        const char* desktop;
+        QColor highlight;
+    } cases[] = {
+        {"blue highlight (Fusion)", {48, 140, 198}},
+        {"dark blue highlight", {0, 0, 128}},
+        {"olive highlight, the surround's own", {130, 127, 83}},
+        {"black highlight", {0, 0, 0}},
+        {"yellow highlight", {255, 255, 0}},
+    };
+    for (const auto& c : cases) {
+        const QColor ring = Gui::FocusRingColour(c.highlight, olive);
+        EXPECT_GE(ContrastOf(ring, olive), 3.5) << c.desktop;
+        for (const QColor& face : faces) {
+            EXPECT_GE(ContrastOf(ring, face), 3.5) << c.desktop << " on " << face.name().toStdString();
+        }
+    }
+    // A highlight that stands out already is kept as it is.
+    EXPECT_EQ(Gui::FocusRingColour(QColor(255, 255, 0), olive), QColor(255, 255, 0));
+}
+
+TEST_F(ToolButtonTest, TheFocusRingDrawnStandsOutFromTheSurround) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    button.setPalette(palette);
+    button.show();
+    button.activateWindow();
+    button.setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button.hasFocus());
+    // The ring's left side covers column 1; the surround shows below the
+    // picture, inside the ring.
+    EXPECT_GE(ContrastOf(At(1, 20), At(25, 36)), 3.0);
+    EXPECT_EQ(At(25, 36), frame);
 }
 
 } // namespace
