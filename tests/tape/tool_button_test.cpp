@@ -263,7 +263,7 @@ TEST_F(ToolButtonTest, TheFocusRingDrawnStandsOutFromTheSurround) {
     button.show();
     button.activateWindow();
     button.setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(button.hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return button.hasFocus(); }));
     // The ring's left side covers column 1; the surround shows below the
     // picture, inside the ring.
     EXPECT_GE(ContrastOf(At(1, 20), At(25, 36)), 3.0);
