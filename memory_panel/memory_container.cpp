@@ -765,12 +765,14 @@ void MemoryContainer::Choose(List list, int row, const std::string& itemText) {
 
 void MemoryContainer::RunFileAction(List list, Action action) {
     if (action == Action::LoadFile) {
-        // Loading replaces what a running program works on.
+        // Loading replaces what a running program works on. The load ends
+        // number entry itself, and only when a file was loaded.
         MemoryEdits::StopRunningProgram();
         files_->MemoryLoad();
-    } else {
-        files_->ShowSaveDialog(list);
+        Global_Variables::objCalc->UpdateDisplay();
+        return;
     }
+    files_->ShowSaveDialog(list);
     MemoryEdits::EndAction();
 }
 
