@@ -2,6 +2,8 @@
 // bisection to the iteration limit), IRR over 99 flows each repeated 99
 // times, and AMORT of a 30-year monthly loan in one press.
 #include <benchmark/benchmark.h>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
@@ -79,11 +81,32 @@ void BM_Irr99x99(benchmark::State& state) {
 BENCHMARK(BM_Irr99x99)->Unit(benchmark::kMillisecond);
 
 // The secant search keeps oscillating on this curve and runs to the
-// iteration limit: the longest an IRR over 99 x 99 flows can take.
+// iteration limit, then the scan of all rates finds the root: the longest an
+// IRR over 99 x 99 flows can take.
 void BM_Irr99x99IterationLimit(benchmark::State& state) {
     RunIrr(state, -2000000);
 }
 BENCHMARK(BM_Irr99x99IterationLimit)->Unit(benchmark::kMillisecond);
+
+// Seven flows whose sum changes sign at no rate: the secant search runs to
+// its iteration limit, then the scan of all rates finds no sign change. The
+// longest a short list can take.
+void BM_IrrNoRoot(benchmark::State& state) {
+    Reset();
+    const double amounts[] = {818, -282, -125, -986, 704, -549, 404};
+    const int64_t counts[] = {1, 1, 5, 1, 9, 1, 4};
+    for (size_t j = 0; j < 7; ++j) {
+        Calculator::StoReg[j] = amounts[j];
+        Calculator::Nj[j] = counts[j];
+    }
+    for (auto _ : state) {
+        Calculator::Fin->N = 6;
+        Global_Variables::bError = false;
+        const double rate = Global_Methods::cfloRateFor(0, 0);
+        benchmark::DoNotOptimize(rate);
+    }
+}
+BENCHMARK(BM_IrrNoRoot)->Unit(benchmark::kMillisecond);
 
 void BM_Amort360(benchmark::State& state) {
     Reset();

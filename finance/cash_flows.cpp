@@ -4,189 +4,28 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
 
+#include "cash_flow_checks.h"
 #include "engine/calculator.h"
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/guarded_math.h"
 #include "engine/tvm_brain.h"
-#include "fin_math.h"
 
 namespace {
 
-constexpr const char* kNpvTitle = "ERROR: 'NPV' calculation";
-constexpr const char* kIllegalN = "Illegal 'n'. Must be an integer in range 1...99";
-constexpr const char* kRateTooLow = "Interest rate ≤ -100%";
-constexpr const char* kDiscontinuity = "Can't Calculate the IRR%.\nThe solution is a discontinuity.";
-constexpr const char* kBestEstimate = "The best estimate is shown.\nPlease review the Cash Flow Data.";
-constexpr const char* kNoRate = "No rate was found: X and i are unchanged.\n"
-                                "Review the Cash Flow Data, or key in a guess and press RCL g R/S.";
-constexpr int64_t kMaxRepeat = 99;
-// The first magnitude that no display shows.
-constexpr double kUnshowableRate = 1e100;
+using CashFlowChecks::FlowCountOk;
+using CashFlowChecks::kIllegalN;
+using CashFlowChecks::kNpvTitle;
+using CashFlowChecks::kRateTooLow;
 
-bool FlowCountOk(double n) {
-    return n >= 1 && n <= 99 && Global_Methods::IsWhole(n);
-}
+constexpr int64_t kMaxRepeat = 99;
 
 // A count from a loaded file may lie anywhere; the sum never repeats a flow
 // more than 99 times nor less than once.
 int64_t Occurrences(int64_t count) {
     return std::clamp<int64_t>(count, 1, kMaxRepeat);
-}
-
-// The refusals before any trial: a flow count n that is not whole in 1..99,
-// a guess at or below -100 % or not a number. Each raises the error with the
-// NPV title.
-bool SearchRefused(double guess) {
-    if (!FlowCountOk(Calculator::Fin->N)) {
-        Global_Methods::RaiseError(kNpvTitle, kIllegalN);
-        return true;
-    }
-    if (!(guess / 100 > -1)) {
-        Global_Methods::RaiseError(kNpvTitle, kRateTooLow);
-        return true;
-    }
-    if (!std::isfinite(guess)) {
-        Global_Methods::RaiseError(kNpvTitle, "Interest rate guess is not a number");
-        return true;
-    }
-    return false;
-}
-
-// The two points the rate search steps from and their values.
-struct SecantPair {
-    double a;
-    double fa;
-    double b;
-    double fb;
-};
-
-enum class Step {
-    Taken,     // the trial point replaced one of the pair
-    Reordered, // ... and the pair was swapped to keep a below b
-    Stuck,     // the trial point is one of the pair already: nothing moves
-};
-
-// Takes the trial point r, of value fr, into the pair. When the three
-// values differ in size and fr's is not the largest, r replaces the point
-// whose value is farther from zero; otherwise it replaces a.
-Step Take(SecantPair& pair, double r, double fr) {
-    const double absR = std::fabs(fr);
-    const double absA = std::fabs(pair.fa);
-    const double absB = std::fabs(pair.fb);
-    const bool distinct = absR != absA && absR != absB && absA != absB;
-    if (distinct && !(absR > absA && absR > absB)) {
-        if (absA > absB) {
-            pair.a = r;
-            pair.fa = fr;
-        } else {
-            pair.b = r;
-            pair.fb = fr;
-        }
-    } else {
-        if (r == pair.a || r == pair.b) {
-            return Step::Stuck;
-        }
-        pair.a = r;
-        pair.fa = fr;
-    }
-    if (pair.a > pair.b) {
-        std::swap(pair.a, pair.b);
-        std::swap(pair.fa, pair.fb);
-        return Step::Reordered;
-    }
-    return Step::Taken;
-}
-
-// The result of a search that ended on the trial point r (value fr) with
-// the pair as it stands: the best-estimate report after an undefined value
-// (the pair's point of smaller finite value) or at the iteration limit far
-// from a root; a refusal for a rate at or below -100 % (where no sum
-// exists), not finite or one no display shows.
-Global_Methods::RateSearch Outcome(const SecantPair& pair, double r, double fr, bool nonFinite,
-                                   bool limitReached) {
-    Global_Methods::RateSearch result{r, false};
-    if (nonFinite) {
-        const bool aUsable =
-            std::isfinite(pair.fa) && (!std::isfinite(pair.fb) || std::fabs(pair.fa) <= std::fabs(pair.fb));
-        result = {aUsable || !std::isfinite(pair.fb) ? pair.a : pair.b, true};
-    } else if (limitReached && std::fabs(fr) > 1e-6) {
-        result.bestEstimate = true;
-    }
-    if (!(result.rate / 100 > -1) || !(std::fabs(result.rate) < kUnshowableRate)) {
-        // A search that ran away (flows of one sign, or a secant step that
-        // overshot the root) or was refused a sum: no estimate, and stored
-        // in i it would spoil every later TVM key.
-        Global_Methods::RaiseErrorMessage(kNoRate);
-        return {result.rate, false};
-    }
-    if (result.bestEstimate) {
-        Global_Methods::RaiseErrorMessage(kBestEstimate);
-    }
-    return result;
-}
-
-// A root between -100 % and the rate a (of value fa), for a search whose
-// secant step would leave the rates a sum exists for: the distance to
-// -100 % is halved until the value changes sign, then that interval is
-// halved to the rate, rounded to 10 decimals, whose value is smallest.
-// Nothing when no sign change turns up before the rates reach -100 %.
-template <typename ValueAt> std::optional<double> RootBelow(double a, double fa, const ValueAt& valueAt) {
-    double high = a;
-    double fHigh = fa;
-    double low = a;
-    double fLow = fa;
-    for (;;) {
-        low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
-        if (!(low / 100 > -1) || low == high) {
-            return std::nullopt;
-        }
-        fLow = valueAt(low);
-        if (Global_Variables::bError || std::isnan(fLow)) {
-            return std::nullopt;
-        }
-        if (fLow == 0) {
-            return low;
-        }
-        if ((fLow < 0) != (fHigh < 0)) {
-            break;
-        }
-        high = low;
-        fHigh = fLow;
-    }
-    for (;;) {
-        const double mid = Global_Methods::roundTo((low + high) / 2, 10);
-        if (mid == low || mid == high) {
-            return std::fabs(fLow) <= std::fabs(fHigh) ? low : high;
-        }
-        const double fMid = valueAt(mid);
-        if (Global_Variables::bError || std::isnan(fMid)) {
-            return std::nullopt;
-        }
-        if (fMid == 0) {
-            return mid;
-        }
-        if ((fMid < 0) == (fLow < 0)) {
-            low = mid;
-            fLow = fMid;
-        } else {
-            high = mid;
-            fHigh = fMid;
-        }
-    }
-}
-
-// Every amount of flows 0..n is zero: every rate is a root, none is the
-// rate of return.
-bool AllFlowsZero() {
-    const auto last = static_cast<size_t>(Calculator::Fin->N);
-    return std::all_of(Calculator::StoReg.begin(),
-                       Calculator::StoReg.begin() + static_cast<std::ptrdiff_t>(last) + 1,
-                       [](double amount) { return amount == 0; });
 }
 
 } // namespace
@@ -229,80 +68,6 @@ double cfloNPV(double rate) {
         period = period + occurrences;
     }
     return sum;
-}
-
-RateSearch cfloRateSearch(double target, double guess) {
-    if (SearchRefused(guess)) {
-        return {};
-    }
-    if (Global_Variables::bError) {
-        return {guess, false};
-    }
-    if (AllFlowsZero()) {
-        Global_Methods::RaiseError(kNpvTitle, kNoRate);
-        return {guess, false};
-    }
-    auto valueAt = [target](double rate) { return Global_Methods::roundTo(target - cfloNPV(rate), 10); };
-    SecantPair pair{Global_Methods::roundTo(guess, 10), valueAt(guess),
-                    Global_Methods::roundTo(guess + 1, 10), valueAt(guess + 1)};
-    double r = pair.a;
-    double fr = pair.fa;
-    // An infinite value (the sum overflows at a rate far below the root)
-    // still orders the points and brackets the root; only an undefined
-    // value or rate ends the search early.
-    bool nonFinite = std::isnan(pair.fa) || std::isnan(pair.fb);
-    int64_t k = 0;
-    while (!nonFinite && k < Global_Variables::maxIteration) {
-        r = FinMath::NextGuess(pair.a, pair.fa, pair.b, pair.fb);
-        if (!std::isfinite(r)) {
-            nonFinite = true;
-            break;
-        }
-        if (!(r / 100 > -1)) {
-            // No sum exists there, and the root the step aimed at lies
-            // between -100 % and a: look for it there. Without a sign
-            // change, step halfway from a towards -100 %.
-            if (const auto root = RootBelow(pair.a, pair.fa, valueAt)) {
-                return {*root, false};
-            }
-            r = (pair.a - 100) / 2;
-        }
-        r = Global_Methods::roundTo(r, 10);
-        fr = valueAt(r);
-        if (Global_Variables::bError) {
-            break;
-        }
-        if (std::isnan(fr)) {
-            nonFinite = true;
-            break;
-        }
-        if (pair.a == pair.b) {
-            if (std::fabs(fr) > 1e-10) {
-                Global_Methods::RaiseErrorMessage(kDiscontinuity);
-                return {r, false};
-            }
-            break;
-        }
-        if (fr == 0) {
-            break;
-        }
-        const Step step = Take(pair, r, fr);
-        if (step == Step::Stuck) {
-            break;
-        }
-        if (step == Step::Reordered) {
-            // The point that moved up to b stands for the latest one: it is
-            // the rate an iteration limit reached now reports.
-            r = pair.b;
-            fr = pair.fb;
-        }
-        k = k + 1;
-    }
-    return Outcome(pair, r, fr, nonFinite, k >= Global_Variables::maxIteration);
-}
-
-double cfloRateFor(double target, double guess) {
-    return cfloRateSearch(target, guess).rate;
 }
 
 } // namespace Global_Methods
@@ -348,12 +113,10 @@ std::string IndexText(const char* prefix, int64_t j, bool twoDigits, const char*
 void IrrKey(double guess, bool seeded) {
     PrintTypedNumber();
     const Global_Methods::RateSearch result = Global_Methods::cfloRateSearch(0, guess);
-    if (Global_Variables::bError && !result.bestEstimate) {
+    if (!result.found) {
         EndOfEditing();
         return;
     }
-    // After the best-estimate report the error stays pending and is shown
-    // once the estimate is in X and i.
     Recall(result.rate);
     Fin->xI = result.rate;
     EndOfEditing();

@@ -13,17 +13,19 @@ namespace Global_Methods {
 double cfloNPV(double rate);
 
 struct RateSearch {
-    double rate = 0;           // percent, rounded to 10 decimals
-    bool bestEstimate = false; // ended with the best-estimate report
+    double rate = 0;    // percent, rounded to 10 decimals
+    bool found = false; // a root of target - NPV lies within the rounding of rate
 };
-// The rate (percent) where target - NPV is zero, searched from `guess`. A
-// secant step that would reach -100 % goes halfway from its point to -100 %
-// instead. Failures raise the error flag. After the best-estimate report the
-// rate is the latest trial rate, or, when a trial value became undefined,
-// the point of the last pair with the smaller finite value. A search that
-// ends at or below -100 %, on a rate of 1e100 or more in magnitude or on
-// none at all, or one over flows that are all zero, is a refusal ("No rate
-// was found"): bestEstimate is false, so the keys store nothing.
+// The rate (percent) where target - NPV is zero, searched from `guess`. The
+// secant search steps from the guess (a step that would reach -100 % goes
+// halfway from its point to -100 % instead); where it ends on no root, or
+// on none at all, a scan of the rates from -100 % to 1e98 % for a sign change
+// takes the root nearest the guess. Only a rate at which target - NPV changes
+// sign within its rounding (or rounds to 0 beside such a change) is found.
+// A list with no such rate (flows of one sign, all zero, no real root) is a
+// refusal ("No rate was found"), and so are the refusals before any trial
+// (n not whole in 1..99, a guess at or below -100 %): they raise the error
+// flag and leave found false.
 RateSearch cfloRateSearch(double target, double guess);
 // The rate alone.
 double cfloRateFor(double target, double guess);

@@ -111,7 +111,8 @@ std::string Native(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
 }
 
-void Redraw() {
+// After a load: the loaded X is a finished number, so entry ends.
+void ShowLoaded() {
     Calculator::EndOfEditing();
     Global_Variables::objCalc->UpdateDisplay();
     Global_Variables::objMem->UpdValues();
@@ -199,22 +200,25 @@ void RememberFolder(const QString& path) {
 }
 
 void MemoryLoad() {
+    // A cancel or a refused file changes nothing: a number being typed stays
+    // open and the stack lift stays as the last key left it.
     const QString path = Ui().OpenFileName(DialogOwner());
-    if (!path.isEmpty()) {
-        const ReadResult read = ReadFileBytes(path);
-        if (read.error) {
-            ReportError("File Error", "Can't read the file '" + Native(path) + "'.\n" + *read.error);
-        } else {
-            const auto outcome = MemoryFile::MemoryLoad(read.bytes, MemoryFile::Capture());
-            if (outcome.status == MemoryFile::LoadStatus::Loaded) {
-                MemoryFile::Apply(outcome.next, outcome.loaded);
-                RememberFolder(path);
-            } else {
-                ReportError(outcome.title, outcome.message);
-            }
-        }
+    if (path.isEmpty()) {
+        return;
     }
-    Redraw();
+    const ReadResult read = ReadFileBytes(path);
+    if (read.error) {
+        ReportError("File Error", "Can't read the file '" + Native(path) + "'.\n" + *read.error);
+        return;
+    }
+    const auto outcome = MemoryFile::MemoryLoad(read.bytes, MemoryFile::Capture());
+    if (outcome.status != MemoryFile::LoadStatus::Loaded) {
+        ReportError(outcome.title, outcome.message);
+        return;
+    }
+    MemoryFile::Apply(outcome.next, outcome.loaded);
+    RememberFolder(path);
+    ShowLoaded();
 }
 
 MemoryFile::Groups SavePreset(SaveCaller caller) {

@@ -22,6 +22,7 @@
 #include "engine/global_variables.h"
 #include "memory_list_model.h"
 #include "memory_menu.h"
+#include "panel/clipboard_number.h"
 #include "toolkit/fitted_fonts.h"
 #include "toolkit/focus_cycle.h"
 #include "toolkit/focus_frame.h"
@@ -750,7 +751,9 @@ void MemoryContainer::Choose(List list, int row, const std::string& itemText) {
         }
         std::string pasted;
         if (action == Action::Paste) {
-            pasted = QGuiApplication::clipboard()->text().toStdString();
+            // A text cut one past the longest number is still refused as
+            // too long, without converting megabytes first.
+            pasted = QGuiApplication::clipboard()->text().left(Gui::kLongestNumberText + 1).toStdString();
         }
         const MemoryEdits::Outcome outcome = MemoryEdits::RunAction(list, action, row, pasted);
         if (outcome.clipboard) {
@@ -765,12 +768,14 @@ void MemoryContainer::Choose(List list, int row, const std::string& itemText) {
 
 void MemoryContainer::RunFileAction(List list, Action action) {
     if (action == Action::LoadFile) {
-        // Loading replaces what a running program works on.
+        // Loading replaces what a running program works on. The load ends
+        // number entry itself, and only when a file was loaded.
         MemoryEdits::StopRunningProgram();
         files_->MemoryLoad();
-    } else {
-        files_->ShowSaveDialog(list);
+        Global_Variables::objCalc->UpdateDisplay();
+        return;
     }
+    files_->ShowSaveDialog(list);
     MemoryEdits::EndAction();
 }
 

@@ -377,10 +377,8 @@ Outcome RunAction(List list, Action action, int row, std::string_view clipboardT
         if (const double* cell = ValueCell(list, row)) {
             outcome.clipboard = CopyText(*cell);
         }
-        // Copying changes nothing: the next number lifts the stack or not
-        // as the last key left it.
-        Calculator::EndEntryKeepingLift();
-        Global_Variables::objCalc->UpdateDisplay();
+        // Copying changes nothing: a number being typed stays open and the
+        // next number lifts the stack or not as the last key left it.
         return outcome;
     }
     if (ChangesState(action)) {

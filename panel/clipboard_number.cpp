@@ -43,6 +43,10 @@ std::string PlainText(double x) {
 }
 
 std::optional<double> PlainNumber(std::string_view text) {
+    // No character takes more than 4 bytes of UTF-8.
+    if (text.size() > 4 * static_cast<size_t>(kLongestNumberText)) {
+        return std::nullopt;
+    }
     // A byte that is no UTF-8 becomes U+FFFD, which no number holds.
     return ClipboardNumber(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -52,6 +56,9 @@ QString ClipboardText(double x) {
 }
 
 std::optional<double> ClipboardNumber(const QString& text) {
+    if (text.size() > kLongestNumberText) {
+        return std::nullopt;
+    }
     // trimmed() takes away exactly the characters with Unicode's White_Space
     // property.
     return WholeNumber(text.trimmed().toStdString());

@@ -27,6 +27,13 @@ std::string PlainText(double x);
 // is refused.
 std::optional<double> PlainNumber(std::string_view text);
 
+// The most characters (UTF-16 code units) a text that holds a number may
+// have, the white space around it included: the full decimal expansion of
+// any double takes under 1,100. A longer text is refused before it is
+// trimmed or converted, so a clipboard of megabytes costs no more than its
+// fetch, which Qt offers only whole.
+inline constexpr qsizetype kLongestNumberText = 4096;
+
 // The same two for the toolkit's clipboard text.
 QString ClipboardText(double x);
 std::optional<double> ClipboardNumber(const QString& text);

@@ -48,10 +48,9 @@ void CalcContainer::Display_MouseDown(const QPoint& globalPos) {
 
 void CalcContainer::DisplayMenuChosen(const QString& item) {
     if (item == QLatin1String("Copy")) {
+        // Copying changes nothing: a number being typed stays open and the
+        // lift stays as the last key left it.
         QGuiApplication::clipboard()->setText(ClipboardText(Calculator::Stk[1]));
-        // Copying changes nothing: the lift stays as the last key left it.
-        Calculator::EndEntryKeepingLift();
-        Global_Variables::objCalc->UpdateDisplay();
         return;
     } else if (item == QLatin1String("Paste")) {
         PasteIntoX();

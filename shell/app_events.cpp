@@ -429,8 +429,8 @@ bool AppEvents::_mFileSave_Action() {
 }
 
 bool AppEvents::_mFileLoad_Action() {
+    // Ends number entry only when a file was loaded.
     hosted_->LoadMemoryFile();
-    Calculator::EndOfEditing();
     RedrawCalc();
     return true;
 }

@@ -29,7 +29,6 @@ class CashFlowsTest : public EngineTest {
     static std::vector<double> Stack() { return {Stk[1], Stk[2], Stk[3], Stk[4]}; }
 };
 
-constexpr const char* kBestEstimate = "The best estimate is shown.\nPlease review the Cash Flow Data.";
 constexpr const char* kNoRate = "No rate was found: X and i are unchanged.\n"
                                 "Review the Cash Flow Data, or key in a guess and press RCL g R/S.";
 
@@ -96,6 +95,9 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         {"an overflowing sum at a trial rate still orders the points", LongList(), true, 0.02, 0.0139495689},
         {"an overflowing sum on a long search", LongList(), true, 0.05, 0.0139495689},
         {"a list that runs away from 0, seeded near its root", kRunaway, true, -30, -33.9234190519},
+        {"a list that runs away from 0: the scan finds its root", kRunaway, false, 0, -33.9234190519},
+        {"the secant steps lose their bracket until the limit: the scan finds the root", LongList(), false, 0,
+         0.0139495689},
         // The first secant step from 0 would reach -100 %; it goes halfway.
         {"a root at -50 %", {{-100, 1}, {50, 1}}, false, 0, -50},
         {"a root at -62.98 %", {{-1000, 1}, {100, 1}, {100, 1}}, false, 0, -62.9843788128},
@@ -184,40 +186,23 @@ TEST_F(CashFlowsTest, NpvNeverStoresANonFiniteSum) {
     EXPECT_EQ(Calculator::Fin->PV, 5);
 }
 
-TEST_F(CashFlowsTest, IrrThatLosesItsBracketEndsAtTheIterationLimit) {
-    // From the guess 0 the fifth trial point replaces the only point below
-    // the root; the secant steps then circle it until the limit, and the
-    // latest trial rate is the one reported.
-    Enter(LongList());
-    SetStack(7);
-    Calculator::Key4215();
-    EXPECT_TRUE(Global_Variables::bError);
-    EXPECT_EQ(Global_Variables::errMsg, kBestEstimate);
-    EXPECT_NEAR(Stk[1], -0.0090399339, 1e-12);
-    EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
-}
-
-// A search that finds no rate (flows of one sign, no real root, a run away
-// to a rate no display shows, a root at 1e100 % or beyond, flows that are
-// all zero) says so and leaves X, the stack and i as they were; number entry
-// ends. One that stops on an undefined value keeps the finite point of its
-// last pair as the estimate it shows.
+// A search that finds no rate (flows of one sign, no real root, a root at
+// 1e100 % or beyond, flows that are all zero) says so and leaves X, the
+// stack and i as they were; number entry ends.
 TEST_F(CashFlowsTest, IrrThatFindsNoRateChangesNothing) {
     struct Case {
         const char* rule;
         Flows flows;
-        bool storesEstimate;
     };
     const Case cases[] = {
-        {"one real root far below the guess", kRunaway, false},
-        {"all flows positive", {{100, 1}, {100, 1}}, false},
-        {"all flows negative", {{-1, 1}, {-2, 1}, {-3, 1}}, false},
-        {"all flows negative, repeated", {{-5, 1}, {-7, 99}, {-1, 3}}, false},
-        {"no real root: -100, 50, -50", {{-100, 1}, {50, 1}, {-50, 1}}, true},
-        {"no real root: 902, -1, 898", {{902, 1}, {-1, 1}, {898, 1}}, true},
-        {"a root at 1e100 %", {{-1, 1}, {1e98, 1}}, false},
-        {"all flows zero: every rate is a root", {{0, 1}, {0, 1}, {0, 4}}, false},
-        {"all flows so large that the sum is undefined", {{1e300, 1}, {1e300, 1}}, true},
+        {"all flows positive", {{100, 1}, {100, 1}}},
+        {"all flows negative", {{-1, 1}, {-2, 1}, {-3, 1}}},
+        {"all flows negative, repeated", {{-5, 1}, {-7, 99}, {-1, 3}}},
+        {"no real root: -100, 50, -50", {{-100, 1}, {50, 1}, {-50, 1}}},
+        {"no real root: 902, -1, 898", {{902, 1}, {-1, 1}, {898, 1}}},
+        {"a root at 1e100 %", {{-1, 1}, {1e98, 1}}},
+        {"all flows zero: every rate is a root", {{0, 1}, {0, 1}, {0, 4}}},
+        {"all flows so large that the sum is undefined", {{1e300, 1}, {1e300, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -231,19 +216,125 @@ TEST_F(CashFlowsTest, IrrThatFindsNoRateChangesNothing) {
         Calculator::Key4215();
         EXPECT_TRUE(Global_Variables::bError);
         EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation");
+        EXPECT_EQ(Global_Variables::errMsg, kNoRate);
         EXPECT_FALSE(Calculator::bEdit) << "number entry ends";
-        if (c.storesEstimate) {
-            EXPECT_EQ(Global_Variables::errMsg, kBestEstimate);
-            EXPECT_LT(std::fabs(Stk[1]), 1e100);
-            EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
-            EXPECT_EQ(Stk[2], 0) << "lifted";
+        EXPECT_EQ(Stack(), (std::vector<double>{0, 2, 3, 4}));
+        EXPECT_EQ(Calculator::Fin->xI, 4);
+        // Only the typed number, no result row.
+        EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"", Global_Methods::Display(0)}}));
+    }
+}
+
+// The sum of the flows at `rate` percent in long double, a fresh power for
+// every period.
+long double PlainNpv(const Flows& flows, long double rate) {
+    const long double base = 1 + rate / 100;
+    long double sum = 0;
+    long double period = 0;
+    for (const auto& [amount, count] : flows) {
+        for (int64_t m = 0; m < std::max<int64_t>(1, count); ++m) {
+            sum += amount / std::pow(base, period);
+            period += 1;
+        }
+    }
+    return sum;
+}
+
+bool SignsDiffer(long double f, long double g) {
+    return (f < 0 && g > 0) || (f > 0 && g < 0);
+}
+
+// Every rate between -99.99999999 % and 1,000,000 % where the sum changes
+// sign: a grid of steps of 0.001 in ln(1 + rate/100), each change halved
+// to the precision of long double.
+std::vector<long double> PlainRoots(const Flows& flows) {
+    std::vector<long double> roots;
+    auto npvAt = [&](long double l) { return PlainNpv(flows, std::expm1(l) * 100); };
+    long double previous = std::log(1e-10L);
+    long double fPrevious = npvAt(previous);
+    for (long double l = previous + 0.001L; l < std::log(1e4L); l += 0.001L) {
+        const long double f = npvAt(l);
+        if (SignsDiffer(f, fPrevious) || f == 0) {
+            long double low = previous;
+            long double high = l;
+            for (int k = 0; k < 100; ++k) {
+                const long double mid = (low + high) / 2;
+                (SignsDiffer(npvAt(mid), fPrevious) ? high : low) = mid;
+            }
+            roots.push_back(std::expm1(low) * 100);
+        }
+        previous = l;
+        fPrevious = f;
+    }
+    return roots;
+}
+
+// f IRR stores a rate only where the sum changes sign within the rate's
+// rounding, and refuses only lists whose sum changes sign nowhere. Where the
+// secant steps from 0 overshoot, stall or run away, the rate comes from a
+// scan of all rates; which of several roots it takes is not pinned here.
+TEST_F(CashFlowsTest, IrrStoresOnlyARateWhereTheSumChangesSign) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        double aRoot; // one root of the sum, to 4 decimals, or NaN for none
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"the secant steps overshoot the root", {{-924527, 1}, {53887, 5}}, -30.7378},
+        {"the first step rounds to -100 %", {{27270, 1}, {-2925, 1}}, -89.2739},
+        {"a later step rounds to -100 %", {{419, 1}, {1279, 1}, {-982, 1}}, -36.4512},
+        {"a root below -50 % under 20 repeats", {{92958, 20}, {-71783, 1}}, -56.4268},
+        {"a root at -90 %", {{-1000, 1}, {100, 1}}, -90},
+        {"the steps run away from 0", kRunaway, -33.9234},
+        {"two roots 2.2 % apart around the guess", {{-100, 1}, {201, 1}, {-100.99, 1}}, -0.6181},
+        {"two roots 1 % apart above the guess", {{-100, 1}, {241, 1}, {-145.2, 1}}, 20},
+        {"no root: the secant stalls at 106.86 %",
+         {{99518, 1}, {-67172, 1}, {-5132, 1}, {-70898, 1}, {-60007, 1}, {66339, 1}, {88423, 1}},
+         none},
+        {"no root: the steps run to 1.9e16 %",
+         {{0, 1}, {405, 1}, {977, 1}, {184, 1}, {42, 1}, {508, 1}, {255, 1}},
+         none},
+        {"no root: the steps end at the limit near 9,087 %",
+         {{-894526, 1}, {-552442, 1}, {747273, 3}, {527244, 3}, {-636107, 10}},
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const std::vector<long double> roots = PlainRoots(c.flows);
+        if (std::isnan(c.aRoot)) {
+            ASSERT_TRUE(roots.empty()) << "the table's list has a root at " << static_cast<double>(roots[0]);
         } else {
+            ASSERT_TRUE(std::any_of(roots.begin(), roots.end(),
+                                    [&](long double root) { return std::fabs(root - c.aRoot) < 1e-4; }))
+                << "no root near " << c.aRoot;
+        }
+        SetUp();
+        Enter(c.flows);
+        Calculator::Fin->xI = 4;
+        SetStack(0, 2, 3, 4);
+        Calculator::Key4215();
+        if (roots.empty()) {
+            EXPECT_TRUE(Global_Variables::bError);
             EXPECT_EQ(Global_Variables::errMsg, kNoRate);
             EXPECT_EQ(Stack(), (std::vector<double>{0, 2, 3, 4}));
             EXPECT_EQ(Calculator::Fin->xI, 4);
-            // Only the typed number, no result row.
-            EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"", Global_Methods::Display(0)}}));
+            continue;
         }
+        ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+        const long double rate = Stk[1];
+        EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
+        // Zero within rounding: the sum changes sign a rounding step either
+        // side of the rate, or it rounds to 0 at 10 decimals there, as a flat
+        // sum does a few steps from its root.
+        const long double below = PlainNpv(c.flows, rate - 1e-10L);
+        const long double above = PlainNpv(c.flows, rate + 1e-10L);
+        const long double at = PlainNpv(c.flows, rate);
+        EXPECT_TRUE(SignsDiffer(below, above) || std::fabs(at) < 5e-11L)
+            << "rate " << Stk[1] << ": NPV " << static_cast<double>(at);
+        EXPECT_TRUE(std::any_of(roots.begin(), roots.end(),
+                                [&](long double root) { return std::fabs(root - rate) <= 1e-8L; }))
+            << "rate " << Stk[1];
     }
 }
 

@@ -162,15 +162,19 @@ TEST_F(MemoryFileActionsTest, LoadingReplacesTheFilesGroupsEndsEntryAndRedraws) 
     EXPECT_EQ(mem.updates, 1);
 }
 
-TEST_F(MemoryFileActionsTest, CancellingTheOpenDialogIsNoErrorButStillRedraws) {
+// A cancel changes nothing, not even the number being typed: after
+// 7 ENTER 12 the next digit still goes on with 12, and the lift stays off.
+TEST_F(MemoryFileActionsTest, CancellingTheOpenDialogChangesNothing) {
     Fill();
+    Calculator::bEdit = true;
+    Calculator::bLift = false;
     const MemoryFile::Snapshot before = MemoryFile::Capture();
     ui.openAnswer.clear();
     File_Actions::MemoryLoad();
     EXPECT_TRUE(sys.alerts.empty());
     EXPECT_EQ(MemoryFile::Capture(), before);
-    EXPECT_EQ(std::count(calc.events.begin(), calc.events.end(), "update"), 1);
-    EXPECT_EQ(mem.updates, 1);
+    EXPECT_TRUE(Calculator::bEdit) << "number entry stays open";
+    EXPECT_FALSE(Calculator::bLift);
 }
 
 TEST_F(MemoryFileActionsTest, ARefusedFileLeavesTheStateExactlyAsItWasAndSaysWhy) {
@@ -208,14 +212,16 @@ TEST_F(MemoryFileActionsTest, ARefusedFileLeavesTheStateExactlyAsItWasAndSaysWhy
             Write(c.path, c.bytes);
         }
         sys.alerts.clear();
-        mem.updates = 0;
+        Calculator::bEdit = true;
+        Calculator::bLift = false;
         ui.openAnswer = c.path;
         File_Actions::MemoryLoad();
         EXPECT_EQ(MemoryFile::Capture(), before);
         ASSERT_EQ(sys.alerts.size(), 1u);
         EXPECT_EQ(sys.alerts[0].substr(0, c.alertStart.size()), c.alertStart) << sys.alerts[0];
         EXPECT_FALSE(Global_Variables::bError);
-        EXPECT_EQ(mem.updates, 1);
+        EXPECT_TRUE(Calculator::bEdit) << "number entry stays open";
+        EXPECT_FALSE(Calculator::bLift);
     }
 }
 

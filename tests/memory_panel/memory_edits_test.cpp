@@ -400,15 +400,22 @@ TEST_F(MemoryEditsTest, EveryActionEndsNumberEntryAndRedraws) {
     Calculator::editNum = "12";
     Calculator::LastFn = "44";
     Calculator::bLift = false;
-    MemoryEdits::RunAction(List::Stack, Action::Copy, 3, "");
+    MemoryEdits::RunAction(List::Stack, Action::Clear, 3, "");
     EXPECT_FALSE(Calculator::bEdit);
     EXPECT_EQ(Calculator::LastFn, "");
     EXPECT_EQ(calc.events, std::vector<std::string>{"update"});
 }
 
-// A copy leaves the machine as it was: after ENTER the next number still
-// writes over X. An action that changes a value ends as a key does.
-TEST_F(MemoryEditsTest, CopyLeavesTheStackLiftAsItWas) {
+// A copy leaves the machine as it was: a number being typed goes on, and
+// after ENTER the next number still writes over X. An action that changes
+// a value ends as a key does.
+TEST_F(MemoryEditsTest, CopyLeavesEntryAndTheStackLiftAsTheyWere) {
+    Calculator::bEdit = true;
+    Calculator::editNum = "12";
+    MemoryEdits::RunAction(List::Stack, Action::Copy, 3, "");
+    EXPECT_TRUE(Calculator::bEdit) << "copy while typing";
+    EXPECT_EQ(Calculator::editNum, "12");
+    EXPECT_TRUE(calc.events.empty()) << "nothing to redraw";
     Calculator::Stk[1] = 7;
     Calculator::Key36(); // ENTER: the lift is off
     ASSERT_FALSE(Calculator::bLift);

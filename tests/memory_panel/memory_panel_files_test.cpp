@@ -123,13 +123,15 @@ TEST_F(MemoryPanelFilesTest, SaveFileOpensTheDataGroupDialogWithOnlyTheListsGrou
     }
 }
 
-TEST_F(MemoryPanelFilesTest, LoadFileLoadsEveryGroupOfTheChosenFileAndACancelLoadsNothing) {
+TEST_F(MemoryPanelFilesTest, LoadFileLoadsEveryGroupOfTheChosenFileAndACancelChangesNothing) {
     Calculator::Stk[1] = 4;
     Calculator::bEdit = true;
-    ClickAndChoose(List::Program, 3, "Load File...");
+    Calculator::bLift = false;
+    ClickAndChoose(List::Registers, 3, "Load File...");
     EXPECT_EQ(ui.openAsked, 1);
     EXPECT_EQ(Calculator::Stk[1], 4) << "cancelled: nothing loaded";
-    EXPECT_FALSE(Calculator::bEdit) << "but number entry ends";
+    EXPECT_TRUE(Calculator::bEdit) << "number entry stays open";
+    EXPECT_FALSE(Calculator::bLift);
 
     const QString path = dir.filePath(QStringLiteral("stack.q7n"));
     {
@@ -139,10 +141,11 @@ TEST_F(MemoryPanelFilesTest, LoadFileLoadsEveryGroupOfTheChosenFileAndACancelLoa
             R"({"ID":"Q7N","TYPE":"MEMORY","LOGIC":"RPN","STK":{"X":12.5,"Y":0.0,"Z":0.0,"T":0.0,"LX":3.0}})");
     }
     ui.openAnswer = path;
-    // From the register list: which list asked makes no difference.
-    ClickAndChoose(List::Registers, 5, "Load File...");
+    // From the stack list: which list asked makes no difference.
+    ClickAndChoose(List::Stack, 1, "Load File...");
     EXPECT_EQ(ui.openAsked, 2);
     EXPECT_EQ(Calculator::Stk[1], 12.5);
+    EXPECT_FALSE(Calculator::bEdit) << "a loaded X is a finished number";
     EXPECT_EQ(Calculator::Stk[0], 3);
     EXPECT_EQ(panel->Model(List::Stack)->Text(3, 1), QStringLiteral(" 12.50")) << "the lists are refilled";
 }

@@ -455,7 +455,7 @@ TEST_F(PanelTest, KeyFacesAreCutAtDesignSize) {
         EXPECT_EQ(panel->Key(i)->picSel.size(), QSize(185, i == 30 ? 370 : 140)) << i;
 }
 
-TEST_F(PanelTest, CopyWritesXWithAPointWhateverTheSeparator) {
+TEST_F(PanelTest, CopyWritesXWithAPointAndLeavesEntryOpen) {
     Settings_Vars::decSep = ",";
     Settings_Vars::thSep = ".";
     Type("12");
@@ -463,8 +463,9 @@ TEST_F(PanelTest, CopyWritesXWithAPointWhateverTheSeparator) {
     Type("5");
     Choose("Copy");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "12.5");
-    EXPECT_FALSE(Calculator::bEdit) << "Copy ends number entry";
-    EXPECT_EQ(Calculator::Stk[1], 12.5);
+    EXPECT_TRUE(Calculator::bEdit) << "Copy leaves number entry open";
+    Type("3");
+    EXPECT_EQ(Calculator::Stk[1], 12.53);
 }
 
 TEST_F(PanelTest, PasteLiftsAfterAnOperationButNotAfterEnter) {

@@ -74,6 +74,22 @@ TEST(ClipboardNumber, TheDisplayAndTheMemoryPanelTakeTheSameTexts) {
     }
 }
 
+// The smallest double written out in full with white space up to the
+// longest text still read, then one blank more, and megabytes of digits:
+// the last two are refused by their length alone, on both paths.
+TEST(ClipboardNumber, ATextLongerThanAnyNumberIsRefused) {
+    const std::string tiny = "0." + std::string(323, '0') + "4940656458412465";
+    const std::string longest = tiny + std::string(Gui::kLongestNumberText - tiny.size(), ' ');
+    const std::string tooLong = longest + ' ';
+    const std::string sevens(8'000'000, '7');
+    EXPECT_EQ(Gui::ClipboardNumber(QString::fromStdString(longest)), 4.9406564584124654e-324);
+    EXPECT_EQ(MemoryEdits::ParsePastedNumber(longest), 4.9406564584124654e-324);
+    for (const std::string* text : {&tooLong, &sevens}) {
+        EXPECT_EQ(Gui::ClipboardNumber(QString::fromStdString(*text)), std::nullopt) << text->size();
+        EXPECT_EQ(MemoryEdits::ParsePastedNumber(*text), std::nullopt) << text->size();
+    }
+}
+
 TEST(ClipboardNumber, TheDisplayAndTheMemoryPanelCopyTheSameText) {
     struct Case {
         const char* rule;

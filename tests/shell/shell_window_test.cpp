@@ -22,6 +22,7 @@
 
 #include "engine/calculator.h"
 #include "engine/clear_keys.h"
+#include "engine/entry.h"
 #include "engine/settings_vars.h"
 #include "memory_files/wfiledata.h"
 #include "settings/key_equiv_container.h"
@@ -553,8 +554,15 @@ TEST_F(ShellTest, ResetAndTheFileCommands) {
     EXPECT_EQ(Calculator::PrgLst[1], "");
     Item("mFileSettings")->trigger();
     Item("mFileSave")->trigger();
+    // The load itself ends number entry once a file is loaded; a cancel
+    // (all this load does) leaves a number being typed open.
+    Calculator::Key0_9(1);
+    Calculator::Key0_9(2);
     Item("mFileLoad")->trigger();
     EXPECT_EQ(calls, (QStringList{"settings", "save dialog", "load"}));
+    EXPECT_TRUE(Calculator::bEdit);
+    Calculator::Key0_9(3);
+    EXPECT_EQ(Calculator::Stk[1], 123);
 }
 
 TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
