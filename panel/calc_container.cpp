@@ -1,5 +1,6 @@
 #include "calc_container.h"
 
+#include <QAccessible>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -186,6 +187,7 @@ void CalcContainer::Event_Open() {
 void CalcContainer::kbdDown(int index) {
     if (index < 0 || index >= static_cast<int>(keys_.size()))
         return;
+    PanelAccessible::KeyPressed(index);
     Guarded("key press", [&] {
         if (input_) {
             input_->kbdDown(index);
@@ -278,6 +280,8 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
             label->hide();
         Display_->hide();
         backFrame_->update();
+        if (QAccessible::isActive())
+            PanelAccessible::PanelChanged();
         return;
     }
     backFrame_->update();
@@ -304,6 +308,8 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
         DspNumber(look.displayText);
     if (look.refreshMemory)
         Global_Variables::objMem->UpdValues();
+    if (QAccessible::isActive())
+        PanelAccessible::PanelChanged();
 }
 
 } // namespace Gui

@@ -438,6 +438,15 @@ void TapeContainer::PressLook(buToolMaster* button, int sound) {
     button->update();
 }
 
+void TapeContainer::ShowListToReader(buToolMaster* pressed) {
+    if (!QAccessible::isActive() || !pressed->hasFocus())
+        return;
+    QTimer::singleShot(0, lbList_, [list = lbList_] {
+        list->selectRow(list->model()->rowCount() - 1);
+        list->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 bool TapeContainer::buPrintDsp_MouseDown(int, int) {
     PressLook(buPrintDsp_, 6);
     if (Calculator::bPrgMode) {
@@ -446,6 +455,7 @@ bool TapeContainer::buPrintDsp_MouseDown(int, int) {
         Calculator::EndEntryKeepingLift();
         PrintKey("X = " + Global_Methods::Display(Calculator::Stk[1]), "L");
     }
+    ShowListToReader(buPrintDsp_);
     return true;
 }
 
@@ -488,6 +498,7 @@ bool TapeContainer::buClear_MouseDown(int, int) {
     // at the quit.
     if (reading)
         WriteFile(nullptr);
+    ShowListToReader(buClear_);
     return true;
 }
 

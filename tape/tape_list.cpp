@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -209,6 +210,29 @@ void TapeList::paintEvent(QPaintEvent* event) {
 void TapeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QAbstractItemView::currentChanged(current, previous);
     viewport()->update();
+    if (hasFocus() && QAccessible::isActive())
+        TellCurrentRow();
+}
+
+void TapeList::focusInEvent(QFocusEvent* event) {
+    QAbstractItemView::focusInEvent(event);
+    // After the reader has been told of the list itself.
+    if (QAccessible::isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                TellCurrentRow();
+        });
+}
+
+void TapeList::TellCurrentRow() {
+    // The row's first cell takes the focus, as a reader sees it: the reader
+    // reads the row where the user moved.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row() * 2);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TapeList::FollowNewest() {
@@ -237,19 +261,18 @@ void TapeList::QueueCatchUp() {
 void TapeList::CatchUp() {
     catchUpQueued_ = false;
     updateGeometries();
-    if (std::exchange(rowsToTell_, false) && QAccessible::isActive())
-        TellNewestRow();
+    if (std::exchange(rowsToTell_, false) && hasFocus() && QAccessible::isActive())
+        FollowNewestRow();
 }
 
-void TapeList::TellNewestRow() {
-    // As a new child of the table: its display text, which a reader can
-    // read out.
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
-    if (QAccessibleInterface* newest = cells != nullptr ? cells->cellAt(RowCount() - 1, 1) : nullptr) {
-        QAccessibleEvent created(newest, QAccessible::ObjectCreated);
-        QAccessible::updateAccessibility(&created);
-    }
+void TapeList::FollowNewestRow() {
+    // Where the user was on the row before the new ones (or nowhere), the
+    // newest row becomes the current one and is read; a user reading an
+    // earlier row stays there.
+    const int rows = RowCount();
+    const QModelIndex current = currentIndex();
+    if (rows > 0 && (!current.isValid() || current.row() >= rowsBefore_ - 1))
+        selectRow(rows - 1);
 }
 
 void TapeList::updateGeometries() {
@@ -294,8 +317,8 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
 void TapeList::rowsInserted(const QModelIndex&, int start, int) {
     // The newest row is told to a screen reader once the view has told it of
     // the rows (its own handler does) and the burst of rows has ended.
-    if (QAccessible::isActive())
-        rowsToTell_ = true;
+    if (QAccessible::isActive() && !std::exchange(rowsToTell_, true))
+        rowsBefore_ = start;
     QueueCatchUp();
     // A row added within the rows shown is painted; one below them is not
     // in view until the list scrolls.
