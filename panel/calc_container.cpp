@@ -11,6 +11,7 @@
 #include "panel/panel_accessible.h"
 #include "pictures/design_table.h"
 #include "toolkit/guarded.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -280,7 +281,7 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
             label->hide();
         Display_->hide();
         backFrame_->update();
-        if (QAccessible::isActive())
+        if (ReaderListens::Now())
             PanelAccessible::PanelChanged();
         return;
     }
@@ -308,7 +309,7 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
         DspNumber(look.displayText);
     if (look.refreshMemory)
         Global_Variables::objMem->UpdValues();
-    if (QAccessible::isActive())
+    if (ReaderListens::Now())
         PanelAccessible::PanelChanged();
 }
 

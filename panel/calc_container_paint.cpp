@@ -14,6 +14,7 @@
 #include "panel/panel_accessible.h"
 #include "panel/panel_geometry.h"
 #include "pictures/pictures.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -182,7 +183,7 @@ QString CalcContainer::DisplayText() const {
 }
 
 void CalcContainer::DspNumber(const std::string& text) {
-    if (std::exchange(displayText_, text) != text && QAccessible::isActive())
+    if (std::exchange(displayText_, text) != text && ReaderListens::Now())
         PanelAccessible::PanelChanged();
     const QSize size(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
                      PanelGeometry::kDisplayPictureHeight);

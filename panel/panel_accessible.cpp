@@ -13,6 +13,7 @@
 #include "engine/global_variables.h"
 #include "panel/calc_container.h"
 #include "panel/panel_controls.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -335,11 +336,11 @@ void Tell() {
     // in. The text put in is what is told, selected, and nothing is said to
     // be taken out: a reader tells a deletion of the text it last saw
     // selected as the selection deleted.
-    if (entry == nullptr || !entry->hasFocus() || !QAccessible::isActive())
+    if (entry == nullptr || !entry->hasFocus() || !ReaderListens::Now())
         return;
     QAccessibleTextInsertEvent put(
         entry, 0, said.isEmpty() ? PanelAccessible::EntryText(ShownText::note, now.display) : said);
-    QAccessible::updateAccessibility(&put);
+    ReaderListens::Send(put);
 }
 
 } // namespace
@@ -419,7 +420,7 @@ void KeyPressed(int index) {
     told.key = index;
     // A reader that came after the panel was drawn has heard nothing told:
     // what this key changes is told from what the panel shows before it.
-    if (!told.known && ShownText::shownBy != nullptr && QAccessible::isActive()) {
+    if (!told.known && ShownText::shownBy != nullptr && ReaderListens::Now()) {
         told.heard = HeardNow(*ShownText::shownBy);
         told.known = true;
     }
@@ -427,7 +428,7 @@ void KeyPressed(int index) {
 
 void PanelChanged() {
     Telling& told = CurrentTelling();
-    if (told.queued || !QAccessible::isActive())
+    if (told.queued || !ReaderListens::Now())
         return;
     told.queued = true;
     QTimer::singleShot(0, [] { Tell(); });

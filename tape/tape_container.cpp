@@ -28,6 +28,7 @@
 #include "toolkit/focus_cycle.h"
 #include "toolkit/note_box.h"
 #include "toolkit/readable_text.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -439,7 +440,7 @@ void TapeContainer::PressLook(buToolMaster* button, int sound) {
 }
 
 void TapeContainer::ShowListToReader(buToolMaster* pressed) {
-    if (!QAccessible::isActive() || !pressed->hasFocus())
+    if (!ReaderListens::Now() || !pressed->hasFocus())
         return;
     QTimer::singleShot(0, lbList_, [list = lbList_] {
         list->selectRow(list->model()->rowCount() - 1);
@@ -464,11 +465,11 @@ bool TapeContainer::buTrace_MouseDown(int, int) {
     Settings_Vars::bTrace = !Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     Global_Variables::bPrint = Settings_Vars::bTrace;
-    if (QAccessible::isActive()) {
+    if (ReaderListens::Now()) {
         QAccessible::State checked;
         checked.checked = true;
         QAccessibleStateChangeEvent event(buTrace_, checked);
-        QAccessible::updateAccessibility(&event);
+        ReaderListens::Send(event);
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "tape_list_accessible.h"
 #include "tape_model.h"
 #include "toolkit/focus_frame.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -210,14 +211,14 @@ void TapeList::paintEvent(QPaintEvent* event) {
 void TapeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QAbstractItemView::currentChanged(current, previous);
     viewport()->update();
-    if (hasFocus() && QAccessible::isActive())
+    if (hasFocus() && ReaderListens::Now())
         TellCurrentRow();
 }
 
 void TapeList::focusInEvent(QFocusEvent* event) {
     QAbstractItemView::focusInEvent(event);
     // After the reader has been told of the list itself.
-    if (QAccessible::isActive())
+    if (ReaderListens::Now())
         QTimer::singleShot(0, this, [this] {
             if (hasFocus())
                 TellCurrentRow();
@@ -232,7 +233,7 @@ void TapeList::TellCurrentRow() {
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(current.row() * 2);
-    QAccessible::updateAccessibility(&event);
+    ReaderListens::Send(event);
 }
 
 void TapeList::FollowNewest() {
@@ -261,7 +262,7 @@ void TapeList::QueueCatchUp() {
 void TapeList::CatchUp() {
     catchUpQueued_ = false;
     updateGeometries();
-    if (std::exchange(rowsToTell_, false) && hasFocus() && QAccessible::isActive())
+    if (std::exchange(rowsToTell_, false) && hasFocus() && ReaderListens::Now())
         FollowNewestRow();
 }
 
@@ -298,7 +299,7 @@ void TapeList::scrollContentsBy(int, int) {
 
 void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QAbstractItemView::selectionChanged(selected, deselected);
-    if (!QAccessible::isActive())
+    if (!ReaderListens::Now())
         return;
     // Told by the row's first cell, the child a reader moves to.
     const auto tell = [this](const QItemSelection& rows, QAccessible::Event type) {
@@ -306,7 +307,7 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
             return;
         QAccessibleEvent event(this, type);
         event.setChild(rows.first().top() * 2);
-        QAccessible::updateAccessibility(&event);
+        ReaderListens::Send(event);
     };
     tell(deselected, QAccessible::SelectionRemove);
     tell(selected, QAccessible::SelectionAdd);
@@ -315,9 +316,9 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
 // The base class's work here (editors, rows fetched later) does not apply:
 // the rows are all there and none is edited.
 void TapeList::rowsInserted(const QModelIndex&, int start, int) {
-    // The newest row is told to a screen reader once the view has told it of
-    // the rows (its own handler does) and the burst of rows has ended.
-    if (QAccessible::isActive() && !std::exchange(rowsToTell_, true))
+    // Rows printed while the user is in the list: the newest is read once
+    // the burst of rows has ended (FollowNewestRow).
+    if (hasFocus() && ReaderListens::Now() && !std::exchange(rowsToTell_, true))
         rowsBefore_ = start;
     QueueCatchUp();
     // A row added within the rows shown is painted; one below them is not
