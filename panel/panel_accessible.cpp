@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -275,6 +276,17 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+// What was told stays selected only until the focus leaves the entry: a
+// reader coming back would read it as the user's selection.
+class ToldForgotten final : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && watched == ShownText::entry)
+            ShownText::toldLength = 0;
+        return false;
+    }
+};
+
 // What the reader was last told of, and the key pressed since.
 struct Telling {
     PanelAccessible::Heard heard;
@@ -330,7 +342,7 @@ void Tell() {
     told.heard = now;
     told.known = true;
     const QString said = news.Said(now);
-    ShownText::toldLength = static_cast<int>(said.size());
+    ShownText::toldLength = 0;
     QWidget* entry = ShownText::entry;
     // Only where the focus is: a reader says nothing of an entry it is not
     // in. The text put in is what is told, selected, and nothing is said to
@@ -338,6 +350,7 @@ void Tell() {
     // selected as the selection deleted.
     if (entry == nullptr || !entry->hasFocus() || !ReaderListens::Now())
         return;
+    ShownText::toldLength = static_cast<int>(said.size());
     QAccessibleTextInsertEvent put(
         entry, 0, said.isEmpty() ? PanelAccessible::EntryText(ShownText::note, now.display) : said);
     ReaderListens::Send(put);
@@ -413,6 +426,8 @@ void Install(const CalcContainer* panel) {
 
 void ReadsDisplay(QWidget* entry) {
     ShownText::entry = entry;
+    static ToldForgotten forgets;
+    entry->installEventFilter(&forgets);
 }
 
 void KeyPressed(int index) {

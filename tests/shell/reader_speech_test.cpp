@@ -118,6 +118,10 @@ TEST_F(ReaderSpeechTest, EachResultAndAnnunciatorIsToldOnceWhereTheFocusIs) {
     Gui::CalcContainer::getInstance()->kbdDown(31);
     Gui::CalcContainer::getInstance()->kbdUp(31);
     EXPECT_EQ(Said(), QStringList{});
+    // Back in the entry, nothing reads as selected: what was told is not
+    // the user's selection.
+    Capture()->setFocus();
+    EXPECT_EQ(entry->selectionCount(), 0);
 }
 
 TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
