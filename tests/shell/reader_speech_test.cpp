@@ -162,7 +162,7 @@ TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
     tape->buPrintDsp()->setFocus();
     QTest::qWait(0);
     tape->buPrintDsp_MouseDown(0, 0);
-    QTRY_VERIFY(list->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
     EXPECT_EQ(list->currentIndex().row(), 4);
     EXPECT_EQ(
         QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(4, 1)->text(QAccessible::Name),
@@ -170,7 +170,7 @@ TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
     tape->buClear()->setFocus();
     QTest::qWait(0);
     tape->buClear_MouseDown(0, 0);
-    QTRY_VERIFY(list->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
     EXPECT_EQ(list->model()->rowCount(), 0);
 }
 
