@@ -280,6 +280,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 // reader coming back would read it as the user's selection.
 class ToldForgotten final : public QObject {
   public:
+    explicit ToldForgotten(QObject* entry) : QObject(entry) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut && watched == ShownText::entry)
             ShownText::toldLength = 0;
@@ -426,8 +427,8 @@ void Install(const CalcContainer* panel) {
 
 void ReadsDisplay(QWidget* entry) {
     ShownText::entry = entry;
-    static ToldForgotten forgets;
-    entry->installEventFilter(&forgets);
+    if (entry != nullptr)
+        entry->installEventFilter(new ToldForgotten(entry));
 }
 
 void KeyPressed(int index) {

@@ -42,7 +42,8 @@ a row reached with Down|3.00|Home Down
 the last row|+ =;5.00|End
 Print reads its row|X = 5.00|Tab space
 Clear is heard|table with 0 rows|Tab Tab Tab Tab space
-About window|About Orvane-Q7N Classic dialog;Close push button;example.com link|Escape alt+f Return Tab
+an error|Error 0|Escape 0 Return slash
+About window|About Orvane-Q7N Classic dialog;Close push button;example.com link|alt+f Return Tab
 EOF
 }
 
