@@ -35,6 +35,7 @@ g 7|BEGIN|g 7
 program mode and a line|PRGM, 000;001, 1;002, 43 7|f R 1 g 7
 back to run mode|PRGM off, 15.00|f R
 the space bar reads X itself|space|space
+the display's menu opens on its first item|Copy|Menu Escape
 Trace on from the tape|Paper Tape;checked|ctrl+t F6 Tab Tab space Escape
 printed rows|2.00;5.00|2 Return 3 plus
 to the tape's list|Paper Tape;table with|F6 shift+Tab shift+Tab
@@ -42,8 +43,9 @@ a row reached with Down|3.00|Home Down
 the last row|+ =;5.00|End
 Print reads its row|X = 5.00|Tab space
 Clear is heard|table with 0 rows|Tab Tab Tab Tab space
-an error|Error 0|Escape 0 Return slash
+an error, told by its alert|ERROR|Escape 0 Return slash Return
 About window|About Orvane-Q7N Classic dialog;Close push button;example.com link|alt+f Return Tab
+a row menu and Escape back to its row|Program Memory;001,;Load File...;001,|Escape ctrl+m F6 F6 Down Menu Escape
 EOF
 }
 
@@ -122,6 +124,7 @@ for _ in $(seq 1 50); do
     kill -0 "$orca_pid" 2>/dev/null || break
     sleep 0.1
 done
+kill -9 "$orca_pid" 2>/dev/null
 kill "${pids[@]}" 2>/dev/null
 [ -n "${Q7N_ORCA_LOG:-}" ] && cp "$log" "$Q7N_ORCA_LOG"
 
