@@ -62,7 +62,8 @@ WFileData::WFileData(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setWindowTitle(QStringLiteral("Untitled"));
+    // Named for what it does, in the title bar and for a screen reader.
+    setWindowTitle(QStringLiteral("Save Data"));
     setFixedSize(kWidth, kHeight);
     CreateControls();
 }

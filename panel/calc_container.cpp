@@ -1,5 +1,6 @@
 #include "calc_container.h"
 
+#include <QAccessible>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -10,6 +11,7 @@
 #include "panel/panel_accessible.h"
 #include "pictures/design_table.h"
 #include "toolkit/guarded.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -186,6 +188,7 @@ void CalcContainer::Event_Open() {
 void CalcContainer::kbdDown(int index) {
     if (index < 0 || index >= static_cast<int>(keys_.size()))
         return;
+    PanelAccessible::KeyPressed(index);
     Guarded("key press", [&] {
         if (input_) {
             input_->kbdDown(index);
@@ -278,6 +281,8 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
             label->hide();
         Display_->hide();
         backFrame_->update();
+        if (ReaderListens::Now())
+            PanelAccessible::PanelChanged();
         return;
     }
     backFrame_->update();
@@ -304,6 +309,8 @@ void CalcContainer::ApplyLook(const PanelLook& look) {
         DspNumber(look.displayText);
     if (look.refreshMemory)
         Global_Variables::objMem->UpdValues();
+    if (ReaderListens::Now())
+        PanelAccessible::PanelChanged();
 }
 
 } // namespace Gui

@@ -14,6 +14,7 @@
 #include "panel/panel_accessible.h"
 #include "panel/panel_geometry.h"
 #include "pictures/pictures.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -178,13 +179,12 @@ void CalcContainer::kbdFon_Paint(QPainter& painter) {
 }
 
 QString CalcContainer::DisplayText() const {
-    return QString::fromStdString(displayText_).trimmed();
+    return PanelAccessible::SpokenDisplay(QString::fromStdString(displayText_));
 }
 
 void CalcContainer::DspNumber(const std::string& text) {
-    const std::string before = std::exchange(displayText_, text);
-    if (QAccessible::isActive())
-        PanelAccessible::DisplayChanged(Display_, QString::fromStdString(before).trimmed(), DisplayText());
+    if (std::exchange(displayText_, text) != text && ReaderListens::Now())
+        PanelAccessible::PanelChanged();
     const QSize size(PanelGeometry::DisplayPictureWidth(Settings_Vars::nDigits),
                      PanelGeometry::kDisplayPictureHeight);
     // Drawn again in the picture of the last text while its size holds (a

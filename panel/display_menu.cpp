@@ -10,6 +10,7 @@
 #include "panel/clipboard_number.h"
 #include "panel/paste_into_x.h"
 #include "toolkit/guarded.h"
+#include "toolkit/menu_opening.h"
 
 namespace Gui {
 
@@ -31,6 +32,7 @@ class PopupMenu final : public DisplayMenu {
         QObject::connect(menu, &QMenu::triggered, owner_,
                          [chosen = std::move(chosen)](QAction* action) { chosen(action->text()); });
         menu->popup(globalPos);
+        MenuOpening::ActivateFirstFromKeyboard(menu);
     }
 
   private:

@@ -2,26 +2,85 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
+#include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
+#include <array>
 #include <utility>
 
+#include "engine/calculator.h"
+#include "engine/global_variables.h"
 #include "panel/calc_container.h"
 #include "panel/panel_controls.h"
-#include "resources/legends.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
 namespace {
 
-// A legend's markup read as it is drawn: "^x" is the raised x of yˣ, "^"
-// and "_" before any other character only raise or lower it.
-QString Readable(const char* legend) {
-    QString text = QString::fromUtf8(legend);
-    text.replace(QStringLiteral("^x"), QString(QChar(0x02E3)));
-    text.remove(QLatin1Char('^'));
-    text.remove(QLatin1Char('_'));
-    return text;
+// Each key as a listener hears it, by key index: its top legend, its f
+// function (the band above it) and its g function (its front face). Symbols
+// that a speech synthesizer reads as something else or as nothing are
+// spelled out; the letters and abbreviations are read as they are printed.
+struct SpokenKey {
+    const char* name;
+    const char* f;
+    const char* g;
+};
+
+constexpr std::array<SpokenKey, 39> kSpokenKeys{{
+    {"0", "", "x bar"},
+    {"1", "", "x estimate, r"},
+    {"2", "", "y estimate, r"},
+    {"3", "", "n factorial"},
+    {"4", "", "D.MY"},
+    {"5", "", "M.DY"},
+    {"6", "", "x bar weighted"},
+    {"7", "", "BEG"},
+    {"8", "", "END"},
+    {"9", "", "MEM"},
+    {"divide", "", ""},
+    {"n", "AMORT", "12 times"},
+    {"i", "INT", "12 divide"},
+    {"PV", "NPV", "CF 0"},
+    {"PMT", "RND", "CF j"},
+    {"FV", "IRR", "N j"},
+    {"CHS", "RPN", "DATE"},
+    {"times", "", "x squared"},
+    {"y to the x", "PRICE", "square root of x"},
+    {"1 over x", "YTM", "e to the x"},
+    {"percent of total", "SL", "LN"},
+    {"delta percent", "SOYD", "FRAC"},
+    {"percent", "DB", "INTG"},
+    {"EEX", "ALG", "delta days"},
+    {"minus", "", ""},
+    {"R/S", "P/R", "PSE"},
+    {"SST", "clear sigma", "BST"},
+    {"R down", "clear PRGM", "GTO"},
+    {"x exchange y", "clear FIN", "x less than or equal to y"},
+    {"CLX", "clear REG", "x equals 0"},
+    {"ENTER", "PREFIX", ""},
+    {"plus", "", "last x"},
+    {"ON", "", ""},
+    {"f", "", ""},
+    {"g", "", ""},
+    {"STO", "", "open parenthesis"},
+    {"RCL", "", "close parenthesis"},
+    {"decimal point", "SCI", "s"},
+    {"sigma plus", "", "sigma minus"},
+}};
+
+constexpr int kPointKey = 37;
+
+// A help tag (the character that types a key) as a listener hears it.
+QString SpokenCharacter(const QString& tag) {
+    if (tag == QStringLiteral("\u2B90"))
+        return QStringLiteral("Return");
+    if (tag == QStringLiteral("\u2190"))
+        return QStringLiteral("Backspace");
+    return tag;
 }
 
 class KeyAccessible final : public QAccessibleWidget {
@@ -31,7 +90,14 @@ class KeyAccessible final : public QAccessibleWidget {
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
             return PanelAccessible::KeyName(Key()->Index());
-        // The description is the help tag: the character that types the key.
+        if (t == QAccessible::Description) {
+            QStringList parts;
+            if (const QString functions = PanelAccessible::KeyFunctions(Key()->Index()); !functions.isEmpty())
+                parts << functions;
+            if (const QString typed = SpokenCharacter(Key()->toolTip()); !typed.isEmpty())
+                parts << QStringLiteral("typed as ") + typed;
+            return parts.join(QStringLiteral("; "));
+        }
         return QAccessibleWidget::text(t);
     }
 
@@ -49,11 +115,45 @@ class KeyAccessible final : public QAccessibleWidget {
     KbdKeyMaster* Key() const { return static_cast<KbdKeyMaster*>(widget()); }
 };
 
+// Where a text's words start: after a blank, at a character that is not
+// one. The display's parts (a number, a line number, key codes) are words.
+bool WordStartsAt(const QString& text, int offset) {
+    return offset < text.size() && !text.at(offset).isSpace() &&
+           (offset == 0 || text.at(offset - 1).isSpace());
+}
+
+// The piece of `text` of the given kind around `offset`, as [start, end):
+// a character, a word with the blanks after it, or the whole text (a line,
+// a sentence, a paragraph: the display is one line). An offset at the end
+// belongs to the last piece; one outside the text to none (-1, -1).
+std::pair<int, int> PieceAt(const QString& text, QAccessible::TextBoundaryType kind, int offset) {
+    const int length = static_cast<int>(text.size());
+    if (offset < 0 || offset > length)
+        return {-1, -1};
+    switch (kind) {
+    case QAccessible::CharBoundary:
+        return offset < length ? std::pair{offset, offset + 1} : std::pair{length, length};
+    case QAccessible::WordBoundary: {
+        if (length == 0)
+            return {0, 0};
+        int start = std::min(offset, length - 1);
+        while (start > 0 && !WordStartsAt(text, start))
+            --start;
+        int end = start + 1;
+        while (end < length && !WordStartsAt(text, end))
+            ++end;
+        return {start, end};
+    }
+    default:
+        return {0, length};
+    }
+}
+
 // The display's number as a read-only text. The display itself is named by
 // the same text, so that a reader walking the window says the number too;
 // the keyboard capture, where the focus stays while keys are typed, is the
-// calculator's entry and reads the same text, so that a reader speaks each
-// new number where the focus is.
+// calculator's entry and reads the same text; its description carries what
+// a key changed at the moment the reader is told.
 class ShownText final : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     ShownText(QWidget* widget, QAccessible::Role role, QString name)
@@ -79,35 +179,87 @@ class ShownText final : public QAccessibleWidget, public QAccessibleTextInterfac
         return state;
     }
 
-    // QAccessibleTextInterface: nothing to select, the cursor at the end.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
+    // QAccessibleTextInterface: the cursor at the end; in the entry, the
+    // part last told is selected while the entry has the focus.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && selectionCount() == 1)
+            *end = toldLength;
+    }
+    int selectionCount() const override {
+        return widget() == entry && toldLength > 0 && entry->hasFocus() ? 1 : 0;
+    }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return characterCount(); }
     void setCursorPosition(int) override {}
-    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    QString text(int start, int end) const override {
+        const QString shown = Shown();
+        start = std::clamp(start, 0, static_cast<int>(shown.size()));
+        end = std::clamp(end, start, static_cast<int>(shown.size()));
+        return shown.mid(start, end - start);
+    }
     int characterCount() const override { return static_cast<int>(Shown().size()); }
     QRect characterRect(int) const override { return rect(); }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
+    // One run of the text's own look, the whole text.
     QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
+        const int length = characterCount();
+        if (offset < 0 || offset > length) {
+            *start = *end = -1;
+        } else {
+            *start = 0;
+            *end = length;
+        }
         return {};
     }
+    // Answered here for every kind of piece and every offset: the toolkit's
+    // own answer walks for ever at the end of a text.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
+                         int* end) const override {
+        return Piece(PieceAt(Shown(), kind, offset), start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
+                             int* end) const override {
+        const QString shown = Shown();
+        const auto [at, atEnd] = PieceAt(shown, kind, offset);
+        if (at <= 0)
+            return Piece({-1, -1}, start, end);
+        return Piece(PieceAt(shown, kind, at - 1), start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
+                            int* end) const override {
+        const QString shown = Shown();
+        const auto [at, atEnd] = PieceAt(shown, kind, offset);
+        if (at < 0 || atEnd >= shown.size())
+            return Piece({-1, -1}, start, end);
+        return Piece(PieceAt(shown, kind, atEnd), start, end);
+    }
+
+    static inline QPointer<const CalcContainer> shownBy;
+    static inline QPointer<QWidget> entry;
+    // The note last told, which the entry reads before the display.
+    static inline QString note;
+    // The first characters of the entry's text, last told; none while
+    // nothing is (a typed digit).
+    static inline int toldLength = 0;
 
   private:
-    static QString Shown() {
+    QString Piece(std::pair<int, int> piece, int* start, int* end) const {
+        *start = piece.first;
+        *end = piece.second;
+        return piece.first < 0 ? QString() : Shown().mid(piece.first, piece.second - piece.first);
+    }
+
+    QString Shown() const {
         const CalcContainer* panel = shownBy;
-        return panel != nullptr ? panel->DisplayText() : QString();
+        const QString display = panel != nullptr ? panel->DisplayText() : QString();
+        return widget() == entry ? PanelAccessible::EntryText(note, display) : display;
     }
 
     QString name_;
-
-  public:
-    static inline QPointer<const CalcContainer> shownBy;
-    static inline QPointer<QWidget> entry;
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
@@ -124,14 +276,147 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     return nullptr;
 }
 
+// What was told stays selected only until the focus leaves the entry: a
+// reader coming back would read it as the user's selection.
+class ToldForgotten final : public QObject {
+  public:
+    explicit ToldForgotten(QObject* entry) : QObject(entry) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && watched == ShownText::entry)
+            ShownText::toldLength = 0;
+        return false;
+    }
+};
+
+// What the reader was last told of, and the key pressed since.
+struct Telling {
+    PanelAccessible::Heard heard;
+    bool known = false;
+    bool queued = false;
+    int key = -1;
+};
+
+Telling& CurrentTelling() {
+    static Telling told;
+    return told;
+}
+
+PanelAccessible::Heard HeardNow(const CalcContainer& panel) {
+    PanelAccessible::Heard heard;
+    heard.off = Global_Variables::bOFF;
+    if (heard.off)
+        return heard;
+    heard.display = panel.DisplayText();
+    heard.f = !panel.lblF()->isHidden();
+    heard.g = !panel.lblG()->isHidden();
+    heard.begin = panel.lblBeg()->text();
+    heard.date = panel.lblMDY()->text();
+    heard.odd = !panel.lblOdd()->isHidden();
+    heard.prgm = !panel.lblPrgm()->isHidden();
+    return heard;
+}
+
+void Tell() {
+    Telling& told = CurrentTelling();
+    told.queued = false;
+    const CalcContainer* panel = ShownText::shownBy;
+    // A running program draws and blinks the display itself; its result is
+    // told when it stops.
+    if (panel == nullptr || Calculator::bPrgRun)
+        return;
+    const PanelAccessible::Heard now = HeardNow(*panel);
+    if (told.known && now == told.heard)
+        return;
+    if (!told.known && told.key < 0) {
+        // What the panel first shows, which a reader reads as the focus
+        // comes to the entry.
+        told.heard = now;
+        told.known = true;
+        return;
+    }
+    const bool digitTyped = Calculator::bEdit && ((told.key >= 0 && told.key <= 9) || told.key == kPointKey);
+    // Before the first change told, a reader has heard the display only.
+    const PanelAccessible::Told news = told.known ? PanelAccessible::Announcement(told.heard, now, digitTyped)
+                                                  : PanelAccessible::Told{{}, !digitTyped};
+    if (!news.note.isEmpty() || now.display != told.heard.display)
+        ShownText::note = news.note;
+    told.heard = now;
+    told.known = true;
+    const QString said = news.Said(now);
+    ShownText::toldLength = 0;
+    QWidget* entry = ShownText::entry;
+    // Only where the focus is: a reader says nothing of an entry it is not
+    // in. The text put in is what is told, selected, and nothing is said to
+    // be taken out: a reader tells a deletion of the text it last saw
+    // selected as the selection deleted.
+    if (entry == nullptr || !entry->hasFocus() || !ReaderListens::Now())
+        return;
+    ShownText::toldLength = static_cast<int>(said.size());
+    QAccessibleTextInsertEvent put(
+        entry, 0, said.isEmpty() ? PanelAccessible::EntryText(ShownText::note, now.display) : said);
+    ReaderListens::Send(put);
+}
+
 } // namespace
 
 namespace PanelAccessible {
 
 QString KeyName(int index) {
-    if (index < 0 || index >= static_cast<int>(Legends::kKeys.size()))
+    if (index < 0 || index >= static_cast<int>(kSpokenKeys.size()))
         return {};
-    return Readable(Legends::kKeys[static_cast<size_t>(index)].primary);
+    return QString::fromUtf8(kSpokenKeys[static_cast<size_t>(index)].name);
+}
+
+QString KeyFunctions(int index) {
+    if (index < 0 || index >= static_cast<int>(kSpokenKeys.size()))
+        return {};
+    const SpokenKey& key = kSpokenKeys[static_cast<size_t>(index)];
+    QStringList parts;
+    if (*key.f != '\0')
+        parts << QStringLiteral("f: ") + QString::fromUtf8(key.f);
+    if (*key.g != '\0')
+        parts << QStringLiteral("g: ") + QString::fromUtf8(key.g);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString SpokenDisplay(const QString& shown) {
+    QString spoken = shown.simplified();
+    if (spoken.startsWith(QLatin1Char('+')))
+        spoken = spoken.mid(1).trimmed();
+    return spoken;
+}
+
+QString Told::Said(const Heard& now) const {
+    return EntryText(note, display ? now.display : QString());
+}
+
+Told Announcement(const Heard& before, const Heard& now, bool digitTyped) {
+    if (now.off)
+        return {before.off ? QString() : QStringLiteral("OFF"), false};
+    if (before.off)
+        return {{}, true};
+    QStringList said;
+    const auto lit = [&](bool was, bool is, const char* text, bool toldOut) {
+        if (is && !was)
+            said << QString::fromUtf8(text);
+        else if (was && !is && toldOut)
+            said << QString::fromUtf8(text) + QStringLiteral(" off");
+    };
+    lit(before.f, now.f, "f", false);
+    lit(before.g, now.g, "g", false);
+    if (now.begin != before.begin)
+        said << now.begin;
+    if (now.date != before.date)
+        said << now.date;
+    lit(before.odd, now.odd, "C", true);
+    lit(before.prgm, now.prgm, "PRGM", true);
+    return {said.join(QStringLiteral(", ")), now.display != before.display && !digitTyped};
+}
+
+QString EntryText(const QString& note, const QString& display) {
+    if (note.isEmpty() || display.isEmpty())
+        return note.isEmpty() ? display : note;
+    return note + QStringLiteral(", ") + display;
 }
 
 void Install(const CalcContainer* panel) {
@@ -142,19 +427,27 @@ void Install(const CalcContainer* panel) {
 
 void ReadsDisplay(QWidget* entry) {
     ShownText::entry = entry;
+    if (entry != nullptr)
+        entry->installEventFilter(new ToldForgotten(entry));
 }
 
-void DisplayChanged(QWidget* display, const QString& before, const QString& shown) {
-    if (!QAccessible::isActive() || before == shown)
-        return;
-    QAccessibleTextUpdateEvent text(display, 0, before, shown);
-    QAccessible::updateAccessibility(&text);
-    QAccessibleEvent name(display, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name);
-    if (QWidget* entry = ShownText::entry) {
-        QAccessibleTextUpdateEvent entered(entry, 0, before, shown);
-        QAccessible::updateAccessibility(&entered);
+void KeyPressed(int index) {
+    Telling& told = CurrentTelling();
+    told.key = index;
+    // A reader that came after the panel was drawn has heard nothing told:
+    // what this key changes is told from what the panel shows before it.
+    if (!told.known && ShownText::shownBy != nullptr && ReaderListens::Now()) {
+        told.heard = HeardNow(*ShownText::shownBy);
+        told.known = true;
     }
+}
+
+void PanelChanged() {
+    Telling& told = CurrentTelling();
+    if (told.queued || !ReaderListens::Now())
+        return;
+    told.queued = true;
+    QTimer::singleShot(0, [] { Tell(); });
 }
 
 } // namespace PanelAccessible

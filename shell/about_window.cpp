@@ -1,11 +1,15 @@
 #include "about_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QUrl>
 
@@ -18,10 +22,18 @@ namespace Shell {
 
 // A link: the pointing hand while the pointer is over it, the key click on
 // press, the release click and the address handed to the system on release.
+// From the keyboard, Tab reaches it and Return, Enter or Space opens it; a
+// screen reader sees a link whose action opens it.
 class LinkLabel final : public QLabel {
   public:
     LinkLabel(const QString& text, QString address, WAbout* about, QWidget* parent)
-        : QLabel(text, parent), address_(std::move(address)), about_(about) {
+        : QLabel(parent), address_(std::move(address)), about_(about) {
+        // The text comes once the label is a link: setting it tells a
+        // reader, which makes and keeps the label's interface then.
+        static const bool accessible = (QAccessible::installFactory(&LinkAccessible::Factory), true);
+        Q_UNUSED(accessible);
+        setText(text);
+        setFocusPolicy(Qt::StrongFocus);
         setAlignment(Qt::AlignCenter);
         QFont font = this->font();
         font.setPixelSize(18);
@@ -41,6 +53,15 @@ class LinkLabel final : public QLabel {
         setPalette(palette);
     }
 
+    const QString& address() const { return address_; }
+
+    // Pressed and let go, as a click does.
+    void Activate() {
+        Global_Methods::PlaySound(0);
+        Global_Methods::PlaySound(1);
+        about_->Open(address_);
+    }
+
   protected:
     void mousePressEvent(QMouseEvent* event) override {
         Global_Methods::PlaySound(0);
@@ -51,8 +72,75 @@ class LinkLabel final : public QLabel {
         about_->Open(address_);
         event->accept();
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+                Activate();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QLabel::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLabel::focusOutEvent(event);
+        update();
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // The focus, round the text, in the link's own ink.
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        painter.setPen(pen);
+        const QRect text = fontMetrics().boundingRect(rect(), Qt::AlignCenter, this->text());
+        painter.drawRect(text.adjusted(-3, -1, 2, 0).intersected(rect().adjusted(0, 0, -1, -1)));
+    }
 
   private:
+    class LinkAccessible final : public QAccessibleWidget {
+      public:
+        explicit LinkAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+        static QAccessibleInterface* Factory(const QString& className, QObject* object) {
+            if (className == QLatin1String("QLabel")) {
+                if (auto* link = dynamic_cast<LinkLabel*>(object))
+                    return new LinkAccessible(link);
+            }
+            return nullptr;
+        }
+        QString text(QAccessible::Text t) const override {
+            if (t == QAccessible::Name)
+                return Link()->text();
+            if (t == QAccessible::Description || t == QAccessible::Value)
+                return Link()->address();
+            return QAccessibleWidget::text(t);
+        }
+        QAccessible::State state() const override {
+            QAccessible::State state = QAccessibleWidget::state();
+            state.linked = true;
+            return state;
+        }
+        QStringList actionNames() const override { return {pressAction()}; }
+        void doAction(const QString& action) override {
+            if (action == pressAction())
+                Link()->Activate();
+        }
+
+      private:
+        LinkLabel* Link() const { return static_cast<LinkLabel*>(widget()); }
+    };
+
     QString address_;
     WAbout* about_;
 };
@@ -61,6 +149,8 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("WAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
+    // The title bar stays empty; a screen reader names the window.
+    setAccessibleName(QStringLiteral("About ") + QString::fromStdString(Global_Variables::appName));
     // A fixed dialog with no close box: its Close button is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(450, 310);
@@ -68,7 +158,10 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     buClose_ = new QPushButton(QStringLiteral("Close"), this);
     buClose_->setObjectName(QStringLiteral("buClose"));
     buClose_->setGeometry(350, 275, 80, 25);
-    buClose_->setFocusPolicy(Qt::NoFocus);
+    // The focus starts here, so Return or Escape closes the window, and Tab
+    // goes on to the links.
+    buClose_->setFocusPolicy(Qt::StrongFocus);
+    buClose_->setDefault(true);
     QFont buttonFont = buClose_->font();
     buttonFont.setPixelSize(14);
     buClose_->setFont(buttonFont);
@@ -87,6 +180,8 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     mailSupport_->setObjectName(QStringLiteral("MailSupport"));
     mailSupport_->setGeometry(10, 150, 390, 25);
     FittedFonts::FitLabels({urlHome2_, mailSupport_});
+    setTabOrder(buClose_, urlHome2_);
+    setTabOrder(urlHome2_, mailSupport_);
     FittedFonts::FitButtons({buClose_});
 
     lbTitle_ = new QLabel(this);
@@ -138,6 +233,7 @@ void WAbout::Event_Open() {
     grLinks_->show();
     InkLinks();
     buClose_->setEnabled(true);
+    buClose_->setFocus();
 }
 
 } // namespace Shell

@@ -28,6 +28,7 @@
 #include "toolkit/focus_cycle.h"
 #include "toolkit/note_box.h"
 #include "toolkit/readable_text.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -438,6 +439,15 @@ void TapeContainer::PressLook(buToolMaster* button, int sound) {
     button->update();
 }
 
+void TapeContainer::ShowListToReader(buToolMaster* pressed) {
+    if (!ReaderListens::Now() || !pressed->hasFocus())
+        return;
+    QTimer::singleShot(0, lbList_, [list = lbList_] {
+        list->selectRow(list->model()->rowCount() - 1);
+        list->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 bool TapeContainer::buPrintDsp_MouseDown(int, int) {
     PressLook(buPrintDsp_, 6);
     if (Calculator::bPrgMode) {
@@ -446,6 +456,7 @@ bool TapeContainer::buPrintDsp_MouseDown(int, int) {
         Calculator::EndEntryKeepingLift();
         PrintKey("X = " + Global_Methods::Display(Calculator::Stk[1]), "L");
     }
+    ShowListToReader(buPrintDsp_);
     return true;
 }
 
@@ -454,11 +465,11 @@ bool TapeContainer::buTrace_MouseDown(int, int) {
     Settings_Vars::bTrace = !Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     Global_Variables::bPrint = Settings_Vars::bTrace;
-    if (QAccessible::isActive()) {
+    if (ReaderListens::Now()) {
         QAccessible::State checked;
         checked.checked = true;
         QAccessibleStateChangeEvent event(buTrace_, checked);
-        QAccessible::updateAccessibility(&event);
+        ReaderListens::Send(event);
     }
     return true;
 }
@@ -488,6 +499,7 @@ bool TapeContainer::buClear_MouseDown(int, int) {
     // at the quit.
     if (reading)
         WriteFile(nullptr);
+    ShowListToReader(buClear_);
     return true;
 }
 

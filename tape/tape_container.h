@@ -146,6 +146,10 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     buToolMaster* CreateToolButton(const QString& caption, const QString& speak,
                                    const QString& selectedPicture, bool (TapeContainer::*handler)(int, int));
     void PressLook(buToolMaster* button, int sound);
+    // A screen reader cannot say what a button did where the focus stays:
+    // after Print or Clear pressed from the keyboard while one listens, the
+    // list takes the focus, on its newest row, and is read.
+    void ShowListToReader(buToolMaster* pressed);
     void ScrollToNewest();
     void Notify(const QString& text);
     void TellFull();

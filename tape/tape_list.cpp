@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "tape_list_accessible.h"
 #include "tape_model.h"
 #include "toolkit/focus_frame.h"
+#include "toolkit/reader_listens.h"
 
 namespace Gui {
 
@@ -209,6 +211,29 @@ void TapeList::paintEvent(QPaintEvent* event) {
 void TapeList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QAbstractItemView::currentChanged(current, previous);
     viewport()->update();
+    if (hasFocus() && ReaderListens::Now())
+        TellCurrentRow();
+}
+
+void TapeList::focusInEvent(QFocusEvent* event) {
+    QAbstractItemView::focusInEvent(event);
+    // After the reader has been told of the list itself.
+    if (ReaderListens::Now())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                TellCurrentRow();
+        });
+}
+
+void TapeList::TellCurrentRow() {
+    // The row's first cell takes the focus, as a reader sees it: the reader
+    // reads the row where the user moved.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row() * 2);
+    ReaderListens::Send(event);
 }
 
 void TapeList::FollowNewest() {
@@ -237,19 +262,18 @@ void TapeList::QueueCatchUp() {
 void TapeList::CatchUp() {
     catchUpQueued_ = false;
     updateGeometries();
-    if (std::exchange(rowsToTell_, false) && QAccessible::isActive())
-        TellNewestRow();
+    if (std::exchange(rowsToTell_, false) && hasFocus() && ReaderListens::Now())
+        FollowNewestRow();
 }
 
-void TapeList::TellNewestRow() {
-    // As a new child of the table: its display text, which a reader can
-    // read out.
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
-    if (QAccessibleInterface* newest = cells != nullptr ? cells->cellAt(RowCount() - 1, 1) : nullptr) {
-        QAccessibleEvent created(newest, QAccessible::ObjectCreated);
-        QAccessible::updateAccessibility(&created);
-    }
+void TapeList::FollowNewestRow() {
+    // Where the user was on the row before the new ones (or nowhere), the
+    // newest row becomes the current one and is read; a user reading an
+    // earlier row stays there.
+    const int rows = RowCount();
+    const QModelIndex current = currentIndex();
+    if (rows > 0 && (!current.isValid() || current.row() >= rowsBefore_ - 1))
+        selectRow(rows - 1);
 }
 
 void TapeList::updateGeometries() {
@@ -275,7 +299,7 @@ void TapeList::scrollContentsBy(int, int) {
 
 void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     QAbstractItemView::selectionChanged(selected, deselected);
-    if (!QAccessible::isActive())
+    if (!ReaderListens::Now())
         return;
     // Told by the row's first cell, the child a reader moves to.
     const auto tell = [this](const QItemSelection& rows, QAccessible::Event type) {
@@ -283,7 +307,7 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
             return;
         QAccessibleEvent event(this, type);
         event.setChild(rows.first().top() * 2);
-        QAccessible::updateAccessibility(&event);
+        ReaderListens::Send(event);
     };
     tell(deselected, QAccessible::SelectionRemove);
     tell(selected, QAccessible::SelectionAdd);
@@ -292,10 +316,10 @@ void TapeList::selectionChanged(const QItemSelection& selected, const QItemSelec
 // The base class's work here (editors, rows fetched later) does not apply:
 // the rows are all there and none is edited.
 void TapeList::rowsInserted(const QModelIndex&, int start, int) {
-    // The newest row is told to a screen reader once the view has told it of
-    // the rows (its own handler does) and the burst of rows has ended.
-    if (QAccessible::isActive())
-        rowsToTell_ = true;
+    // Rows printed while the user is in the list: the newest is read once
+    // the burst of rows has ended (FollowNewestRow).
+    if (hasFocus() && ReaderListens::Now() && !std::exchange(rowsToTell_, true))
+        rowsBefore_ = start;
     QueueCatchUp();
     // A row added within the rows shown is painted; one below them is not
     // in view until the list scrolls.

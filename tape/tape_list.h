@@ -48,8 +48,10 @@ class TapeList : public QAbstractItemView {
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
-    // The current row's outline comes and goes with the row.
+    // The current row's outline comes and goes with the row; a screen
+    // reader is told of the row the user moves to.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     int RowCount() const;
@@ -60,15 +62,20 @@ class TapeList : public QAbstractItemView {
     int RowAtY(int y) const;
     QRect CellRect(int row, int column) const;
     void QueueCatchUp();
-    // Tells a running screen reader of the newest row.
-    void TellNewestRow();
+    // Tells a running screen reader of the current row, which it reads.
+    void TellCurrentRow();
+    // Makes the newest row the current one, which a reader reads, when the
+    // current row was the last before new rows came (or there was none).
+    void FollowNewestRow();
     // Brings the scroll bar to the rows and to the top row.
     void CatchUp();
 
     int top_ = 0; // the row at the top; the scroll bar's value once caught up
     bool catchUpQueued_ = false;
-    // Rows were printed while a screen reader listened, not yet told.
+    // Rows were printed while a screen reader listened, not yet told, after
+    // rowsBefore_ rows.
     bool rowsToTell_ = false;
+    int rowsBefore_ = 0;
 };
 
 } // namespace Gui

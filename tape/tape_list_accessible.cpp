@@ -42,7 +42,9 @@ class TapeCellAccessible final : public QAccessibleInterface, public QAccessible
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? Index().data(Qt::DisplayRole).toString() : QString();
+        if (t != QAccessible::Name)
+            return {};
+        return TapeListAccessible::SpokenCell(Index().data(Qt::DisplayRole).toString(), column_);
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
@@ -62,6 +64,9 @@ class TapeCellAccessible final : public QAccessibleInterface, public QAccessible
         }
         state.selectable = true;
         state.selected = isSelected();
+        // The current row's first cell has the focus while the list does.
+        state.focusable = column_ == 0;
+        state.focused = column_ == 0 && list_->hasFocus() && list_->currentIndex().row() == row_;
         if (!list_->viewport()->rect().intersects(list_->visualRect(index))) {
             state.invisible = true;
             state.offscreen = true;
@@ -101,6 +106,16 @@ class TapeCellAccessible final : public QAccessibleInterface, public QAccessible
 };
 
 } // namespace
+
+QString TapeListAccessible::SpokenCell(const QString& shown, int column) {
+    QString spoken = shown;
+    if (column == 0) {
+        spoken.remove(QLatin1Char('['));
+        spoken.remove(QLatin1Char(']'));
+    }
+    spoken = spoken.simplified();
+    return column == 1 && spoken == QLatin1String("L") ? QString() : spoken;
+}
 
 TapeListAccessible::TapeListAccessible(TapeList* list) : QAccessibleWidget(list, QAccessible::Table) {}
 

@@ -19,6 +19,12 @@ class TapeListAccessible : public QAccessibleWidget, public QAccessibleTableInte
     explicit TapeListAccessible(TapeList* list);
     ~TapeListAccessible() override;
 
+    // A cell's text as a listener hears it: the keys without the brackets
+    // drawn round them, the blanks that align the texts dropped, and nothing
+    // for the "L" that marks a row of the Print button (its keystroke text,
+    // "X = " and the number, says it all).
+    static QString SpokenCell(const QString& shown, int column);
+
     // Makes the interface of every TapeList; installed once by the first
     // list made.
     static QAccessibleInterface* Factory(const QString& className, QObject* object);

@@ -677,7 +677,8 @@ TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
     QMenu* menu = pop();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
-    QTest::keyClick(menu, Qt::Key_Down);
+    // Opened with no mouse button held, as from the keyboard: its first
+    // item is active, and Return takes it.
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(chosen, std::vector<std::string>{"Load File..."});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

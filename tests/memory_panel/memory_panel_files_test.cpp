@@ -114,6 +114,7 @@ TEST_F(MemoryPanelFilesTest, SaveFileOpensTheDataGroupDialogWithOnlyTheListsGrou
         WFileData* dialog = WFileData::Current();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowTitle(), "Save Data") << "named, for the title bar and a reader";
         EXPECT_EQ(dialog->cbStk()->isChecked(), c.stk);
         EXPECT_EQ(dialog->cbFin()->isChecked(), c.fin);
         EXPECT_EQ(dialog->cbRegs()->isChecked(), c.regs);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -592,6 +593,41 @@ TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
     }
 
     QTest::mouseClick(about->buClose(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events->aboutWindow() == nullptr; }));
+}
+
+// From the keyboard and for a screen reader: the window named, Close with
+// the focus, Tab to each link, Return or a reader's action opening it.
+TEST_F(ShellTest, TheAboutWindowsLinksAreReachedAndOpenedFromTheKeyboard) {
+    Start();
+    Item("mFileAbout")->trigger();
+    Shell::WAbout* about = events->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return about->isActiveWindow(); }));
+    QStringList opened;
+    about->SetOpener([&](const QString& address) { opened << address; });
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(about)->text(QAccessible::Name),
+              "About Orvane-Q7N Classic");
+    EXPECT_TRUE(about->buClose()->hasFocus());
+
+    QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(about->urlHome2()->hasFocus());
+    QTest::keyClick(about->urlHome2(), Qt::Key_Return);
+    QTest::keyClick(about->urlHome2(), Qt::Key_Tab);
+    ASSERT_TRUE(about->MailSupport()->hasFocus());
+    QTest::keyClick(about->MailSupport(), Qt::Key_Space);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(about->urlHome2());
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_EQ(link->text(QAccessible::Name), about->urlHome2()->text());
+    ASSERT_NE(link->actionInterface(), nullptr);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const QString home = QString::fromStdString(Global_Variables::appWebPage);
+    EXPECT_EQ(opened,
+              (QStringList{home, "mailto:" + QString::fromLatin1(Shell::WAbout::kSupportMail), home}));
+
+    QTest::keyClick(about->MailSupport(), Qt::Key_Tab);
+    ASSERT_TRUE(about->buClose()->hasFocus());
+    QTest::keyClick(about->buClose(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events->aboutWindow() == nullptr; }));
 }
 

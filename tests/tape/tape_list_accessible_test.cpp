@@ -51,15 +51,23 @@ class TapeReaderTest : public EngineTest {
 };
 
 // Each printed row is a row of the table, its keystroke text in column 0 and
-// its display text in column 1; the children are the cells, row by row.
+// its display text in column 1, as a listener hears them; the children are
+// the cells, row by row.
 TEST_F(TapeReaderTest, PrintedRowsReadAsATable) {
-    const std::vector<std::pair<std::string, std::string>> rows = {
+    const std::vector<std::pair<std::string, std::string>> printed = {
         {"[ 1 ] [ ENTER ]", " 1.00"},
         {"", " 12.00"}, // a number printed while typed: no keystroke text
-        {"X = -3.50", "L"},
+        {"X =  3.50", "L"},
     };
-    for (const auto& [keys, display] : rows)
+    for (const auto& [keys, display] : printed)
         panel->PrintKey(keys, display);
+    // As a listener hears them: no brackets, no aligning blanks, and the
+    // Print button's "L" left out, its keystroke text saying it all.
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"1 ENTER", "1.00"},
+        {"", "12.00"},
+        {"X = 3.50", ""},
+    };
 
     QAccessibleInterface* list = List();
     ASSERT_NE(list, nullptr);
@@ -145,8 +153,8 @@ TEST_F(TapeReaderTest, RowsFollowPrintingAndClearing) {
     panel->PrintKey("[ 2 ]", " 2.00");
     EXPECT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->cellAt(0, 0), first);
-    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("[ 1 ]"));
-    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("[ 2 ]"));
+    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("1"));
+    EXPECT_EQ(table->cellAt(1, 0)->text(QAccessible::Name), QStringLiteral("2"));
 
     QTest::mouseClick(panel->buClear(), Qt::LeftButton, {}, QPoint(25, 15));
     EXPECT_EQ(table->rowCount(), 0);
@@ -162,7 +170,7 @@ TEST_F(TapeReaderTest, RowsFollowPrintingAndClearing) {
 
     panel->PrintKey("[ 3 ]", " 3.00");
     ASSERT_NE(table->cellAt(0, 0), nullptr);
-    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("[ 3 ]"));
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("3"));
 }
 
 // A tape far longer than the list shows: every row is there to read, and
@@ -175,7 +183,7 @@ TEST_F(TapeReaderTest, LongTapeReadsWhole) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rowCount(), 2000);
     EXPECT_EQ(list->childCount(), 4000);
-    EXPECT_EQ(list->child(2 * 1234 + 1)->text(QAccessible::Name), QStringLiteral(" 1234.00"));
+    EXPECT_EQ(list->child(2 * 1234 + 1)->text(QAccessible::Name), QStringLiteral("1234.00"));
     EXPECT_TRUE(table->cellAt(0, 0)->state().offscreen);
     EXPECT_FALSE(table->cellAt(1999, 0)->state().offscreen);
 }

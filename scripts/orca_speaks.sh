@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# What the Orca screen reader says while a user works the calculator. Starts
+# a private X server with openbox, a private D-Bus session with the
+# accessibility bus, Orca (braille off, speech through a speech-dispatcher
+# that has only its dummy module, so nothing is heard and Orca still logs
+# each utterance as "SPEECH OUTPUT") and the application; types the cases
+# below; and checks, in Orca's debug file, what Orca said after each.
+#
+#   scripts/orca_speaks.sh [application] [display number]
+#
+# The application defaults to build/debug/q7n-classic, the display to :99.
+# Q7N_ORCA_LOG=file keeps Orca's debug file there. Run by hand: CI has no
+# Orca. Exits 77 (skipped) when a tool is missing, 1 when Orca did not say
+# what a case expects.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+app=$(realpath "${1:-$here/../build/debug/q7n-classic}")
+display=${2:-99}
+
+for tool in orca Xvfb openbox xdotool dbus-run-session speech-dispatcher; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || { echo "at-spi2-core is not installed: skipped"; exit 77; }
+[ -x "$app" ] || { echo "no application at $app" >&2; exit 1; }
+
+# Each case: a name, what Orca must say (";"-separated, in this order, each
+# a part of one utterance) and the keys typed (xdotool names). The cases run
+# in this order in one session.
+cases() {
+    cat <<'EOF'
+12 ENTER 3 +|12.00;15.00|1 2 Return 3 plus
+g 7|BEGIN|g 7
+program mode and a line|PRGM, 000;001, 1;002, 43 7|f R 1 g 7
+back to run mode|PRGM off, 15.00|f R
+the space bar reads X itself|space|space
+the display's menu opens on its first item|Copy|Menu Escape
+Trace on from the tape|Paper Tape;checked|ctrl+t F6 Tab Tab space Escape
+printed rows|2.00;5.00|2 Return 3 plus
+to the tape's list|Paper Tape;table with|F6 shift+Tab shift+Tab
+a row reached with Down|3.00|Home Down
+the last row|+ =;5.00|End
+Print reads its row|X = 5.00|Tab space
+Clear is heard|table with 0 rows|Tab Tab Tab Tab space
+an error, told by its alert|ERROR|Escape 0 Return slash Return
+About window|About Orvane-Q7N Classic dialog;Close push button;example.com link|alt+f Return Tab
+a row menu and Escape back to its row|Program Memory;001,;Load File...;001,|Escape ctrl+m F6 F6 Down Menu Escape
+EOF
+}
+
+if [ "${Q7N_ORCA_INNER:-}" != 1 ]; then
+    root=$(mktemp -d)
+    Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        sleep 0.1
+    done
+    code=0
+    DISPLAY=":$display" Q7N_ORCA_INNER=1 Q7N_ORCA_ROOT="$root" \
+        dbus-run-session -- bash "$0" "$app" "$display" 2>"$root/session.log" || code=$?
+    # The speech dispatcher leaves the session as a daemon of its own.
+    for pid in $(pgrep -f "socket-path $root/runtime/"); do kill "$pid" 2>/dev/null; done
+    kill "$xvfb" 2>/dev/null
+    rm -rf "$root"
+    exit $code
+fi
+
+root=$Q7N_ORCA_ROOT
+export DISPLAY=":$display"
+export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data
+export XDG_RUNTIME_DIR=$root/runtime XDG_CACHE_HOME=$root/cache
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
+AddModule "dummy" "sd_dummy" ""
+DefaultModule dummy
+Timeout 5
+EOF
+log=$root/orca.log
+pids=()
+openbox >"$root/openbox.log" 2>&1 &
+pids+=($!)
+"$launcher" --launch-immediately >"$root/atspi.log" 2>&1 &
+pids+=($!)
+sleep 1
+orca --replace -d braille --debug-file="$log" >"$root/orca.out" 2>&1 &
+orca_pid=$!
+sleep 5
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$root/app.log" 2>&1 &
+app_pid=$!
+window=
+for _ in $(seq 1 100); do
+    window=$(xdotool search --pid "$app_pid" --onlyvisible --name . 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "FAIL: the application showed no window" >&2
+    kill "$app_pid" "$orca_pid" "${pids[@]}" 2>/dev/null
+    exit 1
+fi
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+sleep 3
+
+# Each case ends with Pause, which the calculator ignores and Orca logs as a
+# key: the log is cut there into what each case made Orca say.
+while IFS='|' read -r _ _ keys; do
+    for key in $keys; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.7
+    done
+    sleep 1.5
+    xdotool key Pause
+    sleep 0.5
+done < <(cases)
+
+# Orca writes its debug file in blocks: it is whole once Orca has ended.
+kill "$app_pid" 2>/dev/null
+sleep 1
+kill "$orca_pid" 2>/dev/null
+for _ in $(seq 1 50); do
+    kill -0 "$orca_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -9 "$orca_pid" 2>/dev/null
+kill "${pids[@]}" 2>/dev/null
+[ -n "${Q7N_ORCA_LOG:-}" ] && cp "$log" "$Q7N_ORCA_LOG"
+
+awk 'BEGIN { n = 0 } /event_string=\(Pause\)/ && pressed { n++ } /type=ATSPI_KEY_PRESSED_EVENT/ { pressed = 1; next }
+     /type=ATSPI_KEY_RELEASED_EVENT/ { pressed = 0 }
+     /SPEECH OUTPUT: / { line = $0; sub(/.*SPEECH OUTPUT: \047/, "", line); sub(/\047 ?[[{].*$/, "", line);
+                         print n "\t" line }' "$log" >"$root/spoken"
+
+failed=0
+i=0
+while IFS='|' read -r name expected keys; do
+    said=$(awk -F'\t' -v n="$i" '$1 == n { print $2 }' "$root/spoken")
+    echo "== $name ($keys)"
+    echo "$said" | grep -v '^pause *$' | sed 's/^/   Orca: /'
+    rest=$said
+    ok=1
+    IFS=';' read -ra wants <<<"$expected"
+    for want in "${wants[@]}"; do
+        line=$(grep -nF -- "$want" <<<"$rest" | head -1 | cut -d: -f1)
+        if [ -z "$line" ]; then
+            echo "   FAIL: Orca did not say \"$want\""
+            ok=0
+            break
+        fi
+        rest=$(tail -n +"$((line + 1))" <<<"$rest")
+    done
+    if [ $ok = 1 ]; then echo "   ok"; else failed=1; fi
+    i=$((i + 1))
+done < <(cases)
+exit $failed

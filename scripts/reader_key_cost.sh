@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The instructions a typed key costs the calculator, with and without a
+# screen reader: runs the application under callgrind in a private X server
+# and D-Bus session, collecting only inside the key's press and release and
+# inside what the panel tells a reader once the key is handled, types
+# "1 2 ENTER 3 +" four times (20 keys, each changing the display) and prints
+# the instructions per key.
+#
+#   scripts/reader_key_cost.sh [application] [display number] [reader: 0|1]
+#
+# With reader 1, Orca runs (speech to speech-dispatcher's dummy module) and
+# the application's accessibility is on, so every event goes over D-Bus.
+# Use a release build. Run by hand; exits 77 when a tool is missing.
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+app=$(realpath "${1:-$here/../build/release/q7n-classic}")
+display=${2:-99}
+reader=${3:-1}
+keys="1 2 Return 3 plus"
+rounds=4
+
+for tool in valgrind callgrind_annotate Xvfb openbox xdotool dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+if [ "$reader" = 1 ]; then
+    command -v orca >/dev/null || { echo "orca is not installed: skipped"; exit 77; }
+fi
+
+if [ "${Q7N_COST_INNER:-}" != 1 ]; then
+    root=$(mktemp -d)
+    Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        sleep 0.1
+    done
+    DISPLAY=":$display" Q7N_COST_INNER=1 Q7N_COST_ROOT="$root" \
+        dbus-run-session -- bash "$0" "$app" "$display" "$reader" 2>/dev/null
+    for pid in $(pgrep -f "socket-path $root/runtime/"); do kill "$pid" 2>/dev/null; done
+    kill "$xvfb" 2>/dev/null
+    if [ -s "$root/callgrind.out" ]; then
+        total=$(awk '/^totals:/ { print $2 }' "$root/callgrind.out")
+        count=$((rounds * $(wc -w <<<"$keys")))
+        echo "reader $reader: $total instructions for $count keys, $((total / count)) per key"
+    else
+        echo "FAIL: no profile" >&2
+        rm -rf "$root"
+        exit 1
+    fi
+    rm -rf "$root"
+    exit 0
+fi
+
+root=$Q7N_COST_ROOT
+export DISPLAY=":$display"
+export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data
+export XDG_RUNTIME_DIR=$root/runtime XDG_CACHE_HOME=$root/cache
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n' >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+pids=()
+openbox >/dev/null 2>&1 &
+pids+=($!)
+if [ "$reader" = 1 ]; then
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 1
+    orca --replace -d braille >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 5
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+fi
+valgrind --tool=callgrind --callgrind-out-file="$root/callgrind.out" --collect-atstart=no \
+    --toggle-collect='Gui::CalcContainer::kbdDown(int)' --toggle-collect='Gui::CalcContainer::kbdUp(int)' \
+    --toggle-collect='QtPrivate::QFunctorSlotObject<Gui::PanelAccessible::PanelChanged()::*' \
+    "$app" >"$root/app.log" 2>&1 &
+app_pid=$!
+window=
+for _ in $(seq 1 600); do
+    window=$(xdotool search --onlyvisible --name "Q7N" 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.5
+done
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+sleep 5
+for _ in $(seq 1 "$rounds"); do
+    for key in $keys; do
+        xdotool key --clearmodifiers "$key"
+        sleep 1.5
+    done
+done
+sleep 3
+xdotool key ctrl+q
+for _ in $(seq 1 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$app_pid" 2>/dev/null
+kill "${pids[@]}" 2>/dev/null
+sleep 1
+for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done

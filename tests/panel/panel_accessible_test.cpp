@@ -1,0 +1,249 @@
+// The front panel as a screen reader reads it: the display's text piece by
+// piece, the keys' names and descriptions, and what is told after a key.
+#include "support/engine_fixture.h"
+
+#include <QAccessible>
+#include <QRegularExpression>
+
+#include <memory>
+
+#include "panel/calc_container.h"
+#include "panel/panel_accessible.h"
+
+namespace {
+
+class PanelReaderTest : public EngineTest {
+  protected:
+    std::unique_ptr<Gui::CalcContainer> panel;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        panel = std::make_unique<Gui::CalcContainer>();
+        Global_Variables::objCalc = panel.get();
+    }
+    void TearDown() override {
+        panel.reset();
+        EngineTest::TearDown();
+    }
+    QAccessibleTextInterface* DisplayText() const {
+        QAccessibleInterface* display = QAccessible::queryAccessibleInterface(panel->Display());
+        return display != nullptr ? display->textInterface() : nullptr;
+    }
+};
+
+enum class Where { Before, At, After };
+
+struct Piece {
+    const char* rule;
+    Where where;
+    QAccessible::TextBoundaryType kind;
+    int offset;
+    const char* text;
+    int start;
+    int end;
+};
+
+// A reader asks for the character, word or line before, at or after an
+// offset anywhere from before the text to past it, and gets an answer at
+// once: at the end of a text the toolkit's own walk never returns.
+TEST_F(PanelReaderTest, EveryPieceOfTheDisplayAtEveryOffset) {
+    using enum QAccessible::TextBoundaryType;
+    // "002, 43 7": a program line as drawn, its sign column's "+" a blank.
+    panel->DspNumber("+002, 43  7");
+    const Piece pieces[] = {
+        {"a character", Where::At, CharBoundary, 5, "4", 5, 6},
+        {"the first character", Where::At, CharBoundary, 0, "0", 0, 1},
+        {"no character at the end", Where::At, CharBoundary, 9, "", 9, 9},
+        {"no character before the text", Where::At, CharBoundary, -1, "", -1, -1},
+        {"no character past the end", Where::At, CharBoundary, 10, "", -1, -1},
+        {"the character before", Where::Before, CharBoundary, 5, " ", 4, 5},
+        {"the last character, before the end", Where::Before, CharBoundary, 9, "7", 8, 9},
+        {"nothing before the first", Where::Before, CharBoundary, 0, "", -1, -1},
+        {"the character after", Where::After, CharBoundary, 5, "3", 6, 7},
+        {"nothing after the last", Where::After, CharBoundary, 8, "", -1, -1},
+        {"nothing after the end", Where::After, CharBoundary, 9, "", -1, -1},
+        {"a word with its blank", Where::At, WordBoundary, 0, "002, ", 0, 5},
+        {"inside a word", Where::At, WordBoundary, 6, "43 ", 5, 8},
+        {"on the blank after a word", Where::At, WordBoundary, 7, "43 ", 5, 8},
+        {"the last word, at the end", Where::At, WordBoundary, 9, "7", 8, 9},
+        {"no word before the text", Where::At, WordBoundary, -1, "", -1, -1},
+        {"no word past the end", Where::At, WordBoundary, 10, "", -1, -1},
+        {"the word before", Where::Before, WordBoundary, 6, "002, ", 0, 5},
+        {"the word before the last, from the end", Where::Before, WordBoundary, 9, "43 ", 5, 8},
+        {"nothing before the first word", Where::Before, WordBoundary, 2, "", -1, -1},
+        {"the word after", Where::After, WordBoundary, 0, "43 ", 5, 8},
+        {"nothing after the last word", Where::After, WordBoundary, 8, "", -1, -1},
+        {"nothing after the end, by word", Where::After, WordBoundary, 9, "", -1, -1},
+        {"the line", Where::At, LineBoundary, 3, "002, 43 7", 0, 9},
+        {"the line, at the end", Where::At, LineBoundary, 9, "002, 43 7", 0, 9},
+        {"no line past the end", Where::At, LineBoundary, 10, "", -1, -1},
+        {"no line before the only one", Where::Before, LineBoundary, 9, "", -1, -1},
+        {"no line after the only one", Where::After, LineBoundary, 0, "", -1, -1},
+        {"a sentence is the line", Where::At, SentenceBoundary, 9, "002, 43 7", 0, 9},
+        {"a paragraph is the line", Where::At, ParagraphBoundary, 0, "002, 43 7", 0, 9},
+        {"the whole text", Where::At, NoBoundary, 4, "002, 43 7", 0, 9},
+    };
+    QAccessibleTextInterface* text = DisplayText();
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->characterCount(), 9);
+    for (const Piece& piece : pieces) {
+        int start = -2;
+        int end = -2;
+        QString found;
+        switch (piece.where) {
+        case Where::Before:
+            found = text->textBeforeOffset(piece.offset, piece.kind, &start, &end);
+            break;
+        case Where::At:
+            found = text->textAtOffset(piece.offset, piece.kind, &start, &end);
+            break;
+        case Where::After:
+            found = text->textAfterOffset(piece.offset, piece.kind, &start, &end);
+            break;
+        }
+        EXPECT_EQ(found, QString::fromUtf8(piece.text)) << piece.rule;
+        EXPECT_EQ(start, piece.start) << piece.rule;
+        EXPECT_EQ(end, piece.end) << piece.rule;
+    }
+
+    // The question that froze the program: the word at the end of "0.00",
+    // where the caret always is.
+    panel->DspNumber(" 0.00      ");
+    int start = -2;
+    int end = -2;
+    EXPECT_EQ(text->textAtOffset(text->cursorPosition(), QAccessible::WordBoundary, &start, &end), "0.00");
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+    panel->DspNumber("");
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), "");
+    EXPECT_EQ(text->textAfterOffset(0, QAccessible::CharBoundary, &start, &end), "");
+}
+
+// One run of attributes over the whole text: a reader joins the runs it
+// gets, and runs that end before the last character lose it.
+TEST_F(PanelReaderTest, OneAttributeRunCoversTheWholeText) {
+    panel->DspNumber(" 45.00     ");
+    QAccessibleTextInterface* text = DisplayText();
+    ASSERT_NE(text, nullptr);
+    for (const int offset : {0, 2, 5}) {
+        int start = -2;
+        int end = -2;
+        text->attributes(offset, &start, &end);
+        EXPECT_EQ(start, 0) << offset;
+        EXPECT_EQ(end, 5) << offset;
+    }
+    int start = -2;
+    int end = -2;
+    text->attributes(6, &start, &end);
+    EXPECT_EQ(start, -1);
+    EXPECT_EQ(end, -1);
+    EXPECT_EQ(text->text(0, text->characterCount()), "45.00");
+}
+
+struct KeyWords {
+    int index;
+    const char* name;
+    const char* functions;
+};
+
+// Each key is named and described in words a speech synthesizer says as a
+// listener expects, the symbols on the keys spelled out.
+TEST_F(PanelReaderTest, KeysAreNamedAndDescribedInWords) {
+    const KeyWords keys[] = {
+        {7, "7", "g: BEG"},
+        {10, "divide", ""},
+        {11, "n", "f: AMORT, g: 12 times"},
+        {18, "y to the x", "f: PRICE, g: square root of x"},
+        {21, "delta percent", "f: SOYD, g: FRAC"},
+        {24, "minus", ""},
+        {27, "R down", "f: clear PRGM, g: GTO"},
+        {28, "x exchange y", "f: clear FIN, g: x less than or equal to y"},
+        {30, "ENTER", "f: PREFIX"},
+        {31, "plus", "g: last x"},
+        {37, "decimal point", "f: SCI, g: s"},
+        {38, "sigma plus", "g: sigma minus"},
+    };
+    for (const KeyWords& key : keys) {
+        EXPECT_EQ(Gui::PanelAccessible::KeyName(key.index), QString::fromUtf8(key.name)) << key.index;
+        EXPECT_EQ(Gui::PanelAccessible::KeyFunctions(key.index), QString::fromUtf8(key.functions))
+            << key.index;
+    }
+    // Nothing a synthesizer reads as something else or not at all: letters,
+    // digits, blanks and the few marks of the printed abbreviations.
+    const QRegularExpression words(QStringLiteral("^[A-Za-z0-9 ./,:]+$"));
+    for (int index = 0; index < 39; ++index) {
+        EXPECT_TRUE(words.match(Gui::PanelAccessible::KeyName(index)).hasMatch()) << index;
+        const QString functions = Gui::PanelAccessible::KeyFunctions(index);
+        EXPECT_TRUE(functions.isEmpty() || words.match(functions).hasMatch()) << index;
+    }
+    EXPECT_EQ(Gui::PanelAccessible::KeyName(39), "");
+
+    // The key's interface: the name, and the functions with the typed
+    // character, itself in words where it is a symbol.
+    panel->Key(30)->setToolTip(QStringLiteral("\u2B90"));
+    QAccessibleInterface* enter = QAccessible::queryAccessibleInterface(panel->Key(30));
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->text(QAccessible::Name), "ENTER");
+    EXPECT_EQ(enter->text(QAccessible::Description), "f: PREFIX; typed as Return");
+    panel->Key(10)->setToolTip(QStringLiteral("/"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->Key(10))->text(QAccessible::Description),
+              "typed as /");
+}
+
+struct Change {
+    const char* rule;
+    Gui::PanelAccessible::Heard before;
+    Gui::PanelAccessible::Heard now;
+    bool digitTyped;
+    const char* said;
+};
+
+// What the reader hears after a key: the annunciators that changed, then a
+// new display, once; a digit typed is heard as the key itself.
+TEST_F(PanelReaderTest, EachChangeIsToldOnce) {
+    using Heard = Gui::PanelAccessible::Heard;
+    const Heard shown{false, "12.00", false, false, "END", "M.DY", false, false};
+    Heard off;
+    off.off = true;
+    const auto with = [&shown](auto change) {
+        Heard heard = shown;
+        change(heard);
+        return heard;
+    };
+    const Change changes[] = {
+        {"a result", with([](Heard& h) { h.display = "3."; }), shown, false, "12.00"},
+        {"a digit typed", with([](Heard& h) { h.display = "1."; }), with([](Heard& h) { h.display = "12."; }),
+         true, ""},
+        {"f lights F", shown, with([](Heard& h) { h.f = true; }), false, "f"},
+        {"g's function puts G out untold", with([](Heard& h) { h.g = true; }), shown, false, ""},
+        {"g 7: BEGIN", with([](Heard& h) { h.g = true; }), with([](Heard& h) { h.begin = "BEGIN"; }), false,
+         "BEGIN"},
+        {"g 4: the date format", shown, with([](Heard& h) { h.date = "D.MY"; }), false, "D.MY"},
+        {"P/R: program mode and its line", shown, with([](Heard& h) {
+             h.prgm = true;
+             h.display = "000,";
+         }),
+         false, "PRGM, 000,"},
+        {"P/R again", with([](Heard& h) {
+             h.prgm = true;
+             h.display = "001, 43 7";
+         }),
+         shown, false, "PRGM off, 12.00"},
+        {"odd periods", shown, with([](Heard& h) { h.odd = true; }), false, "C"},
+        {"nothing changed", shown, shown, false, ""},
+        {"switched off", shown, off, false, "OFF"},
+        {"switched on", off, shown, false, "12.00"},
+    };
+    for (const Change& change : changes) {
+        const Gui::PanelAccessible::Told told =
+            Gui::PanelAccessible::Announcement(change.before, change.now, change.digitTyped);
+        EXPECT_EQ(told.Said(change.now), QString::fromUtf8(change.said)) << change.rule;
+    }
+    EXPECT_EQ(Gui::PanelAccessible::EntryText("BEGIN", "12.00"), "BEGIN, 12.00");
+    EXPECT_EQ(Gui::PanelAccessible::EntryText("", "12.00"), "12.00");
+    EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay(" 1,234.50   "), "1,234.50");
+    EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay("+002,     20"), "002, 20");
+    EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay("-12.     05"), "-12. 05");
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// What a running screen reader is sent while the user types: the events
+// themselves, caught where the reader's bridge would take them. A reader
+// speaks text put into the entry it is in when that text comes selected;
+// the tape's rows are read as the focus reaches them.
+#include <QAccessible>
+#include <QTest>
+
+#include <vector>
+
+#include "panel/calc_container.h"
+#include "shell/main_window.h"
+#include "shell_fixture.h"
+#include "tape/tape_container.h"
+#include "tape/tape_list.h"
+#include "tape/tool_button.h"
+#include "toolkit/reader_listens.h"
+
+namespace {
+
+struct Sent {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QString inserted;
+};
+
+class ReaderSpeechTest : public ShellTest {
+  protected:
+    std::vector<Sent> events_;
+
+    void Record(QAccessibleEvent& event) {
+        QString inserted;
+        if (event.type() == QAccessible::TextInserted)
+            inserted = static_cast<QAccessibleTextInsertEvent&>(event).textInserted();
+        events_.push_back({event.type(), event.object(), event.child(), inserted});
+    }
+
+    void SetUp() override {
+        ShellTest::SetUp();
+        Start();
+        QWidget* window = events->mainWindow();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        Capture()->setFocus();
+        ASSERT_TRUE(Capture()->hasFocus());
+        QTest::qWait(0); // what the start drew is what the reader first hears
+        ReaderListens::StandIn([this](QAccessibleEvent& event) { Record(event); });
+        QTest::qWait(0);
+        events_.clear();
+    }
+    void TearDown() override {
+        ReaderListens::StandIn({});
+        ShellTest::TearDown();
+    }
+    QWidget* Capture() const { return hosted->KeyCapture(); }
+    void Type(const char* keys) {
+        for (const char* key = keys; *key != '\0'; ++key)
+            QTest::keyClick(Capture(), *key);
+    }
+    // What the entry was told, text put in and whether a reader says it
+    // (the entry's selection is the text put in), in order.
+    QStringList Said() {
+        QTest::qWait(0);
+        QStringList said;
+        QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(Capture());
+        for (const Sent& event : std::exchange(events_, {})) {
+            if (event.object != Capture())
+                continue;
+            EXPECT_EQ(event.type, QAccessible::TextInserted) << "only text put in, nothing else";
+            said << event.inserted;
+        }
+        // The last text put in is the part selected, when said.
+        int start = 0;
+        int end = 0;
+        entry->textInterface()->selection(0, &start, &end);
+        if (!said.isEmpty() && end == 0)
+            said.back() = QStringLiteral("(unsaid) ") + said.back();
+        return said;
+    }
+};
+
+TEST_F(ReaderSpeechTest, EachResultAndAnnunciatorIsToldOnceWhereTheFocusIs) {
+    Type("1");
+    EXPECT_EQ(Said(), QStringList{"(unsaid) 1."});
+    Type("2");
+    EXPECT_EQ(Said(), QStringList{"(unsaid) 12."});
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    EXPECT_EQ(Said(), QStringList{"12.00"});
+    Type("3+");
+    const QStringList sum = Said();
+    ASSERT_FALSE(sum.isEmpty());
+    EXPECT_EQ(sum.back(), "15.00");
+    // Each key is told once the event loop turns, as it does between two
+    // keys a user types.
+    Type("g");
+    EXPECT_EQ(Said(), QStringList{"g"});
+    Type("7");
+    EXPECT_EQ(Said(), QStringList{"BEGIN"});
+    QAccessibleTextInterface* entry = QAccessible::queryAccessibleInterface(Capture())->textInterface();
+    EXPECT_EQ(entry->text(0, entry->characterCount()), "BEGIN, 15.00");
+    Type("f");
+    EXPECT_EQ(Said(), QStringList{"f"});
+    Type("R");
+    EXPECT_EQ(Said(), QStringList{"PRGM, 000"});
+    Type("g");
+    Type("7");
+    EXPECT_EQ(Said(), QStringList{"001, 43 7"});
+    // The space bar's reading of X is the program's own speech: the
+    // display does not change, and nothing is told again.
+    Type(" ");
+    EXPECT_EQ(Said(), QStringList{});
+    // The focus elsewhere: nothing is sent for the entry.
+    Item("mViewTape")->trigger();
+    auto* tape = qobject_cast<Gui::TapeContainer*>(hosted->TapePanel());
+    ASSERT_NE(tape, nullptr);
+    tape->lbList()->setFocus();
+    Gui::CalcContainer::getInstance()->kbdDown(31);
+    Gui::CalcContainer::getInstance()->kbdUp(31);
+    EXPECT_EQ(Said(), QStringList{});
+    // Back in the entry, nothing reads as selected: what was told is not
+    // the user's selection.
+    Capture()->setFocus();
+    EXPECT_EQ(entry->selectionCount(), 0);
+}
+
+TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
+    Item("mViewTape")->trigger();
+    auto* tape = qobject_cast<Gui::TapeContainer*>(hosted->TapePanel());
+    ASSERT_NE(tape, nullptr);
+    tape->PrintKey("[ 1 ] [ 2 ] [ ENTER ]", " 12.00");
+    tape->PrintKey("[ 3 ] [ + ]", " 15.00");
+    tape->PrintKey("[ 2 ] [ × ]", " 30.00");
+    Gui::TapeList* list = tape->lbList();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::qWait(0);
+    events_.clear();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Up);
+    std::vector<int> focused;
+    for (const Sent& event : std::exchange(events_, {})) {
+        if (event.type == QAccessible::Focus && event.object == list)
+            focused.push_back(event.child);
+    }
+    // The row's first cell, child 2 x row: rows 1, 2 (End: the last), 1.
+    EXPECT_EQ(focused, (std::vector<int>{2, 4, 2}));
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(list)->child(2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_EQ(cell->text(QAccessible::Name), "3 +");
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(list)->child(0)->state().focused);
+
+    // A row printed while the user is on the last row is read; Print from
+    // the keyboard takes the reader to its row, Clear to the empty list.
+    QTest::keyClick(list, Qt::Key_End);
+    events_.clear();
+    tape->PrintKey("[ 4 ]", " 4.00");
+    QTest::qWait(0);
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    tape->buPrintDsp()->setFocus();
+    QTest::qWait(0);
+    tape->buPrintDsp_MouseDown(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
+    EXPECT_EQ(list->currentIndex().row(), 4);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(list)->tableInterface()->cellAt(4, 1)->text(QAccessible::Name),
+        "");
+    tape->buClear()->setFocus();
+    QTest::qWait(0);
+    tape->buClear_MouseDown(0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
+    EXPECT_EQ(list->model()->rowCount(), 0);
+}
+
+} // namespace
