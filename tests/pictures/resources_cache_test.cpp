@@ -285,6 +285,8 @@ TEST(SystemServices, SpeechGoesToTheSinkAndSoundsNeverFail) {
     Gui::SoundEffect* error = services.Sounds().Get("Error.wav");
     ASSERT_NE(error, nullptr);
     EXPECT_FLOAT_EQ(error->Volume(), 1.0f);
+    // Let the file's read end before the sound goes, as above.
+    ASSERT_TRUE(QTest::qWaitFor([error] { return !error->Loading(); }));
 }
 
 // The audio back end stays out of the start: it is loaded once the window
