@@ -160,9 +160,11 @@ void AppEvents::Event_Open() {
     QString folderError;
     const QString folder = DataFiles::EnsureDataFolder(&folderError);
     Global_Variables::AppFolder = folder.toStdString();
-    // A save killed before its new file took the old one's place leaves
-    // that new file behind, as large as the file it was for.
-    DataFiles::RemoveStaleTemporaries(folder);
+    // Nothing found in the folder is removed. A save killed at the wrong
+    // moment can leave its new file under a name of Qt's making
+    // ("Memory.txt.AbCdEf"), but no name tells that file from one the user
+    // made ("Memory.txt.backup"): a few bytes left over cost less than a
+    // user's file lost.
 
     KeyTable::Install();
     Calculator::StartUp();
