@@ -10,6 +10,10 @@
 
 #include <QDir>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "services/system_services.h"
@@ -21,6 +25,7 @@
 #include "shell/messages.h"
 #include "shell/quit_signals.h"
 #include "shell/single_copy.h"
+#include "toolkit/pool_threads.h"
 #include "toolkit/resources.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,6 +78,14 @@ void SaveAtExit() {
 } // namespace
 
 int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
+#if defined(__GLIBC__)
+    // The C library gives each thread that allocates an area of its own,
+    // each one 64 MiB of address space held from its first use: with the
+    // program's dozen threads that is most of its address space (1 GiB,
+    // a third of it with two), and under a limit on it (ulimit -v) memory
+    // ran short long before it was used. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // Log-out, shut-down and a closed terminal keep the session as Quit
     // does. Caught from the start: one that comes before the state is read
     // waits for the event loop, which quits once the state can be saved.
@@ -98,6 +111,9 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
             return 1;
         }
     }
+    // No paint of a scaled picture may later wait for a pool thread that
+    // memory running short keeps from starting.
+    Gui::KeepPoolThreads();
     // Sounds, speech and the error alert, for the whole run.
     Gui::SystemServices services(Resources::Folder());
     // A plug-in that is there but cannot be loaded is told once, from the
