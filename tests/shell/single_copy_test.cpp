@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,7 +57,7 @@ bool Ended(QProcess& process) {
     return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
 }
 
-// The copy started in `process` holds its folder.
+// A copy holds `folder`: its lock is there.
 bool Holds(const QString& folder) {
     return QTest::qWaitFor([&] { return QFileInfo::exists(QDir(folder).filePath("Running.lock")); }, 60000);
 }
@@ -116,6 +117,21 @@ TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
     EXPECT_TRUE(QFileInfo::exists(QDir(otherFolder).filePath("Memory.txt")));
     EXPECT_FALSE(QFileInfo::exists(QDir(otherFolder).filePath("Running.lock")));
     EXPECT_EQ(cameForward, 0);
+}
+
+// A copy that holds the folder but never answers (one hung, or one on
+// another computer sharing the folder): a later start gives up once its
+// patience is spent, and never takes the folder from it.
+TEST(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = DataFolder(home);
+    QLockFile held(QDir(folder).filePath("Running.lock"));
+    held.setStaleLockTime(0);
+    ASSERT_TRUE(held.tryLock(0));
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(later.Claim(200ms), Claimed::NoAnswer);
+    EXPECT_TRUE(held.isLocked());
 }
 
 } // namespace
