@@ -269,6 +269,8 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         // on, it is switched on again for the rest of the session.
         const bool printing = Global_Variables::bPrint;
         sessionFailures = SaveFiles();
+        // The run goes on: a quit later saves from the start.
+        QuitSignals::NoteSaving(QuitSignals::Saving::None);
         Global_Variables::bPrint = printing;
         Event_EnableMenuItems();
         for (const QString& failure : sessionFailures) {

@@ -28,7 +28,7 @@ volatile std::sig_atomic_t taken[QuitSignals::kSignals.size()] = {}; // signals 
 std::atomic<int> firstSignal{0};          // the signal the quit answers; 0 before one came
 std::atomic<bool> quitCanRun{false};      // the event loop takes the quit, and a watchdog can end it
 std::atomic<bool> watchdogStarted{false}; // alarm() is set
-std::atomic<int> savingStep{-1};          // a QuitSignals::Saving; -1 before the first
+std::atomic<int> savingStep{0};           // a QuitSignals::Saving
 std::atomic<unsigned> stepsNoted{0};      // every NoteSaving, as progress
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
@@ -44,7 +44,7 @@ unsigned progressSeen = 0;
 
 // The watchdog's note, written as it is: nothing can be formatted in a
 // handler. Its head says which limit ended the quit; its tail how far the
-// saves had come, one for each step and one for none at all.
+// saves had come, one for each step.
 struct Note {
     char text[160] = {};
     std::size_t length = 0;
@@ -59,6 +59,8 @@ constexpr const char* kHowFar[] = {
     "the saves of \"Settings.txt\" and \"Memory.txt\" had ended and that of the paper tape was under way",
     "the saves had ended, but the application had not",
 };
+static_assert(std::size(kHowFar) == static_cast<std::size_t>(QuitSignals::Saving::Done) + 1,
+              "one for each step of QuitSignals::Saving, in its order");
 constexpr char kTail[] = ". The application ends without waiting for the rest.\n";
 
 template <typename... Args> void Format(Note& note, const char* format, Args... args) {
@@ -115,8 +117,8 @@ void OnWatchdog(int) {
     }
     const Note& head = secondsQuiet >= quietLimit ? quietHead : endHead;
     Write(head.text, head.length);
-    const int step = std::clamp(savingStep.load(), -1, static_cast<int>(std::size(kHowFar)) - 2);
-    const char* howFar = kHowFar[step + 1];
+    const int step = std::clamp(savingStep.load(), 0, static_cast<int>(std::size(kHowFar)) - 1);
+    const char* howFar = kHowFar[step];
     Write(howFar, std::strlen(howFar));
     Write(kTail, sizeof kTail - 1);
     int signal = firstSignal.load();
@@ -147,7 +149,7 @@ QuitSignals::QuitSignals(std::chrono::seconds quiet, std::chrono::seconds end) {
     firstSignal = 0;
     quitCanRun = false;
     watchdogStarted = false;
-    savingStep = -1;
+    savingStep = static_cast<int>(Saving::None);
     const auto seconds = [](std::chrono::seconds limit) {
         return static_cast<unsigned>(std::max<std::chrono::seconds::rep>(limit.count(), 1));
     };

@@ -39,8 +39,9 @@ class QuitSignals final {
     // before a session's end kills what is left (90 s after asking).
     static constexpr std::chrono::seconds kEndLimit{80};
 
-    // The steps of a quit's saves, in their order, for the watchdog's note.
-    enum class Saving { Settings, Memory, Tape, Done };
+    // The steps of a quit's saves, in their order, for the watchdog's note;
+    // None before they begin (again, after a session's save).
+    enum class Saving { None, Settings, Memory, Tape, Done };
 
     // Catches the signals from now on; needs no application object, so that
     // it can be made first thing in main. A signal that comes before
