@@ -6,12 +6,13 @@
 #include <QJsonValue>
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
 #include "engine/keyboard.h"
+#include "toolkit/json_text.h"
 
 namespace MemoryFile {
 
@@ -28,64 +29,15 @@ bool IsJsonBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Group and member name of each number that is a member of a group: whether
-// the number is a negative zero. The JSON reader reads "-0.0" as +0, so the
-// sign is taken from the text itself. Of a member written twice the last
-// counts, as it does for the reader.
-using NegativeZeros = std::map<std::pair<std::string, std::string>, bool>;
-
-NegativeZeros FindNegativeZeros(QByteArrayView bytes) {
-    NegativeZeros found;
-    std::string keys[2]; // the name last read at the file's level and a group's
-    int depth = 0;       // 1 inside the file's object, 2 inside a group
-    const char* const end = bytes.data() + bytes.size();
-    for (const char* p = bytes.data(); p < end; ++p) {
-        const char c = *p;
-        if (c == '"') {
-            const char* const first = p + 1;
-            for (++p; p < end && *p != '"'; ++p) {
-                if (*p == '\\') {
-                    ++p;
-                }
-            }
-            if (p >= end) {
-                break; // a text left open: the reader has refused the file
-            }
-            const char* after = p + 1;
-            while (after < end && IsJsonBlank(*after)) {
-                ++after;
-            }
-            if (after < end && *after == ':' && depth >= 1 && depth <= 2) {
-                keys[depth - 1].assign(first, static_cast<std::size_t>(p - first));
-            }
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            bool zero = true;
-            bool mantissa = true;
-            const char* last = p;
-            for (; last < end && std::string_view("0123456789+-.eE").find(*last) != std::string_view::npos;
-                 ++last) {
-                mantissa = mantissa && *last != 'e' && *last != 'E';
-                zero = zero && !(mantissa && *last >= '1' && *last <= '9');
-            }
-            if (depth == 2) {
-                found[{keys[0], keys[1]}] = c == '-' && zero;
-            }
-            p = last - 1;
-        }
-    }
-    return found;
-}
-
 // The members of one group, each checked for the JSON type the writer gives
 // it. The first bad member is kept and every later read is skipped, so a
 // group reads to its end and the caller asks once.
 class GroupReader {
   public:
-    GroupReader(const QJsonObject& group, std::string name, const NegativeZeros& negativeZeros)
+    // negativeZeros: the members written as a negative zero, whose sign the
+    // JSON reader does not keep.
+    GroupReader(const QJsonObject& group, std::string name,
+                const std::set<JsonText::MemberPath>& negativeZeros)
         : group_(group), name_(std::move(name)), negativeZeros_(negativeZeros) {}
 
     void Number(const std::string& member, double& target) {
@@ -93,8 +45,7 @@ class GroupReader {
         if (value && Check(value->isDouble(), member, "is not a number")) {
             target = value->toDouble();
             if (target == 0) {
-                const auto sign = negativeZeros_.find({name_, member});
-                target = sign != negativeZeros_.end() && sign->second ? -0.0 : 0.0;
+                target = negativeZeros_.contains({name_, member}) ? -0.0 : 0.0;
             }
         }
     }
@@ -163,7 +114,7 @@ class GroupReader {
 
     QJsonObject group_;
     std::string name_;
-    const NegativeZeros& negativeZeros_;
+    const std::set<JsonText::MemberPath>& negativeZeros_;
     std::optional<Refusal> fault_;
 };
 
@@ -238,7 +189,8 @@ constexpr GroupEntry kGroups[] = {
     {"SETT", &Groups::sett, ReadSettings},
 };
 
-std::optional<Refusal> ReadGroups(const QJsonObject& file, const NegativeZeros& negativeZeros, Snapshot& next,
+std::optional<Refusal> ReadGroups(const QJsonObject& file,
+                                  const std::set<JsonText::MemberPath>& negativeZeros, Snapshot& next,
                                   Groups& loaded) {
     if (file.contains(QLatin1StringView("ID")) && !TextIs(file, "ID", "Q7N")) {
         return Refusal{"Wrong calculator File.", "Not for Q7N calculator."};
@@ -298,7 +250,10 @@ LoadOutcome MemoryLoad(QByteArrayView bytes, const Snapshot& current) {
         return nothingLoaded();
     }
     Groups loaded;
-    if (const auto refusal = ReadGroups(document.object(), FindNegativeZeros(bytes), outcome.next, loaded)) {
+    if (const auto refusal = ReadGroups(
+            document.object(),
+            JsonText::NegativeZeros(std::string_view(bytes.data(), static_cast<size_t>(bytes.size()))),
+            outcome.next, loaded)) {
         outcome.status = LoadStatus::Refused;
         outcome.title = refusal->title;
         outcome.message = refusal->message;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <typeinfo>
 
 #include <QTimer>
@@ -46,6 +47,12 @@ bool App::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     try {
         handled = QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // Its own text ("std::bad_alloc") tells the user nothing.
+        Event_UnhandledException(
+            QStringLiteral("Out of memory"),
+            QStringLiteral("The computer ran short of memory, and what was being done was "
+                           "not finished. Closing other programs may help."));
     } catch (const std::exception& error) {
         Event_UnhandledException(TypeName(typeid(error)), QString::fromUtf8(error.what()));
     } catch (...) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +37,7 @@
 #include "panel/paste_into_x.h"
 #include "pictures/pictures.h"
 #include "quit_key.h"
+#include "quit_signals.h"
 #include "toolkit/resources.h"
 #include "undo.h"
 #include "when_drawn.h"
@@ -160,9 +163,11 @@ void AppEvents::Event_Open() {
     QString folderError;
     const QString folder = DataFiles::EnsureDataFolder(&folderError);
     Global_Variables::AppFolder = folder.toStdString();
-    // A save killed before its new file took the old one's place leaves
-    // that new file behind, as large as the file it was for.
-    DataFiles::RemoveStaleTemporaries(folder);
+    // Nothing found in the folder is removed. A save killed at the wrong
+    // moment can leave its new file under a name of Qt's making
+    // ("Memory.txt.AbCdEf"), but no name tells that file from one the user
+    // made ("Memory.txt.backup"): a few bytes left over cost less than a
+    // user's file lost.
 
     KeyTable::Install();
     Calculator::StartUp();
@@ -203,18 +208,38 @@ void AppEvents::Event_Open() {
 }
 
 QStringList AppEvents::SaveFiles() {
+    // The tape, the largest and the likeliest to fail for want of memory,
+    // comes last: whatever becomes of it, the settings and the machine
+    // state are saved first. A save that fails in any way, an exception
+    // included, costs no other file its save and never stops the quit.
+    const QString folder = QString::fromStdString(Global_Variables::AppFolder);
     QStringList failures;
-    if (Global_Variables::AppFolder.empty()) {
-        const QString why = QStringLiteral("There is no data folder to save it in.");
-        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why)
-                 << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
-    } else {
-        failures = StateFiles::Save(QString::fromStdString(Global_Variables::AppFolder), restored_);
-    }
-    const QString tape = hosted_->SaveTape();
-    if (!tape.isEmpty()) {
-        failures << tape;
-    }
+    const auto step = [&failures](QuitSignals::Saving saving, const QString& title, const auto& save) {
+        QuitSignals::NoteSaving(saving);
+        QString failure;
+        try {
+            failure = save();
+        } catch (const std::bad_alloc&) {
+            failure = DataFiles::SaveFailure(title, StateFiles::NoMemory());
+        } catch (const std::exception& error) {
+            failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
+        }
+        if (!failure.isEmpty()) {
+            failures << failure;
+        }
+    };
+    const auto noFolder = [](const QString& title) {
+        return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
+    };
+    const QString settings = QStringLiteral("Error Saving 'Settings'");
+    step(QuitSignals::Saving::Settings, settings,
+         [&] { return folder.isEmpty() ? noFolder(settings) : StateFiles::SaveSettings(folder, restored_); });
+    const QString memory = QStringLiteral("Error Saving 'Memory'");
+    step(QuitSignals::Saving::Memory, memory,
+         [&] { return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_); });
+    step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"),
+         [this] { return hosted_->SaveTape(); });
+    QuitSignals::NoteSaving(QuitSignals::Saving::Done);
     return failures;
 }
 
@@ -244,6 +269,8 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         // on, it is switched on again for the rest of the session.
         const bool printing = Global_Variables::bPrint;
         sessionFailures = SaveFiles();
+        // The run goes on: a quit later saves from the start.
+        QuitSignals::NoteSaving(QuitSignals::Saving::None);
         Global_Variables::bPrint = printing;
         Event_EnableMenuItems();
         for (const QString& failure : sessionFailures) {

@@ -8,15 +8,24 @@
 #include <thread>
 #include <utility>
 
+#include <QDir>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "services/system_services.h"
 #include "shell/app.h"
 #include "shell/app_events.h"
+#include "shell/data_files.h"
 #include "shell/front_end.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/quit_signals.h"
+#include "shell/single_copy.h"
+#include "toolkit/pool_threads.h"
 #include "toolkit/resources.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -69,6 +78,14 @@ void SaveAtExit() {
 } // namespace
 
 int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
+#if defined(__GLIBC__)
+    // The C library gives each thread that allocates an area of its own,
+    // each one 64 MiB of address space held from its first use: with the
+    // program's dozen threads that is most of its address space (1 GiB,
+    // a third of it with two), and under a limit on it (ulimit -v) memory
+    // ran short long before it was used. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // Log-out, shut-down and a closed terminal keep the session as Quit
     // does. Caught from the start: one that comes before the state is read
     // waits for the event loop, which quits once the state can be saved.
@@ -76,6 +93,27 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     App app(argc, argv);
     BoxMessages messages;
     app.SetMessages(&messages);
+    // A second start on the same data folder brings the running copy
+    // forward and ends, before it has read or could save anything.
+    std::unique_ptr<SingleCopy> single;
+    QString folderError;
+    if (const QString folder = DataFiles::EnsureDataFolder(&folderError); !folder.isEmpty()) {
+        single = std::make_unique<SingleCopy>(folder);
+        switch (single->Claim()) {
+        case SingleCopy::Claimed::First:
+            break;
+        case SingleCopy::Claimed::Forwarded:
+            return 0;
+        case SingleCopy::Claimed::NoAnswer:
+            messages.Show(QStringLiteral("%1 is already running with the data folder \"%2\", but it does not "
+                                         "answer. Quit it, or end it, and start the application again.")
+                              .arg(QString::fromUtf8(AppInfo::kName), QDir::toNativeSeparators(folder)));
+            return 1;
+        }
+    }
+    // No paint of a scaled picture may later wait for a pool thread that
+    // memory running short keeps from starting.
+    Gui::KeepPoolThreads();
     // Sounds, speech and the error alert, for the whole run.
     Gui::SystemServices services(Resources::Folder());
     // A plug-in that is there but cannot be loaded is told once, from the
@@ -97,6 +135,9 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
             services.LoadSoundsOnceDrawn(window->Content());
         }
         quitSignals.QuitFromEventLoop(&QuitFromOutside);
+        if (single) {
+            single->Serve([&events] { BringForward(events.mainWindow()); });
+        }
         // The window system's plug-in ends the process through exit() when
         // its connection breaks (the X server went away): the state is
         // saved then as a signal's quit saves it.
@@ -105,6 +146,8 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         [[maybe_unused]] static const bool registered = std::atexit(&SaveAtExit) == 0;
         const int code = App::exec();
         savedAtExit = nullptr;
+        // The state is saved: a start from now on may take the folder.
+        single.reset();
         // The state is saved by now, whichever way the event loop ended.
         app.SetEvents(nullptr);
         Global_Variables::objSystem = &Frontend::NullSystem();

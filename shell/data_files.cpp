@@ -34,47 +34,6 @@ QString EnsureDataFolder(QString* error) {
     return folder.path();
 }
 
-bool IsSaveTemporary(const QString& name, const QString& file) {
-    // The placeholder a save's temporary file fills with six random letters.
-    constexpr qsizetype kLetters = 6;
-    if (name.size() != file.size() + 1 + kLetters || !name.startsWith(file) || name[file.size()] != u'.') {
-        return false;
-    }
-    for (qsizetype i = file.size() + 1; i < name.size(); ++i) {
-        const QChar c = name[i];
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int RemoveStaleTemporaries(const QString& folder, int minAgeSeconds) {
-    if (folder.isEmpty()) {
-        return 0;
-    }
-    QStringList patterns;
-    for (const char* file : kOwnFiles) {
-        patterns << QString::fromLatin1(file) + QStringLiteral(".??????");
-    }
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
-    int removed = 0;
-    const QDir dir(folder);
-    for (const QFileInfo& entry :
-         dir.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
-        bool ours = false;
-        for (const char* file : kOwnFiles) {
-            ours = ours || IsSaveTemporary(name, QString::fromLatin1(file));
-        }
-        if (ours && entry.isFile() && !entry.isSymLink() && entry.lastModified().toUTC() < before &&
-            QFile::remove(entry.filePath())) {
-            ++removed;
-        }
-    }
-    return removed;
-}
-
 Loaded Load(const QString& path, qint64 maxBytes) {
     using Status = GuardedFile::ReadResult::Status;
     GuardedFile::ReadResult read = GuardedFile::Read(path, maxBytes);

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 namespace DataFiles {
 
@@ -15,20 +14,6 @@ inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 // <generic data location>/OrvaneSoftware/Orvane-Q7N Classic, both levels
 // created when missing. Empty (with a reason in error) when it cannot be made.
 QString EnsureDataFolder(QString* error);
-
-// The names of the files the program keeps in its data folder.
-inline constexpr const char* kOwnFiles[] = {"Settings.txt", "Memory.txt", "PaperData.txt"};
-
-// Whether `name` is one a save of `file` gives its new content before it
-// takes the file's place: the file's name, a dot and six letters.
-bool IsSaveTemporary(const QString& name, const QString& file);
-
-// Removes what saves of the program's own files left in `folder` when the
-// process was killed before the new file took the old one's place: the
-// regular files of those names last written more than `minAgeSeconds`
-// ago (younger ones may be another instance's save under way). Nothing
-// else is touched. Returns how many were removed.
-int RemoveStaleTemporaries(const QString& folder, int minAgeSeconds = 60);
 
 struct Loaded {
     enum class Status { Absent, Read, Refused };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -107,11 +108,13 @@ std::optional<Target> Find(std::string_view name) {
     return std::nullopt;
 }
 
-bool Store(const Target& target, const QJsonValue& value) {
+// negativeZero: the value is a number written as a negative zero, whose
+// sign the JSON reader drops.
+bool Store(const Target& target, const QJsonValue& value, bool negativeZero) {
     if (target.number != nullptr) {
         const auto number = JsonText::ReadDouble(value);
         if (number) {
-            *target.number = *number;
+            *target.number = negativeZero && *number == 0 ? -0.0 : *number;
         }
         return number.has_value();
     }
@@ -179,10 +182,13 @@ Outcome Read(const QByteArray& text) {
     // as "Infinity") is refused with its member alone, as "NaN" is, and the
     // rest of the file stands.
     const QByteArray readable = JsonText::OutOfRangeNumbersAsText(text);
-    return JsonText::ReadObject(readable, [](const QJsonObject& object, QStringList& refused) {
+    const std::set<JsonText::MemberPath> negativeZeros =
+        JsonText::NegativeZeros(std::string_view(readable.constData(), static_cast<size_t>(readable.size())));
+    return JsonText::ReadObject(readable, [&negativeZeros](const QJsonObject& object, QStringList& refused) {
         for (auto member = object.begin(); member != object.end(); ++member) {
-            const auto target = Find(member.key().toStdString());
-            if (target && !Store(*target, member.value())) {
+            const std::string name = member.key().toStdString();
+            const auto target = Find(name);
+            if (target && !Store(*target, member.value(), negativeZeros.contains({name}))) {
                 refused << member.key();
             }
         }

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 #include "engine/app_info.h"
+#include "toolkit/save_progress.h"
 
 namespace Shell {
 
@@ -25,18 +28,57 @@ volatile std::sig_atomic_t taken[QuitSignals::kSignals.size()] = {}; // signals 
 std::atomic<int> firstSignal{0};          // the signal the quit answers; 0 before one came
 std::atomic<bool> quitCanRun{false};      // the event loop takes the quit, and a watchdog can end it
 std::atomic<bool> watchdogStarted{false}; // alarm() is set
-std::atomic<unsigned> watchdogSeconds{
-    static_cast<unsigned>(QuitSignals::kSaveLimit.count())}; // set before any handler is installed
+std::atomic<int> savingStep{0};           // a QuitSignals::Saving
+std::atomic<unsigned> stepsNoted{0};      // every NoteSaving, as progress
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
 
-// Written by the watchdog as it is: nothing can be formatted in a handler.
-char watchdogNote[256] = {};
-std::size_t watchdogNoteLength = 0;
+// The watchdog's own count, read and written by its handler alone (and set
+// before it can run): it looks once a second.
+constexpr unsigned kLookEvery = 1;
+unsigned quietLimit = static_cast<unsigned>(QuitSignals::kQuietLimit.count());
+unsigned endLimit = static_cast<unsigned>(QuitSignals::kEndLimit.count());
+unsigned secondsGone = 0;
+unsigned secondsQuiet = 0;
+unsigned progressSeen = 0;
+
+// The watchdog's note, written as it is: nothing can be formatted in a
+// handler. Its head says which limit ended the quit; its tail how far the
+// saves had come, one for each step.
+struct Note {
+    char text[160] = {};
+    std::size_t length = 0;
+};
+Note quietHead;
+Note endHead;
+constexpr const char* kHowFar[] = {
+    "no file had been saved yet",
+    "the save of \"Settings.txt\" was under way; \"Memory.txt\" and the paper tape were not saved",
+    "the save of \"Settings.txt\" had ended and that of \"Memory.txt\" was under way; the paper tape was "
+    "not saved",
+    "the saves of \"Settings.txt\" and \"Memory.txt\" had ended and that of the paper tape was under way",
+    "the saves had ended, but the application had not",
+};
+static_assert(std::size(kHowFar) == static_cast<std::size_t>(QuitSignals::Saving::Done) + 1,
+              "one for each step of QuitSignals::Saving, in its order");
+constexpr char kTail[] = ". The application ends without waiting for the rest.\n";
+
+template <typename... Args> void Format(Note& note, const char* format, Args... args) {
+    const int length = std::snprintf(note.text, sizeof note.text, format, args...);
+    note.length = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof note.text - 1) : 0;
+}
+
+void Write(const char* text, std::size_t length) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, length);
+}
+
+unsigned Progress() {
+    return stepsNoted.load() + SaveProgress::Count();
+}
 
 void StartWatchdog() {
     if (!watchdogStarted.exchange(true)) {
-        alarm(watchdogSeconds.load());
+        alarm(kLookEvery);
     }
 }
 
@@ -58,10 +100,27 @@ void OnQuitSignal(int signal) {
     errno = saved;
 }
 
-// The save did not end in time: the process ends as the first signal would
-// have ended it uncaught, so whoever sent it sees it end by that signal.
+// Once a second while the quit saves: a save that has moved on is given
+// more time, up to the end. Otherwise the process ends as the first signal
+// would have ended it uncaught, so whoever sent it sees it end by that
+// signal.
 void OnWatchdog(int) {
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, watchdogNote, watchdogNoteLength);
+    const int saved = errno;
+    secondsGone += kLookEvery;
+    const unsigned progress = Progress();
+    secondsQuiet = progress != progressSeen ? 0 : secondsQuiet + kLookEvery;
+    progressSeen = progress;
+    if (secondsQuiet < quietLimit && secondsGone < endLimit) {
+        alarm(kLookEvery);
+        errno = saved;
+        return;
+    }
+    const Note& head = secondsQuiet >= quietLimit ? quietHead : endHead;
+    Write(head.text, head.length);
+    const int step = std::clamp(savingStep.load(), 0, static_cast<int>(std::size(kHowFar)) - 1);
+    const char* howFar = kHowFar[step];
+    Write(howFar, std::strlen(howFar));
+    Write(kTail, sizeof kTail - 1);
     int signal = firstSignal.load();
     if (signal == 0) {
         signal = SIGTERM;
@@ -81,7 +140,7 @@ void OnWatchdog(int) {
 
 } // namespace
 
-QuitSignals::QuitSignals(std::chrono::seconds saveLimit) {
+QuitSignals::QuitSignals(std::chrono::seconds quiet, std::chrono::seconds end) {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_[0] = wake_[1] = -1;
         return; // nothing caught: each signal keeps its default action and ends the process
@@ -90,16 +149,24 @@ QuitSignals::QuitSignals(std::chrono::seconds saveLimit) {
     firstSignal = 0;
     quitCanRun = false;
     watchdogStarted = false;
-    watchdogSeconds = static_cast<unsigned>(std::max<std::chrono::seconds::rep>(saveLimit.count(), 1));
-    const int length = std::snprintf(watchdogNote, sizeof watchdogNote,
-                                     "%s: the files were still being saved %u s after the quit began;"
-                                     " it ends without waiting for the rest.\n",
-                                     AppInfo::kName, watchdogSeconds.load());
-    watchdogNoteLength = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof watchdogNote - 1) : 0;
+    savingStep = static_cast<int>(Saving::None);
+    const auto seconds = [](std::chrono::seconds limit) {
+        return static_cast<unsigned>(std::max<std::chrono::seconds::rep>(limit.count(), 1));
+    };
+    quietLimit = seconds(quiet);
+    endLimit = std::max(seconds(end), quietLimit);
+    secondsGone = 0;
+    secondsQuiet = 0;
+    progressSeen = Progress();
+    Format(quietHead, "%s: the quit made no progress for %u s: ", AppInfo::kName, quietLimit);
+    Format(endHead, "%s: the quit was still saving %u s after it began: ", AppInfo::kName, endLimit);
 
     struct sigaction watchdog {};
     watchdog.sa_handler = &OnWatchdog;
     sigemptyset(&watchdog.sa_mask);
+    // It comes every second during the saves: a write or sync it
+    // interrupts goes on, never fails for it.
+    watchdog.sa_flags = SA_RESTART;
     alarmTaken_ = sigaction(SIGALRM, &watchdog, &previousAlarm_) == 0;
 
     struct sigaction action {};
@@ -145,6 +212,11 @@ void QuitSignals::QuitFromEventLoop(std::function<void()> quit) {
     if (quitCanRun.load() && firstSignal.load() != 0) {
         StartWatchdog();
     }
+}
+
+void QuitSignals::NoteSaving(Saving step) {
+    savingStep = static_cast<int>(step);
+    ++stepsNoted;
 }
 
 QuitSignals::~QuitSignals() {

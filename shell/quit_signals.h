@@ -9,9 +9,12 @@
 // again from its shell, a session that ends sends SIGTERM, SIGCONT and
 // SIGHUP. Every further one is taken as the quit already under way, so none
 // can end the process before the files are written. What ends a save that
-// never ends is a watchdog: the first signal, once the quit can run, starts
-// it, and when it runs out the process ends as that signal would have ended
-// it uncaught (saying so on the standard error).
+// is stuck is a watchdog: the first signal, once the quit can run, starts
+// it. A save that goes on making progress (each file saved, each piece of a
+// file written) is waited for, up to an end that no save outlasts; one
+// that makes none for a while is taken for stuck. Either way the process
+// ends as that signal would have ended it uncaught, saying on the standard
+// error how far the saves had come.
 #pragma once
 
 #include <QPointer>
@@ -28,23 +31,35 @@ class QuitSignals final {
     // The signals caught. One that is ignored when this is made (a program
     // started with nohup, or in the background of a script) stays ignored.
     static constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
-    // Long enough for the largest tape to be written to a slow disk and
-    // synced, short enough that a hung save does not outlive a closed
-    // terminal for long (a session's end kills what is left after 90 s).
-    static constexpr std::chrono::seconds kSaveLimit{20};
+    // How long a save may go without progress: longer than the one step
+    // that tells none, the sync of the largest tape (64 MiB) to a slow disk
+    // (0.4 s per MiB).
+    static constexpr std::chrono::seconds kQuietLimit{30};
+    // The latest the process ends after the quit began, progress or not:
+    // before a session's end kills what is left (90 s after asking).
+    static constexpr std::chrono::seconds kEndLimit{80};
+
+    // The steps of a quit's saves, in their order, for the watchdog's note;
+    // None before they begin (again, after a session's save).
+    enum class Saving { None, Settings, Memory, Tape, Done };
 
     // Catches the signals from now on; needs no application object, so that
     // it can be made first thing in main. A signal that comes before
     // QuitFromEventLoop is kept for it. One at a time per process. The
     // watchdog uses SIGALRM (through alarm()), which nothing else may use
     // while this lives.
-    explicit QuitSignals(std::chrono::seconds saveLimit = kSaveLimit);
+    explicit QuitSignals(std::chrono::seconds quietLimit = kQuietLimit,
+                         std::chrono::seconds endLimit = kEndLimit);
     // Once the application can save what a quit saves: quit runs from the
     // event loop, once, for a signal taken before this call or after it.
     // From here on the first signal (or this call, for a signal that came
-    // before it) starts the watchdog, which ends the process saveLimit
-    // later unless this object is gone by then.
+    // before it) starts the watchdog, which ends the process once the saves
+    // have gone quietLimit without progress, or endLimit after it started,
+    // unless this object is gone by then.
     void QuitFromEventLoop(std::function<void()> quit);
+    // The quit's saves have come to `step`, which counts as progress. Safe
+    // to call at any time, with or without a watcher.
+    static void NoteSaving(Saving step);
     // Puts back what each signal did before and stops the watchdog.
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;

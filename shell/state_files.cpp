@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <new>
 #include <optional>
 
 #include "data_files.h"
@@ -110,19 +111,52 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
     return restored;
 }
 
+namespace {
+
+// Writes the text `make` builds to `name` in `folder`: the failure told
+// under `title`, or an empty text.
+template <typename Make>
+QString SaveOne(const QString& folder, const char* name, const QString& title, Make make) {
+    QString why;
+    try {
+        if (DataFiles::Save(QDir(folder).filePath(QString::fromLatin1(name)), make(), &why)) {
+            return {};
+        }
+    } catch (const std::bad_alloc&) {
+        // Nothing was put in the file's place: the save had not committed.
+        why = NoMemory() + QStringLiteral(" The file was left as it was.");
+    }
+    return DataFiles::SaveFailure(title, why);
+}
+
+} // namespace
+
+QString NoMemory() {
+    return QStringLiteral("The computer ran short of memory.");
+}
+
+QString SaveSettings(const QString& folder, const Restored& restored) {
+    if (restored.keepSettings) {
+        return {};
+    }
+    return SaveOne(folder, SettingsFile::kFileName, QStringLiteral("Error Saving 'Settings'"),
+                   [] { return SettingsFile::Write(); });
+}
+
+QString SaveMemory(const QString& folder, const Restored& restored) {
+    if (restored.keepMemory) {
+        return {};
+    }
+    return SaveOne(folder, MachineStateFile::kFileName, QStringLiteral("Error Saving 'Memory'"),
+                   [] { return MachineStateFile::Write(); });
+}
+
 QStringList Save(const QString& folder, const Restored& restored) {
     QStringList failures;
-    const QDir dir(folder);
-    QString why;
-    if (!restored.keepSettings && !DataFiles::Save(dir.filePath(QString::fromLatin1(SettingsFile::kFileName)),
-                                                   SettingsFile::Write(), &why)) {
-        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Settings'"), why);
-    }
-    why.clear();
-    if (!restored.keepMemory &&
-        !DataFiles::Save(dir.filePath(QString::fromLatin1(MachineStateFile::kFileName)),
-                         MachineStateFile::Write(), &why)) {
-        failures << DataFiles::SaveFailure(QStringLiteral("Error Saving 'Memory'"), why);
+    for (const QString& failure : {SaveSettings(folder, restored), SaveMemory(folder, restored)}) {
+        if (!failure.isEmpty()) {
+            failures << failure;
+        }
     }
     return failures;
 }

@@ -31,5 +31,13 @@ Restored Restore(const QString& folder, qint64 maxFileBytes = DataFiles::kMaxFil
 // message of each save that failed ("Error Saving 'Settings'" and why), in
 // that order. A file the restore had to keep is left alone.
 QStringList Save(const QString& folder, const Restored& restored);
+// Each of the two saves alone: the message of a failed save, or an empty
+// text. Memory running short while the text is made or written is a
+// failed save, told in words, and leaves the file as it was.
+QString SaveSettings(const QString& folder, const Restored& restored);
+QString SaveMemory(const QString& folder, const Restored& restored);
+
+// The reason a save gives when memory ran short.
+QString NoMemory();
 
 } // namespace StateFiles

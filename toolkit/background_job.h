@@ -32,7 +32,12 @@ template <typename Task> class BackgroundJob {
     // Starts task->Run() on a new thread. Once it has ended, `ended` is
     // called from the event loop of `context`, which must live on the
     // owner's thread: also when the task has been taken by then, but not
-    // once this job has been started again or destroyed.
+    // once this job has been started again or destroyed. Where no thread can
+    // be had (the system's limit on threads, or memory), the run happens
+    // here, before Start returns, and `ended` is called all the same.
+    // A run that throws (memory ran short) ends there: its task is handed
+    // back as far as it got, and nothing escapes the thread, which would end
+    // the process.
     void Start(std::shared_ptr<Task> task, QObject* context = nullptr, std::function<void()> ended = {}) {
         if (task_) {
             qWarning("BackgroundJob: started while the last task is still held; its run is waited for"
@@ -41,20 +46,31 @@ template <typename Task> class BackgroundJob {
         }
         task_ = task;
         run_ = std::make_shared<const int>(0);
-        std::promise<void> ran;
-        ran_ = ran.get_future();
-        thread_.reset(QThread::create([task, ran = std::move(ran)]() mutable {
-            task->Run();
-            ran.set_value();
-        }));
-        if (context != nullptr && ended) {
-            QObject::connect(thread_.get(), &QThread::finished, context,
-                             [run = std::weak_ptr<const int>(run_), ended = std::move(ended)] {
-                                 if (!run.expired())
-                                     ended();
-                             });
-        }
+        auto ran = std::make_shared<std::promise<void>>();
+        ran_ = ran->get_future();
+        const auto run = [task, ran] {
+            try {
+                task->Run();
+            } catch (...) {
+            }
+            ran->set_value();
+        };
+        const auto tell = [run = std::weak_ptr<const int>(run_), ended] {
+            if (!run.expired())
+                ended();
+        };
+        thread_.reset(QThread::create(run));
+        if (context != nullptr && ended)
+            QObject::connect(thread_.get(), &QThread::finished, context, tell);
         thread_->start();
+        // A thread that started is running or finished from here on; one
+        // that could not be made is neither, and never runs.
+        if (thread_->isRunning() || thread_->isFinished())
+            return;
+        thread_.reset();
+        run();
+        if (context != nullptr && ended)
+            QMetaObject::invokeMethod(context, tell, Qt::QueuedConnection);
     }
 
     // The task started and not yet taken, whether its run has ended or

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "save_progress.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@ namespace {
 constexpr qint64 kChunk = qint64{1} << 20;
 // The size of the pieces a PieceReader hands over.
 constexpr qint64 kPiece = qint64{1} << 16;
+// The size of the pieces a save writes at a time.
+constexpr qint64 kWritePiece = qint64{1} << 20;
 // The most links a save follows to its file, as many as the system does.
 constexpr int kMostLinks = 40;
 
@@ -194,8 +198,11 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
         return file.errorString();
     // A write cut short (a full disk, a file-size limit) says nothing; the
     // write of the rest that fails then tells why.
+    // In pieces, each one told as progress: a large file written to a slow
+    // disk is not taken for a save that is stuck.
     for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 written =
+            file.write(bytes.constData() + done, std::min<qint64>(bytes.size() - done, kWritePiece));
         if (written <= 0 || file.error() != QFileDevice::NoError) {
             const QString error = file.error() != QFileDevice::NoError
                                       ? file.errorString()
@@ -204,6 +211,7 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
             return error;
         }
         done += static_cast<qsizetype>(written);
+        SaveProgress::Note();
     }
     // The data is on disk before the new file takes the old one's place, or
     // the old one stays: QSaveFile's own sync and close report nothing, so
@@ -213,6 +221,7 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return failure;
     }
+    SaveProgress::Note();
     // Asked again as late as can be: the entry may have been replaced while
     // the file was written. Only the rename is left after the question.
     if (auto refusal = NotReplaceable(target.path)) {

@@ -95,6 +95,16 @@ bool DoubleHolds(std::string_view token) {
     return error.error == QJsonParseError::NoError;
 }
 
+// A member's name as written, quotes included, as the text it stands for.
+QString NameText(std::string_view quoted) {
+    if (quoted.find('\\') == std::string_view::npos) {
+        const std::string_view inner = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : quoted;
+        return QString::fromUtf8(inner.data(), static_cast<qsizetype>(inner.size()));
+    }
+    const QByteArray array = "[" + QByteArray(quoted.data(), static_cast<qsizetype>(quoted.size())) + "]";
+    return QJsonDocument::fromJson(array).array().at(0).toString();
+}
+
 } // namespace
 
 std::string DoubleText(double value) {
@@ -105,7 +115,7 @@ std::string DoubleText(double value) {
         return QuotedText(value > 0 ? kInfinity : kMinusInfinity);
     }
     if (value == 0.0) {
-        return std::signbit(value) ? QuotedText(kNegativeZero) : std::string("0.0");
+        return std::signbit(value) ? std::string(kNegativeZero) : std::string("0.0");
     }
     // Shortest round-trip digits in scientific form, e.g. "-1.2345e-07".
     char buffer[64];
@@ -187,48 +197,108 @@ QByteArray ObjectWriter::Finish() const {
     return QByteArray::fromStdString("{" + text_ + "}");
 }
 
-QByteArray OutOfRangeNumbersAsText(const QByteArray& text) {
-    const char* const begin = text.constData();
-    const char* const end = begin + text.size();
-    QByteArray out;
-    const char* copied = begin; // what lies before it is in out
-    for (const char* p = begin; p < end; ++p) {
-        if (*p == '"') {
-            // To the closing quote: one that no odd run of backslashes escapes.
-            for (;;) {
-                p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
-                if (p == nullptr) {
-                    p = end - 1; // an open string to the end
-                    break;
-                }
-                const char* q = p;
-                while (q[-1] == '\\') {
-                    --q;
-                }
-                if ((p - q) % 2 == 0) {
-                    break;
+void Scan(std::string_view text, const std::function<void(const Token&)>& see) {
+    using Kind = Token::Kind;
+    const size_t size = text.size();
+    int depth = 0;
+    size_t i = 0;
+    const auto token = [&](Kind kind, size_t start) {
+        see({kind, text.substr(start, i - start), static_cast<qsizetype>(start), depth});
+    };
+    while (i < size) {
+        const size_t start = i;
+        const char c = text[i];
+        if (c == '"') {
+            // To the closing quote: a backslash escapes the byte after it.
+            for (++i; i < size && text[i] != '"'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
                 }
             }
-            continue;
+            i = std::min(i + 1, size);
+            size_t after = i;
+            while (after < size && IsBlank(text[after])) {
+                ++after;
+            }
+            token(after < size && text[after] == ':' ? Kind::Name : Kind::String, start);
+        } else if (c == '{' || c == '[') {
+            ++i;
+            token(Kind::Open, start);
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            depth = std::max(depth - 1, 0);
+            ++i;
+            token(Kind::Close, start);
+        } else if (c == ',') {
+            ++i;
+            token(Kind::Comma, start);
+        } else if (c == '-' || IsDigit(c)) {
+            while (i < size && IsNumberByte(text[i])) {
+                ++i;
+            }
+            token(Kind::Number, start);
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            while (i < size && ((text[i] >= 'a' && text[i] <= 'z') || (text[i] >= 'A' && text[i] <= 'Z'))) {
+                ++i;
+            }
+            token(Kind::Literal, start);
+        } else {
+            ++i; // white space, a colon, a byte-order mark
         }
-        if (*p != '-' && (*p < '0' || *p > '9')) {
-            continue;
-        }
-        const char* last = p;
-        while (last < end && IsNumberByte(*last)) {
-            ++last;
-        }
-        if (!DoubleHolds(std::string_view(p, static_cast<size_t>(last - p)))) {
-            out.append(copied, p - copied);
-            out.append("\"out of range\"");
-            copied = last;
-        }
-        p = last - 1;
     }
-    if (copied == begin) {
+}
+
+bool IsNegativeZero(std::string_view number) {
+    if (number.size() < 2 || number[0] != '-') {
+        return false;
+    }
+    bool digit = false;
+    for (const char c : number.substr(1)) {
+        if (c == 'e' || c == 'E') {
+            break;
+        }
+        if (c >= '1' && c <= '9') {
+            return false;
+        }
+        digit = digit || c == '0';
+    }
+    return digit;
+}
+
+std::set<MemberPath> NegativeZeros(std::string_view text) {
+    std::set<MemberPath> found;
+    MemberPath names; // the name last read at each depth, outermost first
+    Scan(text, [&](const Token& token) {
+        const auto depth = static_cast<size_t>(token.depth);
+        if (token.kind == Token::Kind::Name && depth >= 1) {
+            names.resize(depth);
+            names.back() = NameText(token.text).toStdString();
+        } else if (token.kind == Token::Kind::Number && depth >= 1 && names.size() >= depth) {
+            MemberPath path(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(depth));
+            if (IsNegativeZero(token.text)) {
+                found.insert(std::move(path));
+            } else {
+                found.erase(path);
+            }
+        }
+    });
+    return found;
+}
+
+QByteArray OutOfRangeNumbersAsText(const QByteArray& text) {
+    QByteArray out;
+    qsizetype copied = 0; // what lies before it is in out
+    Scan(std::string_view(text.constData(), static_cast<size_t>(text.size())), [&](const Token& token) {
+        if (token.kind == Token::Kind::Number && !DoubleHolds(token.text)) {
+            out.append(text.constData() + copied, token.offset - copied);
+            out.append("\"out of range\"");
+            copied = token.offset + static_cast<qsizetype>(token.text.size());
+        }
+    });
+    if (copied == 0) {
         return text;
     }
-    out.append(copied, end - copied);
+    out.append(text.constData() + copied, text.size() - copied);
     return out;
 }
 
@@ -257,56 +327,31 @@ std::vector<Member> MembersInOrder(const QByteArray& text) {
     if (!parsed.object || parsed.object->isEmpty()) {
         return members;
     }
-    // The text is one well-formed object: each member is its name, a colon
-    // and a value that ends at the first comma or closing brace outside
-    // strings, brackets and braces.
-    const char* p = text.constData();
-    const char* const end = p + text.size();
-    if (text.startsWith("\xEF\xBB\xBF")) {
-        p += 3;
-    }
-    const auto skipBlanks = [&] {
-        while (p < end && IsBlank(*p)) {
-            ++p;
+    // The text is one well-formed object: each member is a name at its
+    // level, then a value that ends at the next comma of that level or at
+    // the object's closing brace.
+    std::optional<QString> name;
+    qsizetype valueStart = -1;
+    Scan(std::string_view(text.constData(), static_cast<size_t>(text.size())), [&](const Token& token) {
+        using Kind = Token::Kind;
+        if (token.kind == Kind::Name && token.depth == 1) {
+            name = NameText(token.text);
+            valueStart = -1;
+            return;
         }
-    };
-    const auto skipString = [&] { // p on the opening quote, left after the closing one
-        for (++p; p < end && *p != '"'; ++p) {
-            if (*p == '\\') {
-                ++p;
-            }
+        if (!name) {
+            return;
         }
-        ++p;
-    };
-    const auto single = [](const QByteArray& json) {
-        return QJsonDocument::fromJson("[" + json + "]").array().at(0);
-    };
-    skipBlanks();
-    ++p; // the opening brace
-    while (p < end) {
-        skipBlanks();
-        if (p >= end || *p != '"') {
-            break;
+        const bool ends = (token.kind == Kind::Comma && token.depth == 1) ||
+                          (token.kind == Kind::Close && token.depth == 0);
+        if (ends) {
+            const QByteArray value = text.mid(valueStart, token.offset - valueStart);
+            members.emplace_back(*name, QJsonDocument::fromJson("[" + value + "]").array().at(0));
+            name.reset();
+        } else if (valueStart < 0) {
+            valueStart = token.offset;
         }
-        const char* const nameStart = p;
-        skipString();
-        const QByteArray name(nameStart, p - nameStart);
-        skipBlanks();
-        ++p; // the colon
-        skipBlanks();
-        const char* const valueStart = p;
-        int depth = 0;
-        while (p < end && (depth > 0 || (*p != ',' && *p != '}'))) {
-            if (*p == '"') {
-                skipString();
-                continue;
-            }
-            depth += (*p == '[' || *p == '{') ? 1 : (*p == ']' || *p == '}') ? -1 : 0;
-            ++p;
-        }
-        members.emplace_back(single(name).toString(), single(QByteArray(valueStart, p - valueStart)));
-        ++p; // the comma or the closing brace
-    }
+    });
     return members;
 }
 

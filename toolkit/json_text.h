@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,10 +24,11 @@ namespace JsonText {
 // A double in plain decimal notation with at least one digit on each side of
 // the point and no exponent, carrying the shortest digits that read back as
 // the same double (1e-300 is written with all its zeros, never as 0.0).
-// Negative zero and the non-finite values have no such form that
+// Negative zero is written -0.0, whose sign the reader takes from the text
+// (NegativeZeros). The non-finite values have no such form that
 // QJsonDocument reads back, so they are written as the JSON strings
-// "-0.0", "Infinity", "-Infinity" and "NaN"; ReadDouble maps back all but
-// "NaN", which no healthy state holds.
+// "Infinity", "-Infinity" and "NaN"; ReadDouble maps back all but "NaN",
+// which no healthy state holds.
 std::string DoubleText(double value);
 
 // Builds one compact object, members in the order they are added.
@@ -57,6 +59,35 @@ struct Parsed {
 // is an object without members; a UTF-8 byte-order mark is passed over.
 // Anything but one object (an array, null, a number) is refused.
 Parsed ParseObject(const QByteArray& text);
+
+// One pass over a JSON text, token by token, for what the JSON reader does
+// not tell: how each number was written and under which member names it
+// stands. Strings are passed over whole, escaped quotes included. The text
+// need not be well formed; the scan ends with the text.
+struct Token {
+    enum class Kind { Name, String, Number, Literal, Open, Close, Comma };
+    Kind kind;
+    // As written: a name or string with its quotes, a number ("-0.0",
+    // "1e999"), a literal (true), one byte for the others.
+    std::string_view text;
+    // Where it begins in the text.
+    qsizetype offset;
+    // How many objects and arrays hold it; for an opening or closing
+    // bracket, those that hold the bracket itself.
+    int depth;
+};
+void Scan(std::string_view text, const std::function<void(const Token&)>& see);
+
+// Whether a number as written is a negative zero ("-0", "-0.0", "-0e5"),
+// which the JSON reader reads as +0.
+bool IsNegativeZero(std::string_view number);
+
+// The members whose value is a number written as a negative zero, each as
+// the names that lead to it from the text's object, outermost first
+// ({"Stk-X"}, {"STK", "X"}). Of a member written twice the last counts, as
+// it does for the reader.
+using MemberPath = std::vector<std::string>;
+std::set<MemberPath> NegativeZeros(std::string_view text);
 
 // The members of a text that ParseObject takes for an object, in the order
 // they stand; a name given twice comes twice, where QJsonObject keeps one
@@ -90,7 +121,10 @@ QByteArray OutOfRangeNumbersAsText(const QByteArray& text);
 // gives nothing (Qt's own toBool/toDouble/toInt would give a default).
 std::optional<bool> ReadBool(const QJsonValue& value);
 std::optional<std::string> ReadText(const QJsonValue& value);
-// A number, or "-0.0", "Infinity" or "-Infinity" as DoubleText writes them.
+// A number, or "-0.0", "Infinity" or "-Infinity" as texts (DoubleText
+// writes the last two; earlier versions wrote negative zero so too). The
+// sign of a zero written as a number is not in the value: see
+// NegativeZeros.
 // "NaN" gives nothing, as a value of the wrong type does: the calculator
 // refuses every result that is not a number, so a NaN in a file is damage,
 // and taken in it would refuse every key until cleared and be saved again.

@@ -206,3 +206,41 @@ TEST_F(MachineStateFileTest, AProgramLineThatIsNoKeySequenceIsPassedOver) {
     EXPECT_EQ(load.status, MemoryFile::LoadStatus::Loaded) << load.message;
     EXPECT_EQ(load.next.program[4], "44|10|5");
 }
+
+// One rule for the sign of a zero in "Memory.txt" and in a memory file: it
+// is taken from the number as written, which the JSON reader drops; the last
+// of a member written twice counts.
+TEST_F(MachineStateFileTest, AZerosSignIsReadFromItsTextAsAMemoryFileReadsIt) {
+    const struct {
+        const char* rule;
+        const char* written; // X's value, or values
+        bool negative;
+    } cases[] = {
+        {"minus zero as the writer writes it", "-0.0", true},
+        {"minus zero without a point", "-0", true},
+        {"minus zero with an exponent", "-0.00E+5", true},
+        {"plus zero", "0.0", false},
+        {"a later plus zero counts", "-0.0,\"X\":0", false},
+        {"a later minus zero counts", "0,\"X\":-0.0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        Calculator::InitMemory();
+        const QByteArray state =
+            QByteArray(R"({"Stk-X":)") + QByteArray(c.written).replace("\"X\"", "\"Stk-X\"") + "}";
+        ASSERT_TRUE(MachineStateFile::Read(state).parsed);
+        EXPECT_EQ(Calculator::Stk[1], 0);
+        EXPECT_EQ(std::signbit(Calculator::Stk[1]), c.negative) << "Memory.txt";
+
+        const QByteArray memoryFile = QByteArray(R"({"ID":"Q7N","STK":{"X":)") + c.written + "}}";
+        const MemoryFile::LoadOutcome load = MemoryFile::MemoryLoad(memoryFile, MemoryFile::Capture());
+        ASSERT_EQ(load.status, MemoryFile::LoadStatus::Loaded) << load.message;
+        EXPECT_EQ(std::signbit(load.next.stk[1]), c.negative) << "memory file";
+    }
+    // What earlier versions wrote for it.
+    ASSERT_TRUE(MachineStateFile::Read(R"({"Stk-X":"-0.0"})").parsed);
+    EXPECT_TRUE(SameBits(Calculator::Stk[1], -0.0));
+    // Written as the memory files write it.
+    Calculator::Stk[2] = -0.0;
+    EXPECT_TRUE(MachineStateFile::Write().contains(R"("Stk-Y":-0.0,)"));
+}

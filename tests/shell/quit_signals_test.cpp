@@ -7,11 +7,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include <unistd.h>
 
 #include "shell/quit_signals.h"
 #include "support/rule_name.h"
+#include "toolkit/save_progress.h"
 
 namespace {
 
@@ -104,25 +107,67 @@ TEST(QuitSignals, SignalsDuringTheQuitAreThatQuit) {
     EXPECT_EQ(alarm(0), 0u) << "the watchdog went with the watcher";
 }
 
-// A save that never ends: the watchdog ends the process as the first
-// signal would have ended it uncaught, and says why.
-TEST(QuitSignalsDeathTest, ASaveThatNeverEndsEndsByTheFirstSignalOnceTheLimitIsReached) {
+// Raises SIGHUP then SIGTERM with a watcher of the limits given whose quit
+// runs `save`, and runs the event loop for ever.
+[[noreturn]] void QuitWith(std::chrono::seconds quiet, std::chrono::seconds end, std::function<void()> save) {
+    Shell::QuitSignals watcher(quiet, end);
+    watcher.QuitFromEventLoop(std::move(save));
+    std::raise(SIGHUP);
+    std::raise(SIGTERM);
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Notes progress every 100 ms for as long as `lasting`, at the step given.
+void SaveSlowly(Shell::QuitSignals::Saving step, std::chrono::milliseconds lasting) {
+    Shell::QuitSignals::NoteSaving(step);
+    for (auto waited = std::chrono::milliseconds(0); waited < lasting;
+         waited += std::chrono::milliseconds(100)) {
+        usleep(100000);
+        SaveProgress::Note();
+    }
+}
+
+// A save that is stuck: the watchdog ends the process as the first signal
+// would have ended it uncaught, and says how far the saves had come.
+TEST(QuitSignalsDeathTest, ASaveStuckEndsByTheFirstSignalOnceItMadeNoProgressForTheLimit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Shell::QuitSignals watcher(std::chrono::seconds(1));
-            watcher.QuitFromEventLoop([] {
-                for (;;) {
-                    pause();
-                }
-            });
-            std::raise(SIGHUP);
-            std::raise(SIGTERM);
-            for (;;) {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-        },
-        testing::KilledBySignal(SIGHUP), "still being saved 1 s after the quit began");
+    EXPECT_EXIT(QuitWith(std::chrono::seconds(1), std::chrono::seconds(60),
+                         [] {
+                             Shell::QuitSignals::NoteSaving(Shell::QuitSignals::Saving::Tape);
+                             for (;;) {
+                                 pause();
+                             }
+                         }),
+                testing::KilledBySignal(SIGHUP),
+                "the quit made no progress for 1 s: the saves of \"Settings.txt\" and \"Memory.txt\" had "
+                "ended and that of the paper tape was under way");
+}
+
+// A slow save that goes on making progress is waited for past that limit.
+TEST(QuitSignalsDeathTest, ASaveMakingProgressIsWaitedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(QuitWith(std::chrono::seconds(1), std::chrono::seconds(60),
+                         [] {
+                             SaveSlowly(Shell::QuitSignals::Saving::Settings,
+                                        std::chrono::milliseconds(3000));
+                             std::_Exit(7);
+                         }),
+                testing::ExitedWithCode(7), "");
+}
+
+// However it goes on, a save ends at the end limit.
+TEST(QuitSignalsDeathTest, ASaveThatNeverEndsEndsAtTheEndLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(QuitWith(std::chrono::seconds(1), std::chrono::seconds(2),
+                         [] {
+                             Shell::QuitSignals::NoteSaving(Shell::QuitSignals::Saving::Settings);
+                             SaveSlowly(Shell::QuitSignals::Saving::Memory, std::chrono::hours(1));
+                         }),
+                testing::KilledBySignal(SIGHUP),
+                "the quit was still saving 2 s after it began: the save of \"Settings.txt\" had ended and "
+                "that of \"Memory.txt\" was under way");
 }
 
 } // namespace

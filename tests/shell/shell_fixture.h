@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "engine/global_variables.h"
@@ -43,8 +44,12 @@ class RecordingHosted final : public Shell::FrontEnd {
     void ShowSettingsWindow() override { *calls << "settings"; }
     void ShowMemoryFileDialog() override { *calls << "save dialog"; }
     void LoadMemoryFile() override { *calls << "load"; }
+    bool tapeRunsShort = false; // the tape's save runs out of memory
     QString SaveTape() override {
         *calls << "tape";
+        if (tapeRunsShort) {
+            throw std::bad_alloc();
+        }
         return realTape ? FrontEnd::SaveTape() : tapeError;
     }
 };

@@ -165,6 +165,26 @@ TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
     EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
 }
 
+// Memory running short while the tape is saved: the settings and the
+// machine state, saved first, are there, the quit ends all the same, and
+// the box says what happened in words.
+TEST_F(ShellTest, MemoryRunningShortInTheTapesSaveCostsNoOtherFileAndEndsTheQuit) {
+    Start();
+    hosted->tapeRunsShort = true;
+    Calculator::Stk[1] = 77;
+    events->SaveBeforeQuit();
+    EXPECT_EQ(messages.shown,
+              QStringList{"Error Saving Paper Tape content\n\nThe computer ran short of memory."});
+    EXPECT_EQ(calls.last(), "tape");
+    QFile memory(QDir(Folder()).filePath("Memory.txt"));
+    ASSERT_TRUE(memory.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(memory.readAll().contains(R"("Stk-X":77.0,)"));
+    EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Settings.txt")).isFile());
+    // The quit is over: a second one saves nothing again.
+    events->RequestQuit();
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
 namespace {
 
 QByteArray ReadAll(const QString& path) {

@@ -23,6 +23,7 @@
 #include "shell/machine_state_file.h"
 #include "shell/settings_file.h"
 #include "shell/state_files.h"
+#include "shell_fixture.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -366,46 +367,30 @@ TEST_F(StateFilesTest, DataFolderIsCreatedWithBothLevels) {
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
-namespace {
-
-// What a save killed before its rename leaves is removed at the next start:
-// only the names a save of one of the program's three files makes, only
-// regular files, and only once no save under way can own them.
-TEST(StaleSaveFiles, OnlyTheProgramsOwnOldTemporariesGo) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QDir dir(folder.path());
-    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const struct {
-        const char* name;
-        bool old;
-        bool removed;
-    } cases[] = {
-        {"PaperData.txt.gBOvWp", true, true},  {"Settings.txt.QWERTY", true, true},
-        {"Memory.txt.qwerty", true, true},     {"PaperData.txt.gBOvWp2", true, false},
-        {"PaperData.txt.gBOvW", true, false},  {"PaperData.txt.gBOv1p", true, false},
-        {"PaperData.txt-gBOvWp", true, false}, {"Other.txt.gBOvWp", true, false},
-        {"PaperData.txt", true, false},        {"Memory.txt.abcdef", false, false},
+// A file beside the program's own is never the program's to remove, however
+// much its name looks like a save's leftover: none of these is touched by a
+// start and a quit, however old.
+TEST_F(ShellTest, EveryOtherFileInTheDataFolderOutlivesAStartAndAQuit) {
+    const char* const names[] = {
+        "Memory.txt.backup",    "Settings.txt.before", "PaperData.txt.Backup", "PaperData.txt.SAVING",
+        "Memory.txt.qwerty",    "Settings.txt.QWERTY", "PaperData.txt.gBOvWp", // as Qt would name one
+        "PaperData.txt.gBOvW1", "Memory.txt~",
     };
-    for (const auto& c : cases) {
-        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QDir dir(Folder());
+    for (const char* name : names) {
+        Put(name, QByteArray("kept: ") + name);
+        QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_EQ(file.write("x"), 1);
-        ASSERT_TRUE(file.flush()); // the time set is the last one
-        if (c.old) {
-            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
-        }
+        ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
     }
-    // A folder and a link of such names are not the program's.
-    ASSERT_TRUE(dir.mkdir(QStringLiteral("Settings.txt.abcdef")));
-    ASSERT_TRUE(QFile::link(dir.filePath("Other.txt.gBOvWp"), dir.filePath("PaperData.txt.zzzzzz")));
-
-    EXPECT_EQ(DataFiles::RemoveStaleTemporaries(folder.path()), 3);
-    for (const auto& c : cases) {
-        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    Start();
+    Calculator::Stk[1] = 5;
+    events->SaveBeforeQuit();
+    EXPECT_TRUE(QFileInfo(dir.filePath("Memory.txt")).isFile());
+    for (const char* name : names) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(file.readAll(), QByteArray("kept: ") + name);
     }
-    EXPECT_TRUE(QFileInfo(dir.filePath("Settings.txt.abcdef")).isDir());
-    EXPECT_TRUE(QFileInfo(dir.filePath("PaperData.txt.zzzzzz")).isSymLink());
 }
-
-} // namespace

@@ -8,10 +8,16 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "toolkit/background_job.h"
 
@@ -125,4 +131,64 @@ TEST(BackgroundJobTest, AStartBeforeTheTakeWaitsForTheRunStillGoing) {
     EXPECT_EQ(job.Held(), second.get());
     EXPECT_EQ(job.Take(), second);
     EXPECT_EQ(second->counted, std::vector<int>{1});
+}
+
+namespace {
+
+// Runs out of memory halfway.
+struct RunningShort {
+    bool started = false;
+    void Run() {
+        started = true;
+        throw std::bad_alloc();
+    }
+};
+
+} // namespace
+
+// A run that throws ends there, not the process: its end is told and its
+// task handed back as far as it got.
+TEST(BackgroundJobTest, ARunThatThrowsEndsThereAndIsToldOf) {
+    QObject context;
+    bool told = false;
+    Gui::BackgroundJob<RunningShort> job;
+    job.Start(std::make_shared<RunningShort>(), &context, [&] { told = true; });
+    const std::shared_ptr<RunningShort> task = job.Take();
+    ASSERT_NE(task, nullptr);
+    EXPECT_TRUE(task->started);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told; }));
+}
+
+namespace {
+
+// Starts a job with no room left for a thread's stack (8 MiB): the address
+// space as large as it is now and 2 MiB more. Ends the process with 0 when
+// the run happened at the start, on this thread, and its end was told.
+[[noreturn]] void StartWithNoRoomForAThread() {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (2u << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+    QObject context;
+    bool told = false;
+    Gui::BackgroundJob<Counting> job;
+    job.Start(CountTo(2, Gone()), &context, [&] { told = true; });
+    const std::shared_ptr<Counting> task = job.Take();
+    const bool ran =
+        task != nullptr && task->counted == std::vector<int>{1, 2} && task->ranOn == QThread::currentThread();
+    QCoreApplication::processEvents();
+    std::_Exit(ran && told ? 0 : 1);
+}
+
+} // namespace
+
+// No thread to be had: the run happens at the start, its end is told from
+// the event loop, and waiting for it returns.
+TEST(BackgroundJobDeathTest, WithNoThreadToBeHadTheRunHappensAtTheStart) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own mappings need the room the limit takes away";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartWithNoRoomForAThread(), testing::ExitedWithCode(0), "");
 }

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "toolkit/json_text.h"
 
@@ -17,11 +20,17 @@ bool SameBits(double a, double b) {
 std::optional<double> ThroughFile(double value) {
     JsonText::ObjectWriter writer;
     writer.AddDouble("v", value);
-    const JsonText::Parsed parsed = JsonText::ParseObject(writer.Finish());
+    const QByteArray text = writer.Finish();
+    const JsonText::Parsed parsed = JsonText::ParseObject(text);
     if (!parsed.object) {
         return std::nullopt;
     }
-    return JsonText::ReadDouble(parsed.object->value("v"));
+    const std::optional<double> read = JsonText::ReadDouble(parsed.object->value("v"));
+    // The sign of a zero written as a number is in the text alone.
+    if (read == 0.0 && JsonText::NegativeZeros(text.toStdString()).contains({"v"})) {
+        return -0.0;
+    }
+    return read;
 }
 
 } // namespace
@@ -39,7 +48,7 @@ TEST(JsonText, DoublesArePlainDecimalsWithTheShortestDigits) {
         {4e-16, "0.0000000000000004"}, // below half of the 15th decimal, not 0
         {1e-300, "0." + std::string(299, '0') + "1"},
         {1234.5678e-10, "0.00000012345678"},
-        {-0.0, "\"-0.0\""},
+        {-0.0, "-0.0"},
         {HUGE_VAL, "\"Infinity\""},
         {-HUGE_VAL, "\"-Infinity\""},
         {std::nan(""), "\"NaN\""},
@@ -119,4 +128,32 @@ TEST(JsonText, OnlyOneObjectIsAFile) {
     for (const auto& c : cases) {
         EXPECT_EQ(JsonText::ParseObject(c.text).object.has_value(), c.object) << c.name;
     }
+}
+
+// The one scan that the readers share: strings are passed over whole (an
+// escaped quote does not end one), names are told from strings, and each
+// token knows how deep it stands.
+TEST(JsonText, TheScanSeesEachTokenAtItsDepth) {
+    using Kind = JsonText::Token::Kind;
+    const std::string text = R"({"a\"b" : [-0.0, "x\\"], "c":{"d":1e999,"e":true}})";
+    std::vector<std::tuple<Kind, std::string, int>> seen;
+    JsonText::Scan(text, [&](const JsonText::Token& token) {
+        EXPECT_EQ(text.substr(static_cast<size_t>(token.offset), token.text.size()), token.text);
+        seen.emplace_back(token.kind, std::string(token.text), token.depth);
+    });
+    const std::vector<std::tuple<Kind, std::string, int>> expected = {
+        {Kind::Open, "{", 0},      {Kind::Name, R"("a\"b")", 1}, {Kind::Open, "[", 1},
+        {Kind::Number, "-0.0", 2}, {Kind::Comma, ",", 2},        {Kind::String, R"("x\\")", 2},
+        {Kind::Close, "]", 1},     {Kind::Comma, ",", 1},        {Kind::Name, R"("c")", 1},
+        {Kind::Open, "{", 1},      {Kind::Name, R"("d")", 2},    {Kind::Number, "1e999", 2},
+        {Kind::Comma, ",", 2},     {Kind::Name, R"("e")", 2},    {Kind::Literal, "true", 2},
+        {Kind::Close, "}", 1},     {Kind::Close, "}", 0},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(JsonText, NegativeZerosAreFoundUnderTheirNames) {
+    const std::string text =
+        R"({"X":-0.0,"Y":0.0,"Z":-0e3,"W":-0.5,"S":"-0.0","G":{"X":-0,"A":[-0.0]},"T":-0.0,"T":1})";
+    EXPECT_EQ(JsonText::NegativeZeros(text), (std::set<JsonText::MemberPath>{{"X"}, {"Z"}, {"G", "X"}}));
 }

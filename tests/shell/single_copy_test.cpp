@@ -1,0 +1,137 @@
+// One running copy per data folder: a later start on the folder reaches the
+// copy running there, which comes forward, and ends; a lock whose copy was
+// killed is taken over at once; a copy on another folder runs beside it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <csignal>
+
+#include <signal.h>
+
+#include "shell/single_copy.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Claimed = Shell::SingleCopy::Claimed;
+
+// Fresh home, data, config and runtime folders below home, offscreen.
+QProcessEnvironment FreshEnvironment(const QTemporaryDir& home) {
+    const QDir root(home.path());
+    for (const char* folder : {"data", "config", "runtime"}) {
+        root.mkpath(folder);
+    }
+    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_DATA_HOME", root.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// The data folder the application uses under home, made.
+QString DataFolder(const QTemporaryDir& home) {
+    const QString folder = QDir(home.path()).filePath("data/OrvaneSoftware/Orvane-Q7N Classic");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void Start(QProcess& process, const QTemporaryDir& home) {
+    process.setProcessEnvironment(FreshEnvironment(home));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(Q7N_APP), {});
+    ASSERT_TRUE(process.waitForStarted());
+}
+
+// The event loop runs while it waits: a copy in this process answers.
+bool Ended(QProcess& process) {
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
+}
+
+// A copy holds `folder`: its lock is there.
+bool Holds(const QString& folder) {
+    return QTest::qWaitFor([&] { return QFileInfo::exists(QDir(folder).filePath("Running.lock")); }, 60000);
+}
+
+TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = DataFolder(home);
+    Shell::SingleCopy running(folder);
+    ASSERT_EQ(running.Claim(0ms), Claimed::First);
+    int cameForward = 0;
+    running.Serve([&] { ++cameForward; });
+
+    QProcess second;
+    Start(second, home);
+    ASSERT_TRUE(Ended(second));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(cameForward, 1);
+    // It ended before it could read or save anything.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Running.lock"});
+}
+
+TEST(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = DataFolder(home);
+    QProcess killed;
+    Start(killed, home);
+    ASSERT_TRUE(Holds(folder));
+    ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("Running.lock")));
+
+    Shell::SingleCopy next(folder);
+    EXPECT_EQ(next.Claim(0ms), Claimed::First);
+}
+
+TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    ASSERT_TRUE(home.isValid() && otherHome.isValid());
+    Shell::SingleCopy running(DataFolder(home));
+    ASSERT_EQ(running.Claim(0ms), Claimed::First);
+    int cameForward = 0;
+    running.Serve([&] { ++cameForward; });
+
+    QProcess other;
+    Start(other, otherHome);
+    const QString otherFolder = DataFolder(otherHome);
+    ASSERT_TRUE(Holds(otherFolder));
+    EXPECT_EQ(other.state(), QProcess::Running);
+    // It quits as a copy of its own does: saving its state.
+    other.terminate();
+    ASSERT_TRUE(Ended(other));
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(otherFolder).filePath("Memory.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(otherFolder).filePath("Running.lock")));
+    EXPECT_EQ(cameForward, 0);
+}
+
+// A copy that holds the folder but never answers (one hung, or one on
+// another computer sharing the folder): a later start gives up once its
+// patience is spent, and never takes the folder from it.
+TEST(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = DataFolder(home);
+    QLockFile held(QDir(folder).filePath("Running.lock"));
+    held.setStaleLockTime(0);
+    ASSERT_TRUE(held.tryLock(0));
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(later.Claim(200ms), Claimed::NoAnswer);
+    EXPECT_TRUE(held.isLocked());
+}
+
+} // namespace
