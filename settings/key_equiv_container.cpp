@@ -1,5 +1,9 @@
 #include "key_equiv_container.h"
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -100,9 +104,10 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
 bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // A character typed here is the key's new equivalent, not a shortcut;
-        // Alt+C, which types none, is "Clear Key" for this field.
+        // Alt+C is "Clear Key" for this very field, not for the field chosen
+        // before.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && !IsClearKey(*key)) {
+        if (!key->text().isEmpty() || IsClearKey(*key)) {
             event->accept();
             return true;
         }
@@ -120,7 +125,7 @@ bool KeyField::event(QEvent* event) {
                 owner_.efT_KeyDown(index_, QStringLiteral("\t"));
             } else {
                 focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-                owner_.FocusMoved(true);
+                owner_.FocusMoved();
             }
             return true;
         }
@@ -134,9 +139,7 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
         return; // with Ctrl or Alt held: still never a character
     }
     if (IsClearKey(*event)) {
-        // Where the mnemonic did not reach the button (a window with no
-        // shortcuts of its own), the field clears itself all the same.
-        owner_.ClrClear_Action();
+        owner_.efT_ClearKey(index_);
         return;
     }
     owner_.efT_KeyDown(index_, event->text());
@@ -149,7 +152,7 @@ void KeyField::mousePressEvent(QMouseEvent* event) {
 
 void KeyField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    owner_.FocusMoved(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+    owner_.FocusMoved();
 }
 
 void KeyField::focusOutEvent(QFocusEvent* event) {
@@ -246,8 +249,8 @@ void KeyEquivContainer::CreateControls() {
 
     efT_[30] = new KeyField(*this, 30, keyboard_);
 
-    // Alt+C from inside a field clears that field's key: the keyboard need
-    // not pass other fields, each of which it would choose, on its way.
+    // Alt+C from inside a field clears that field's key; anywhere else it
+    // presses the button.
     ClrClear_ = new QPushButton(QStringLiteral("&Clear Key"), this);
     ClrClear_->setObjectName(QStringLiteral("ClrClear"));
     ClrClear_->setGeometry(250, 250, 100, 20);
@@ -261,6 +264,7 @@ void KeyEquivContainer::CreateControls() {
     // still reaches the button, and Space there clears the chosen key.
     ClrClear_->setFocusPolicy(Qt::TabFocus);
     connect(ClrClear_, &QPushButton::clicked, this, &KeyEquivContainer::ClrClear_Action);
+    DescribeClearKey();
 
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
         if (index != 30) {
@@ -274,14 +278,21 @@ KeyField* KeyEquivContainer::efT(int index) const {
 }
 
 QList<QWidget*> KeyEquivContainer::TabChain() const {
-    QList<QWidget*> chain{ClrClear_, efT(30), efT(28)};
-    for (int index = 0; index <= 27; ++index) {
+    // Row by row, left to right, as the fields stand over their keys: ENTER,
+    // which reaches down through two rows, is read with the row its field
+    // stands in.
+    std::array<int, KeyEquiv::kKeyCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [](int a, int b) {
+        const QRect first = FieldPlace(a);
+        const QRect second = FieldPlace(b);
+        return std::pair(first.top(), first.left()) < std::pair(second.top(), second.left());
+    });
+    QList<QWidget*> chain;
+    for (const int index : order) {
         chain.append(efT(index));
     }
-    chain.append(efT(29));
-    for (int index = 31; index < KeyEquiv::kKeyCount; ++index) {
-        chain.append(efT(index));
-    }
+    chain.append(ClrClear_);
     return chain;
 }
 
@@ -335,6 +346,8 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
     if (text.isEmpty()) {
         return true;
     }
+    // Typing into a field chooses it, whatever becomes of the character.
+    Choose(index);
     const int64_t code = text.at(0).unicode();
     switch (keyAscii_.Assign(index, code)) {
     case KeyEquiv::Edit::Assigned:
@@ -366,11 +379,26 @@ void KeyEquivContainer::efT_MouseDown(int index) {
 }
 
 void KeyEquivContainer::Choose(int index) {
-    keyIdx_ = index;
     // The marker lies in the canvas, whose origin is the panel's.
     const QRect frame = efT(index)->geometry().adjusted(-2, -2, 2, 2);
+    if (keyIdx_ == index && keySelect_->geometry() == frame && !keySelect_->isHidden()) {
+        return;
+    }
+    keyIdx_ = index;
     keySelect_->setGeometry(frame);
     keySelect_->show();
+    DescribeClearKey();
+}
+
+void KeyEquivContainer::DescribeClearKey() {
+    // A reader user learns which key the button clears before pressing it.
+    const QString description =
+        keyIdx_ < 0
+            ? QStringLiteral("No key chosen yet: click a key field, or type a character into one")
+            : QStringLiteral("Clears the character of the %1 key").arg(PanelAccessible::KeyName(keyIdx_));
+    if (ClrClear_->accessibleDescription() != description) {
+        ClrClear_->setAccessibleDescription(description);
+    }
 }
 
 int KeyEquivContainer::FocusedField() const {
@@ -382,12 +410,9 @@ bool KeyEquivContainer::TakesTab(int index) const {
     return clickedIdx_ == index && FocusedField() == index;
 }
 
-void KeyEquivContainer::FocusMoved(bool byKeyboard) {
-    const int focused = FocusedField();
-    if (byKeyboard && focused >= 0) {
-        Choose(focused);
-    }
+void KeyEquivContainer::FocusMoved() {
     // Tab is a character only in the field clicked, until the focus leaves.
+    const int focused = FocusedField();
     if (clickedIdx_ >= 0 && focused != clickedIdx_) {
         clickedIdx_ = -1;
     }
@@ -404,11 +429,12 @@ void KeyEquivContainer::FieldLeft(int index) {
     }
 }
 
+void KeyEquivContainer::efT_ClearKey(int index) {
+    Choose(index);
+    ClrClear_Action();
+}
+
 void KeyEquivContainer::ClrClear_Action() {
-    // The field with the focus is the one meant, however it was reached.
-    if (const int focused = FocusedField(); focused >= 0) {
-        Choose(focused);
-    }
     const int index = keyIdx_;
     if (index < 0) {
         return;
