@@ -29,7 +29,9 @@ constexpr QSize kPanelSize{600, 280};
 constexpr QRect kKeyboardRect{0, 0, 600, 240};
 constexpr QColor kPanelColour{70, 70, 70};
 constexpr int kFieldWidth = 45;
-constexpr int kFieldHeight = 20;
+// A field ends where its key ends: the band below a key carries the next
+// row's legends and the "CLEAR" bracket, which a taller field would hide.
+constexpr int kFieldHeight = 15;
 constexpr QColor kFieldColour{255, 255, 169};
 constexpr QColor kInkColour{1, 1, 1};
 // Width of the frame a field draws inside its edge while it holds the focus.
@@ -51,8 +53,8 @@ class KeyboardCanvas final : public QWidget {
 
 // A field's place over its key in the quarter-size keyboard: left edge and
 // width a quarter of the key's, top edge a quarter of the key's bottom edge
-// less 15, so the field covers the bottom of the key's face. Fractions are
-// dropped.
+// less 15, so the field covers the bottom of the key's face and no more.
+// Fractions are dropped.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
     const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
@@ -80,7 +82,9 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     setAccessibleDescription(QStringLiteral("The character that presses the key. Alt+C clears it."));
     setFixedSize(kFieldWidth, kFieldHeight);
     setText(QStringLiteral("Del"));
-    setAlignment(Qt::AlignCenter);
+    // The font's line is taller than the field: set on the bottom, the line
+    // gives up the room above its capitals, and descenders ("p", "g") show.
+    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setFrame(false);
     QFont bold = font();
     bold.setPixelSize(14);
@@ -88,6 +92,7 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     setFont(bold);
     setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
                                  "border: none; padding: 0px; }"));
+
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::StrongFocus);
     // The field's text is the editor's to write: no pasting, dropping or

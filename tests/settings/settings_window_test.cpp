@@ -278,7 +278,7 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
             }
             SCOPED_TRACE(index);
             const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
-            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 20));
+            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 15));
             EXPECT_NE(Field(index)->text(), "Del");
         }
     }
@@ -286,6 +286,30 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
     EXPECT_EQ(Field(29)->text(), QString::fromUtf8("\xE2\x86\x90"));
     EXPECT_EQ(Field(30)->text(), kReturn);
     EXPECT_FALSE(window->kbdEquiv()->keySelect()->isVisibleTo(window));
+}
+
+TEST_F(SettingsWindowTest, NoFieldHidesTheLegendsBelowItsKey) {
+    // Keys of the second row end 440 design units into the keyboard, 110
+    // pixels at a quarter; the third row's legends and the "CLEAR" bracket
+    // over SST, R-down, x<>y and CLX (columns 2 to 5, 71 to 294 pixels
+    // across) stand in the band below, down to the third row's keys at 132.
+    Open();
+    const QRect band(71, 110, 294 - 71, 132 - 110);
+    const QImage bare =
+        window->kbdEquiv()->keyboard()->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window->kbdEquiv()->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), bare.size());
+    int hidden = 0;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            hidden += shown.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(hidden, 0);
+    for (int index = 0; index < 39; ++index) {
+        const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
+        EXPECT_FALSE(place.intersects(band)) << index;
+    }
 }
 
 TEST_F(SettingsWindowTest, OnlyAUsersChoiceIsApplied) {
