@@ -77,11 +77,12 @@ bool IsFocusMove(const QKeyEvent& event) {
 KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     : QLineEdit(parent), owner_(owner), index_(index) {
     setObjectName(QStringLiteral("efT(%1)").arg(index));
-    // Named by the key it stands on; its text is the character.
-    setAccessibleName(PanelAccessible::KeyName(index) + QStringLiteral(" key"));
-    setAccessibleDescription(QStringLiteral("The character that presses the key. Alt+C clears it."));
+    // Named by the key it stands on, its text the character: the settings
+    // window's accessible interfaces say so.
+    // Empty until the editor opens and shows the key's character: a
+    // placeholder text would only be replaced at once, each change told to
+    // any screen reader.
     setFixedSize(kFieldWidth, kFieldHeight);
-    setText(QStringLiteral("Del"));
     // The font's line is taller than the field: set on the bottom, the line
     // gives up the room above its capitals, and descenders ("p", "g") show.
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -307,7 +308,6 @@ void KeyEquivContainer::Event_Open() {
         KeyField* field = efT(index);
         field->setFixedWidth(place.width());
         field->move(place.topLeft());
-        field->clear();
     }
     BuildCurrentEquiv();
 }
@@ -319,8 +319,13 @@ void KeyEquivContainer::BuildCurrentEquiv() {
 }
 
 void KeyEquivContainer::ShowLabels() {
+    // Only the fields whose character changed: each text set is told to a
+    // screen reader, changed or not.
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
-        efT(index)->setText(QString::fromStdString(keyAscii_.LabelOf(index)));
+        const QString label = QString::fromStdString(keyAscii_.LabelOf(index));
+        if (efT(index)->text() != label) {
+            efT(index)->setText(label);
+        }
     }
 }
 
@@ -445,7 +450,9 @@ void KeyEquivContainer::ClrClear_Action() {
         return;
     }
     const int64_t code = keyAscii_.Clear(index);
-    efT(index)->clear();
+    if (!efT(index)->text().isEmpty()) {
+        efT(index)->clear();
+    }
     Host().SetKeyHelpTag(index, std::string{});
     if (code != KeyEquiv::kNone && Settings_Vars::keyAsciiEquiv &&
         Settings_Vars::keyAsciiEquiv->contains(code)) {

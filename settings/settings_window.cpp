@@ -153,12 +153,11 @@ void SettingsWindow::CreateControls() {
         popup->setGeometry(QRect(row.popupLeft, row.popupTop, row.popupWidth, 20).translated(-origin));
         popup->setCurrentIndex(row.designItem);
         popup->setToolTip(QString::fromUtf8(row.helpTag));
-        // Enabled once the window has been filled from the settings.
-        popup->setEnabled(false);
         // Only a user's choice reaches the handler: filling the window sets
         // the index without a word to it.
         connect(popup, &QComboBox::activated, this,
                 [this, which = row.popup](int index) { pp_Change(which, index); });
+        SettingsAccessible::TellChoices(popup);
         popups_[static_cast<size_t>(row.popup)] = popup;
 
         auto* label = new QLabel(QString::fromUtf8(row.caption), group);
@@ -170,7 +169,6 @@ void SettingsWindow::CreateControls() {
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         // The row's label names its pop-up, for a screen reader too.
         label->setBuddy(popup);
-        popup->setAccessibleName(label->text().trimmed());
         if (row.popup == Popup::ClkSound) {
             label->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
         }
