@@ -75,13 +75,13 @@ bool IsFocusMove(const QKeyEvent& event) {
 } // namespace
 
 KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
-    : QLineEdit(parent), owner_(owner), index_(index) {
+    : QLineEdit(QString::fromStdString(owner.keyAscii().LabelOf(index)), parent), owner_(owner),
+      index_(index) {
     setObjectName(QStringLiteral("efT(%1)").arg(index));
     // Named by the key it stands on, its text the character: the settings
-    // window's accessible interfaces say so.
-    // Empty until the editor opens and shows the key's character: a
-    // placeholder text would only be replaced at once, each change told to
-    // any screen reader.
+    // window's accessible interfaces say so. Made with the character it
+    // shows: every text set later is told to a screen reader, and a field
+    // being built has nothing to tell.
     setFixedSize(kFieldWidth, kFieldHeight);
     // The font's line is taller than the field: set on the bottom, the line
     // gives up the room above its capitals, and descenders ("p", "g") show.
@@ -232,6 +232,9 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     colours.setColor(QPalette::Window, kPanelColour);
     setPalette(colours);
     setFocusPolicy(Qt::NoFocus);
+    // The fields are made showing the current equivalents.
+    keyAscii_.Load(Settings_Vars::keyAsciiEquiv ? *Settings_Vars::keyAsciiEquiv
+                                                : Settings_Vars::KeyEquivMap{});
     CreateControls();
 }
 
