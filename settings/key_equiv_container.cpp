@@ -1,5 +1,9 @@
 #include "key_equiv_container.h"
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -25,7 +29,9 @@ constexpr QSize kPanelSize{600, 280};
 constexpr QRect kKeyboardRect{0, 0, 600, 240};
 constexpr QColor kPanelColour{70, 70, 70};
 constexpr int kFieldWidth = 45;
-constexpr int kFieldHeight = 20;
+// A field ends where its key ends: the band below a key carries the next
+// row's legends and the "CLEAR" bracket, which a taller field would hide.
+constexpr int kFieldHeight = 15;
 constexpr QColor kFieldColour{255, 255, 169};
 constexpr QColor kInkColour{1, 1, 1};
 // Width of the frame a field draws inside its edge while it holds the focus.
@@ -47,8 +53,8 @@ class KeyboardCanvas final : public QWidget {
 
 // A field's place over its key in the quarter-size keyboard: left edge and
 // width a quarter of the key's, top edge a quarter of the key's bottom edge
-// less 15, so the field covers the bottom of the key's face. Fractions are
-// dropped.
+// less 15, so the field covers the bottom of the key's face and no more.
+// Fractions are dropped.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
     const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
@@ -69,14 +75,17 @@ bool IsFocusMove(const QKeyEvent& event) {
 } // namespace
 
 KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
-    : QLineEdit(parent), owner_(owner), index_(index) {
+    : QLineEdit(QString::fromStdString(owner.keyAscii().LabelOf(index)), parent), owner_(owner),
+      index_(index) {
     setObjectName(QStringLiteral("efT(%1)").arg(index));
-    // Named by the key it stands on; its text is the character.
-    setAccessibleName(PanelAccessible::KeyName(index) + QStringLiteral(" key"));
-    setAccessibleDescription(QStringLiteral("The character that presses the key. Alt+C clears it."));
+    // Named by the key it stands on, its text the character: the settings
+    // window's accessible interfaces say so. Made with the character it
+    // shows: every text set later is told to a screen reader, and a field
+    // being built has nothing to tell.
     setFixedSize(kFieldWidth, kFieldHeight);
-    setText(QStringLiteral("Del"));
-    setAlignment(Qt::AlignCenter);
+    // The font's line is taller than the field: set on the bottom, the line
+    // gives up the room above its capitals, and descenders ("p", "g") show.
+    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     setFrame(false);
     QFont bold = font();
     bold.setPixelSize(14);
@@ -84,6 +93,7 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     setFont(bold);
     setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
                                  "border: none; padding: 0px; }"));
+
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::StrongFocus);
     // The field's text is the editor's to write: no pasting, dropping or
@@ -100,9 +110,10 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
 bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // A character typed here is the key's new equivalent, not a shortcut;
-        // Alt+C, which types none, is "Clear Key" for this field.
+        // Alt+C is "Clear Key" for this very field, not for the field chosen
+        // before.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && !IsClearKey(*key)) {
+        if (!key->text().isEmpty() || IsClearKey(*key)) {
             event->accept();
             return true;
         }
@@ -120,7 +131,7 @@ bool KeyField::event(QEvent* event) {
                 owner_.efT_KeyDown(index_, QStringLiteral("\t"));
             } else {
                 focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
-                owner_.FocusMoved(true);
+                owner_.FocusMoved();
             }
             return true;
         }
@@ -134,9 +145,7 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
         return; // with Ctrl or Alt held: still never a character
     }
     if (IsClearKey(*event)) {
-        // Where the mnemonic did not reach the button (a window with no
-        // shortcuts of its own), the field clears itself all the same.
-        owner_.ClrClear_Action();
+        owner_.efT_ClearKey(index_);
         return;
     }
     owner_.efT_KeyDown(index_, event->text());
@@ -149,7 +158,7 @@ void KeyField::mousePressEvent(QMouseEvent* event) {
 
 void KeyField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    owner_.FocusMoved(event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+    owner_.FocusMoved();
 }
 
 void KeyField::focusOutEvent(QFocusEvent* event) {
@@ -223,6 +232,9 @@ KeyEquivContainer::KeyEquivContainer(QWidget* parent) : QWidget(parent) {
     colours.setColor(QPalette::Window, kPanelColour);
     setPalette(colours);
     setFocusPolicy(Qt::NoFocus);
+    // The fields are made showing the current equivalents.
+    keyAscii_.Load(Settings_Vars::keyAsciiEquiv ? *Settings_Vars::keyAsciiEquiv
+                                                : Settings_Vars::KeyEquivMap{});
     CreateControls();
 }
 
@@ -246,8 +258,8 @@ void KeyEquivContainer::CreateControls() {
 
     efT_[30] = new KeyField(*this, 30, keyboard_);
 
-    // Alt+C from inside a field clears that field's key: the keyboard need
-    // not pass other fields, each of which it would choose, on its way.
+    // Alt+C from inside a field clears that field's key; anywhere else it
+    // presses the button.
     ClrClear_ = new QPushButton(QStringLiteral("&Clear Key"), this);
     ClrClear_->setObjectName(QStringLiteral("ClrClear"));
     ClrClear_->setGeometry(250, 250, 100, 20);
@@ -261,6 +273,7 @@ void KeyEquivContainer::CreateControls() {
     // still reaches the button, and Space there clears the chosen key.
     ClrClear_->setFocusPolicy(Qt::TabFocus);
     connect(ClrClear_, &QPushButton::clicked, this, &KeyEquivContainer::ClrClear_Action);
+    DescribeClearKey();
 
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
         if (index != 30) {
@@ -274,14 +287,21 @@ KeyField* KeyEquivContainer::efT(int index) const {
 }
 
 QList<QWidget*> KeyEquivContainer::TabChain() const {
-    QList<QWidget*> chain{ClrClear_, efT(30), efT(28)};
-    for (int index = 0; index <= 27; ++index) {
+    // Row by row, left to right, as the fields stand over their keys: ENTER,
+    // which reaches down through two rows, is read with the row its field
+    // stands in.
+    std::array<int, KeyEquiv::kKeyCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [](int a, int b) {
+        const QRect first = FieldPlace(a);
+        const QRect second = FieldPlace(b);
+        return std::pair(first.top(), first.left()) < std::pair(second.top(), second.left());
+    });
+    QList<QWidget*> chain;
+    for (const int index : order) {
         chain.append(efT(index));
     }
-    chain.append(efT(29));
-    for (int index = 31; index < KeyEquiv::kKeyCount; ++index) {
-        chain.append(efT(index));
-    }
+    chain.append(ClrClear_);
     return chain;
 }
 
@@ -291,7 +311,6 @@ void KeyEquivContainer::Event_Open() {
         KeyField* field = efT(index);
         field->setFixedWidth(place.width());
         field->move(place.topLeft());
-        field->clear();
     }
     BuildCurrentEquiv();
 }
@@ -303,8 +322,13 @@ void KeyEquivContainer::BuildCurrentEquiv() {
 }
 
 void KeyEquivContainer::ShowLabels() {
+    // Only the fields whose character changed: each text set is told to a
+    // screen reader, changed or not.
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
-        efT(index)->setText(QString::fromStdString(keyAscii_.LabelOf(index)));
+        const QString label = QString::fromStdString(keyAscii_.LabelOf(index));
+        if (efT(index)->text() != label) {
+            efT(index)->setText(label);
+        }
     }
 }
 
@@ -335,6 +359,8 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
     if (text.isEmpty()) {
         return true;
     }
+    // Typing into a field chooses it, whatever becomes of the character.
+    Choose(index);
     const int64_t code = text.at(0).unicode();
     switch (keyAscii_.Assign(index, code)) {
     case KeyEquiv::Edit::Assigned:
@@ -366,11 +392,26 @@ void KeyEquivContainer::efT_MouseDown(int index) {
 }
 
 void KeyEquivContainer::Choose(int index) {
-    keyIdx_ = index;
     // The marker lies in the canvas, whose origin is the panel's.
     const QRect frame = efT(index)->geometry().adjusted(-2, -2, 2, 2);
+    if (keyIdx_ == index && keySelect_->geometry() == frame && !keySelect_->isHidden()) {
+        return;
+    }
+    keyIdx_ = index;
     keySelect_->setGeometry(frame);
     keySelect_->show();
+    DescribeClearKey();
+}
+
+void KeyEquivContainer::DescribeClearKey() {
+    // A reader user learns which key the button clears before pressing it.
+    const QString description =
+        keyIdx_ < 0
+            ? QStringLiteral("No key chosen yet: click a key field, or type a character into one")
+            : QStringLiteral("Clears the character of the %1 key").arg(PanelAccessible::KeyName(keyIdx_));
+    if (ClrClear_->accessibleDescription() != description) {
+        ClrClear_->setAccessibleDescription(description);
+    }
 }
 
 int KeyEquivContainer::FocusedField() const {
@@ -382,12 +423,9 @@ bool KeyEquivContainer::TakesTab(int index) const {
     return clickedIdx_ == index && FocusedField() == index;
 }
 
-void KeyEquivContainer::FocusMoved(bool byKeyboard) {
-    const int focused = FocusedField();
-    if (byKeyboard && focused >= 0) {
-        Choose(focused);
-    }
+void KeyEquivContainer::FocusMoved() {
     // Tab is a character only in the field clicked, until the focus leaves.
+    const int focused = FocusedField();
     if (clickedIdx_ >= 0 && focused != clickedIdx_) {
         clickedIdx_ = -1;
     }
@@ -404,17 +442,20 @@ void KeyEquivContainer::FieldLeft(int index) {
     }
 }
 
+void KeyEquivContainer::efT_ClearKey(int index) {
+    Choose(index);
+    ClrClear_Action();
+}
+
 void KeyEquivContainer::ClrClear_Action() {
-    // The field with the focus is the one meant, however it was reached.
-    if (const int focused = FocusedField(); focused >= 0) {
-        Choose(focused);
-    }
     const int index = keyIdx_;
     if (index < 0) {
         return;
     }
     const int64_t code = keyAscii_.Clear(index);
-    efT(index)->clear();
+    if (!efT(index)->text().isEmpty()) {
+        efT(index)->clear();
+    }
     Host().SetKeyHelpTag(index, std::string{});
     if (code != KeyEquiv::kNone && Settings_Vars::keyAsciiEquiv &&
         Settings_Vars::keyAsciiEquiv->contains(code)) {

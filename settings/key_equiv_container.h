@@ -1,10 +1,11 @@
 // The keyboard-equivalents editor: the calculator keyboard at a quarter of
 // its design size with one field over each of the 39 keys, showing the
-// character that presses the key. The field chosen last (clicked, or
-// reached with Tab or Shift+Tab) carries the red mark, and "Clear Key" takes
-// its key's character away, wherever the focus is then. The field that
-// holds the focus draws a focus frame; typing into it gives its key that
-// character at once. Every accepted edit rewrites
+// character that presses the key. A field is chosen by what the user does to
+// it (a click, a character typed into it), never by the focus passing it:
+// the chosen field carries the red mark, and "Clear Key" takes its key's
+// character away, wherever the focus is then. The field that holds the
+// focus draws a focus frame; typing into it gives its key that character at
+// once, and Alt+C there clears it. Every accepted edit rewrites
 // Settings_Vars::keyAsciiEquiv and the front-panel keys' help tags.
 #pragma once
 
@@ -63,7 +64,8 @@ class KeyEquivContainer final : public QWidget {
     KeyField* efT(int index) const;
     QPushButton* ClrClear() const { return ClrClear_; }
 
-    // The fields in the order Tab visits them, "Clear Key" first.
+    // The fields in the order Tab visits them, row by row as they are read,
+    // then "Clear Key" below them.
     QList<QWidget*> TabChain() const;
 
     // Places each field over its key and shows the current equivalents.
@@ -80,22 +82,25 @@ class KeyEquivContainer final : public QWidget {
     // ignores it. Always handled.
     bool efT_KeyDown(int index, const QString& text);
     void efT_MouseDown(int index);
+    // "Clear Key": the chosen field's key loses its character; nothing
+    // before a field is chosen.
     void ClrClear_Action();
+    // Alt+C in field `index`: chooses that field and clears it.
+    void efT_ClearKey(int index);
 
     // The key "Clear Key" acts on, which the red mark frames: the field
     // chosen last, or -1 before any is. The mark stays when the focus goes
-    // elsewhere (to "Clear Key", a button, a pop-up, another window).
+    // elsewhere (to another field, "Clear Key", a button, a pop-up, another
+    // window).
     int keyIdx() const { return keyIdx_; }
     // Field `index` was clicked and has held the focus since, and so takes
     // Tab as its character.
     bool TakesTab(int index) const;
 
-    // The fields report the focus moving; `byKeyboard` when Tab or Shift+Tab
-    // moved it, which chooses the field it reached. Qt sends no focus events
-    // while the window is inactive, yet a window without a window manager's
-    // help can still get keys then: a Tab moved by a field itself reports
-    // too.
-    void FocusMoved(bool byKeyboard);
+    // The fields report the focus moving. Qt sends no focus events while the
+    // window is inactive, yet a window without a window manager's help can
+    // still get keys then: a Tab moved by a field itself reports too.
+    void FocusMoved();
     // The focus left field `index` for good: not for another window or a
     // pop-up, after which it comes back without a new click.
     void FieldLeft(int index);
@@ -105,6 +110,8 @@ class KeyEquivContainer final : public QWidget {
     void CreateControls();
     void ShowLabels();
     void Choose(int index);
+    // "Clear Key"'s accessible description names the key it clears.
+    void DescribeClearKey();
     int FocusedField() const;
 
     QWidget* keyboard_ = nullptr;

@@ -1,27 +1,201 @@
 #include "settings_accessible.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 
+#include "panel/panel_accessible.h"
+#include "settings/key_equiv_container.h"
 #include "settings/settings_window.h"
 
 namespace Gui {
 
 namespace {
 
-// A pop-up of the settings window. On this desktop a combo box's own name
-// is its current choice; here the name is the row's label (the pop-up's
-// accessible name, set from it), the value the choice, and the one child
-// the list the pop-up opens.
+// A short text of one line: a pop-up's choice, a key field's character.
+// Every boundary kind at every offset is answered here, so that no reader
+// query reaches the toolkit's own boundary search.
+class ShortText : public QAccessibleTextInterface {
+  public:
+    QString text(int startOffset, int endOffset) const override {
+        const QString whole = Whole();
+        const int start = std::clamp(startOffset, 0, static_cast<int>(whole.size()));
+        const int end = endOffset < 0 ? static_cast<int>(whole.size())
+                                      : std::clamp(endOffset, start, static_cast<int>(whole.size()));
+        return whole.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Whole().size()); }
+
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void setCursorPosition(int) override {}
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override {
+        // Everything before the choice's start is nothing; a character
+        // before an offset inside it is the one before.
+        if (boundaryType == QAccessible::CharBoundary && offset > 0 && offset <= characterCount()) {
+            return Span(offset - 1, offset, startOffset, endOffset);
+        }
+        return Span(0, 0, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override {
+        const int count = characterCount();
+        if (boundaryType == QAccessible::CharBoundary && offset >= -1 && offset + 1 < count) {
+            return Span(offset + 1, offset + 2, startOffset, endOffset);
+        }
+        return Span(count, count, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            return Span(0, 0, startOffset, endOffset);
+        }
+        if (boundaryType == QAccessible::CharBoundary) {
+            return offset < count ? Span(offset, offset + 1, startOffset, endOffset)
+                                  : Span(count, count, startOffset, endOffset);
+        }
+        // A word, a sentence, a line, the paragraph: the choice is one of each.
+        return Span(0, count, startOffset, endOffset);
+    }
+
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    // One run of plain text over the whole choice.
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+  protected:
+    virtual QString Whole() const = 0;
+
+  private:
+    QString Span(int start, int end, int* startOffset, int* endOffset) const {
+        *startOffset = start;
+        *endOffset = end;
+        return Whole().mid(start, end - start);
+    }
+};
+
+class ChoiceText final : public ShortText {
+  public:
+    explicit ChoiceText(const QComboBox& popup) : popup_(popup) {}
+
+    // The whole choice is selected, as in a pop-up that shows its choice
+    // highlighted: a reader then speaks a new choice as it replaces the old.
+    int selectionCount() const override { return Whole().isEmpty() ? 0 : 1; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = selectionIndex == 0 ? characterCount() : 0;
+    }
+    int cursorPosition() const override { return 0; }
+
+  private:
+    QString Whole() const override { return popup_.currentText(); }
+
+    const QComboBox& popup_;
+};
+
+// A key field's character, with the field's own selection and caret.
+class FieldText final : public ShortText {
+  public:
+    explicit FieldText(const KeyField& field) : field_(field) {}
+
+    int selectionCount() const override { return field_.hasSelectedText() ? 1 : 0; }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        const bool selected = selectionIndex == 0 && field_.hasSelectedText();
+        *startOffset = selected ? field_.selectionStart() : 0;
+        *endOffset = selected ? field_.selectionEnd() : 0;
+    }
+    int cursorPosition() const override { return field_.cursorPosition(); }
+
+  private:
+    QString Whole() const override { return field_.text(); }
+
+    const KeyField& field_;
+};
+
+// A key field: named by its key, its character for value and text. The
+// names are worked out when asked for, never set on the fields, so that
+// building the window tells a reader nothing.
+class KeyFieldAccessible final : public QAccessibleWidget {
+  public:
+    explicit KeyFieldAccessible(KeyField* field)
+        : QAccessibleWidget(field, QAccessible::EditableText), text_(*field) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(&text_);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return PanelAccessible::KeyName(Field()->Index()) + QStringLiteral(" key");
+        case QAccessible::Description:
+            return QStringLiteral("The character that presses the key. Alt+C clears it.");
+        case QAccessible::Value:
+            return Field()->text();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.selectableText = true;
+        return state;
+    }
+
+  private:
+    const KeyField* Field() const { return static_cast<const KeyField*>(widget()); }
+
+    FieldText text_;
+};
+
+// The label of the row a pop-up stands in.
+QString RowLabel(const QComboBox& popup) {
+    if (popup.parentWidget() != nullptr) {
+        for (const QLabel* label : popup.parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->buddy() == &popup)
+                return label->text().trimmed();
+        }
+    }
+    return {};
+}
+
+// A pop-up of the settings window: a combo box named by the label of its
+// row, with its choice as its value and, for a reader that looks there, as
+// its text. The one child is the list the pop-up opens.
 class PopupAccessible final : public QAccessibleWidget {
   public:
-    explicit PopupAccessible(QComboBox* popup) : QAccessibleWidget(popup, QAccessible::ComboBox) {}
+    explicit PopupAccessible(QComboBox* popup)
+        : QAccessibleWidget(popup, QAccessible::ComboBox), choice_(*popup) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(&choice_);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value)
             return Popup()->currentText();
+        if (t == QAccessible::Name)
+            return RowLabel(*Popup());
         return QAccessibleWidget::text(t);
     }
 
@@ -49,6 +223,8 @@ class PopupAccessible final : public QAccessibleWidget {
 
   private:
     QComboBox* Popup() const { return static_cast<QComboBox*>(widget()); }
+
+    ChoiceText choice_;
 };
 
 bool InSettingsWindow(const QWidget* widget) {
@@ -63,6 +239,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         auto* popup = qobject_cast<QComboBox*>(object);
         if (popup != nullptr && !popup->isEditable() && InSettingsWindow(popup))
             return new PopupAccessible(popup);
+    } else if (className == QLatin1String(KeyField::staticMetaObject.className())) {
+        if (auto* field = qobject_cast<KeyField*>(object))
+            return new KeyFieldAccessible(field);
     }
     return nullptr;
 }
@@ -74,6 +253,30 @@ namespace SettingsAccessible {
 void Install() {
     static const bool installed = (QAccessible::installFactory(&Factory), true);
     Q_UNUSED(installed);
+}
+
+void TellChoices(QComboBox* popup) {
+    // The toolkit tells a reader of a new choice by the pop-up's name, which
+    // a reader takes for the label's: the choice is told as the pop-up's
+    // text replaced. The new choice goes in first, selected, and is read;
+    // the old one, removed after it, is then no longer the selection, and a
+    // reader does not announce a selection deleted. A window not yet shown
+    // tells nothing.
+    QObject::connect(popup, &QComboBox::currentTextChanged, popup,
+                     [popup, shown = popup->currentText()](const QString& choice) mutable {
+                         const QString before = std::exchange(shown, choice);
+                         if (!QAccessible::isActive() || !popup->isVisible() || before == choice)
+                             return;
+                         if (!choice.isEmpty()) {
+                             QAccessibleTextInsertEvent inserted(popup, 0, choice);
+                             QAccessible::updateAccessibility(&inserted);
+                         }
+                         if (!before.isEmpty()) {
+                             QAccessibleTextRemoveEvent removed(popup, static_cast<int>(choice.size()),
+                                                                before);
+                             QAccessible::updateAccessibility(&removed);
+                         }
+                     });
 }
 
 } // namespace SettingsAccessible

@@ -91,14 +91,14 @@ constexpr RowDesign kRows[] = {
      "Enable \"f\" and \"g\" functions highlight"},
 };
 
-// The pop-ups in the order Tab visits them, the buttons and the editor
-// between the Behavior and the Interface groups.
-constexpr Popup kTabBeforeButtons[] = {
-    Popup::NumFormat, Popup::Ndecs,   Popup::DecSep,   Popup::Ndigits, Popup::Dates,
-    Popup::ClkSound,  Popup::ClkVol,  Popup::EffSound, Popup::EffVol,  Popup::Spoken,
-    Popup::Clx,       Popup::InsPrgm, Popup::ExecPrgm, Popup::OnKey,
+// The pop-ups in the order Tab visits them: the window read from the top,
+// each group whole (Numbers, then Sounds beside it), each group's rows from
+// left to right. The editor follows, then the bottom row's buttons.
+constexpr Popup kTabOrder[] = {
+    Popup::NumFormat, Popup::Ndecs,    Popup::DecSep,   Popup::Ndigits, Popup::Dates,    Popup::ClkSound,
+    Popup::ClkVol,    Popup::EffSound, Popup::EffVol,   Popup::Spoken,  Popup::DspBrght, Popup::HighLight,
+    Popup::InsPrgm,   Popup::Clx,      Popup::ExecPrgm, Popup::OnKey,
 };
-constexpr Popup kTabAfterEditor[] = {Popup::DspBrght, Popup::HighLight};
 
 QString FromLatin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -153,12 +153,11 @@ void SettingsWindow::CreateControls() {
         popup->setGeometry(QRect(row.popupLeft, row.popupTop, row.popupWidth, 20).translated(-origin));
         popup->setCurrentIndex(row.designItem);
         popup->setToolTip(QString::fromUtf8(row.helpTag));
-        // Enabled once the window has been filled from the settings.
-        popup->setEnabled(false);
         // Only a user's choice reaches the handler: filling the window sets
         // the index without a word to it.
         connect(popup, &QComboBox::activated, this,
                 [this, which = row.popup](int index) { pp_Change(which, index); });
+        SettingsAccessible::TellChoices(popup);
         popups_[static_cast<size_t>(row.popup)] = popup;
 
         auto* label = new QLabel(QString::fromUtf8(row.caption), group);
@@ -170,7 +169,6 @@ void SettingsWindow::CreateControls() {
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         // The row's label names its pop-up, for a screen reader too.
         label->setBuddy(popup);
-        popup->setAccessibleName(label->text().trimmed());
         if (row.popup == Popup::ClkSound) {
             label->setToolTip(QStringLiteral("Key click feedback sound ON or OFF"));
         }
@@ -225,15 +223,12 @@ QComboBox* SettingsWindow::Popup(SettingsChoices::Popup popup) const {
 
 QList<QWidget*> SettingsWindow::TabChain() const {
     QList<QWidget*> chain;
-    for (const auto popup : kTabBeforeButtons) {
+    for (const auto popup : kTabOrder) {
         chain.append(Popup(popup));
     }
-    chain.append(buOk_);
-    chain.append(buDefault_);
     chain.append(kbdEquiv_->TabChain());
-    for (const auto popup : kTabAfterEditor) {
-        chain.append(Popup(popup));
-    }
+    chain.append(buDefault_);
+    chain.append(buOk_);
     return chain;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -67,15 +68,25 @@ class KeyEquivFocusTest : public ::testing::Test {
 
 TEST_F(KeyEquivFocusTest, EveryFieldShowsTheFocusWhateverItShows) {
     // ENTER's field draws its return arrow itself, and an empty field has no
-    // text to select: both must show the focus as the others do.
+    // text to select: both must show the focus as the others do. The focus
+    // passing a field never chooses it: the mark stays on the field clicked.
     Click(5);
     QTest::mouseClick(Editor()->ClrClear(), Qt::LeftButton);
     ASSERT_EQ(Field(5)->text(), "");
 
-    Editor()->ClrClear()->setFocus(Qt::TabFocusReason);
+    QList<KeyField*> fields;
+    for (QWidget* next : Editor()->TabChain()) {
+        if (auto* field = qobject_cast<KeyField*>(next)) {
+            fields.append(field);
+        }
+    }
+    ASSERT_EQ(fields.size(), 39);
+    fields.front()->setFocus(Qt::TabFocusReason);
     KeyField* before = nullptr;
-    for (QWidget* next : Editor()->TabChain().mid(1)) {
-        Type(Qt::Key_Tab);
+    for (KeyField* next : fields) {
+        if (before != nullptr) {
+            Type(Qt::Key_Tab);
+        }
         auto* field = qobject_cast<KeyField*>(QApplication::focusWidget());
         ASSERT_EQ(field, next);
         SCOPED_TRACE(field->objectName().toStdString());
@@ -83,8 +94,8 @@ TEST_F(KeyEquivFocusTest, EveryFieldShowsTheFocusWhateverItShows) {
         if (before != nullptr) {
             EXPECT_FALSE(ShowsFocus(before));
         }
-        EXPECT_EQ(Editor()->keyIdx(), field->Index()); // reached with Tab: chosen
-        EXPECT_TRUE(MarkFrames(field->Index()));
+        EXPECT_EQ(Editor()->keyIdx(), 5);
+        EXPECT_TRUE(MarkFrames(5));
         before = field;
     }
 }
@@ -126,9 +137,9 @@ TEST_P(KeyEquivFocusCase, TheMarkIsOnTheFieldChosenLast) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, KeyEquivFocusCase,
     ::testing::Values(
-        FocusCase{"Shift+Tab chooses the field before",
-                  [](SettingsWindow&) { Type(Qt::Key_Backtab, Qt::ShiftModifier); }, 11, 11, false},
-        FocusCase{"back and on by keyboard the field reached is chosen, not clicked",
+        FocusCase{"Shift+Tab moves the focus to the field before, not the mark",
+                  [](SettingsWindow&) { Type(Qt::Key_Backtab, Qt::ShiftModifier); }, 12, 11, false},
+        FocusCase{"back and on by keyboard the field is still chosen, no longer clicked",
                   [](SettingsWindow&) {
                       Type(Qt::Key_Backtab, Qt::ShiftModifier);
                       Type(Qt::Key_Tab);
@@ -163,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   12, 12, true}),
     NamedByRule{});
 
-TEST_F(KeyEquivFocusTest, KeysThatReachAnInactiveWindowMoveTheMarkToo) {
+TEST_F(KeyEquivFocusTest, KeysThatReachAnInactiveWindowMoveTheFocusNotTheMark) {
     // Without a window manager, X hands keys to the window under the
     // pointer although Qt holds it inactive and sends no focus events.
     Click(12);
@@ -172,47 +183,83 @@ TEST_F(KeyEquivFocusTest, KeysThatReachAnInactiveWindowMoveTheMarkToo) {
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     QTest::keyClick(Field(12), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(Editor()->keyIdx(), 11);
-    EXPECT_TRUE(MarkFrames(11));
-    QTest::keyClick(Field(11), Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), Field(11));
     EXPECT_EQ(Editor()->keyIdx(), 12);
     EXPECT_TRUE(MarkFrames(12));
+    QTest::keyClick(Field(11), Qt::Key_Tab);
+    EXPECT_EQ(window->focusWidget(), Field(12));
+    EXPECT_EQ(Editor()->keyIdx(), 12);
     EXPECT_EQ(KeyOf(9), 28);
 }
 
-TEST_F(KeyEquivFocusTest, ClearKeyClearsTheChosenFieldByClickOrBySpace) {
-    // With the keyboard alone: no field is chosen when the window opens, so
-    // Space on "Clear Key" clears nothing. Tab then reaches ENTER's field,
-    // Shift+Tab goes back to the button, and Space clears ENTER's key.
-    const KeyEquivMap before = *keyAsciiEquiv;
-    Editor()->ClrClear()->setFocus(Qt::TabFocusReason);
-    Type(Qt::Key_Space);
-    EXPECT_EQ(*keyAsciiEquiv, before);
-    EXPECT_EQ(Editor()->keyIdx(), -1);
-    Type(Qt::Key_Tab);
-    ASSERT_TRUE(Field(30)->hasFocus());
-    Type(Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_TRUE(Editor()->ClrClear()->hasFocus());
-    Type(Qt::Key_Space);
-    EXPECT_EQ(Field(30)->text(), "");
-    EXPECT_EQ(KeyOf(13), -1);
-    EXPECT_EQ(log.tags[30], "");
-    EXPECT_EQ(Editor()->keyIdx(), 30);
-    EXPECT_TRUE(MarkFrames(30));
+// Everything "Clear Key" touches: the fields, the table and the help tags.
+struct EditorState {
+    QStringList texts;
+    KeyEquivMap table;
+    std::vector<std::string> tags;
+    bool operator==(const EditorState&) const = default;
+};
 
-    // Clicked, then left for field 11 with Shift+Tab: a click on "Clear Key"
-    // clears field 11, which keeps the mark and the focus.
-    Click(12);
+TEST_F(KeyEquivFocusTest, TabThroughTheFieldsToClearKeyAndSpaceClearsTheChosenFieldOnly) {
+    const auto state = [this] {
+        EditorState now{{}, *keyAsciiEquiv, log.tags};
+        for (int index = 0; index < 39; ++index) {
+            now.texts << Field(index)->text();
+        }
+        return now;
+    };
+    // From the first field in the tab order, Tab through every field on to
+    // "Clear Key" and press it with Space: the focus passed them all.
+    QPushButton* clear = Editor()->ClrClear();
+    const auto tabToClearKeyAndPress = [&] {
+        qobject_cast<KeyField*>(Editor()->TabChain().front())->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 80 && !clear->hasFocus(); ++step) {
+            Type(Qt::Key_Tab);
+        }
+        ASSERT_TRUE(clear->hasFocus());
+        Type(Qt::Key_Space);
+    };
+    const auto description = [clear] {
+        return QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Description);
+    };
+
+    // None chosen: nothing is cleared, and the button says so.
+    const EditorState untouched = state();
+    EXPECT_TRUE(description().startsWith("No key chosen"));
+    tabToClearKeyAndPress();
+    EXPECT_EQ(state(), untouched);
+    EXPECT_EQ(Editor()->keyIdx(), -1);
+    EXPECT_TRUE(Editor()->keySelect()->isHidden());
+
+    // Field 5 clicked, then left for another field and passed over again on
+    // the way: field 5 alone is cleared.
+    Click(5);
     Type(Qt::Key_Backtab, Qt::ShiftModifier);
-    QTest::mouseClick(Editor()->ClrClear(), Qt::LeftButton);
-    EXPECT_TRUE(Field(11)->hasFocus());
-    EXPECT_TRUE(MarkFrames(11));
-    EXPECT_EQ(Field(11)->text(), "");
-    EXPECT_EQ(KeyOf('n'), -1);
-    EXPECT_EQ(log.tags[11], "");
-    EXPECT_EQ(Field(12)->text(), "i");
-    EXPECT_EQ(KeyOf('i'), 12);
-    EXPECT_EQ(log.tags[12], "(untouched)");
+    EXPECT_EQ(description(), "Clears the character of the 5 key");
+    tabToClearKeyAndPress();
+    EditorState expected = untouched;
+    expected.texts[5] = "";
+    expected.table.erase('5');
+    expected.tags[5] = "";
+    EXPECT_EQ(state(), expected);
+    EXPECT_TRUE(MarkFrames(5));
+
+    // A character typed into a field reached with the keyboard chooses it;
+    // the edit writes every key's help tag.
+    Field(17)->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_K);
+    ASSERT_EQ(KeyOf('k'), 17);
+    EXPECT_EQ(Editor()->keyIdx(), 17);
+    EXPECT_TRUE(MarkFrames(17));
+    EXPECT_TRUE(description().startsWith("Clears the character of the "));
+    tabToClearKeyAndPress();
+    expected.texts[17] = "";
+    expected.table.erase('*');
+    expected.tags = log.tags;
+    expected.tags[17] = "";
+    EXPECT_EQ(state(), expected);
+    EXPECT_EQ(log.tags[5], "");
+    EXPECT_EQ(log.tags[30], "\u2B90");
 }
 
 // Alt+C, pressed in a field however the keyboard reached it, clears that
@@ -258,21 +305,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeyEquivClearByKey,
     testing::Values(
         ClearCase{"reached with Tab past other fields",
-                  [](KeyEquivFocusTest&) {
-                      auto* window = qobject_cast<SettingsWindow*>(QApplication::activeWindow());
-                      window->kbdEquiv()->ClrClear()->setFocus(Qt::TabFocusReason);
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivClearByKey&>(test).Field(11)->setFocus(Qt::TabFocusReason);
                       for (int step = 0; step < 3; ++step) {
                           Type(Qt::Key_Tab);
                       }
                   },
-                  0},
+                  14},
         ClearCase{"reached with Shift+Tab",
-                  [](KeyEquivFocusTest&) {
-                      auto* window = qobject_cast<SettingsWindow*>(QApplication::activeWindow());
-                      window->kbdEquiv()->efT(0)->setFocus(Qt::TabFocusReason);
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivClearByKey&>(test).Field(12)->setFocus(Qt::TabFocusReason);
                       Type(Qt::Key_Backtab, Qt::ShiftModifier);
                   },
-                  28},
+                  11},
+        ClearCase{"reached with Tab from another field clicked",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivClearByKey&>(test).Click(5);
+                      static_cast<KeyEquivClearByKey&>(test).Field(12)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_Tab);
+                  },
+                  13},
         ClearCase{"clicked",
                   [](KeyEquivFocusTest& test) { static_cast<KeyEquivClearByKey&>(test).Click(12); }, 12}),
     NamedByRule{});

@@ -278,7 +278,7 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
             }
             SCOPED_TRACE(index);
             const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
-            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 20));
+            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 15));
             EXPECT_NE(Field(index)->text(), "Del");
         }
     }
@@ -286,6 +286,30 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
     EXPECT_EQ(Field(29)->text(), QString::fromUtf8("\xE2\x86\x90"));
     EXPECT_EQ(Field(30)->text(), kReturn);
     EXPECT_FALSE(window->kbdEquiv()->keySelect()->isVisibleTo(window));
+}
+
+TEST_F(SettingsWindowTest, NoFieldHidesTheLegendsBelowItsKey) {
+    // Keys of the second row end 440 design units into the keyboard, 110
+    // pixels at a quarter; the third row's legends and the "CLEAR" bracket
+    // over SST, R-down, x<>y and CLX (columns 2 to 5, 71 to 294 pixels
+    // across) stand in the band below, down to the third row's keys at 132.
+    Open();
+    const QRect band(71, 110, 294 - 71, 132 - 110);
+    const QImage bare =
+        window->kbdEquiv()->keyboard()->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window->kbdEquiv()->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), bare.size());
+    int hidden = 0;
+    for (int y = 0; y < bare.height(); ++y) {
+        for (int x = 0; x < bare.width(); ++x) {
+            hidden += shown.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(hidden, 0);
+    for (int index = 0; index < 39; ++index) {
+        const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
+        EXPECT_FALSE(place.intersects(band)) << index;
+    }
 }
 
 TEST_F(SettingsWindowTest, OnlyAUsersChoiceIsApplied) {
@@ -462,24 +486,29 @@ TEST_F(SettingsWindowTest, TabAndShiftTabWalkTheTabOrderThroughFieldsNotClicked)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     EXPECT_TRUE(QTest::qWaitFor([this] { return Pop(Popup::NumFormat)->hasFocus(); }));
 
-    // The Behavior group's right-hand CLX pop-up before its left-hand one;
-    // the buttons, then the editor ("Clear Key", ENTER's field in the
-    // keyboard picture, x<>y's, 0 to 27, CLX's, 31 to 38); the Interface
-    // group last.
-    QStringList order = {"ppNumFormat", "ppNdecs",   "ppDecSep",   "ppNdigits", "ppDates",
-                         "ppClkSound",  "ppClkVol",  "ppEffSound", "ppEffVol",  "ppSpoken",
-                         "ppClx",       "ppInsPrgm", "ppExecPrgm", "ppOnKey",   "buOk",
-                         "buDefault",   "ClrClear",  "efT(30)",    "efT(28)"};
-    for (int index = 0; index <= 27; ++index) {
-        order << QStringLiteral("efT(%1)").arg(index);
+    // The window's reading order: each group whole, its rows left to right
+    // (Interface under Numbers and Sounds, Behavior under it); the key
+    // fields row by row as they stand over the keyboard (ENTER's in the
+    // bottom row), "Clear Key" under them; the bottom row's Defaults, then
+    // Close.
+    QStringList order = {"ppNumFormat", "ppNdecs",    "ppDecSep",   "ppNdigits", "ppDates",    "ppClkSound",
+                         "ppClkVol",    "ppEffSound", "ppEffVol",   "ppSpoken",  "ppDspBrght", "ppHighLight",
+                         "ppInsPrgm",   "ppClx",      "ppExecPrgm", "ppOnKey"};
+    const int rows[4][10] = {{11, 12, 13, 14, 15, 16, 7, 8, 9, 10},
+                             {18, 19, 20, 21, 22, 23, 4, 5, 6, 17},
+                             {25, 26, 27, 28, 29, 1, 2, 3, 24, -1},
+                             {32, 33, 34, 35, 36, 30, 0, 37, 38, 31}};
+    for (const auto& row : rows) {
+        for (const int index : row) {
+            if (index >= 0) {
+                order << QStringLiteral("efT(%1)").arg(index);
+            }
+        }
     }
-    order << "efT(29)";
-    for (int index = 31; index <= 38; ++index) {
-        order << QStringLiteral("efT(%1)").arg(index);
-    }
-    order << "ppDspBrght"
-          << "ppHighLight";
-    ASSERT_EQ(order.size(), 14 + 2 + 1 + 39 + 2);
+    order << "ClrClear"
+          << "buDefault"
+          << "buOk";
+    ASSERT_EQ(order.size(), 16 + 39 + 1 + 2);
 
     const KeyEquivMap before = *keyAsciiEquiv;
     QStringList forward{QApplication::focusWidget()->objectName()};
@@ -532,7 +561,7 @@ TEST_F(SettingsWindowTest, TabIsTypedIntoTheClickedFieldOnly) {
     QTest::keyClick(Field(12), Qt::Key_Tab);
     EXPECT_TRUE(Field(13)->hasFocus());
     EXPECT_EQ(*keyAsciiEquiv, withTab);
-    EXPECT_EQ(window->kbdEquiv()->keyIdx(), 13);
+    EXPECT_EQ(window->kbdEquiv()->keyIdx(), 12); // the focus passing chooses nothing
 
     // Clicked again, x<>y gets its Tab back.
     Click(28);
