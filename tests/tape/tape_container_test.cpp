@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -778,6 +782,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, TapePanelFull,
 
 // A file that fails in the middle of reading (here a link to a file every
 // read of which fails) is reported once and kept while the tape is unchanged.
+struct ChangedAtQuitCase {
+    const char* rule;
+    // Another program's doing, after the tape read the file.
+    std::function<void(const QString& path, const QString& notes)> change;
+};
+
+void PrintTo(const ChangedAtQuitCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapePanelChangedFile : public TapePanelTest, public testing::WithParamInterface<ChangedAtQuitCase> {};
+
+// A file another program changed after the tape read it is never written,
+// nor the file a link made since leads to: the tape goes to a new file
+// beside it, and the user is told where.
+TEST_P(TapePanelChangedFile, IsLeftAsItIsAndTheTapeGoesBesideIt) {
+    WriteFile("a\t1\n");
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("my notes\n");
+    }
+    Open(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    GetParam().change(FilePath(), notes);
+    const QByteArray there = ReadFile();
+    const QString closed = panel->Event_Close();
+    EXPECT_TRUE(closed.startsWith(
+        QStringLiteral("The paper tape file \"%1\" was changed by another program").arg(FilePath())))
+        << closed.toStdString();
+    EXPECT_EQ(ReadFile(), there);
+    QFile kept(notes);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "my notes\n");
+    const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(
+        closed.endsWith(QStringLiteral("The tape's 2 rows were saved in a new file beside it, \"%1\".")
+                            .arg(dir.filePath(beside[0]))))
+        << closed.toStdString();
+    QFile saved(dir.filePath(beside[0]));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "a\t1\n[ + ]\t 3.00\n");
+    // The rest of the run writes there.
+    panel->PrintKey("[ 1 ]", " 1.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    saved.seek(0);
+    EXPECT_EQ(saved.readAll(), "a\t1\n[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
+    EXPECT_EQ(ReadFile(), there);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapePanelChangedFile,
+    testing::Values(ChangedAtQuitCase{"replaced by another file (mv)",
+                                      [](const QString& path, const QString&) {
+                                          const QString other = path + QStringLiteral(".other");
+                                          QFile file(other);
+                                          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                          file.write("OTHER\n");
+                                          file.close();
+                                          ASSERT_EQ(std::rename(QFile::encodeName(other).constData(),
+                                                                QFile::encodeName(path).constData()),
+                                                    0);
+                                      }},
+                    ChangedAtQuitCase{"made a link to another file (ln -sf)",
+                                      [](const QString& path, const QString& notes) {
+                                          ASSERT_TRUE(QFile::remove(path));
+                                          ASSERT_TRUE(QFile::link(notes, path));
+                                      }},
+                    ChangedAtQuitCase{"written to by another program",
+                                      [](const QString& path, const QString&) {
+                                          QFile file(path);
+                                          ASSERT_TRUE(file.open(QIODevice::Append));
+                                          file.write("x\ty\n");
+                                      }},
+                    ChangedAtQuitCase{"a folder in its place",
+                                      [](const QString& path, const QString&) {
+                                          ASSERT_TRUE(QFile::remove(path));
+                                          ASSERT_TRUE(QDir().mkdir(path));
+                                      }}),
+    NamedByRule{});
+
+// A file the tape could not take whole (here its last row grows past the
+// limit as it is read back: the damaged byte becomes three) is never
+// replaced by less: a Clear leaves every row of it.
+TEST_F(TapePanelTest, TrimmedFileKeepsItsRowsThroughAClear) {
+    const QByteArray file = "\xFF\t1\n\xFF\t2\n"; // 8 bytes, 12 as read back
+    WriteFile(file);
+    panel->setLimits({100, 10});
+    Open(*panel);
+    ASSERT_EQ(panel->rows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("The file is kept as it is, a Clear included")))
+        << messages.shown[0].toStdString();
+    Click(panel->buClear());
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), file);
+}
+
 TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
         GTEST_SKIP() << "no /proc";
