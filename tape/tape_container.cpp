@@ -338,6 +338,7 @@ void TapeContainer::Event_Open() {
     fileBytes_ = 0;
     fileSize_.reset();
     refused_ = TapeStore::LoadStatus::Missing;
+    appendable_ = true;
     // No file: nothing to wait for, and a quit right after the start still
     // makes the file. Asked without opening, so nothing but a file system
     // that does not answer can hold it up. What the file is now is what
@@ -436,10 +437,10 @@ void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
     if (leftOut > 0)
         TellFull();
     const QFileInfo info(tapeFilePath());
-    const bool appendable =
+    appendable_ =
         loaded.status != TapeStore::LoadStatus::Unreadable && info.isReadable() && info.isWritable();
     if (const QString problem =
-            TapeStore::LoadMessage(loaded.status, tapeFilePath(), kept, loaded.dropped, appendable);
+            TapeStore::LoadMessage(loaded.status, tapeFilePath(), kept, loaded.dropped, appendable_);
         !problem.isEmpty())
         Notify(problem);
 }
@@ -495,6 +496,15 @@ TapeContainer::Written TapeContainer::WriteFile() {
         break;
     }
     case Write::Append: {
+        if (!appendable_ && !file_.moved()) {
+            // As the note at the start said: the file cannot take them.
+            refusal =
+                QStringLiteral("The paper tape file \"%1\" could not be opened to be read and written, so "
+                               "it was left as it is.")
+                    .arg(shown);
+            decision = {Write::Beside, decision.rows, false};
+            break;
+        }
         const TapeStore::InPlace added =
             TapeStore::AppendInPlace(writePath_, mark_, fileSize_, rows,
                                      rows.size() - std::min(decision.rows, rows.size()), model_->limits());

@@ -195,6 +195,9 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     TapeStore::FileMark mark_;
     // Its size as a reading counts it, where known.
     std::optional<TapeFile::Size> fileSize_;
+    // Whether the file was found able to take rows where it stands, as the
+    // note after a failed reading promised the user: if not, they go beside.
+    bool appendable_ = true;
     // Why the file is not a tape, when it was refused at the start.
     TapeStore::LoadStatus refused_ = TapeStore::LoadStatus::Missing;
     Reader reader_;

@@ -865,6 +865,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       }}),
     NamedByRule{});
 
+// A file that could not be opened is not promised the rows printed: the
+// note says where they will go, and the quit puts them there.
+TEST_F(TapePanelTest, UnopenedFileIsPromisedOnlyWhatTheQuitDoes) {
+    WriteFile(kTwoRows);
+    panel->setReader([](const QString&, const TapeFile::Limits&, std::stop_token) {
+        return TapeStore::LoadResult{{}, TapeStore::LoadStatus::Unreadable};
+    });
+    Open(*panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].endsWith(QStringLiteral(
+        "The file is kept as it is; it cannot take rows where it stands, so the rows printed from now on are "
+        "saved in a new file beside it when the application quits.")))
+        << messages.shown[0].toStdString();
+    panel->PrintKey("[ + ]", " 3.00");
+    const QString closed = panel->Event_Close();
+    const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(
+        closed.endsWith(QStringLiteral("The one row printed since was saved in a new file beside it, \"%1\".")
+                            .arg(dir.filePath(beside[0]))))
+        << closed.toStdString();
+    EXPECT_EQ(ReadFile(), kTwoRows);
+}
+
 // A file the tape could not take whole (here its last row grows past the
 // limit as it is read back: the damaged byte becomes three) is never
 // replaced by less: a Clear leaves every row of it.
