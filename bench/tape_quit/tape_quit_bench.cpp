@@ -122,8 +122,14 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
     watch.Arm();
     const pid_t pid = BenchSupport::Start(home, program.path);
     const auto times = pid > 0 ? watch.Wait(pid, 50ms, kTimeout) : std::nullopt;
-    if (!times || !WaitIdle(pid)) {
-        std::fprintf(stderr, "%s: no window, or the tape was never read\n", program.label.c_str());
+    if (!times) {
+        std::fprintf(stderr, "%s: no window\n", program.label.c_str());
+        if (pid > 0)
+            BenchSupport::Kill(pid);
+        return false;
+    }
+    if (!WaitIdle(pid)) {
+        std::fprintf(stderr, "%s: the tape was never read\n", program.label.c_str());
         if (pid > 0)
             BenchSupport::Kill(pid);
         return false;
