@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "engine/calculator.h"
@@ -227,12 +228,34 @@ void TapeContainer::setLimits(const TapeFile::Limits& limits) {
 
 void TapeContainer::PrintKey(const std::string& keys, const std::string& display) {
     PlaySoundContained(6);
-    if (!model_->Append(keys, display)) {
-        TellFull();
+    try {
+        if (!model_->Append(keys, display)) {
+            TellFull();
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        // Called from a key, a menu or a program run: the row is not added
+        // and the user is told, nothing is thrown at the caller.
+        TellNoMemory();
         return;
     }
     file_.Printed();
     ScrollToNewest();
+}
+
+void TapeContainer::TellNoMemory() {
+    if (fullTold_)
+        return;
+    fullTold_ = true;
+    try {
+        QTimer::singleShot(0, this, [this] {
+            Notify(
+                QStringLiteral("There is not enough memory for another row on the paper tape: rows printed "
+                               "now are not added to it."));
+        });
+    } catch (const std::bad_alloc&) {
+        fullTold_ = false; // told at the next row, when there may be room
+    }
 }
 
 void TapeContainer::TellFull() {
@@ -278,8 +301,9 @@ TapeFile::FileState::ReadEnd ReadEndOf(TapeStore::LoadStatus status) {
     case Status::Missing:
         return End::Missing;
     case Status::Loaded:
-    case Status::Trimmed: // what was left out was told, and goes if the tape changes
         return End::Whole;
+    case Status::Trimmed:
+        return End::Trimmed;
     case Status::Unreadable:
     case Status::Partial:
     case Status::NoMemory:
@@ -313,41 +337,59 @@ void TapeContainer::Event_Open() {
     model_->SetRows({});
     model_->setReserved(0);
     fileBytes_ = 0;
+    fileSize_.reset();
+    refused_ = TapeStore::LoadStatus::Missing;
+    appendable_ = true;
     // No file: nothing to wait for, and a quit right after the start still
     // makes the file. Asked without opening, so nothing but a file system
-    // that does not answer can hold it up.
+    // that does not answer can hold it up. What the file is now is what
+    // every save checks it against.
     const QString path = tapeFilePath();
-    const QFileInfo info(path);
-    const bool there = !path.isEmpty() && info.exists();
+    writePath_ = path;
+    mark_ = path.isEmpty() ? TapeStore::FileMark{} : TapeStore::MarkOf(path);
+    const bool there = mark_.kind != TapeStore::FileMark::Kind::Missing;
     file_.Opened(there);
     if (there) {
         const TapeFile::Limits& limits = model_->limits();
-        if (!info.isFile() || info.size() < 0 || static_cast<std::size_t>(info.size()) > limits.bytes) {
+        if (mark_.kind != TapeStore::FileMark::Kind::Regular || mark_.bytes < 0 ||
+            static_cast<std::size_t>(mark_.bytes) > limits.bytes) {
             // Known not to be a tape before it is read: never replaced,
             // whatever comes after.
-            const TapeStore::LoadStatus status =
-                info.isFile() ? TapeStore::LoadStatus::TooLarge : TapeStore::LoadStatus::NotRegular;
-            file_.ReadEnded(ReadEndOf(status));
-            const QString problem = TapeStore::LoadMessage(status, path);
+            refused_ = mark_.kind == TapeStore::FileMark::Kind::Regular ? TapeStore::LoadStatus::TooLarge
+                                                                        : TapeStore::LoadStatus::NotRegular;
+            file_.ReadEnded(ReadEndOf(refused_));
+            const QString problem = TapeStore::LoadMessage(refused_, path);
             QTimer::singleShot(0, this, [this, problem] { Notify(problem); });
         } else {
             // Rows printed while the file is read leave room for its rows,
             // as large as it is.
-            fileBytes_ = static_cast<std::size_t>(info.size());
+            fileBytes_ = static_cast<std::size_t>(mark_.bytes);
             model_->setReserved(fileBytes_);
             Reader reader = reader_;
             if (!reader) {
-                reader = [](const QString& at, const TapeFile::Limits& within, std::stop_token stop) {
+                // Only the bytes the file has now: rows a session's save
+                // adds after them meanwhile are the tape's already.
+                // A file that measures nothing (as in /proc) is read as far
+                // as it goes.
+                reader = [length = mark_.bytes > 0 ? mark_.bytes : -1](
+                             const QString& at, const TapeFile::Limits& within, std::stop_token stop) {
                     return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows,
-                                           std::move(stop));
+                                           std::move(stop), static_cast<qint64>(length));
                 };
             }
-            load_ = std::make_unique<TapeLoad>(
-                this,
-                [reader = std::move(reader), path, limits](std::stop_token stop) {
-                    return reader(path, limits, std::move(stop));
-                },
-                [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
+            try {
+                load_ = std::make_unique<TapeLoad>(
+                    this,
+                    [reader = std::move(reader), path, limits](std::stop_token stop) {
+                        return reader(path, limits, std::move(stop));
+                    },
+                    [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
+            } catch (const std::bad_alloc&) {
+                // No room to start the reading: as a reading that found none.
+                QTimer::singleShot(0, this, [this] {
+                    TakeLoaded({{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt});
+                });
+            }
         }
     }
 
@@ -360,77 +402,194 @@ void TapeContainer::Event_Open() {
 void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
     load_.reset();
     const std::size_t printed = model_->rows().size();
-    const std::size_t kept = loaded.rows.size();
-    const bool inPart = ReadEndOf(loaded.status) == TapeFile::FileState::ReadEnd::InPart;
-    const std::size_t keptBytes = inPart ? TapeFile::SizeOf(loaded.rows).bytes : 0;
-    const std::size_t leftOut = model_->PutBefore(std::move(loaded.rows));
-    file_.ReadEnded(ReadEndOf(loaded.status), leftOut);
-    if (inPart) {
-        // The file keeps the rows the tape lacks, and rows printed from now
-        // on go after them: those rows still take their room.
-        model_->setReserved(fileBytes_ - std::min(fileBytes_, keptBytes));
+    std::size_t kept = loaded.rows.size();
+    TapeFile::FileState::ReadEnd end = ReadEndOf(loaded.status);
+    std::size_t leftOut = 0;
+    try {
+        const bool inPart =
+            end == TapeFile::FileState::ReadEnd::InPart || end == TapeFile::FileState::ReadEnd::Trimmed;
+        const std::size_t keptBytes = inPart ? TapeFile::SizeOf(loaded.rows).bytes : 0;
+        leftOut = model_->PutBefore(std::move(loaded.rows));
+        if (inPart) {
+            // The file keeps the rows the tape lacks, and rows printed from
+            // now on go after them: those rows still take their room.
+            model_->setReserved(fileBytes_ - std::min(fileBytes_, keptBytes));
+        }
+    } catch (const std::bad_alloc&) {
+        // No room to put the file's rows on the tape: it keeps them, and the
+        // rows printed meanwhile stay as they are.
+        loaded = {{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt};
+        end = TapeFile::FileState::ReadEnd::InPart;
+        kept = 0;
+        model_->setReserved(fileBytes_);
     }
+    if (end == TapeFile::FileState::ReadEnd::Refused)
+        refused_ = loaded.status;
+    // Gone before it was read: no file, as at a start without one.
+    if (loaded.status == TapeStore::LoadStatus::Missing && !file_.moved())
+        mark_ = {};
+    // Rows a session's save added meanwhile make the file larger than what
+    // was read: its size is known no more.
+    if (!fileSize_ && mark_.bytes == static_cast<std::int64_t>(fileBytes_) && !file_.moved())
+        fileSize_ = loaded.size;
+    file_.ReadEnded(end, leftOut);
     if (leftOut < printed)
         ScrollToNewest();
     if (leftOut > 0)
         TellFull();
-    if (const QString problem = TapeStore::LoadMessage(loaded.status, tapeFilePath(), kept, loaded.dropped);
+    const QFileInfo info(tapeFilePath());
+    appendable_ =
+        loaded.status != TapeStore::LoadStatus::Unreadable && info.isReadable() && info.isWritable();
+    if (const QString problem =
+            TapeStore::LoadMessage(loaded.status, tapeFilePath(), kept, loaded.dropped, appendable_);
         !problem.isEmpty())
         Notify(problem);
 }
 
-bool TapeContainer::WriteFile(std::size_t* leftOut, QString* why) {
-    const TapeFile::FileState::Decision decision = file_.AtSave();
-    const QString path = tapeFilePath();
+namespace {
+
+QString Rows(std::size_t n) {
+    return n == 1 ? QStringLiteral("one row")
+                  : QStringLiteral("%1 rows").arg(
+                        QLocale(QLocale::English).toString(static_cast<qulonglong>(n)));
+}
+
+} // namespace
+
+TapeContainer::Written TapeContainer::WriteFile() {
+    using Write = TapeFile::FileState::Write;
+    if (file_.AtSave().write == Write::Keep)
+        return {};
+    if (writePath_.isEmpty())
+        return {true, QStringLiteral("There is no data folder to save it in.")};
+    const QString shown = QDir::toNativeSeparators(writePath_);
+    const bool changed = TapeStore::MarkOf(writePath_) != mark_;
+    TapeFile::FileState::Decision decision = file_.AtSave(changed);
+    QString refusal; // why the file itself does not take the rows
+    if (changed) {
+        refusal =
+            QStringLiteral("The paper tape file \"%1\" was changed by another program since the tape read "
+                           "or wrote it (replaced, removed, made a link or written to), so it was left as it "
+                           "is.")
+                .arg(shown);
+    } else if (file_.where() == TapeFile::FileState::Where::Refused) {
+        refusal =
+            (refused_ == TapeStore::LoadStatus::TooLarge
+                 ? QStringLiteral("The paper tape file \"%1\" is too large to be a paper tape (over 64 MiB "
+                                  "or over 8,388,608 rows), so it was left as it is")
+                 : QStringLiteral("\"%1\" is not a regular file, so it was left as it is"))
+                .arg(shown) +
+            (model_->rows().empty() ? QStringLiteral(".")
+                                    : QStringLiteral(": the %1 printed in this run could not be added to it.")
+                                          .arg(Rows(model_->rows().size())));
+    }
+    const TapeFile::Rows& rows = model_->rows();
+    std::size_t leftOut = 0;
     switch (decision.write) {
-    case TapeFile::FileState::Write::Keep:
-        return true;
-    case TapeFile::FileState::Write::Refuse:
-        return false;
-    case TapeFile::FileState::Write::Replace:
-        if (path.isEmpty() || !TapeStore::Save(path, model_->rows(), why))
-            return false;
+    case Write::Keep:
+        return {};
+    case Write::Replace: {
+        QString why;
+        if (!TapeStore::Save(writePath_, rows, &why))
+            return {true, why};
+        mark_ = TapeStore::MarkOf(writePath_);
+        fileSize_ = model_->size();
         break;
-    case TapeFile::FileState::Write::Append: {
-        if (path.isEmpty())
-            return false;
-        const TapeFile::Rows& rows = model_->rows();
-        const TapeStore::Appended appended = TapeStore::Append(
-            path, rows, rows.size() - std::min(decision.rows, rows.size()), model_->limits());
-        if (appended.error) {
-            if (why != nullptr)
-                *why = *appended.error;
-            return false;
+    }
+    case Write::Append: {
+        if (!appendable_ && !file_.moved()) {
+            // As the note at the start said: the file cannot take them.
+            refusal =
+                QStringLiteral("The paper tape file \"%1\" could not be opened to be read and written, so "
+                               "it was left as it is.")
+                    .arg(shown);
+            decision = {Write::Beside, decision.rows, false};
+            break;
         }
-        if (leftOut != nullptr)
-            *leftOut = appended.leftOut;
+        const TapeStore::InPlace added =
+            TapeStore::AppendInPlace(writePath_, mark_, fileSize_, rows,
+                                     rows.size() - std::min(decision.rows, rows.size()), model_->limits());
+        if (added.changed || added.error) {
+            refusal =
+                added.changed
+                    ? QStringLiteral("The paper tape file \"%1\" was changed by another program since the "
+                                     "tape read or wrote it, so it was left as it is.")
+                          .arg(shown)
+                    : QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2 It was "
+                                     "left as it was.")
+                          .arg(shown, *added.error);
+            mark_ = added.mark;
+            decision = {Write::Beside, decision.rows, false};
+            break;
+        }
+        mark_ = added.mark;
+        fileSize_ = added.size;
+        leftOut = added.leftOut;
         break;
     }
+    case Write::Beside:
+        break;
     }
-    file_.Saved();
-    return true;
+    if (decision.write == Write::Beside)
+        return WriteBeside(decision, refusal);
+    file_.Saved(decision);
+    if (leftOut == 0)
+        return {};
+    // Printed while the file's own rows were not all on the tape, so no
+    // full tape stopped them as they were printed.
+    return {false,
+            QStringLiteral("The paper tape file is full: %1 printed in this run could not be added to it.")
+                .arg(Rows(leftOut))};
+}
+
+TapeContainer::Written TapeContainer::WriteBeside(const TapeFile::FileState::Decision& decision,
+                                                  const QString& refusal) {
+    const TapeFile::Rows& rows = model_->rows();
+    const std::size_t first = decision.whole ? 0 : rows.size() - std::min(decision.rows, rows.size());
+    if (first == rows.size()) {
+        // Nothing to keep (a cleared tape): the file stays, and that is all.
+        file_.Saved({});
+        return {false, refusal};
+    }
+    const TapeStore::Beside made = TapeStore::SaveBeside(tapeFilePath(), rows, first);
+    if (made.error)
+        return {true, refusal + QLatin1Char(' ') + *made.error};
+    writePath_ = made.path;
+    mark_ = made.mark;
+    fileSize_ = made.size;
+    file_.Saved(decision);
+    const std::size_t saved = rows.size() - first;
+    const QString were = saved == 1 ? QStringLiteral("was") : QStringLiteral("were");
+    const QString what = decision.whole
+                             ? QStringLiteral("The tape's %1 %2 saved").arg(Rows(saved), were)
+                             : QStringLiteral("The %1 printed since %2 saved").arg(Rows(saved), were);
+    return {false, refusal + QLatin1Char(' ') +
+                       QStringLiteral("%1 in a new file beside it, \"%2\".")
+                           .arg(what, QDir::toNativeSeparators(made.path))};
 }
 
 QString TapeContainer::Event_Close() {
-    std::size_t leftOut = 0;
-    if (QString why; !WriteFile(&leftOut, &why))
-        return why.isEmpty() ? kSaveErrorText : kSaveErrorText + QStringLiteral("\n\n") + why;
-    // Rows printed during the reading were added after the file's own: the
-    // rows it would bring now belong before them, so it is given up. A
-    // reading that opened the file after the write brings nothing either.
+    Written written;
+    try {
+        written = WriteFile();
+    } catch (const std::bad_alloc&) {
+        // The texts are made before any file is touched: the files are as
+        // they were.
+        written = {true,
+                   QStringLiteral("There was not enough memory to save the paper tape; its file was left as "
+                                  "it was.")};
+    }
+    if (written.failed)
+        return written.text.isEmpty() ? kSaveErrorText
+                                      : kSaveErrorText + QStringLiteral("\n\n") + written.text;
+    // A reading that opened the file after the tape cleared and wrote it
+    // brings nothing any more.
     if (load_ != nullptr && !file_.reading())
         load_.reset();
     Global_Variables::bPrint = false;
     if (viewCheck_)
         viewCheck_(false);
-    if (leftOut == 0)
-        return {};
-    // Printed while the file's own rows were not all on the tape, so no
-    // full tape stopped them as they were printed.
-    return QStringLiteral("The paper tape file is full: %1 printed in this run could not be added to it.")
-        .arg(leftOut == 1 ? QStringLiteral("one row")
-                          : QStringLiteral("%1 rows").arg(
-                                QLocale(QLocale::English).toString(static_cast<qulonglong>(leftOut))));
+    return written.text;
 }
 
 void TapeContainer::PressLook(buToolMaster* button, int sound) {
@@ -497,8 +656,12 @@ bool TapeContainer::buClear_MouseDown(int, int) {
     // A Clear while the file is read is written at once, so the file never
     // holds the rows the user cleared; a failure is tried again, and told,
     // at the quit.
-    if (reading)
-        WriteFile(nullptr);
+    if (reading) {
+        try {
+            WriteFile();
+        } catch (const std::bad_alloc&) {
+        }
+    }
     ShowListToReader(buClear_);
     return true;
 }

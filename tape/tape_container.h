@@ -14,10 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
 #include "engine/frontend.h"
+#include "tape_append.h"
 #include "tape_file.h"
 #include "tape_file_state.h"
 #include "tape_store.h"
@@ -85,17 +87,22 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void Event_Open();
     // Whether the file opened is still being read.
     bool Loading() const { return load_ != nullptr; }
-    // The shut-down path: brings the tape file up to date, then switches
-    // printing off and clears the check mark. An unchanged tape leaves the
-    // file as it is. While the file's own rows are not all on the tape (it
-    // is still being read, or could not be read whole), they are kept and
-    // only the rows printed since go after them; the reading is given up.
-    // Otherwise the tape replaces the file. A failed write keeps the
-    // previous file, leaves printing and the check mark alone and returns
-    // the message for the caller to show with its own ("Error Saving Paper
-    // Tape content", then why after an empty line when the write itself
-    // failed); an empty text otherwise, or what a full file could not take
-    // of the rows added. A panel that never opened writes nothing.
+    // The shut-down path (and a session manager's save): brings the tape
+    // file up to date, then switches printing off and clears the check
+    // mark. An unchanged tape leaves the file as it is. While the file's
+    // own rows are not all on the tape (it is still being read, or could
+    // not be read whole), they are kept and only the rows printed since are
+    // written after them, where the file stands; a reading still going on
+    // goes on. Otherwise the tape replaces the file. A file that is no
+    // longer the one read (replaced, removed, made a link, written to by
+    // another program), that is not a tape, or that cannot take the rows
+    // where it stands is left as it is: the rows go to a new file beside
+    // it, which the rest of the run writes to, and the returned note says
+    // so. A failed write keeps the previous file, leaves printing and the
+    // check mark alone and returns the message for the caller to show
+    // ("Error Saving Paper Tape content", an empty line, why); an empty
+    // text otherwise, or what the user should know of the rows saved. A
+    // panel that never opened writes nothing.
     QString Event_Close();
 
     // The folder that holds "PaperData.txt"; until it is set,
@@ -153,11 +160,15 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void ScrollToNewest();
     void Notify(const QString& text);
     void TellFull();
+    void TellNoMemory();
     void TakeLoaded(TapeStore::LoadResult loaded);
-    // Writes what the file state asks for; false when that failed.
-    // `leftOut`, when given, receives how many rows an append found no
-    // room for; `why`, when given, why a write failed.
-    bool WriteFile(std::size_t* leftOut, QString* why = nullptr);
+    struct Written {
+        bool failed = false;
+        QString text; // why it failed, or what the user should know of it
+    };
+    // Writes what the file state asks for.
+    Written WriteFile();
+    Written WriteBeside(const TapeFile::FileState::Decision& decision, const QString& refusal);
 
     static QPointer<TapeContainer> TapeObj;
 
@@ -181,6 +192,18 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     TapeFile::FileState file_;
     // The file's size when the tape opened: the room its rows take.
     std::size_t fileBytes_ = 0;
+    // The file the run writes to ("PaperData.txt", or the one beside it
+    // once its rows went there), and what it was when last read or
+    // written: a save finds out from it whether another writer came.
+    QString writePath_;
+    TapeStore::FileMark mark_;
+    // Its size as a reading counts it, where known.
+    std::optional<TapeFile::Size> fileSize_;
+    // Whether the file was found able to take rows where it stands, as the
+    // note after a failed reading promised the user: if not, they go beside.
+    bool appendable_ = true;
+    // Why the file is not a tape, when it was refused at the start.
+    TapeStore::LoadStatus refused_ = TapeStore::LoadStatus::Missing;
     Reader reader_;
     // The reading of the file, while it runs.
     std::unique_ptr<TapeLoad> load_;

@@ -9,12 +9,21 @@ void FileState::Opened(bool fileThere) {
     missing_ = !fileThere;
     printedSince_ = 0;
     cleared_ = false;
+    savedWhileReading_ = false;
+    moved_ = false;
 }
 
 void FileState::ReadEnded(ReadEnd end, std::size_t leftOut) {
     if (where_ != Where::Reading)
         return; // given up before: what it read never reached the tape
     printedSince_ -= std::min(leftOut, printedSince_);
+    // The rows went to a file beside the one read, which holds only them;
+    // or rows already saved after the file's own found no room on the tape:
+    // either way the file holds rows the tape does not show.
+    if (moved_ || (savedWhileReading_ && leftOut > 0)) {
+        where_ = Where::InPart;
+        return;
+    }
     switch (end) {
     case ReadEnd::Missing:
         where_ = Where::Whole;
@@ -24,6 +33,7 @@ void FileState::ReadEnded(ReadEnd end, std::size_t leftOut) {
         where_ = Where::Whole;
         break;
     case ReadEnd::InPart:
+    case ReadEnd::Trimmed: // never replaced by less than it holds
         where_ = Where::InPart;
         break;
     case ReadEnd::Refused:
@@ -57,8 +67,8 @@ void FileState::Cleared(bool hadRows) {
     printedSince_ = 0;
 }
 
-void FileState::Saved() {
-    switch (AtSave().write) {
+void FileState::Saved(const Decision& done) {
+    switch (done.write) {
     case Write::Replace:
         where_ = Where::Whole;
         cleared_ = false;
@@ -67,39 +77,65 @@ void FileState::Saved() {
         break;
     case Write::Append:
         printedSince_ = 0;
-        // The file's rows, once read, would come in after rows that the
-        // file now holds before them: the reading is given up.
         if (where_ == Where::Reading)
+            savedWhileReading_ = true;
+        break;
+    case Write::Beside:
+        moved_ = true;
+        cleared_ = false;
+        missing_ = false;
+        printedSince_ = 0;
+        // The new file holds the whole tape, or only the rows printed since
+        // (the file's rows, and any printed before, are in the one read).
+        if (done.whole)
+            where_ = Where::Whole;
+        else if (where_ != Where::Reading)
             where_ = Where::InPart;
         break;
     case Write::Keep:
-    case Write::Refuse:
         break;
     }
 }
 
-FileState::Decision FileState::AtSave() const {
+FileState::Decision FileState::AtSave(bool changed) const {
     const bool printed = printedSince_ > 0;
+    Decision plain;
     switch (where_) {
     case Where::Unopened:
         return {};
     case Where::Refused:
-        return {(cleared_ || printed) ? Write::Refuse : Write::Keep, 0};
+        // Not a tape: the file is never written, the tape's rows go beside it.
+        return (cleared_ || printed) ? Decision{Write::Beside, 0, true} : Decision{};
     case Where::Whole:
-        // A missing file is made even for an empty tape: it costs nothing.
-        return {(missing_ || cleared_ || printed) ? Write::Replace : Write::Keep, 0};
+        // A cleared tape replaces the file. Otherwise the file holds the
+        // tape's first rows as they stand: only the rows printed since are
+        // added, whatever its size. A missing file is made even for an
+        // empty tape: it costs nothing, unless another writer has made one
+        // since.
+        if (cleared_ || (missing_ && (printed || !changed)))
+            plain = {Write::Replace, 0};
+        else if (printed)
+            plain = {Write::Append, printedSince_};
+        break;
     case Where::Reading:
     case Where::InPart:
         // The file's own rows are not all on the tape: they are kept, and
         // only what was printed since goes after them, unless the user
         // cleared the tape.
         if (cleared_)
-            return {Write::Replace, 0};
-        if (printed)
-            return {Write::Append, printedSince_};
-        return {};
+            plain = {Write::Replace, 0};
+        else if (printed)
+            plain = {Write::Append, printedSince_};
+        break;
     }
-    return {};
+    if (!changed || plain.write == Write::Keep)
+        return plain;
+    // Someone else's file now: what would have replaced it or gone after
+    // its rows goes beside it, with the file's rows when the tape has them
+    // all (the file that held them may be gone).
+    if (plain.write == Write::Replace || where_ == Where::Whole)
+        return {Write::Beside, 0, true};
+    return {Write::Beside, plain.rows, false};
 }
 
 } // namespace TapeFile

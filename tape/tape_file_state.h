@@ -1,8 +1,9 @@
 // What the tape file holds next to what the tape shows, and so what a save
 // must write: the one place that knows whether the file's rows are all on
-// the tape, which rows printed since are not in the file yet, and whether
-// the user cleared rows the file still holds. No Qt here: the panel tells
-// it what happened and does what it decides.
+// the tape, which rows printed since are not in the file yet, whether the
+// user cleared rows the file still holds, and where the rows go when the
+// file is no longer the one that was read. No Qt here: the panel tells it
+// what happened and does what it decides.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,9 @@ class FileState {
     // How a reading of the file ended.
     enum class ReadEnd {
         Missing, // no file: the tape starts empty, and the file is made at the next save
-        Whole,   // every row of the file is on the tape (rows left out and told included)
+        Whole,   // every row of the file is on the tape
         InPart, // rows of the file are not on the tape: the reading failed, ran out of memory or was given up
+        Trimmed, // every row but the last few, which would pass the limits: the file keeps them
         Refused, // not a tape (too large, not a regular file): never replaced
     };
 
@@ -30,13 +32,18 @@ class FileState {
     // What a save does with the file.
     enum class Write {
         Keep,    // leave the file as it is
-        Replace, // the whole tape replaces it
+        Replace, // the whole tape replaces it (once cleared, or to make it)
         Append,  // the tape's last `rows` rows go after the file's own bytes
-        Refuse,  // the tape changed but the file may not be replaced: a failed save
+        // The file may not take the tape (it is not a tape, or another
+        // writer changed it since it was read): it stays as it is, and the
+        // rows it would have taken go to a new file beside it, which the
+        // rest of the run writes to.
+        Beside,
     };
     struct Decision {
         Write write = Write::Keep;
-        std::size_t rows = 0; // for Append
+        std::size_t rows = 0; // for Append, and Beside unless whole
+        bool whole = false;   // Beside: the whole tape
         friend bool operator==(const Decision&, const Decision&) = default;
     };
 
@@ -52,13 +59,19 @@ class FileState {
     // after a reading that did not bring them all, the file keeps its own
     // rows; otherwise the file follows the tape, once it had rows.
     void Cleared(bool hadRows);
-    // The save that AtSave decided has been written. An append while the
-    // file is read gives the reading up.
-    void Saved();
+    // `done`, as AtSave decided it, has been written. An append while the
+    // file is read lets the reading go on: it reads only the bytes the file
+    // had when it was opened, so its rows still come in ahead of those
+    // printed.
+    void Saved(const Decision& done);
 
-    Decision AtSave() const;
+    // `changed`: the file is no longer the one read or last written (it
+    // was replaced, removed, made a link or written by another program).
+    Decision AtSave(bool changed = false) const;
     Where where() const { return where_; }
     bool reading() const { return where_ == Where::Reading; }
+    // The rows go to a file of their own beside the one read.
+    bool moved() const { return moved_; }
     // Rows at the tape's end that the file does not hold yet.
     std::size_t printedSince() const { return printedSince_; }
 
@@ -70,6 +83,9 @@ class FileState {
     bool cleared_ = false;
     // No file yet: one is made even for an unchanged, empty tape.
     bool missing_ = false;
+    // Rows printed during the reading are in the file already.
+    bool savedWhileReading_ = false;
+    bool moved_ = false;
 };
 
 } // namespace TapeFile

@@ -26,6 +26,8 @@ class TapeModel : public QAbstractTableModel {
     using QAbstractTableModel::QAbstractTableModel;
 
     const TapeFile::Rows& rows() const { return rows_; }
+    // The rows' size as their file holds them.
+    const TapeFile::Size& size() const { return size_; }
     uint64_t revision() const { return revision_; }
 
     // Tab, CR and LF in either text become blanks. False, and nothing

@@ -36,9 +36,18 @@ LoadStatus TapeStatus(GuardedFile::ReadResult::Status status) {
 
 } // namespace
 
-LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::stop_token stop) {
-    const auto stopped = [&stop] { return stop.stop_requested(); };
+LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::stop_token stop,
+                qint64 length) {
     GuardedFile::PieceReader file(path, maxBytes);
+    // Each reading hands on no more than `length` bytes, then ends.
+    qint64 fed = 0;
+    const auto stopped = [&] { return stop.stop_requested() || (length >= 0 && fed >= length); };
+    const auto within = [&](std::string_view piece) {
+        if (length >= 0 && fed + static_cast<qint64>(piece.size()) > length)
+            piece = piece.substr(0, static_cast<std::size_t>(length - fed));
+        fed += static_cast<qint64>(piece.size());
+        return piece;
+    };
     if (file.Status() != GuardedFile::ReadResult::Status::Read)
         return {{}, TapeStatus(file.Status())};
     // Read twice, never whole: the lines are counted first, so that a file
@@ -47,9 +56,9 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::
     TapeFile::LineSplitter counter;
     std::size_t lines = 0;
     const TapeFile::LineSplitter::Line count = [&lines](std::string_view) { ++lines; };
-    const LoadStatus counted =
-        TapeStatus(file.FeedAll([&](std::string_view piece) { counter.Feed(piece, count); }, stopped));
-    if (stopped())
+    const LoadStatus counted = TapeStatus(
+        file.FeedAll([&](std::string_view piece) { counter.Feed(within(piece), count); }, stopped));
+    if (stop.stop_requested())
         return {{}, LoadStatus::Stopped};
     if (counted == LoadStatus::TooLarge)
         return {{}, LoadStatus::TooLarge};
@@ -58,9 +67,10 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::
         return {{}, LoadStatus::TooLarge};
 
     TapeFile::RowReader reader;
+    fed = 0;
     const LoadStatus status =
-        TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(piece); }, stopped));
-    if (stopped())
+        TapeStatus(file.FeedAll([&](std::string_view piece) { reader.Feed(within(piece)); }, stopped));
+    if (stop.stop_requested())
         return {{}, LoadStatus::Stopped};
     if (status == LoadStatus::TooLarge) // grown between the two readings
         return {{}, LoadStatus::TooLarge};
@@ -70,8 +80,12 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::
     // take the file past the limits are left out from the end, so that
     // every tape taken can be written and read back whole.
     const TapeFile::Limits limits{maxRows, static_cast<std::size_t>(std::max<qint64>(maxBytes, 0))};
-    if (TapeFile::SizeOf(rows).Within(limits))
-        return {std::move(rows), status};
+    const TapeFile::Size written = TapeFile::SizeOf(rows);
+    std::optional<TapeFile::Size> whole;
+    if (status == LoadStatus::Loaded)
+        whole = written;
+    if (written.Within(limits))
+        return {std::move(rows), status, 0, whole};
     TapeFile::Size size;
     std::size_t fit = 0;
     for (const TapeFile::Row& row : rows) {
@@ -85,9 +99,9 @@ LoadResult Load(const QString& path, qint64 maxBytes, std::size_t maxRows, std::
     if (dropped > 0) {
         rows.KeepFirst(fit);
         if (status == LoadStatus::Loaded)
-            return {std::move(rows), LoadStatus::Trimmed, dropped};
+            return {std::move(rows), LoadStatus::Trimmed, dropped, whole};
     }
-    return {std::move(rows), status};
+    return {std::move(rows), status, 0, whole};
 }
 
 bool Save(const QString& path, const TapeFile::Rows& rows, QString* why) {
@@ -99,71 +113,19 @@ bool Save(const QString& path, const TapeFile::Rows& rows, QString* why) {
     return !failure;
 }
 
-Appended Append(const QString& path, const TapeFile::Rows& rows, std::size_t first,
-                const TapeFile::Limits& limits) {
-    using Status = GuardedFile::ReadResult::Status;
-    GuardedFile::ReadResult old = GuardedFile::Read(path, static_cast<qint64>(limits.bytes));
-    switch (old.status) {
-    case Status::Read:
-    case Status::Missing:
-        break;
-    case Status::TooLarge:
-    case Status::GrewTooLarge:
-        return {QStringLiteral("The file is larger than a paper tape file may be."), 0};
-    case Status::Folder:
-    case Status::NotRegular:
-        return {QStringLiteral("It is not a regular file."), 0};
-    case Status::OpenFailed:
-    case Status::ReadFailed:
-        return {old.error.isEmpty() ? QStringLiteral("It could not be read.") : old.error, 0};
-    }
-    // The file as the next start will read it: its rows, sized as written,
-    // and whether its last line still lacks its line end.
-    TapeFile::Size size;
-    bool unended = false;
-    const auto take = [&size](std::string_view line) {
-        // A row is only views into the line, so sizing it makes nothing.
-        size = TapeFile::IsValidUtf8(line) ? size.With(TapeFile::ParseLine(line))
-                                           : size.With(TapeFile::ParseLine(TapeFile::ValidUtf8(line)));
-    };
-    TapeFile::LineSplitter lines;
-    lines.Feed(std::string_view(old.bytes.constData(), static_cast<std::size_t>(old.bytes.size())), take);
-    lines.Finish([&](std::string_view line) {
-        unended = true;
-        take(line);
-    });
-
-    Appended appended;
-    std::string added;
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        const TapeFile::Row& row = rows[i];
-        const TapeFile::Size with = size.With(row);
-        if (!with.Within(limits)) {
-            ++appended.leftOut;
-            continue;
-        }
-        size = with;
-        // The tape keeps each cell as it is written.
-        added += row.keys;
-        added += '\t';
-        added += row.display;
-        added += TapeFile::kLineEnd;
-    }
-    if (added.empty() && old.status == Status::Read)
-        return appended; // nothing found room: the file stays as it is
-    if (unended && !added.empty())
-        old.bytes.append(TapeFile::kLineEnd.data(), static_cast<qsizetype>(TapeFile::kLineEnd.size()));
-    old.bytes.append(added.data(), static_cast<qsizetype>(added.size()));
-    appended.error = GuardedFile::Write(path, old.bytes);
-    return appended;
-}
-
-QString LoadMessage(LoadStatus status, const QString& path, std::size_t kept, std::size_t dropped) {
+QString LoadMessage(LoadStatus status, const QString& path, std::size_t kept, std::size_t dropped,
+                    bool appendable) {
     const QLocale english(QLocale::English);
     const auto count = [&english](std::size_t n) { return english.toString(static_cast<qulonglong>(n)); };
-    const QString keptAndAdded = QStringLiteral(
-        "The file is kept as it is, and the rows printed from now on are added after its own when the "
-        "application quits.");
+    // Only what the quit will do: a file that cannot be opened to be read
+    // and written cannot take rows where it stands.
+    const QString keptAndAdded =
+        appendable
+            ? QStringLiteral("The file is kept as it is, and the rows printed from now on are added after "
+                             "its own when the application quits.")
+            : QStringLiteral("The file is kept as it is; it cannot take rows where it stands, so the rows "
+                             "printed from now on are saved in a new file beside it when the application "
+                             "quits.");
     switch (status) {
     case LoadStatus::Missing:
     case LoadStatus::Loaded:
@@ -186,10 +148,12 @@ QString LoadMessage(LoadStatus status, const QString& path, std::size_t kept, st
                               "starts empty. %2")
             .arg(path, keptAndAdded);
     case LoadStatus::Trimmed:
-        return QStringLiteral("The paper tape file \"%1\" holds more than a paper tape can (64 MiB or "
-                              "8,388,608 rows, as the file is written). The tape starts with its first %2 "
-                              "rows; the last %3 %4 left out. The file is replaced at quit only if the tape "
-                              "changes.")
+        return QStringLiteral(
+                   "The paper tape file \"%1\" holds more than a paper tape can (64 MiB or "
+                   "8,388,608 rows, as the file is written). The tape starts with its first %2 "
+                   "rows; the last %3 %4 left out. The file is kept as it is, a Clear included; the "
+                   "rows printed from now on are added after its own when the application quits, "
+                   "as far as it has room for them.")
             .arg(path, count(kept), count(dropped),
                  dropped == 1 ? QStringLiteral("row is") : QStringLiteral("rows are"));
     case LoadStatus::TooLarge:

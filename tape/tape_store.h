@@ -31,36 +31,30 @@ struct LoadResult {
     TapeFile::Rows rows;
     LoadStatus status = LoadStatus::Missing;
     std::size_t dropped = 0; // Trimmed: the rows left out at the end
+    // Loaded and Trimmed: the file's size as a reading counts it, the rows
+    // left out included.
+    std::optional<TapeFile::Size> size = std::nullopt;
 };
 
 // maxBytes and maxRows are the refusal limits; tests lower them to reach
 // the boundaries. A stop asked for through `stop` ends the load within one
-// piece of the file, as Stopped.
+// piece of the file, as Stopped. `length`, when not negative, is how much
+// of the file is read: the bytes it had when the tape opened it, so that
+// rows added after them meanwhile are not read as its own.
 LoadResult Load(const QString& path, qint64 maxBytes = static_cast<qint64>(TapeFile::kMaxFileBytes),
-                std::size_t maxRows = TapeFile::kMaxRows, std::stop_token stop = {});
+                std::size_t maxRows = TapeFile::kMaxRows, std::stop_token stop = {}, qint64 length = -1);
 
 // True once the file holds exactly these rows; on any failure (create,
 // write, commit) the previous file is left untouched, and why goes to *why.
 bool Save(const QString& path, const TapeFile::Rows& rows, QString* why = nullptr);
 
-struct Appended {
-    std::optional<QString> error; // why nothing was written
-    std::size_t leftOut = 0;      // rows that found no room within the limits
-};
-// Rows `first` to the end of `rows` added after the file's own bytes, which
-// stay as they are: the whole file is written anew through a temporary one
-// and takes the old one's place only once it is on the disk, so a crash or a
-// full disk leaves the old file, never a row cut in two. A last line without
-// its line end gets one first. A row that would take the file past `limits`,
-// counted as reading it would count it, is left out, and so is every row
-// after it that does not fit either: the file is always one the next start
-// takes whole. A missing file is made.
-Appended Append(const QString& path, const TapeFile::Rows& rows, std::size_t first,
-                const TapeFile::Limits& limits);
-
 // What the user is told about a load that did not read the whole file;
 // empty for Missing, Loaded and Stopped. `kept` is how many of the file's
 // rows the tape starts with, `dropped` how many a Trimmed load left out.
-QString LoadMessage(LoadStatus status, const QString& path, std::size_t kept = 0, std::size_t dropped = 0);
+// `appendable`: the file can take rows where it stands (it can be opened
+// to read and write), so the quit adds them after its own; otherwise the
+// quit keeps them in a new file beside it.
+QString LoadMessage(LoadStatus status, const QString& path, std::size_t kept = 0, std::size_t dropped = 0,
+                    bool appendable = true);
 
 } // namespace TapeStore

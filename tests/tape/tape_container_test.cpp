@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -55,53 +59,61 @@ class ThrowingSystem final : public SystemServices {
 };
 
 // Holds the reading of the tape file back, as a long file on a busy machine
-// would, until it is let go or asked to stop.
+// would, until it is let go or asked to stop; then reads as the panel's own
+// reader does: given `length`, only the bytes the file had when the panel
+// opened it. A reading still held when the test ends is let go; what it
+// shares with the test lives as long as the reading does.
 class HeldReader {
   public:
-    Gui::TapeContainer::Reader Reader() {
-        return [this](const QString& path, const TapeFile::Limits& limits, std::stop_token stop) {
+    ~HeldReader() { LetGo(); }
+    Gui::TapeContainer::Reader Reader(qint64 length = -1) {
+        return [state = state_, length](const QString& path, const TapeFile::Limits& limits,
+                                        std::stop_token stop) {
             const auto nothingWanted = [&] { return stop.stop_requested(); };
             {
-                std::unique_lock<std::mutex> lock(mutex_);
-                thread_ = std::this_thread::get_id();
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->thread = std::this_thread::get_id();
                 // The stop tells nobody when it is asked for: it is looked at.
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!letGo_ && !nothingWanted() && std::chrono::steady_clock::now() < giveUp)
-                    changed_.wait_for(lock, std::chrono::milliseconds(2));
-                stoppedByWish_ = !letGo_ && nothingWanted();
+                while (!state->letGo && !nothingWanted() && std::chrono::steady_clock::now() < giveUp)
+                    state->changed.wait_for(lock, std::chrono::milliseconds(2));
+                state->stoppedByWish = !state->letGo && nothingWanted();
             }
             TapeStore::LoadResult result =
-                TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows, stop);
-            const std::lock_guard<std::mutex> lock(mutex_);
-            status_ = result.status;
+                TapeStore::Load(path, static_cast<qint64>(limits.bytes), limits.rows, stop, length);
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            state->status = result.status;
             return result;
         };
     }
     void LetGo() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        letGo_ = true;
-        changed_.notify_all();
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->letGo = true;
+        state_->changed.notify_all();
     }
     std::thread::id Thread() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return thread_;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->thread;
     }
     bool StoppedByWish() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return stoppedByWish_;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->stoppedByWish;
     }
     std::optional<TapeStore::LoadStatus> Status() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return status_;
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->status;
     }
 
   private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool letGo_ = false;
-    bool stoppedByWish_ = false;
-    std::thread::id thread_;
-    std::optional<TapeStore::LoadStatus> status_;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool letGo = false;
+        bool stoppedByWish = false;
+        std::thread::id thread;
+        std::optional<TapeStore::LoadStatus> status;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 class TapePanelTest : public EngineTest {
@@ -390,7 +402,7 @@ struct ReadingCase {
     // What the user does while the file is read (the panel, the file's path).
     std::function<void(Gui::TapeContainer&, const QString&)> meanwhile;
     TapeCells rows;            // once the file has been read
-    QString closed;            // what the quit's save says
+    QString closed;            // words of what the quit's save says, or nothing said
     QByteArray saved;          // the file after it
     const char* note;          // a word of the one note shown, or nothing shown
     bool readingGoesOn = true; // through what the user did meanwhile
@@ -420,7 +432,11 @@ TEST_P(TapePanelReading, WhileTheFileIsRead) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
     EXPECT_NE(held.Thread(), std::this_thread::get_id());
     EXPECT_EQ(panel->rows(), RowsOf(c.rows));
-    EXPECT_EQ(panel->Event_Close(), c.closed);
+    const QString closed = panel->Event_Close();
+    if (c.closed.isEmpty())
+        EXPECT_EQ(closed, QString());
+    else
+        EXPECT_TRUE(closed.contains(c.closed)) << closed.toStdString();
     EXPECT_EQ(ReadFile(), c.saved);
     if (c.note == nullptr) {
         QTest::qWait(20);
@@ -453,16 +469,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadingCase{"nothing printed: the file's rows, the file left as it is", kTwoRows, Nothing,
                     TapeCells{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
-        ReadingCase{"a row printed meanwhile comes after the file's rows", kTwoRows, PrintPlus,
-                    TapeCells{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(),
-                    "a\t1\nb\t2\n[ + ]\t 3.00\n", nullptr},
+        ReadingCase{"a row printed meanwhile comes after the file's rows, written after its own bytes",
+                    kTwoRows, PrintPlus, TapeCells{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}, QString(),
+                    kTwoRows + "[ + ]\t 3.00\n", nullptr},
         ReadingCase{"rows printed past the limits are left out, as on a full tape", kTwoRows,
                     [](Gui::TapeContainer& tape, const QString&) {
                         tape.PrintKey("[ 1 ]", " 1.00");
                         tape.PrintKey("[ 2 ]", " 2.00");
                     },
                     TapeCells{{"a", "1"}, {"b", "2"}, {"[ 1 ]", " 1.00"}}, QString(),
-                    "a\t1\nb\t2\n[ 1 ]\t 1.00\n", "full"},
+                    kTwoRows + "[ 1 ]\t 1.00\n", "full"},
         ReadingCase{"every row printed meanwhile left out: the file left as it is",
                     "a\t1\r\nb\t2\r\nc\t3\r\n", PrintPlus, TapeCells{{"a", "1"}, {"b", "2"}, {"c", "3"}},
                     QString(), "a\t1\r\nb\t2\r\nc\t3\r\n", "full"},
@@ -489,32 +505,44 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(FileBytes(path), kTwoRows);
                     },
                     TapeCells{{"a", "1"}, {"b", "2"}}, QString(), kTwoRows, nullptr},
-        ReadingCase{"a file refused once read: told then, the printed row kept, the file never replaced",
-                    "a\nb\nc\nd\n", PrintPlus, TapeCells{{"[ + ]", " 3.00"}}, Gui::kSaveErrorText,
-                    "a\nb\nc\nd\n", "too large"},
+        ReadingCase{
+            "a file refused once read: told then, the file never replaced, the printed row beside it",
+            "a\nb\nc\nd\n", PrintPlus, TapeCells{{"[ + ]", " 3.00"}},
+            "too large to be a paper tape (over 64 MiB or over 8,388,608 rows), so it was left as it is: "
+            "the one row printed in this run could not be added to it. The tape's one row was saved in a "
+            "new file beside it",
+            "a\nb\nc\nd\n", "too large"},
         ReadingCase{"gone before it was read, nothing printed: an empty one made", QByteArray(),
                     [](Gui::TapeContainer&, const QString& path) { QFile::remove(path); }, TapeCells{},
                     QString(), "", nullptr}),
     NamedByRule{});
 
-// A quit while the file is read does not wait for the reading: the file's
-// own rows stay as they are, the rows printed meanwhile go after them, and
-// the reading is given up.
-TEST_F(TapePanelTest, QuitWhileTheFileIsReadAddsThePrintedRowsAfterItsOwn) {
+// A save while the file is read (a quit, or a session manager's save) does
+// not wait for the reading: the file's own rows stay as they are and the
+// rows printed meanwhile go after them. The reading goes on, reading only
+// what the file held before, so the tape shows the file's rows ahead of the
+// printed ones and a second save adds nothing twice.
+TEST_F(TapePanelTest, SaveWhileTheFileIsReadAddsThePrintedRowsAndTheReadingGoesOn) {
     WriteFile(kTwoRows);
     HeldReader held;
-    panel->setReader(held.Reader());
+    panel->setReader(held.Reader(kTwoRows.size()));
     panel->Event_Open();
     panel->PrintKey("[ + ]", " 3.00");
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n");
-    EXPECT_FALSE(panel->Loading());
-    EXPECT_TRUE(held.StoppedByWish());
-    EXPECT_EQ(held.Status(), TapeStore::LoadStatus::Stopped);
-    // A second save (a session saved, then the quit) adds nothing twice.
+    EXPECT_TRUE(panel->Loading());
+    held.LetGo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Loading(); }));
+    EXPECT_EQ(panel->rows(), (Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}}));
     panel->PrintKey("[ 1 ]", " 1.00");
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
+    // The tape is the file again: a Clear empties both.
+    Click(panel->buClear());
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), QByteArray());
+    QTest::qWait(20);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(' ').toStdString();
 }
 
 // A file as long as a tape may be takes no row more at the quit: the row
@@ -683,9 +711,22 @@ TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(messages.shown.size(), 1);
 
+    // Printed rows: why the file does not take them, and where they went.
     panel->PrintKey("[ 1 ]", " 1.00");
-    EXPECT_EQ(panel->Event_Close(), QStringLiteral("Error Saving Paper Tape content"));
+    const QString closed = panel->Event_Close();
+    EXPECT_TRUE(
+        closed.startsWith(QStringLiteral("The paper tape file \"%1\" is too large to be a paper tape (over "
+                                         "64 MiB or over 8,388,608 rows), so it was left as it is: the one "
+                                         "row printed in this run could not be added to it.")
+                              .arg(FilePath())))
+        << closed.toStdString();
     EXPECT_EQ(QFileInfo(FilePath()).size(), 64 * 1024 * 1024 + 1);
+    const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(closed.contains(dir.filePath(beside[0])));
+    QFile kept(dir.filePath(beside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "[ 1 ]\t 1.00\n");
 }
 
 struct FullCase {
@@ -741,6 +782,130 @@ INSTANTIATE_TEST_SUITE_P(Cases, TapePanelFull,
 
 // A file that fails in the middle of reading (here a link to a file every
 // read of which fails) is reported once and kept while the tape is unchanged.
+struct ChangedAtQuitCase {
+    const char* rule;
+    // Another program's doing, after the tape read the file.
+    std::function<void(const QString& path, const QString& notes)> change;
+};
+
+void PrintTo(const ChangedAtQuitCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapePanelChangedFile : public TapePanelTest, public testing::WithParamInterface<ChangedAtQuitCase> {};
+
+// A file another program changed after the tape read it is never written,
+// nor the file a link made since leads to: the tape goes to a new file
+// beside it, and the user is told where.
+TEST_P(TapePanelChangedFile, IsLeftAsItIsAndTheTapeGoesBesideIt) {
+    WriteFile("a\t1\n");
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("my notes\n");
+    }
+    Open(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    GetParam().change(FilePath(), notes);
+    const QByteArray there = ReadFile();
+    const QString closed = panel->Event_Close();
+    EXPECT_TRUE(closed.startsWith(
+        QStringLiteral("The paper tape file \"%1\" was changed by another program").arg(FilePath())))
+        << closed.toStdString();
+    EXPECT_EQ(ReadFile(), there);
+    QFile kept(notes);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "my notes\n");
+    const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(
+        closed.endsWith(QStringLiteral("The tape's 2 rows were saved in a new file beside it, \"%1\".")
+                            .arg(dir.filePath(beside[0]))))
+        << closed.toStdString();
+    QFile saved(dir.filePath(beside[0]));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "a\t1\n[ + ]\t 3.00\n");
+    // The rest of the run writes there.
+    panel->PrintKey("[ 1 ]", " 1.00");
+    EXPECT_EQ(panel->Event_Close(), QString());
+    saved.seek(0);
+    EXPECT_EQ(saved.readAll(), "a\t1\n[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
+    EXPECT_EQ(ReadFile(), there);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapePanelChangedFile,
+    testing::Values(ChangedAtQuitCase{"replaced by another file (mv)",
+                                      [](const QString& path, const QString&) {
+                                          const QString other = path + QStringLiteral(".other");
+                                          QFile file(other);
+                                          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                          file.write("OTHER\n");
+                                          file.close();
+                                          ASSERT_EQ(std::rename(QFile::encodeName(other).constData(),
+                                                                QFile::encodeName(path).constData()),
+                                                    0);
+                                      }},
+                    ChangedAtQuitCase{"made a link to another file (ln -sf)",
+                                      [](const QString& path, const QString& notes) {
+                                          ASSERT_TRUE(QFile::remove(path));
+                                          ASSERT_TRUE(QFile::link(notes, path));
+                                      }},
+                    ChangedAtQuitCase{"written to by another program",
+                                      [](const QString& path, const QString&) {
+                                          QFile file(path);
+                                          ASSERT_TRUE(file.open(QIODevice::Append));
+                                          file.write("x\ty\n");
+                                      }},
+                    ChangedAtQuitCase{"a folder in its place",
+                                      [](const QString& path, const QString&) {
+                                          ASSERT_TRUE(QFile::remove(path));
+                                          ASSERT_TRUE(QDir().mkdir(path));
+                                      }}),
+    NamedByRule{});
+
+// A file that could not be opened is not promised the rows printed: the
+// note says where they will go, and the quit puts them there.
+TEST_F(TapePanelTest, UnopenedFileIsPromisedOnlyWhatTheQuitDoes) {
+    WriteFile(kTwoRows);
+    panel->setReader([](const QString&, const TapeFile::Limits&, std::stop_token) {
+        return TapeStore::LoadResult{{}, TapeStore::LoadStatus::Unreadable};
+    });
+    Open(*panel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].endsWith(QStringLiteral(
+        "The file is kept as it is; it cannot take rows where it stands, so the rows printed from now on are "
+        "saved in a new file beside it when the application quits.")))
+        << messages.shown[0].toStdString();
+    panel->PrintKey("[ + ]", " 3.00");
+    const QString closed = panel->Event_Close();
+    const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(
+        closed.endsWith(QStringLiteral("The one row printed since was saved in a new file beside it, \"%1\".")
+                            .arg(dir.filePath(beside[0]))))
+        << closed.toStdString();
+    EXPECT_EQ(ReadFile(), kTwoRows);
+}
+
+// A file the tape could not take whole (here its last row grows past the
+// limit as it is read back: the damaged byte becomes three) is never
+// replaced by less: a Clear leaves every row of it.
+TEST_F(TapePanelTest, TrimmedFileKeepsItsRowsThroughAClear) {
+    const QByteArray file = "\xFF\t1\n\xFF\t2\n"; // 8 bytes, 12 as read back
+    WriteFile(file);
+    panel->setLimits({100, 10});
+    Open(*panel);
+    ASSERT_EQ(panel->rows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.shown.size() == 1; }));
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("The file is kept as it is, a Clear included")))
+        << messages.shown[0].toStdString();
+    Click(panel->buClear());
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), file);
+}
+
 TEST_F(TapePanelTest, FileThatFailsToReadIsReportedAndKept) {
     if (!QFile::exists(QStringLiteral("/proc/self/mem")))
         GTEST_SKIP() << "no /proc";

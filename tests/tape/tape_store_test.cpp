@@ -7,6 +7,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -15,6 +19,7 @@
 
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
+#include "tape/tape_append.h"
 #include "tape/tape_store.h"
 
 using TapeStore::LoadStatus;
@@ -216,19 +221,24 @@ void PrintTo(const AppendCase& c, std::ostream* os) {
 
 class TapeStoreAppend : public TapeStoreTest, public testing::WithParamInterface<AppendCase> {};
 
-// Rows printed while the file was not all on the tape go after its own
-// bytes, which stay exactly as they were; the result is always a file the
-// next start takes whole.
+// Rows printed go after the file's own bytes, which stay exactly as they
+// were; the result is always a file the next start takes whole.
 TEST_P(TapeStoreAppend, AddsAfterTheFilesOwnBytes) {
     const AppendCase& c = GetParam();
     if (c.old)
         WriteBytes(*c.old);
+    // The file's size as a reading counts it, as the tape knows it once read.
+    const TapeStore::LoadResult read = TapeStore::Load(path);
     const TapeFile::Rows tape{{"shown", "x"}, {"[ 7 ]", " 7.00"}, {"[ ENTER ]", " 7.00"}};
-    const TapeStore::Appended appended = TapeStore::Append(path, tape, 1, c.limits);
+    const TapeStore::InPlace appended =
+        TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), read.size, tape, 1, c.limits);
     EXPECT_FALSE(appended.error.has_value()) << appended.error->toStdString();
+    EXPECT_FALSE(appended.changed);
     EXPECT_EQ(appended.leftOut, c.leftOut);
     EXPECT_EQ(ReadBytes(), c.after);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+    // What the next save checks the file against is the file as it now is.
+    EXPECT_EQ(appended.mark, TapeStore::MarkOf(path));
 }
 
 const TapeFile::Limits kRoomy{100, 1000};
@@ -243,8 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\t1\nb\n" + kAdded, 0},
         AppendCase{"a last line ended by CR alone needs none", QByteArray("a\t1\r"), kRoomy,
                    "a\t1\r" + kAdded, 0},
-        AppendCase{"after a byte-order mark alone, nothing between", QByteArray("\xEF\xBB\xBF"), kRoomy,
-                   "\xEF\xBB\xBF" + kAdded, 0},
+        AppendCase{"after byte-order marks alone, nothing between", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"),
+                   kRoomy, "\xEF\xBB\xBF\xEF\xBB\xBF" + kAdded, 0},
+        AppendCase{"a last line that only begins like a byte-order mark gets its line end",
+                   QByteArray("\xEF\xBB\xBF"
+                              "a\xEF\xBB\xBF"),
+                   kRoomy,
+                   "\xEF\xBB\xBF"
+                   "a\xEF\xBB\xBF\n" +
+                       kAdded,
+                   0},
         AppendCase{"an empty file", QByteArray(""), kRoomy, kAdded, 0},
         AppendCase{"no file: made", std::nullopt, kRoomy, kAdded, 0},
         // "a\t1\n" takes 4 bytes as the next start reads it.
@@ -253,6 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {100, 20},
                    "a\t1\n[ 7 ]\t 7.00\n",
                    1},
+        // The damaged byte is read back as three: 6 bytes, not 4, so the
+        // 12 bytes of the first row would pass 17.
+        AppendCase{"the byte limit counts the file as the next start does",
+                   QByteArray("\xFF\t1\n"),
+                   {100, 17},
+                   "\xFF\t1\n",
+                   2},
         AppendCase{"a row past the row limit is left out",
                    QByteArray("a\t1\nb\t2\n"),
                    {3, 1000},
@@ -261,31 +286,129 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"no room at all: the file stays as it is", QByteArray("a\t1"), {1, 1000}, "a\t1", 2}),
     NamedByRule{});
 
-// A file that is not a tape is never added to; one that cannot be written
-// whole (a full disk, here the file size limit) stays as it was, with no
-// row cut in two and no temporary file left.
-TEST_F(TapeStoreTest, AnAppendThatCannotBeMadeWholeLeavesTheFile) {
-    const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}};
-    WriteBytes("a\t1\nb\t2\n");
-    EXPECT_TRUE(TapeStore::Append(path, tape, 0, {100, 7}).error.has_value());
-    EXPECT_EQ(ReadBytes(), "a\t1\nb\t2\n");
-
+// A write that cannot be made whole (a full disk, here the file size limit)
+// cuts the file back to its old length: no row cut in two, no temporary
+// file, and why is said.
+TEST_F(TapeStoreTest, AnAppendThatCannotBeMadeWholeIsCutBack) {
+    const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}, {"[ 8 ]", " 8.00"}};
     QByteArray old;
     for (int i = 0; i < 100; ++i)
         old += "[ 1 ]\t 1.00\n";
     WriteBytes(old);
+    TapeStore::InPlace appended;
     {
-        const FileSizeLimit limit(old.size() + 4);
+        const FileSizeLimit limit(static_cast<rlim_t>(old.size() + 4));
         ASSERT_TRUE(limit.Holds());
-        EXPECT_TRUE(TapeStore::Append(path, tape, 0, {}).error.has_value());
+        appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, tape, 0, {});
     }
+    ASSERT_TRUE(appended.error.has_value());
+    EXPECT_TRUE(appended.error->contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << appended.error->toStdString();
     EXPECT_EQ(ReadBytes(), old);
+    EXPECT_EQ(appended.mark, TapeStore::MarkOf(path));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+}
 
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("PaperData.txt")));
-    EXPECT_TRUE(TapeStore::Append(path, tape, 0, {}).error.has_value());
-    EXPECT_TRUE(QFileInfo(path).isDir());
+struct ChangedFileCase {
+    const char* rule;
+    std::function<void(const QString& path, const QString& folder)> change;
+};
+
+void PrintTo(const ChangedFileCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapeStoreChangedFile : public TapeStoreTest, public testing::WithParamInterface<ChangedFileCase> {};
+
+// A file that is no longer the one the tape knows is never written: not
+// the file put in its place, nor a file a link made since leads to.
+TEST_P(TapeStoreChangedFile, IsLeftAsItIs) {
+    WriteBytes("a\t1\n");
+    const TapeStore::FileMark mark = TapeStore::MarkOf(path);
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("my notes\n");
+    }
+    GetParam().change(path, dir.path());
+    const QByteArray before = ReadBytes();
+    const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}};
+    const TapeStore::InPlace appended = TapeStore::AppendInPlace(path, mark, std::nullopt, tape, 0, {});
+    EXPECT_TRUE(appended.changed);
+    EXPECT_FALSE(appended.error.has_value());
+    EXPECT_EQ(ReadBytes(), before);
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "my notes\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeStoreChangedFile,
+    testing::Values(ChangedFileCase{"replaced by another file",
+                                    [](const QString& path, const QString& folder) {
+                                        const QString other = QDir(folder).filePath(QStringLiteral("other"));
+                                        QFile file(other);
+                                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                        file.write("b\t2\n"); // as long as the old one
+                                        file.close();
+                                        ASSERT_EQ(::rename(QFile::encodeName(other).constData(),
+                                                           QFile::encodeName(path).constData()),
+                                                  0);
+                                    }},
+                    ChangedFileCase{"made a link to another file",
+                                    [](const QString& path, const QString& folder) {
+                                        ASSERT_TRUE(QFile::remove(path));
+                                        ASSERT_TRUE(QFile::link(
+                                            QDir(folder).filePath(QStringLiteral("notes.txt")), path));
+                                    }},
+                    ChangedFileCase{"written by another program",
+                                    [](const QString& path, const QString&) {
+                                        QFile file(path);
+                                        ASSERT_TRUE(file.open(QIODevice::Append));
+                                        file.write("x\ty\n");
+                                    }},
+                    ChangedFileCase{"removed", [](const QString& path,
+                                                  const QString&) { ASSERT_TRUE(QFile::remove(path)); }},
+                    ChangedFileCase{"a folder in its place",
+                                    [](const QString& path, const QString& folder) {
+                                        ASSERT_TRUE(QFile::remove(path));
+                                        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("PaperData.txt")));
+                                    }}),
+    NamedByRule{});
+
+// The rows a file may not take go to a new file beside it, named after it
+// and never written over an existing one.
+TEST_F(TapeStoreTest, RowsGoBesideTheFileInANewOne) {
+    WriteBytes("o\n");
+    const TapeFile::Rows tape{{"a", "1"}, {"[ 7 ]", " 7.00"}};
+    const TapeStore::Beside first = TapeStore::SaveBeside(path, tape, 1);
+    const TapeStore::Beside second = TapeStore::SaveBeside(path, tape, 0);
+    ASSERT_FALSE(first.error.has_value()) << first.error->toStdString();
+    ASSERT_FALSE(second.error.has_value()) << second.error->toStdString();
+    EXPECT_NE(first.path, second.path);
+    for (const QString& made : {first.path, second.path}) {
+        EXPECT_EQ(QFileInfo(made).absolutePath(), QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QFileInfo(made).fileName().startsWith(QStringLiteral("PaperData 20")));
+        EXPECT_TRUE(made.endsWith(QStringLiteral(".txt")));
+    }
+    const auto bytes = [](const QString& at) {
+        QFile file(at);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    };
+    EXPECT_EQ(bytes(first.path), "[ 7 ]\t 7.00\n");
+    EXPECT_EQ(bytes(second.path), "a\t1\n[ 7 ]\t 7.00\n");
+    EXPECT_EQ(first.mark, TapeStore::MarkOf(first.path));
+    EXPECT_EQ(ReadBytes(), "o\n");
+}
+
+// A reading given the file's length when the tape opened it reads no row
+// added after that: rows saved meanwhile are on the tape already.
+TEST_F(TapeStoreTest, ReadsNoFurtherThanTheLengthGiven) {
+    WriteBytes("a\t1\nb\t2\n[ 7 ]\t 7.00\n");
+    const TapeStore::LoadResult read = TapeStore::Load(path, 1000, 100, {}, 8);
+    EXPECT_EQ(read.status, LoadStatus::Loaded);
+    EXPECT_EQ(read.rows, (TapeFile::Rows{{"a", "1"}, {"b", "2"}}));
 }
 
 } // namespace
