@@ -5,15 +5,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace Shell {
@@ -79,59 +82,138 @@ SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
     }
 }
 
-bool SingleCopy::Listen() {
-    server_ = std::make_unique<QLocalServer>();
-    // The copy's address is a name of the system's, not a file: nothing is
-    // left behind by a copy that crashed, and no folder path is too long.
-    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (!server_->listen(ServerName(folder_))) {
-        qWarning("Later starts on this data folder cannot reach this copy: %s",
-                 qUtf8Printable(server_->errorString()));
+namespace {
+
+// The copy's address is a name of the system's (a socket in the abstract
+// namespace), not a file: nothing is left behind by a copy that crashed, and
+// no folder path is too long. A plain socket, not Qt's network module: that
+// module and the libraries it brings cost every start a few milliseconds to
+// load, for a question asked only when a second copy starts.
+bool AbstractAddress(const QString& name, sockaddr_un& address, socklen_t& length) {
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() + 1 > static_cast<qsizetype>(sizeof(address.sun_path))) {
         return false;
     }
-    QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                if (!socket->canReadLine()) {
-                    if (socket->bytesAvailable() > kLongestLine) {
-                        socket->abort();
-                    }
-                    return;
-                }
-                const QByteArray asked = socket->readLine(kLongestLine);
-                if (asked == kComeForward && comeForward_) {
-                    comeForward_();
-                    socket->write(kCameForward);
-                    socket->flush();
-                }
-                socket->disconnectFromServer();
-            });
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes.size());
+    return true;
+}
+
+// Waits up to `wait` for `fd` to be ready for `events`.
+bool Ready(int fd, short events, std::chrono::milliseconds wait) {
+    pollfd watched{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&watched, 1, static_cast<int>(std::max<qint64>(wait.count(), 0)));
+        if (n >= 0 || errno != EINTR) {
+            return n > 0;
+        }
+    }
+}
+
+// Reads one line of at most kLongestLine bytes before `deadline`.
+QByteArray ReadLine(int fd, const QDeadlineTimer& deadline) {
+    QByteArray line;
+    char c = 0;
+    while (line.size() < kLongestLine && !line.endsWith('\n')) {
+        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+        if (!Ready(fd, POLLIN, left)) {
+            return {};
+        }
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n <= 0) {
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+                continue;
+            }
+            return {};
+        }
+        line.append(c);
+    }
+    return line;
+}
+
+bool WriteAll(int fd, const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::send(fd, text, left, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool SingleCopy::Listen() {
+    sockaddr_un address{};
+    socklen_t length = 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0 || !AbstractAddress(ServerName(folder_), address, length) ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
+        qWarning("Later starts on this data folder cannot reach this copy: %s", std::strerror(errno));
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    server_ = fd;
+    serverReady_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(serverReady_.get(), &QSocketNotifier::activated, serverReady_.get(), [this] {
+        for (;;) {
+            const int connection = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) {
+                return;
+            }
+            Answer(connection);
+            ::close(connection);
         }
     });
     return true;
 }
 
+// A later start writes its question as soon as it is connected, so the
+// answer waits for it only briefly; a caller of another user is not
+// answered (the address, unlike a file, has no owner).
+void SingleCopy::Answer(int connection) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+        return;
+    }
+    const QByteArray asked = ReadLine(connection, QDeadlineTimer(std::chrono::milliseconds(500)));
+    if (asked == kComeForward && comeForward_) {
+        comeForward_();
+        WriteAll(connection, kCameForward);
+    }
+}
+
 bool SingleCopy::AskToComeForward(std::chrono::milliseconds wait) {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(ServerName(folder_));
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!AbstractAddress(ServerName(folder_), address, length)) {
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
     const QDeadlineTimer deadline(wait);
-    if (!socket.waitForConnected(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)))) {
-        return false;
-    }
-    socket.write(kComeForward);
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-        return false;
-    }
+    // Connecting to a local socket ends at once: refused where nobody
+    // listens, or queued where a copy does.
+    bool answered =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(fd, kComeForward);
     // A copy that is saving at its quit answers nothing and lets the lock
     // go once it ends: the caller then takes the folder.
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            return false;
-        }
-    }
-    return socket.readLine(kLongestLine) == kCameForward;
+    answered = answered && ReadLine(fd, deadline) == kCameForward;
+    ::close(fd);
+    return answered;
 }
 
 void SingleCopy::Serve(std::function<void()> comeForward) {
@@ -139,7 +221,11 @@ void SingleCopy::Serve(std::function<void()> comeForward) {
 }
 
 void SingleCopy::Release() {
-    server_.reset();
+    serverReady_.reset();
+    if (server_ >= 0) {
+        ::close(server_);
+        server_ = -1;
+    }
     if (lock_.isLocked()) {
         lock_.unlock();
     }

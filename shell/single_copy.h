@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 namespace Shell {
@@ -53,11 +53,14 @@ class SingleCopy final {
 
   private:
     bool Listen();
+    void Answer(int connection);
     bool AskToComeForward(std::chrono::milliseconds wait);
 
     QString folder_;
     QLockFile lock_;
-    std::unique_ptr<QLocalServer> server_;
+    // The listening socket; -1 while none.
+    int server_ = -1;
+    std::unique_ptr<QSocketNotifier> serverReady_;
     std::function<void()> comeForward_;
 };
 
