@@ -1,7 +1,9 @@
 #include "executor.h"
 
 #include <array>
+#include <cassert>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "calculator.h"
@@ -90,6 +92,16 @@ Lookup CachedFind(std::span<const Row> table, std::size_t at, const std::string&
 } // namespace
 
 std::span<const Row> Table() {
+    if (installedTable.empty()) {
+        // Every key and program line would do nothing, silently.
+        static const bool told = [] {
+            std::cerr << "Executor: no key table installed; the program must call KeyTable::Install at its "
+                         "start, or no key does anything\n";
+            return true;
+        }();
+        (void)told;
+        assert(!"KeyTable::Install was not called");
+    }
     return installedTable;
 }
 

@@ -60,9 +60,10 @@ template <void (*Key)()> void Call(int64_t /*last*/) {
     Key();
 }
 
-// The table ExecuteCommand and the keyboard walk: the one installed last, or
-// an empty one before any, in which no line runs (every line is one the
-// table does not hold). The rows must outlive their use.
+// The table ExecuteCommand and the keyboard walk: the one installed last.
+// Asked before any is installed, it says so on the standard error (once)
+// and fails an assertion in a debug build; in a release build it gives an
+// empty table, in which no line runs. The rows must outlive their use.
 std::span<const Row> Table();
 void InstallTable(std::span<const Row> table);
 

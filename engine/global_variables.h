@@ -37,7 +37,6 @@ inline Rgb colorBkgnd;
 inline Rgb colorFrm;
 inline const int64_t maxIteration = 2000;
 inline const int64_t maxlistsize = 999;
-inline const double pi = 3.141592653589793;
 inline std::string AppFolder;
 inline const std::string appName = AppInfo::kName;
 inline const std::string appWebPage = "https://example.com/Desktop/Q7N/main.html";

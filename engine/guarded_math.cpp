@@ -37,22 +37,6 @@ constexpr std::array<NamedFunction, 8> kFunctions{{
     {"ALOG2", [](double x) { return std::pow(2.0, x); }, false, 0.0},
 }};
 
-// Lanczos, gamma 5, six terms: Gamma(b) for b >= 1.
-double Gamma(double b) {
-    constexpr double c0 = 1.000000000190015;
-    constexpr std::array<double, 6> c{76.18009172947146,  -86.50532032941678,   24.01409824083091,
-                                      -1.231739572450155, 1.208650973866179E-3, -5.395239384953E-6};
-    double s = 0.0;
-    for (size_t i = 0; i < c.size(); ++i) {
-        s = c[i] / (static_cast<double>(i + 1) + b) + s;
-    }
-    double g = (c0 + s) * std::sqrt(2.0 * Global_Variables::pi);
-    g = g * std::pow(b + 5.5, b + 0.5);
-    g = g / b;
-    g = g * std::exp(-(b + 5.5));
-    return g;
-}
-
 // n! for a whole n, exactly: the product in base-1e9 limbs, written out in
 // decimal and read back, so the double is the product rounded once (exact
 // up to 22!, whose odd part still fits 53 bits).
@@ -149,8 +133,8 @@ double roundTo(double x, int64_t n) {
     return NumText::TextToNumber(text);
 }
 
-double factorial(double x, bool wholeOnly) {
-    if (wholeOnly && (x < 0.0 || !IsWhole(x))) {
+double factorial(double x) {
+    if (x < 0.0 || !IsWhole(x)) {
         RaiseError("ERROR: Illegal argument", "Argument should be an integer > 0");
         return x;
     }
@@ -158,20 +142,7 @@ double factorial(double x, bool wholeOnly) {
         RaiseError("ERROR: Overflow", "Factorial with X ≤ 141");
         return x;
     }
-    if (x >= 0.0 && IsWhole(x)) {
-        return WholeFactorial(static_cast<uint32_t>(x));
-    }
-    const double g = Gamma(std::fabs(x) + 1.0);
-    if (!(x < 0.0)) {
-        return g;
-    }
-    // Below zero (only without wholeOnly): the negative whole numbers are
-    // poles; elsewhere the reflection x! (-x)! = pi x / sin(pi x).
-    if (IsWhole(x)) {
-        RaiseError("ERROR: Illegal argument", "Argument should be an integer > 0");
-        return x;
-    }
-    return Global_Variables::pi * x / (std::sin(Global_Variables::pi * x) * g);
+    return WholeFactorial(static_cast<uint32_t>(x));
 }
 
 } // namespace Global_Methods

@@ -46,11 +46,9 @@ double logFn(double x, const std::string& name);
 // 1.005 gives 1.
 double roundTo(double x, int64_t n);
 
-// x!: for a whole x the exact product rounded once (3! is 6, 18! is
-// 6402373705728000), elsewhere the Lanczos approximation of the gamma
-// function (relative error below 1e-10). With wholeOnly, a
-// negative or non-whole x is refused; x above 141 is refused as an
-// overflow. Both refusals write their own title and return x.
-double factorial(double x, bool wholeOnly);
+// x! of a whole x from 0 up: the exact product rounded once (3! is 6, 18!
+// is 6402373705728000). A negative or non-whole x is refused, and x above
+// 141 as an overflow; both refusals write their own title and return x.
+double factorial(double x);
 
 } // namespace Global_Methods

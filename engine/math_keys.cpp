@@ -95,7 +95,7 @@ void Key433() {
         return;
     }
     Stk[0] = x;
-    Stk[1] = x < kFactorialLimit ? Global_Methods::factorial(x, true) : kFactorialCeiling;
+    Stk[1] = x < kFactorialLimit ? Global_Methods::factorial(x) : kFactorialCeiling;
     EndOfEditing();
     PrintLine("[ n! ] =", Stk[1]);
 }

@@ -35,12 +35,16 @@ std::optional<int64_t> Lookup(int64_t code) {
 
 } // namespace
 
-std::optional<int64_t> KeyDown(int64_t code) {
+std::optional<Key> KeyDown(int64_t code) {
     if (code == kSpace) {
         Global_Variables::objSystem->Speak(Global_Methods::Display(Calculator::Stk[1]));
         return std::nullopt;
     }
-    return Lookup(code);
+    const auto index = Lookup(code);
+    if (!index) {
+        return std::nullopt;
+    }
+    return Key{*index, KeyDispatch::RepeatsWhenHeld(KeyDispatch::CodeOfIndex(*index))};
 }
 
 std::optional<int64_t> KeyUp(int64_t code) {

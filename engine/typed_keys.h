@@ -21,10 +21,18 @@ int64_t Fold(int64_t code);
 // settings file holds such an entry).
 std::optional<int64_t> KeyIndex(int64_t code, const Settings_Vars::KeyEquivMap& table);
 
+// A typed character's key: its index on the panel, and whether the
+// keyboard's auto-repeat presses it again while it is held
+// (KeyDispatch::RepeatsWhenHeld).
+struct Key {
+    int64_t index;
+    bool repeatsWhenHeld;
+};
+
 // The press of a typed character with the table as it stands: the space bar
 // reads X aloud whatever the speech setting, an unmapped code plays the
-// error sound; otherwise the key index to press.
-std::optional<int64_t> KeyDown(int64_t code);
+// error sound; otherwise the key to press.
+std::optional<Key> KeyDown(int64_t code);
 // Its release: the release click for every character, then the error sound
 // again for an unmapped one; otherwise the key index to release.
 std::optional<int64_t> KeyUp(int64_t code);

@@ -434,8 +434,7 @@ bool AppEvents::mEditUndo_Action() {
 }
 
 bool AppEvents::_mFileSettings_Action() {
-    Calculator::EndEntryKeepingLift();
-    RedrawCalc();
+    // Opening the window ends number entry, keeping the lift, and redraws.
     hosted_->ShowSettingsWindow();
     return true;
 }

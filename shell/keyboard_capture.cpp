@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/global_variables.h"
-#include "engine/key_dispatcher.h"
 #include "engine/typed_keys.h"
 
 namespace Shell {
@@ -119,19 +118,19 @@ void KeyboardCapture::keyPressEvent(QKeyEvent* event) {
 void KeyboardCapture::Press(quint32 key, int64_t code) {
     held_.insert(key, Held{code});
     bool focusLost = false;
-    if (const auto index = TypedKeys::KeyDown(code)) {
+    if (const auto typed = TypedKeys::KeyDown(code)) {
         bool showsView = false;
         {
             // Back to the stage before even when the press fails.
             const QScopedValueRollback<PressStage> stage(pressStage_, PressStage::Pressing);
-            showsView = PressShowsView(static_cast<int>(*index));
+            showsView = PressShowsView(static_cast<int>(typed->index));
             focusLost = pressStage_ == PressStage::FocusLost;
         }
         const auto held = held_.find(key);
         if (held != held_.end()) {
             if (showsView) {
                 held->kind = HoldKind::HoldsView;
-            } else if (KeyDispatch::RepeatsWhenHeld(KeyDispatch::CodeOfIndex(*index))) {
+            } else if (typed->repeatsWhenHeld) {
                 held->kind = HoldKind::Repeats;
             } else {
                 held->kind = HoldKind::ActsOnce;

@@ -9,7 +9,7 @@
 // repeat as it follows each typed key; a repeat that comes as a press alone
 // is let go first all the same. Two kinds of key act once however long they
 // are held, their repeats ignored: a key that switches something (ON, R/S,
-// f, g: KeyDispatch::RepeatsWhenHeld), and a key whose own press shows a
+// f, g: TypedKeys::KeyDown tells), and a key whose own press shows a
 // view that its release completes (SST, BST, MEM, PREFIX), so the view
 // stays and the release acts once. A repeat of a key whose press the
 // calculator never took (it closed an alert or another window) is ignored.

@@ -180,8 +180,8 @@ std::optional<std::vector<int64_t>> TypedCodes(const std::string& line) {
 // capture hands it on; true when it quit.
 bool TypeCharacter(int64_t code, Headless::Panel& panel) {
     bool quit = false;
-    if (const auto index = TypedKeys::KeyDown(code)) {
-        quit = KeyDispatch::PressCode(KeyDispatch::CodeOfIndex(*index)) == KeyDispatch::Effect::Quit;
+    if (const auto typed = TypedKeys::KeyDown(code)) {
+        quit = KeyDispatch::PressCode(KeyDispatch::CodeOfIndex(typed->index)) == KeyDispatch::Effect::Quit;
     }
     if (TypedKeys::KeyUp(code)) {
         Calculator::ReleaseKey();

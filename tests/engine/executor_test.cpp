@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/executor.h"
+#include "engine/keyboard.h"
 #include "support/keyboard_sequences.h"
 
 using namespace Calculator;
@@ -46,6 +47,15 @@ TEST(ExecutorTable, RowsNeverOverlap) {
             EXPECT_FALSE(overlap) << table[a].name << " and " << table[b].name;
         }
     }
+}
+
+// A program that forgot to install the key table is told so at its first
+// key, not left with keys that do nothing.
+TEST(ExecutorTable, AKeyWithoutAnInstalledTableSaysSo) {
+    const auto installed = Executor::Table();
+    Executor::InstallTable({});
+    EXPECT_DEBUG_DEATH(Calculator::PressSequence("36"), "KeyTable::Install");
+    Executor::InstallTable(installed);
 }
 
 // A table of spies: each call records its id, the number it was given and

@@ -177,33 +177,27 @@ TEST_F(GuardedMath, RoundingWorksOnTheStoredDouble) {
     EXPECT_FALSE(Global_Variables::bError);
 }
 
-TEST_F(GuardedMath, FactorialIsExactOnWholeNumbersAndApproximatedBetween) {
+TEST_F(GuardedMath, FactorialIsTheExactProductRoundedOnce) {
     struct Case {
         const char* rule;
         double x;
-        bool wholeOnly;
         double result;
-        double relative; // 0: the very double
     };
-    // Exact products (python3 float(math.factorial(n)), rounded once) and
-    // values of the six-term gamma approximation, worked out separately.
+    // python3 float(math.factorial(n)): the product rounded once.
     const Case cases[] = {
-        {"zero is exactly one", 0, true, 1, 0},
-        {"one", 1, true, 1, 0},
-        {"five is 120", 5, true, 120, 0},
-        {"ten is 3628800", 10, true, 3628800, 0},
-        {"18 is exact", 18, true, 6402373705728000, 0},
-        {"22, the last one a double holds exactly", 22, true, 1124000727777607680000.0, 0},
-        {"69", 69, true, 1.711224524281413e+98, 0},
-        {"140", 140, true, 1.3462012475717526e+241, 0},
-        {"141 stays finite", 141, true, 1.898143759076171e+243, 0},
-        {"a whole number without the whole-number rule", 4, false, 24, 0},
-        {"a half without the whole-number rule", 0.5, false, 0.8862269254527539, 1e-14},
-        {"minus a half by reflection", -0.5, false, 1.772453850905524, 1e-14},
+        {"zero is exactly one", 0, 1},
+        {"one", 1, 1},
+        {"five is 120", 5, 120},
+        {"ten is 3628800", 10, 3628800},
+        {"18 is exact", 18, 6402373705728000},
+        {"22, the last one a double holds exactly", 22, 1124000727777607680000.0},
+        {"69", 69, 1.711224524281413e+98},
+        {"140", 140, 1.3462012475717526e+241},
+        {"141 stays finite", 141, 1.898143759076171e+243},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        ExpectClose(Global_Methods::factorial(c.x, c.wholeOnly), c.result, c.relative);
+        EXPECT_EQ(Global_Methods::factorial(c.x), c.result);
         EXPECT_FALSE(Global_Variables::bError);
     }
 }
@@ -212,27 +206,21 @@ TEST_F(GuardedMath, FactorialRefusalsWriteTheirOwnTitle) {
     struct Case {
         const char* rule;
         double x;
-        bool wholeOnly;
         Outcome outcome;
     };
     const Outcome illegal{true, "ERROR: Illegal argument", "Argument should be an integer > 0"};
     const Case cases[] = {
-        {"non-whole", 2.5, true, illegal},
-        {"negative", -1, true, illegal},
-        {"negative infinity", -kInf, true, illegal},
-        {"above 141", 142, true, {true, "ERROR: Overflow", "Factorial with X ≤ 141"}},
-        {"above 141 without the whole-number rule",
-         141.5,
-         false,
-         {true, "ERROR: Overflow", "Factorial with X ≤ 141"}},
-        {"a pole below zero", -2, false, illegal},
+        {"non-whole", 2.5, illegal},
+        {"negative", -1, illegal},
+        {"negative infinity", -kInf, illegal},
+        {"above 141", 142, {true, "ERROR: Overflow", "Factorial with X ≤ 141"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         Global_Variables::bError = false;
         Global_Variables::errTitle.clear();
         Global_Variables::errMsg.clear();
-        EXPECT_EQ(Global_Methods::factorial(c.x, c.wholeOnly), c.x);
+        EXPECT_EQ(Global_Methods::factorial(c.x), c.x);
         ExpectOutcome(c.outcome);
     }
 }

@@ -280,6 +280,27 @@ TEST(TypedKeys, CodesFoldAndLookUpInTheTable) {
     EXPECT_EQ(TypedKeys::KeyIndex('c', bad), 38);
 }
 
+// One look-up gives the key a typed character presses and whether holding
+// it repeats: the switching keys (R/S on R, ON on q, f, g) act once.
+TEST_F(EngineTest, ATypedKeySaysWhetherItRepeatsWhenHeld) {
+    const struct {
+        int64_t code;
+        int64_t index;
+        bool repeats;
+    } cases[] = {
+        {'9', 9, true},   {'\r', 30, true}, {'s', 35, true},  {'S', 26, true},
+        {'R', 25, false}, {'q', 32, false}, {'f', 33, false}, {'g', 34, false},
+    };
+    for (const auto& c : cases) {
+        const auto key = TypedKeys::KeyDown(c.code);
+        ASSERT_TRUE(key.has_value()) << c.code;
+        EXPECT_EQ(key->index, c.index) << c.code;
+        EXPECT_EQ(key->repeatsWhenHeld, c.repeats) << c.code;
+    }
+    EXPECT_FALSE(TypedKeys::KeyDown('a').has_value());
+    EXPECT_FALSE(TypedKeys::KeyDown(TypedKeys::kSpace).has_value());
+}
+
 class KeyPressTest : public EngineTest {
   protected:
     void Press(const std::vector<int64_t>& keys) {

@@ -1,7 +1,6 @@
 #include "support/engine_fixture.h"
 
 #include <cstdint>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,7 +133,6 @@ TEST(GlobalsAtLoad, StartQuietOnAndBlack) {
     EXPECT_TRUE(kAtLoad.appFolder.empty());
     EXPECT_EQ(Global_Variables::maxIteration, 2000);
     EXPECT_EQ(Global_Variables::maxlistsize, 999);
-    EXPECT_EQ(Global_Variables::pi, std::numbers::pi);
     EXPECT_EQ(Global_Variables::appName, "Orvane-Q7N Classic");
     EXPECT_TRUE(Global_Variables::appWebPage.ends_with("/Desktop/Q7N/main.html"));
     EXPECT_TRUE(Global_Variables::appWebHelp.ends_with("/Desktop/Q7N/help.html"));
