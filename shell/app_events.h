@@ -114,6 +114,9 @@ class AppEvents final : public QObject {
     // its turn.
     void TellQuitFailures();
 
+    // Instance(); cleared once a quit has left the windows.
+    static inline AppEvents* instance_ = nullptr;
+
     std::unique_ptr<Hosted> hosted_;
     Messages& messages_;
     QPointer<QMenuBar> bar_;
