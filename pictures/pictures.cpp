@@ -7,10 +7,10 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "pictures/design_table.h"
+#include "pictures/legends.h"
 #include "toolkit/resources.h"
 
 namespace Gui {
@@ -291,13 +291,6 @@ void Hatch(QPainter& painter, const QRectF& area, const QColor& ink) {
     painter.restore();
 }
 
-// The primary legend of each key, by key index.
-constexpr std::array<const char*, 39> kLegends = {
-    "0",      "1",       "2",  "3",   "4",      "5",   "6",   "7",       "8",        "9",
-    "\u00f7", "n",       "i",  "PV",  "PMT",    "FV",  "CHS", "\u00d7",  "y\u02e3",  "1/x",
-    "%T",     "\u0394%", "%",  "EEX", "\u2212", "R/S", "SST", "R\u2193", "x\u21c4y", "CLx",
-    "ENTER",  "+",       "ON", "f",   "g",      "STO", "RCL", ".",       "\u03a3+"};
-
 } // namespace
 
 QImage SmoothlyScaled(const QImage& picture, QSize size) {
@@ -387,8 +380,10 @@ QImage MissingKeyFace(int keyIndex, int w, int h, std::string_view source) {
     font.setPixelSize(std::max(8, std::min(w, 140) / 4));
     painter.setFont(font);
     painter.setPen(ink);
-    const QString legend = keyIndex >= 0 && keyIndex < static_cast<int>(kLegends.size())
-                               ? QString::fromUtf8(kLegends[keyIndex])
+    // The generator's own text, markup and all: a stand-in only has to say
+    // which key it stands for.
+    const QString legend = keyIndex >= 0 && keyIndex < static_cast<int>(Legends::kKeys.size())
+                               ? QString::fromUtf8(Legends::kKeys[static_cast<std::size_t>(keyIndex)].primary)
                                : QString();
     painter.drawText(QRect(0, 0, w, h), Qt::AlignCenter, legend);
     return image;

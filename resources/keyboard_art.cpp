@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "art.h"
-#include "legends.h"
 #include "pictures/design_table.h"
+#include "pictures/legends.h"
 
 namespace Art {
 

@@ -137,13 +137,13 @@ bool AppEvents::_mFileAbout_Action() {
 }
 
 bool AppEvents::_mFileSave_Action() {
-    hosted_->ShowMemoryFileDialog();
+    hosted_->ShowSaveDialog();
     return true;
 }
 
 bool AppEvents::_mFileLoad_Action() {
     // Ends number entry only when a file was loaded.
-    hosted_->LoadMemoryFile();
+    hosted_->MemoryLoad();
     RedrawCalc();
     return true;
 }

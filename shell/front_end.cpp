@@ -201,11 +201,11 @@ void FrontEnd::ShowSettingsWindow() {
     Gui::ShowSettingsWindow(app != nullptr ? app->mainWindow() : nullptr);
 }
 
-void FrontEnd::ShowMemoryFileDialog() {
+void FrontEnd::ShowSaveDialog() {
     File_Actions::ShowSaveDialog(File_Actions::SaveCaller::FileMenu);
 }
 
-void FrontEnd::LoadMemoryFile() {
+void FrontEnd::MemoryLoad() {
     File_Actions::MemoryLoad();
 }
 

@@ -28,8 +28,8 @@ class FrontEnd : public Hosted {
     void OpenDisplayMenu() override;
 
     void ShowSettingsWindow() override;
-    void ShowMemoryFileDialog() override;
-    void LoadMemoryFile() override;
+    void ShowSaveDialog() override;
+    void MemoryLoad() override;
     QString SaveTape() override;
 
   private:

@@ -44,10 +44,13 @@ class Hosted {
     // Opens the display's menu (Copy, Paste, Clear) from the keyboard.
     virtual void OpenDisplayMenu() {}
 
-    // File > Settings..., Save... (all five groups chosen) and Open...
+    // File > Settings...
     virtual void ShowSettingsWindow() = 0;
-    virtual void ShowMemoryFileDialog() = 0;
-    virtual void LoadMemoryFile() = 0;
+    // File > Save... (all five groups chosen) and Open...: the user's memory
+    // files (".q7n"), named as memory_files/ and the memory panel name them;
+    // not "Memory.txt", the machine state file saved at the quit.
+    virtual void ShowSaveDialog() = 0;
+    virtual void MemoryLoad() = 0;
 
     // Shut-down, after "Settings.txt" and "Memory.txt": the tape writes its
     // file. Returns the message of a failed save, or an empty text.

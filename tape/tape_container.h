@@ -171,6 +171,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     Written WriteBeside(const TapeFile::FileState::Decision& decision, const QString& refusal);
 
     static QPointer<TapeContainer> TapeObj;
+    // The captions' and the buttons' titles, light on the frame's fill.
+    static inline const QColor kCaptionColor = QColor(250, 250, 250);
 
     TapeModel* model_ = nullptr;
     TapeList* lbList_ = nullptr;

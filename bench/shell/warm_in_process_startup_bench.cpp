@@ -109,8 +109,8 @@ class PlainParts final : public Shell::Hosted {
     }
     QWidget* KeyCapture() override { return capture_; }
     void ShowSettingsWindow() override {}
-    void ShowMemoryFileDialog() override {}
-    void LoadMemoryFile() override {}
+    void ShowSaveDialog() override {}
+    void MemoryLoad() override {}
     QString SaveTape() override { return {}; }
 
   private:

@@ -42,8 +42,8 @@ class RecordingHosted final : public Shell::FrontEnd {
     bool realTape = false; // the tape panel saves its own file
     explicit RecordingHosted(QStringList* record) : calls(record) {}
     void ShowSettingsWindow() override { *calls << "settings"; }
-    void ShowMemoryFileDialog() override { *calls << "save dialog"; }
-    void LoadMemoryFile() override { *calls << "load"; }
+    void ShowSaveDialog() override { *calls << "save dialog"; }
+    void MemoryLoad() override { *calls << "load"; }
     bool tapeRunsShort = false; // the tape's save runs out of memory
     QString SaveTape() override {
         *calls << "tape";

@@ -1,6 +1,7 @@
 // What is printed on and around each key, by key index (the order of the
 // panel's key table). Texts are UTF-8 with a small markup: "^" raises the
-// next character and "_" lowers it ("y^x", "CF_j").
+// next character and "_" lowers it ("y^x", "CF_j"). The generator draws
+// them on the keyboards; a key face missing at run time shows its primary.
 #pragma once
 
 #include <array>
