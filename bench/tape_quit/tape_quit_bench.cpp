@@ -38,6 +38,7 @@
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
+#include "process_idle.h"
 #include "rounds.h"
 #include "window_watch.h"
 #include "x_typing.h"
@@ -62,35 +63,6 @@ struct Figures {
     std::vector<double> writtenBytes;
     int kept = 0; // rounds whose file held its own bytes and the three rows
 };
-
-long long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15)
-            ticks += std::atoll(field.c_str());
-    }
-    return ticks;
-}
-
-// Waits until the process has used no processor time for a second.
-bool WaitIdle(pid_t pid) {
-    const Clock::time_point start = Clock::now();
-    long long last = CpuTicks(pid);
-    int still = 0;
-    while (still < 4) {
-        if (Clock::now() - start > kTimeout)
-            return false;
-        std::this_thread::sleep_for(250ms);
-        const long long now = CpuTicks(pid);
-        still = now == last ? still + 1 : 0;
-        last = now;
-    }
-    return true;
-}
 
 // The bytes the process has handed to write calls so far; also readable
 // once it has ended and not yet been waited for.
@@ -128,7 +100,7 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
             BenchSupport::Kill(pid);
         return false;
     }
-    if (!WaitIdle(pid)) {
+    if (!ProcessIdle::WaitIdle(pid, kTimeout)) {
         std::fprintf(stderr, "%s: the tape was never read\n", program.label.c_str());
         if (pid > 0)
             BenchSupport::Kill(pid);
@@ -139,7 +111,7 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
     for (const uint32_t keysym :
          {uint32_t{'1'}, uint32_t{0xff0d}, uint32_t{'2'}, uint32_t{0xff0d}, uint32_t{'3'}, uint32_t{0xff0d}})
         Key(display, keysym);
-    if (!WaitIdle(pid)) {
+    if (!ProcessIdle::WaitIdle(pid, kTimeout)) {
         BenchSupport::Kill(pid);
         return false;
     }

@@ -45,6 +45,7 @@
 #include "figures.h"
 #include "fresh_start.h"
 #include "options.h"
+#include "process_idle.h"
 #include "rounds.h"
 #include "window_watch.h"
 #include "x_typing.h"
@@ -82,37 +83,6 @@ struct Figures {
     std::vector<double> quitReadingMs;
     int rewritten = 0;
 };
-
-// The processor time the process has used, in clock ticks.
-long long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's name, which ends with the last ')'.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15)
-            ticks += std::atoll(field.c_str());
-    }
-    return ticks;
-}
-
-// Waits until the process has used no processor time for a second.
-bool WaitIdle(pid_t pid) {
-    const Clock::time_point start = Clock::now();
-    long long last = CpuTicks(pid);
-    int still = 0;
-    while (still < 4) {
-        if (Clock::now() - start > kTimeout)
-            return false;
-        std::this_thread::sleep_for(250ms);
-        const long long now = CpuTicks(pid);
-        still = now == last ? still + 1 : 0;
-        last = now;
-    }
-    return true;
-}
 
 // The ms from now to the process's end; nothing (and the process killed)
 // when it has not ended within the timeout.
@@ -189,7 +159,7 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
         display.Type(display.KeyCode('7'));
         const auto drawn = display.LastDrawing(30ms, kTimeout);
         display.Unwatch();
-        if (!drawn || !WaitIdle(app.pid)) {
+        if (!drawn || !ProcessIdle::WaitIdle(app.pid, kTimeout)) {
             std::fprintf(stderr, "%s: the key was not drawn, or the process never went idle\n",
                          program.label.c_str());
             BenchSupport::Kill(app.pid);
