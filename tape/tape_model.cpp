@@ -12,13 +12,13 @@ namespace Gui {
 
 namespace {
 
-// Whether a tape of `size` may take `row`. The view counts rows in an int,
-// whatever the limits say.
 // The room a cell leaves its text.
 QRect TextRoom(const QRect& cell) {
     return cell.adjusted(3, 0, -3, 0);
 }
 
+// Whether a tape of `size` may take `row`. The view counts rows in an int,
+// whatever the limits say.
 bool Fits(const TapeFile::Size& size, const TapeFile::Row& row, const TapeFile::Limits& limits) {
     return size.With(row).Within(limits) &&
            size.rows < static_cast<std::size_t>(std::numeric_limits<int>::max());
@@ -36,7 +36,6 @@ bool TapeModel::Append(const std::string& keys, const std::string& display) {
     beginInsertRows({}, at, at);
     rows_.push_back(row);
     size_ = size;
-    ++revision_;
     endInsertRows();
     return true;
 }
@@ -45,7 +44,6 @@ void TapeModel::SetRows(TapeFile::Rows rows) {
     beginResetModel();
     rows_ = std::move(rows);
     size_ = TapeFile::SizeOf(rows_);
-    ++revision_;
     endResetModel();
 }
 
@@ -64,7 +62,6 @@ std::size_t TapeModel::PutBefore(TapeFile::Rows first) {
     rows_ = std::move(first);
     size_ = size;
     reserved_ = 0;
-    ++revision_;
     endResetModel();
     return leftOut;
 }

@@ -7,7 +7,7 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 
 #include "tape_file.h"
@@ -15,10 +15,9 @@
 namespace Gui {
 
 // Two columns: keystroke text (right-aligned) and display text
-// (left-aligned). Rows are only appended, replaced whole or cleared; every
-// change moves revision(), which tells whether the tape changed since a
-// given moment. The tape stops growing at its limits, the ones its file is
-// read with, so whatever it holds can be saved and read back.
+// (left-aligned). Rows are only appended, replaced whole or cleared. The
+// tape stops growing at its limits, the ones its file is read with, so
+// whatever it holds can be saved and read back.
 class TapeModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -28,7 +27,6 @@ class TapeModel : public QAbstractTableModel {
     const TapeFile::Rows& rows() const { return rows_; }
     // The rows' size as their file holds them.
     const TapeFile::Size& size() const { return size_; }
-    uint64_t revision() const { return revision_; }
 
     // Tab, CR and LF in either text become blanks. False, and nothing
     // added, when the row would take the tape past its limits.
@@ -55,7 +53,6 @@ class TapeModel : public QAbstractTableModel {
     TapeFile::Size size_;
     TapeFile::Limits limits_;
     std::size_t reserved_ = 0;
-    uint64_t revision_ = 0;
 };
 
 // What a cell `room` pixels wide shows of `text`: the whole text when it
