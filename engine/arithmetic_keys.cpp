@@ -99,7 +99,8 @@ void Key21() {
     Global_Variables::errTitle = "ERROR: 'yˣ' operation";
     const double power = Global_Methods::raiseTo(Stk[2], Stk[1]);
     if (Global_Variables::bError) {
-        EndOfEditing();
+        // Refused: nothing changes here, and Executor::CallKey ends the
+        // typed number.
         return;
     }
     Stk[0] = Stk[1];
@@ -113,8 +114,7 @@ void Key22() {
     PrintTypedNumber();
     if (Stk[1] == 0.0) {
         Global_Methods::RaiseError(kReciprocalTitle, "Division by 0. X-stack = 0.0");
-        EndOfEditing();
-        return;
+        return; // as yˣ's refusal
     }
     Stk[0] = Stk[1];
     Stk[1] = 1.0 / Stk[1];

@@ -114,8 +114,7 @@ void IrrKey(double guess, bool seeded) {
     PrintTypedNumber();
     const Global_Methods::RateSearch result = Global_Methods::cfloRateSearch(0, guess);
     if (!result.found) {
-        EndOfEditing();
-        return;
+        return; // Executor::CallKey ends the typed number
     }
     Recall(result.rate);
     Fin->xI = result.rate;
@@ -189,13 +188,11 @@ void Key4213() {
     PrintTypedNumber();
     const double value = Global_Methods::cfloNPV(Fin->xI);
     if (Global_Variables::bError) {
-        EndOfEditing();
-        return;
+        return; // as IRR's refusal
     }
     if (!std::isfinite(value)) {
         // Only a rate a hair above -100 % over many periods gets here.
         Global_Methods::RaiseErrorMessage("Overflow. Review the rate and the Cash Flow Data.");
-        EndOfEditing();
         return;
     }
     Recall(value);

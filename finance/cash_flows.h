@@ -34,6 +34,9 @@ double cfloRateFor(double target, double guess);
 
 namespace Calculator {
 
+// The entry and recall keys end with EndOfEditing also when they refuse;
+// NPV and the IRR keys return at once on a refusal, changing nothing, and
+// Executor::CallKey ends the typed number.
 void Key4313();   // g CFo: CF0 = X, its count 1, n = 0
 void Key4314();   // g CFj: next flow n + 1 = X, n advances
 void Key4315();   // g Nj: count of flow n = X (whole, 0..99)

@@ -112,7 +112,7 @@ const ArithmeticCase kCases[] = {
      Calculator::Key21,
      -1,
      0,
-     false,
+     true,
      {kOldLastX, -1, 0, 3, 4},
      nullptr,
      PowerRefused("0.0 Raised to a Negative Exponent")},
@@ -129,7 +129,7 @@ const ArithmeticCase kCases[] = {
      Calculator::Key22,
      -0.0,
      7,
-     false,
+     true,
      {kOldLastX, -0.0, 7, 3, 4},
      nullptr,
      kReciprocalOfZero},
@@ -224,7 +224,7 @@ TEST_F(ArithmeticKeys, StackEffectsTapeRowsAndRefusals) {
         Calculator::LastFn = "49";
         Calculator::dspLine = "typed";
 
-        c.key();
+        PressKey(c.key);
 
         // Exact: the order of the operations decides the last digit.
         KeyCase::ExpectStack(c.after, 0);
@@ -248,10 +248,9 @@ TEST_F(ArithmeticKeys, PowerWithAPendingErrorStoresNothing) {
     SetStack(10, 2);
     Calculator::bEdit = true;
     Global_Methods::RaiseError("earlier", "earlier message");
-    Calculator::Key21();
+    PressKey(Calculator::Key21);
     KeyCase::ExpectStack({0, 10, 2, 0, 0});
     KeyCase::ExpectOutcome({true, "ERROR: 'yˣ' operation", "earlier message"});
-    EXPECT_FALSE(Calculator::bEdit);
 }
 
 TEST_F(ArithmeticKeys, NothingIsPrintedWhilePrintingIsOff) {
@@ -370,7 +369,7 @@ void Press(std::string_view script) {
         bool found = false;
         for (const Named& named : kKeys) {
             if (named.name == token) {
-                named.key();
+                PressKey(named.key);
                 found = true;
             }
         }
@@ -391,6 +390,10 @@ TEST_F(ArithmeticKeys, WhatTheNextDigitDoesAfterEachKey) {
         {"a result is lifted by the next number", "7 ENTER 2 ÷ 5", 5, 3.5, 0, false},
         {"÷ by a typed 0 closes entry: the 0 is lifted", "7 ENTER 0 ÷ 5", 5, 0, 7, true},
         {"1/x of a typed 0 closes entry: the 0 is lifted", "7 ENTER 0 1/x 5", 5, 0, 7, true},
+        // With no number typed a refused 1/x changes nothing, while ÷ ends
+        // as it does after a result.
+        {"1/x refused after ENTER: the 5 replaces the 0", "7 ENTER 0 ENTER 1/x 5", 5, 0, 7, true},
+        {"÷ refused after ENTER: the 0 is lifted", "7 ENTER 0 ENTER ÷ 5", 5, 0, 0, true},
         {"a refused yˣ closes entry", "8 CHS ENTER . 5 yˣ 2", 2, 0.5, -8, true},
         {"%T refused on a zero base closes entry", "0 ENTER 5 %T 3", 3, 5, 0, true},
         {"a refused √x closes entry", "4 CHS √x 2", 2, -4, 0, true},

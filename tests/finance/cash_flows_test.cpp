@@ -162,7 +162,7 @@ TEST_F(CashFlowsTest, NpvAndIrrRefusalsEndEntryAndChangeNothing) {
         Global_Variables::bError = false;
         SetStack(-100, 2, 3, 4);
         Calculator::bEdit = true;
-        c.key();
+        PressKey(c.key);
         EXPECT_TRUE(Global_Variables::bError) << c.rule;
         EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation") << c.rule;
         EXPECT_EQ(Global_Variables::errMsg, c.message) << c.rule;
@@ -213,7 +213,7 @@ TEST_F(CashFlowsTest, IrrThatFindsNoRateChangesNothing) {
         Calculator::Fin->xI = 4;
         SetStack(0, 2, 3, 4);
         Calculator::bEdit = true;
-        Calculator::Key4215();
+        PressKey(Calculator::Key4215);
         EXPECT_TRUE(Global_Variables::bError);
         EXPECT_EQ(Global_Variables::errTitle, "ERROR: 'NPV' calculation");
         EXPECT_EQ(Global_Variables::errMsg, kNoRate);
@@ -391,7 +391,7 @@ TEST_F(CashFlowsTest, FlowIndexAndCountRefusals) {
         Calculator::Fin->N = c.n;
         SetStack(c.x, 2, 3, 4);
         Calculator::bEdit = true;
-        c.key();
+        PressKey(c.key);
         EXPECT_TRUE(Global_Variables::bError) << c.rule;
         EXPECT_EQ(Global_Variables::errTitle, c.title) << c.rule;
         EXPECT_EQ(Global_Variables::errMsg, c.message) << c.rule;

@@ -11,6 +11,7 @@
 #include "engine/calculator.h"
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
+#include "engine/key_guard.h"
 #include "engine/settings_vars.h"
 #include "engine/startup.h"
 #include "engine_reset.h"
@@ -57,6 +58,15 @@ class RecordingSystem final : public SystemServices {
     void Speak(const std::string& text) override { spoken.push_back(text); }
     void ShowStopAlert(const std::string& text) override { alerts.push_back(text); }
 };
+
+// Runs a key function as the keyboard and a program line do: through
+// Executor::CallKey, which ends a typed number when the key fails.
+inline void PressKey(void (*key)()) {
+    static void (*pressed)() = nullptr;
+    pressed = key;
+    const Executor::Row row{"", 0, 0, "PressKey", [](int64_t) { pressed(); }};
+    Executor::CallKey(row, 0);
+}
 
 class EngineTest : public ::testing::Test {
   protected:
