@@ -12,8 +12,6 @@
 #include <QScrollArea>
 #include <QStyle>
 
-#include "engine/calculator.h"
-#include "engine/global_variables.h"
 #include "settings/key_equiv_container.h"
 #include "settings/settings_accessible.h"
 #include "toolkit/fitted_fonts.h"
@@ -288,8 +286,6 @@ SettingsWindow* GetSettingsWindow(QWidget* parent) {
 }
 
 SettingsWindow* ShowSettingsWindow(QWidget* parent) {
-    Calculator::EndEntryKeepingLift();
-    Global_Variables::objCalc->UpdateDisplay();
     const bool isNew = openWindow == nullptr;
     SettingsWindow* window = GetSettingsWindow(parent);
     window->show();

@@ -77,9 +77,9 @@ class SettingsWindow final : public QWidget {
 // window. A window already open is not filled again.
 SettingsWindow* GetSettingsWindow(QWidget* parent);
 
-// File > Settings... and g ON: number entry ends, the front panel is
-// refreshed, and the one settings window is shown and brought to the front;
-// a new one opens with the focus on its first pop-up.
+// File > Settings... and g ON: the one settings window is shown and brought
+// to the front; a new one opens with the focus on its first pop-up. The
+// caller has ended number entry (the g ON key does, and so does the menu).
 SettingsWindow* ShowSettingsWindow(QWidget* parent);
 
 } // namespace Gui

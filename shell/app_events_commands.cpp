@@ -121,7 +121,9 @@ bool AppEvents::mEditUndo_Action() {
 }
 
 bool AppEvents::_mFileSettings_Action() {
-    // Opening the window ends number entry, keeping the lift, and redraws.
+    // As g ON: number entry ends, the lift stays as the last key set it.
+    Calculator::EndEntryKeepingLift();
+    RedrawCalc();
     hosted_->ShowSettingsWindow();
     return true;
 }

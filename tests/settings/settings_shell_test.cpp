@@ -6,6 +6,7 @@
 #include "engine/arithmetic_keys.h"
 #include "engine/calculator.h"
 #include "engine/entry.h"
+#include "engine/keyboard.h"
 #include "engine/stack_keys.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
@@ -41,8 +42,9 @@ TEST_F(ShellTest, OpeningTheSettingsWindowLeavesTheStackLiftAsItWas) {
         double result;
     } cases[] = {
         {"after ENTER, File > Settings...", false, true, 12},
-        {"after ENTER, the window alone (as g ON opens it)", false, false, 12},
-        {"while typing: the typed 7 is ended and the 3 lifts it", true, true, 12},
+        {"after ENTER, g ON", false, false, 12},
+        {"while typing, File > Settings...: the typed 7 is ended and the 3 lifts it", true, true, 12},
+        {"while typing, g ON", true, false, 12},
     };
     Start();
     for (const auto& c : cases) {
@@ -58,7 +60,10 @@ TEST_F(ShellTest, OpeningTheSettingsWindowLeavesTheStackLiftAsItWas) {
         const bool liftBefore = Calculator::bLift;
         if (c.throughMenu) {
             Item("mFileSettings")->trigger();
+        } else {
+            Calculator::PressSequence("43|41");
         }
+        // The stand-in front end only records the opening: the window itself.
         QPointer<Gui::SettingsWindow> window = Gui::ShowSettingsWindow(events->mainWindow());
         window->close();
         EXPECT_FALSE(Calculator::bEdit);
