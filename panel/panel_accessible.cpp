@@ -15,6 +15,7 @@
 #include "panel/calc_container.h"
 #include "panel/panel_controls.h"
 #include "toolkit/reader_listens.h"
+#include "toolkit/reader_text_pieces.h"
 
 namespace Gui {
 
@@ -115,40 +116,6 @@ class KeyAccessible final : public QAccessibleWidget {
     KbdKeyMaster* Key() const { return static_cast<KbdKeyMaster*>(widget()); }
 };
 
-// Where a text's words start: after a blank, at a character that is not
-// one. The display's parts (a number, a line number, key codes) are words.
-bool WordStartsAt(const QString& text, int offset) {
-    return offset < text.size() && !text.at(offset).isSpace() &&
-           (offset == 0 || text.at(offset - 1).isSpace());
-}
-
-// The piece of `text` of the given kind around `offset`, as [start, end):
-// a character, a word with the blanks after it, or the whole text (a line,
-// a sentence, a paragraph: the display is one line). An offset at the end
-// belongs to the last piece; one outside the text to none (-1, -1).
-std::pair<int, int> PieceAt(const QString& text, QAccessible::TextBoundaryType kind, int offset) {
-    const int length = static_cast<int>(text.size());
-    if (offset < 0 || offset > length)
-        return {-1, -1};
-    switch (kind) {
-    case QAccessible::CharBoundary:
-        return offset < length ? std::pair{offset, offset + 1} : std::pair{length, length};
-    case QAccessible::WordBoundary: {
-        if (length == 0)
-            return {0, 0};
-        int start = std::min(offset, length - 1);
-        while (start > 0 && !WordStartsAt(text, start))
-            --start;
-        int end = start + 1;
-        while (end < length && !WordStartsAt(text, end))
-            ++end;
-        return {start, end};
-    }
-    default:
-        return {0, length};
-    }
-}
-
 // The display's number as a read-only text. The display itself is named by
 // the same text, so that a reader walking the window says the number too;
 // the keyboard capture, where the focus stays while keys are typed, is the
@@ -215,27 +182,20 @@ class ShownText final : public QAccessibleWidget, public QAccessibleTextInterfac
         }
         return {};
     }
-    // Answered here for every kind of piece and every offset: the toolkit's
-    // own answer walks for ever at the end of a text.
+    // Every piece at every offset by the one rule for a text of one line (a
+    // number, a line number and key codes are the display's words): the
+    // toolkit's own answer walks for ever at the end of a text.
     QString textAtOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
                          int* end) const override {
-        return Piece(PieceAt(Shown(), kind, offset), start, end);
+        return TextPieces::TextAt(Shown(), kind, offset, start, end);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
                              int* end) const override {
-        const QString shown = Shown();
-        const auto [at, atEnd] = PieceAt(shown, kind, offset);
-        if (at <= 0)
-            return Piece({-1, -1}, start, end);
-        return Piece(PieceAt(shown, kind, at - 1), start, end);
+        return TextPieces::TextBefore(Shown(), kind, offset, start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
                             int* end) const override {
-        const QString shown = Shown();
-        const auto [at, atEnd] = PieceAt(shown, kind, offset);
-        if (at < 0 || atEnd >= shown.size())
-            return Piece({-1, -1}, start, end);
-        return Piece(PieceAt(shown, kind, atEnd), start, end);
+        return TextPieces::TextAfter(Shown(), kind, offset, start, end);
     }
 
     static inline QPointer<const CalcContainer> shownBy;
@@ -247,12 +207,6 @@ class ShownText final : public QAccessibleWidget, public QAccessibleTextInterfac
     static inline int toldLength = 0;
 
   private:
-    QString Piece(std::pair<int, int> piece, int* start, int* end) const {
-        *start = piece.first;
-        *end = piece.second;
-        return piece.first < 0 ? QString() : Shown().mid(piece.first, piece.second - piece.first);
-    }
-
     QString Shown() const {
         const CalcContainer* panel = shownBy;
         const QString display = panel != nullptr ? panel->DisplayText() : QString();

@@ -12,14 +12,16 @@
 #include "panel/panel_accessible.h"
 #include "settings/key_equiv_container.h"
 #include "settings/settings_window.h"
+#include "toolkit/reader_text_pieces.h"
 
 namespace Gui {
 
 namespace {
 
 // A short text of one line: a pop-up's choice, a key field's character.
-// Every boundary kind at every offset is answered here, so that no reader
-// query reaches the toolkit's own boundary search.
+// Every boundary kind at every offset is answered by the one rule for a
+// text of one line, so that no reader query reaches the toolkit's own
+// boundary search.
 class ShortText : public QAccessibleTextInterface {
   public:
     QString text(int startOffset, int endOffset) const override {
@@ -38,33 +40,15 @@ class ShortText : public QAccessibleTextInterface {
 
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                              int* endOffset) const override {
-        // Everything before the choice's start is nothing; a character
-        // before an offset inside it is the one before.
-        if (boundaryType == QAccessible::CharBoundary && offset > 0 && offset <= characterCount()) {
-            return Span(offset - 1, offset, startOffset, endOffset);
-        }
-        return Span(0, 0, startOffset, endOffset);
+        return TextPieces::TextBefore(Whole(), boundaryType, offset, startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                             int* endOffset) const override {
-        const int count = characterCount();
-        if (boundaryType == QAccessible::CharBoundary && offset >= -1 && offset + 1 < count) {
-            return Span(offset + 1, offset + 2, startOffset, endOffset);
-        }
-        return Span(count, count, startOffset, endOffset);
+        return TextPieces::TextAfter(Whole(), boundaryType, offset, startOffset, endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override {
-        const int count = characterCount();
-        if (offset < 0 || offset > count) {
-            return Span(0, 0, startOffset, endOffset);
-        }
-        if (boundaryType == QAccessible::CharBoundary) {
-            return offset < count ? Span(offset, offset + 1, startOffset, endOffset)
-                                  : Span(count, count, startOffset, endOffset);
-        }
-        // A word, a sentence, a line, the paragraph: the choice is one of each.
-        return Span(0, count, startOffset, endOffset);
+        return TextPieces::TextAt(Whole(), boundaryType, offset, startOffset, endOffset);
     }
 
     QRect characterRect(int) const override { return {}; }
@@ -79,13 +63,6 @@ class ShortText : public QAccessibleTextInterface {
 
   protected:
     virtual QString Whole() const = 0;
-
-  private:
-    QString Span(int start, int end, int* startOffset, int* endOffset) const {
-        *startOffset = start;
-        *endOffset = end;
-        return Whole().mid(start, end - start);
-    }
 };
 
 class ChoiceText final : public ShortText {

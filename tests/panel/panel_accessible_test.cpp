@@ -43,40 +43,23 @@ struct Piece {
     int end;
 };
 
-// A reader asks for the character, word or line before, at or after an
-// offset anywhere from before the text to past it, and gets an answer at
-// once: at the end of a text the toolkit's own walk never returns.
-TEST_F(PanelReaderTest, EveryPieceOfTheDisplayAtEveryOffset) {
+// A reader's every question about the display's pieces is answered at
+// once, by the rule for a text of one line (TextPieces): at the end of a
+// text the toolkit's own walk never returns. Each question and each kind of
+// piece reaches it.
+TEST_F(PanelReaderTest, EveryPieceOfTheDisplayIsAnsweredAtOnce) {
     using enum QAccessible::TextBoundaryType;
     // "002, 43 7": a program line as drawn, its sign column's "+" a blank.
     panel->DspNumber("+002, 43  7");
     const Piece pieces[] = {
         {"a character", Where::At, CharBoundary, 5, "4", 5, 6},
-        {"the first character", Where::At, CharBoundary, 0, "0", 0, 1},
-        {"no character at the end", Where::At, CharBoundary, 9, "", 9, 9},
-        {"no character before the text", Where::At, CharBoundary, -1, "", -1, -1},
-        {"no character past the end", Where::At, CharBoundary, 10, "", -1, -1},
         {"the character before", Where::Before, CharBoundary, 5, " ", 4, 5},
-        {"the last character, before the end", Where::Before, CharBoundary, 9, "7", 8, 9},
-        {"nothing before the first", Where::Before, CharBoundary, 0, "", -1, -1},
         {"the character after", Where::After, CharBoundary, 5, "3", 6, 7},
-        {"nothing after the last", Where::After, CharBoundary, 8, "", -1, -1},
-        {"nothing after the end", Where::After, CharBoundary, 9, "", -1, -1},
-        {"a word with its blank", Where::At, WordBoundary, 0, "002, ", 0, 5},
-        {"inside a word", Where::At, WordBoundary, 6, "43 ", 5, 8},
-        {"on the blank after a word", Where::At, WordBoundary, 7, "43 ", 5, 8},
         {"the last word, at the end", Where::At, WordBoundary, 9, "7", 8, 9},
-        {"no word before the text", Where::At, WordBoundary, -1, "", -1, -1},
-        {"no word past the end", Where::At, WordBoundary, 10, "", -1, -1},
-        {"the word before", Where::Before, WordBoundary, 6, "002, ", 0, 5},
         {"the word before the last, from the end", Where::Before, WordBoundary, 9, "43 ", 5, 8},
-        {"nothing before the first word", Where::Before, WordBoundary, 2, "", -1, -1},
         {"the word after", Where::After, WordBoundary, 0, "43 ", 5, 8},
-        {"nothing after the last word", Where::After, WordBoundary, 8, "", -1, -1},
-        {"nothing after the end, by word", Where::After, WordBoundary, 9, "", -1, -1},
-        {"the line", Where::At, LineBoundary, 3, "002, 43 7", 0, 9},
+        {"no word past the end", Where::At, WordBoundary, 10, "", -1, -1},
         {"the line, at the end", Where::At, LineBoundary, 9, "002, 43 7", 0, 9},
-        {"no line past the end", Where::At, LineBoundary, 10, "", -1, -1},
         {"no line before the only one", Where::Before, LineBoundary, 9, "", -1, -1},
         {"no line after the only one", Where::After, LineBoundary, 0, "", -1, -1},
         {"a sentence is the line", Where::At, SentenceBoundary, 9, "002, 43 7", 0, 9},

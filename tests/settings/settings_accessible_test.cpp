@@ -12,6 +12,7 @@
 #include "settings/key_equiv_container.h"
 #include "settings/settings_window.h"
 #include "settings_log.h"
+#include "toolkit/text_pieces.h"
 
 namespace {
 
@@ -68,54 +69,59 @@ TEST_F(SettingsAccessibleTest, APopUpReadsItsChoiceAsValueAndText) {
               "ON Key Function");
 }
 
-// Every boundary kind at every offset, for a pop-up's choice ("Dot") and a
-// key field's character ("5"); the caret of a field sits at its end.
-struct Boundary {
-    const char* rule;
-    QAccessible::TextBoundaryType kind;
-    int offset;
-    QString at;
-    int atStart, atEnd;
-};
+// Every question a reader asks about a text's pieces, of every kind, from
+// before the text to past it, is answered by the rule for a text of one line
+// (TextPieces, whose own test says what each answer is), at once: at the
+// end, where a field's caret sits, the toolkit's own walk never returns.
+void ExpectEveryPieceByTheRule(const QAccessibleTextInterface& text) {
+    const QString whole = text.text(0, -1);
+    const struct {
+        QAccessible::TextBoundaryType type;
+        TextPieces::Kind kind;
+    } kinds[] = {
+        {QAccessible::CharBoundary, TextPieces::Kind::Character},
+        {QAccessible::WordBoundary, TextPieces::Kind::Word},
+        {QAccessible::SentenceBoundary, TextPieces::Kind::Whole},
+        {QAccessible::ParagraphBoundary, TextPieces::Kind::Whole},
+        {QAccessible::LineBoundary, TextPieces::Kind::Whole},
+        {QAccessible::NoBoundary, TextPieces::Kind::Whole},
+    };
+    using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+    using Rule = TextPieces::Span (*)(const QString&, TextPieces::Kind, int);
+    const std::pair<Query, Rule> questions[] = {
+        {&QAccessibleTextInterface::textBeforeOffset, &TextPieces::Before},
+        {&QAccessibleTextInterface::textAtOffset, &TextPieces::At},
+        {&QAccessibleTextInterface::textAfterOffset, &TextPieces::After},
+    };
+    const int length = static_cast<int>(whole.size());
+    for (const auto& [type, kind] : kinds) {
+        for (const auto& [query, rule] : questions) {
+            for (const int offset : {-1, 0, length - 1, length, length + 1}) {
+                SCOPED_TRACE(testing::Message() << "kind " << type << ", offset " << offset);
+                const TextPieces::Span piece = rule(whole, kind, offset);
+                int start = -7, end = -7;
+                const QString found = (text.*query)(offset, type, &start, &end);
+                EXPECT_EQ((TextPieces::Span{start, end}), piece);
+                EXPECT_EQ(found,
+                          piece.start < 0 ? QString() : whole.mid(piece.start, piece.end - piece.start));
+            }
+        }
+    }
+}
 
 TEST_F(SettingsAccessibleTest, EveryTextQueryIsAnsweredAtEveryOffset) {
     Open();
     QAccessibleTextInterface* dot = TextOf(Pop(Popup::DecSep));
     ASSERT_NE(dot, nullptr);
     ASSERT_EQ(dot->text(0, -1), "Dot");
-    const Boundary rows[] = {
-        {"a character inside", QAccessible::CharBoundary, 1, "o", 1, 2},
-        {"the first character", QAccessible::CharBoundary, 0, "D", 0, 1},
-        {"no character at the end", QAccessible::CharBoundary, 3, "", 3, 3},
-        {"nothing before the start", QAccessible::CharBoundary, -1, "", 0, 0},
-        {"nothing past the end", QAccessible::CharBoundary, 4, "", 0, 0},
-        {"the word from inside", QAccessible::WordBoundary, 1, "Dot", 0, 3},
-        {"the word at the end", QAccessible::WordBoundary, 3, "Dot", 0, 3},
-        {"the sentence at the start", QAccessible::SentenceBoundary, 0, "Dot", 0, 3},
-        {"the line at the end", QAccessible::LineBoundary, 3, "Dot", 0, 3},
-        {"the paragraph", QAccessible::ParagraphBoundary, 2, "Dot", 0, 3},
-        {"no boundary", QAccessible::NoBoundary, 3, "Dot", 0, 3},
-        {"the word past the end", QAccessible::WordBoundary, 9, "", 0, 0},
-    };
-    for (const Boundary& row : rows) {
-        SCOPED_TRACE(row.rule);
-        int start = -7, end = -7;
-        EXPECT_EQ(dot->textAtOffset(row.offset, row.kind, &start, &end), row.at);
-        EXPECT_EQ(std::pair(start, end), std::pair(row.atStart, row.atEnd));
-        // Before and after never run away: each ends within the text.
-        using Query =
-            QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
-        for (const Query query :
-             {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAfterOffset}) {
-            start = end = -7;
-            (dot->*query)(row.offset, row.kind, &start, &end);
-            EXPECT_TRUE(0 <= start && start <= end && end <= 3) << start << " " << end;
-        }
-    }
+    ExpectEveryPieceByTheRule(*dot);
     int start = -7, end = -7;
+    EXPECT_EQ(dot->textAtOffset(3, QAccessible::WordBoundary, &start, &end), "Dot");
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 3));
     EXPECT_EQ(dot->textBeforeOffset(2, QAccessible::CharBoundary, &start, &end), "o");
     EXPECT_EQ(dot->textAfterOffset(0, QAccessible::CharBoundary, &start, &end), "o");
     EXPECT_EQ(dot->textAfterOffset(2, QAccessible::CharBoundary, &start, &end), "");
+    EXPECT_EQ(std::pair(start, end), std::pair(-1, -1));
 
     // A key field: its key's name, the character as value and text, the
     // word at its caret (its end) answered at once.
@@ -129,6 +135,7 @@ TEST_F(SettingsAccessibleTest, EveryTextQueryIsAnsweredAtEveryOffset) {
     EXPECT_EQ(character->cursorPosition(), 1);
     EXPECT_EQ(character->textAtOffset(1, QAccessible::WordBoundary, &start, &end), "5");
     EXPECT_EQ(std::pair(start, end), std::pair(0, 1));
+    ExpectEveryPieceByTheRule(*character);
     EXPECT_EQ(character->attributes(0, &start, &end), "");
     EXPECT_EQ(std::pair(start, end), std::pair(0, 1));
 }
