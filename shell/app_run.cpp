@@ -1,6 +1,7 @@
 #include "app_run.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -86,6 +87,11 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // ran short long before it was used. Set before any thread starts.
     mallopt(M_ARENA_MAX, 2);
 #endif
+    // Under a limit on file size (ulimit -f) a write that passes it must
+    // fail, as every save then reports and undoes, rather than end the
+    // process in the middle of a save with the tape cut inside a row. The
+    // sound library's shared memory passes a small limit at the start.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Log-out, shut-down and a closed terminal keep the session as Quit
     // does. Caught from the start: one that comes before the state is read
     // waits for the event loop, which quits once the state can be saved.
