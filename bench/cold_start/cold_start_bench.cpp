@@ -196,16 +196,14 @@ int main(int argc, char** argv) {
     if (which != "full")
         ok = RunCase(watch, "empty data folder", bare, apps, std::nullopt, rounds) && ok;
     if (which != "empty") {
-        char pattern[] = "/tmp/q7n-cold-start-data-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        const BenchSupport::TempFolder scratch("cold-start-data");
+        if (scratch.Path().empty())
             return 1;
-        const fs::path data = fs::path(pattern) / "folder";
+        const fs::path data = scratch.Path() / "folder";
         ColdStart::WriteFullDataFolder(data);
         ok = RunCase(watch, "full data folder (100,000 tape rows, 999 program lines, both panels)", bare,
                      apps, data, rounds) &&
              ok;
-        std::error_code ignored;
-        fs::remove_all(pattern, ignored);
     }
     return ok ? 0 : 1;
 }
