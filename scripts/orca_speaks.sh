@@ -17,12 +17,13 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 app=$(realpath "${1:-$here/../build/debug/q7n-classic}")
 display=${2:-99}
+# shellcheck source-path=SCRIPTDIR source=reader_session.sh
+. "$here/reader_session.sh"
 
 for tool in orca Xvfb openbox xdotool dbus-run-session speech-dispatcher; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || { echo "at-spi2-core is not installed: skipped"; exit 77; }
+[ -x "$atspi_launcher" ] || { echo "at-spi2-core is not installed: skipped"; exit 77; }
 [ -x "$app" ] || { echo "no application at $app" >&2; exit 1; }
 
 # Each case: a name, what Orca must say (";"-separated, in this order, each
@@ -51,43 +52,22 @@ EOF
 
 if [ "${Q7N_ORCA_INNER:-}" != 1 ]; then
     root=$(mktemp -d)
-    Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$root/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        sleep 0.1
-    done
+    start_x "$display" "$root/xvfb.log"
     code=0
     DISPLAY=":$display" Q7N_ORCA_INNER=1 Q7N_ORCA_ROOT="$root" \
         dbus-run-session -- bash "$0" "$app" "$display" 2>"$root/session.log" || code=$?
-    # The speech dispatcher leaves the session as a daemon of its own.
-    for pid in $(pgrep -f "socket-path $root/runtime/"); do kill "$pid" 2>/dev/null; done
-    kill "$xvfb" 2>/dev/null
+    end_x "$root"
     rm -rf "$root"
     exit $code
 fi
 
 root=$Q7N_ORCA_ROOT
 export DISPLAY=":$display"
-export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data
-export XDG_RUNTIME_DIR=$root/runtime XDG_CACHE_HOME=$root/cache
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
-AddModule "dummy" "sd_dummy" ""
-DefaultModule dummy
-Timeout 5
-EOF
+private_home "$root"
+echo 'Timeout 5' >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
 log=$root/orca.log
-pids=()
-openbox >"$root/openbox.log" 2>&1 &
-pids+=($!)
-"$launcher" --launch-immediately >"$root/atspi.log" 2>&1 &
-pids+=($!)
-sleep 1
-orca --replace -d braille --debug-file="$log" >"$root/orca.out" 2>&1 &
-orca_pid=$!
-sleep 5
+start_openbox "$root/openbox.log"
+start_orca "$root/atspi.log" "$root/orca.out" --debug-file="$log"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$root/app.log" 2>&1 &
 app_pid=$!
 window=

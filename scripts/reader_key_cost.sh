@@ -19,6 +19,8 @@ display=${2:-99}
 reader=${3:-1}
 keys="1 2 Return 3 plus"
 rounds=4
+# shellcheck source-path=SCRIPTDIR source=reader_session.sh
+. "$here/reader_session.sh"
 
 for tool in valgrind callgrind_annotate Xvfb openbox xdotool dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
@@ -29,16 +31,10 @@ fi
 
 if [ "${Q7N_COST_INNER:-}" != 1 ]; then
     root=$(mktemp -d)
-    Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        sleep 0.1
-    done
+    start_x "$display" /dev/null
     DISPLAY=":$display" Q7N_COST_INNER=1 Q7N_COST_ROOT="$root" \
         dbus-run-session -- bash "$0" "$app" "$display" "$reader" 2>/dev/null
-    for pid in $(pgrep -f "socket-path $root/runtime/"); do kill "$pid" 2>/dev/null; done
-    kill "$xvfb" 2>/dev/null
+    end_x "$root"
     if [ -s "$root/callgrind.out" ]; then
         total=$(awk '/^totals:/ { print $2 }' "$root/callgrind.out")
         count=$((rounds * $(wc -w <<<"$keys")))
@@ -54,21 +50,11 @@ fi
 
 root=$Q7N_COST_ROOT
 export DISPLAY=":$display"
-export HOME=$root/home XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data
-export XDG_RUNTIME_DIR=$root/runtime XDG_CACHE_HOME=$root/cache
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf 'AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n' >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
-pids=()
-openbox >/dev/null 2>&1 &
-pids+=($!)
+private_home "$root"
+start_openbox /dev/null
 if [ "$reader" = 1 ]; then
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 1
-    orca --replace -d braille >/dev/null 2>&1 &
-    pids+=($!)
-    sleep 5
+    start_orca /dev/null /dev/null
+    pids+=("$orca_pid")
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
 valgrind --tool=callgrind --callgrind-out-file="$root/callgrind.out" --collect-atstart=no \

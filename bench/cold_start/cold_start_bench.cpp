@@ -80,8 +80,8 @@ std::optional<Start> Measure(BenchSupport::WindowWatch& watch, const Program& pr
     if (home.Path().empty())
         return std::nullopt;
     if (data) {
-        fs::create_directories(home.Data() / "OrvaneSoftware");
-        fs::copy(*data, home.Data() / "OrvaneSoftware" / "Orvane-Q7N Classic", fs::copy_options::recursive);
+        fs::create_directories(home.AppData().parent_path());
+        fs::copy(*data, home.AppData(), fs::copy_options::recursive);
     }
 
     watch.Arm();
@@ -164,29 +164,27 @@ bool RunCase(BenchSupport::WindowWatch& watch, const std::string& title, Program
 
 int main(int argc, char** argv) {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    std::vector<Program> apps{{"q7n-classic", here.parent_path() / "q7n-classic", {}}};
+    BenchSupport::Builds builds{11};
     Program bare{"bare QMainWindow", here / "bare_window", {}};
-    int rounds = 11;
     std::string which = "both";
     const bool known =
         BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
-            if (option == "--rounds")
-                rounds = BenchSupport::Count(value);
-            else if (option == "--data")
+            if (option == "--data")
                 which = value;
-            else if (option == "--app")
-                apps.front().path = value;
-            else if (option == "--other")
-                apps.push_back({value, value, {}});
             else if (option == "--bare")
                 bare.path = value;
             else
-                return false;
+                return builds.Take(option, value);
             return true;
         });
     if (!known || (which != "empty" && which != "full" && which != "both"))
         return BenchSupport::Usage(
             argv[0], "[--rounds N] [--data empty|full|both] [--app PATH] [--other PATH]... [--bare PATH]");
+    std::vector<Program> apps;
+    for (const fs::path& path : builds.paths)
+        apps.push_back({path.string(), path, {}});
+    apps.front().label = "q7n-classic";
+    const int rounds = builds.rounds;
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
@@ -198,16 +196,14 @@ int main(int argc, char** argv) {
     if (which != "full")
         ok = RunCase(watch, "empty data folder", bare, apps, std::nullopt, rounds) && ok;
     if (which != "empty") {
-        char pattern[] = "/tmp/q7n-cold-start-data-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        const BenchSupport::TempFolder scratch("cold-start-data");
+        if (scratch.Path().empty())
             return 1;
-        const fs::path data = fs::path(pattern) / "folder";
+        const fs::path data = scratch.Path() / "folder";
         ColdStart::WriteFullDataFolder(data);
         ok = RunCase(watch, "full data folder (100,000 tape rows, 999 program lines, both panels)", bare,
                      apps, data, rounds) &&
              ok;
-        std::error_code ignored;
-        fs::remove_all(pattern, ignored);
     }
     return ok ? 0 : 1;
 }

@@ -82,7 +82,7 @@ bool Start(Program& program, bool fullData) {
     if (program.home.Path().empty())
         return false;
     if (fullData && program.calculator)
-        ColdStart::WriteFullDataFolder(program.home.Data() / "OrvaneSoftware" / "Orvane-Q7N Classic");
+        ColdStart::WriteFullDataFolder(program.home.AppData());
     program.pid = BenchSupport::Start(program.home, program.path, program.arguments);
     return program.pid > 0;
 }
@@ -152,33 +152,25 @@ int main(int argc, char** argv) {
     std::vector<Program> programs;
     programs.push_back(Named("bare QLineEdit", here / "bare_line_edit"));
     programs.front().calculator = false;
-    programs.push_back(Named("", here.parent_path() / "q7n-classic"));
-    int rounds = 8;
+    BenchSupport::Builds builds{8};
     std::string data = "empty";
     const bool known =
         BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
-            if (option == "--rounds")
-                rounds = BenchSupport::Count(value);
-            else if (option == "--data")
+            if (option == "--data")
                 data = value;
-            else if (option == "--app")
-                programs[1].path = value;
-            else if (option == "--other")
-                programs.push_back(Named("", value));
             else if (option == "--bare")
                 programs[0].path = value;
             else
-                return false;
+                return builds.Take(option, value);
             return true;
         });
     if (!known || (data != "empty" && data != "full"))
         return BenchSupport::Usage(
             argv[0], "[--rounds N] [--data empty|full] [--app PATH] [--other PATH] [--bare PATH]");
     const bool fullData = data == "full";
-    for (Program& program : programs) {
-        if (program.label.empty())
-            program.label = program.path.string();
-    }
+    const int rounds = builds.rounds;
+    for (const fs::path& path : builds.paths)
+        programs.push_back(Named(path.string(), path));
     XTyping::TypingWatch watch;
     if (!BenchSupport::DisplayReady(watch, argv[0]))
         return 1;

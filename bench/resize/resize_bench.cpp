@@ -57,7 +57,6 @@ struct Program {
 };
 
 struct Options {
-    int rounds = 5;
     int steps = 24;
     std::chrono::milliseconds stepPace{16};
     std::chrono::milliseconds settle{1000};
@@ -203,18 +202,12 @@ std::optional<Round> Measure(XTyping::TypingWatch& display, BenchSupport::Window
 
 int main(int argc, char** argv) {
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    std::vector<Program> programs{{"q7n-classic", here.parent_path() / "q7n-classic"}};
+    BenchSupport::Builds builds{5};
     Program bare{"bare QMainWindow", here / "bare_window", false};
     Options options;
     const bool known =
         BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
-            if (option == "--rounds")
-                options.rounds = BenchSupport::Count(value);
-            else if (option == "--app")
-                programs[0].path = value;
-            else if (option == "--other")
-                programs.push_back({value, value});
-            else if (option == "--bare")
+            if (option == "--bare")
                 bare.path = value;
             else if (option == "--steps")
                 options.steps = BenchSupport::Count(value);
@@ -225,12 +218,16 @@ int main(int argc, char** argv) {
             else if (option == "--settle")
                 options.settle = std::chrono::milliseconds(BenchSupport::Count(value));
             else
-                return false;
+                return builds.Take(option, value);
             return true;
         });
     if (!known)
         return BenchSupport::Usage(argv[0], "[--rounds N] [--app PATH] [--other PATH]... [--bare PATH] "
                                             "[--steps N] [--step-ms MS] [--gap-ms MS] [--settle MS]");
+    std::vector<Program> programs;
+    for (const fs::path& path : builds.paths)
+        programs.push_back({path.string(), path});
+    programs.front().label = "q7n-classic";
     programs.push_back(bare);
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
@@ -241,7 +238,7 @@ int main(int argc, char** argv) {
     // Not counted: brings each program's files into the page cache.
     for (const Program& program : programs)
         Measure(display, starts, program, options);
-    const bool ok = BenchSupport::Interleaved(options.rounds, programs.size(), [&](int, size_t which) {
+    const bool ok = BenchSupport::Interleaved(builds.rounds, programs.size(), [&](int, size_t which) {
         const auto round = Measure(display, starts, programs[which], options);
         if (!round) {
             std::fprintf(stderr, "%s: no window or no drawing\n", programs[which].path.c_str());
@@ -252,8 +249,8 @@ int main(int argc, char** argv) {
     });
     if (!ok)
         return 1;
-    std::printf("medians of %d rounds; a drag of %d steps, one every %lld ms\n", options.rounds,
-                options.steps, static_cast<long long>(options.stepPace.count()));
+    std::printf("medians of %d rounds; a drag of %d steps, one every %lld ms\n", builds.rounds, options.steps,
+                static_cast<long long>(options.stepPace.count()));
     std::printf("  %-44s %14s %14s %14s %12s\n", "", "resize to", "drag's end to", "keyboard", "read over");
     std::printf("  %-44s %14s %14s %14s %12s\n", "", "final picture", "final picture", "opens, drag",
                 "the drag");

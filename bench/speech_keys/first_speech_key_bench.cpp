@@ -207,35 +207,29 @@ void Report(const Program& program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    std::vector<Program> programs{{"q7n-classic", here.parent_path() / "q7n-classic"}};
-    int rounds = 7;
+    BenchSupport::Builds builds{7};
     int pause = 5;
     bool serviceRunning = false;
     const bool known =
         BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
-            if (option == "--rounds")
-                rounds = BenchSupport::Count(value);
-            else if (option == "--pause")
+            if (option == "--pause")
                 pause = BenchSupport::Count(value);
-            else if (option == "--app")
-                programs[0].path = value;
             else if (option == "--service")
                 serviceRunning = std::string(value) == "running";
-            else if (option == "--other")
-                programs.push_back({value, value});
             else
-                return false;
+                return builds.Take(option, value);
             return true;
         });
     if (!known)
         return BenchSupport::Usage(
             argv[0], "[--rounds N] [--app PATH] [--other PATH] [--pause S] [--service running|off]");
-    programs[0].label = programs[0].path.string();
+    std::vector<Program> programs;
+    for (const fs::path& path : builds.paths)
+        programs.push_back({path.string(), path});
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
-    const bool ok = BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
+    const bool ok = BenchSupport::Interleaved(builds.rounds, programs.size(), [&](int, size_t which) {
         Program& program = programs[which];
         if (Round(display, program, std::chrono::seconds(pause), serviceRunning))
             return true;

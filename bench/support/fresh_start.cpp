@@ -22,23 +22,19 @@ bool DisplayReady(const XTyping::TypingWatch& display, const char* program) {
     return false;
 }
 
-FreshHome::FreshHome(const std::string& name) {
+TempFolder::TempFolder(const std::string& name) {
     std::string pattern = "/tmp/q7n-" + name + "-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        return;
-    path_ = pattern;
-    for (const char* sub : {"data", "config", "cache", "runtime"})
-        fs::create_directories(path_ / sub);
-    fs::permissions(Runtime(), fs::perms::owner_all, fs::perm_options::replace);
+    if (mkdtemp(pattern.data()) != nullptr)
+        path_ = pattern;
 }
 
-FreshHome::~FreshHome() {
+TempFolder::~TempFolder() {
     Remove();
 }
 
-FreshHome::FreshHome(FreshHome&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+TempFolder::TempFolder(TempFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
 
-FreshHome& FreshHome::operator=(FreshHome&& other) noexcept {
+TempFolder& TempFolder::operator=(TempFolder&& other) noexcept {
     if (this != &other) {
         Remove();
         path_ = std::exchange(other.path_, {});
@@ -46,11 +42,19 @@ FreshHome& FreshHome::operator=(FreshHome&& other) noexcept {
     return *this;
 }
 
-void FreshHome::Remove() {
+void TempFolder::Remove() {
     std::error_code ignored;
     if (!path_.empty())
         fs::remove_all(path_, ignored);
     path_.clear();
+}
+
+FreshHome::FreshHome(const std::string& name) : TempFolder(name) {
+    if (Path().empty())
+        return;
+    for (const char* sub : {"data", "config", "cache", "runtime"})
+        fs::create_directories(Path() / sub);
+    fs::permissions(Runtime(), fs::perms::owner_all, fs::perm_options::replace);
 }
 
 pid_t Start(const FreshHome& home, const fs::path& program, const std::vector<std::string>& arguments,

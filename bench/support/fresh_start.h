@@ -18,24 +18,34 @@ namespace BenchSupport {
 // and how to run `program` (its argv[0]) under Xvfb.
 bool DisplayReady(const XTyping::TypingWatch& display, const char* program);
 
-// A new folder /tmp/q7n-NAME-XXXXXX with the XDG data, config, cache and
-// runtime folders in it, removed with this object.
-class FreshHome {
+// A new empty folder /tmp/q7n-NAME-XXXXXX, removed with this object.
+class TempFolder {
   public:
-    FreshHome() = default; // no folder
-    explicit FreshHome(const std::string& name);
-    ~FreshHome();
-    FreshHome(FreshHome&& other) noexcept;
-    FreshHome& operator=(FreshHome&& other) noexcept;
+    TempFolder() = default; // no folder
+    explicit TempFolder(const std::string& name);
+    ~TempFolder();
+    TempFolder(TempFolder&& other) noexcept;
+    TempFolder& operator=(TempFolder&& other) noexcept;
 
     // Empty when the folder could not be made.
     const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path Data() const { return path_ / "data"; }
-    std::filesystem::path Runtime() const { return path_ / "runtime"; }
 
   private:
     void Remove();
     std::filesystem::path path_;
+};
+
+// A new folder /tmp/q7n-NAME-XXXXXX with the XDG data, config, cache and
+// runtime folders in it, removed with this object.
+class FreshHome : public TempFolder {
+  public:
+    FreshHome() = default; // no folder
+    explicit FreshHome(const std::string& name);
+
+    std::filesystem::path Data() const { return Path() / "data"; }
+    // Where the application keeps its files in this home (not made here).
+    std::filesystem::path AppData() const { return Data() / "OrvaneSoftware" / "Orvane-Q7N Classic"; }
+    std::filesystem::path Runtime() const { return Path() / "runtime"; }
 };
 
 // Starts `program` with `arguments` in a new process on the X display, whose

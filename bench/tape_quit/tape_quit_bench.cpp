@@ -40,6 +40,7 @@
 #include "options.h"
 #include "process_idle.h"
 #include "rounds.h"
+#include "typed_quit.h"
 #include "window_watch.h"
 #include "x_typing.h"
 
@@ -52,11 +53,6 @@ namespace {
 constexpr auto kTimeout = 180s;
 // Room for the three rows below the 64 MiB a tape file may hold.
 constexpr std::size_t kTapeBytes = std::size_t{64} * 1024 * 1024 - 4096;
-
-struct Program {
-    std::string label;
-    fs::path path;
-};
 
 struct Figures {
     std::vector<double> quitMs;
@@ -83,10 +79,10 @@ void Key(XTyping::TypingWatch& display, uint32_t keysym) {
     std::this_thread::sleep_for(100ms);
 }
 
-bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, const Program& program,
-           const fs::path& tape, Figures& figures) {
+bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch,
+           const BenchSupport::Program& program, const fs::path& tape, Figures& figures) {
     BenchSupport::FreshHome home("tape-quit");
-    const fs::path folder = home.Data() / "OrvaneSoftware" / "Orvane-Q7N Classic";
+    const fs::path folder = home.AppData();
     fs::create_directories(folder);
     std::ofstream(folder / "Settings.txt") << R"({"WTape":true,"TRACE":true})";
     const fs::path file = folder / "PaperData.txt";
@@ -116,14 +112,7 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
         return false;
     }
     const std::optional<long long> before = WrittenBytes(pid);
-    const uint8_t control = display.KeyCode(0xffe3);
-    display.Focus(times->window);
-    display.Sync();
-    const Clock::time_point sent = Clock::now();
-    display.Press(control);
-    display.Type(display.KeyCode('q'));
-    display.Release(control);
-    display.Sync();
+    const Clock::time_point sent = BenchSupport::TypeQuit(display, times->window);
     std::optional<double> quit;
     while (Clock::now() - sent < kTimeout) {
         siginfo_t info{};
@@ -168,45 +157,31 @@ std::string Figure(const std::vector<double>& values, const char* format) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    std::vector<Program> programs{{"q7n-classic (this build)", here.parent_path() / "q7n-classic"}};
-    int rounds = 5;
-    const bool known =
-        BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
-            if (option == "--rounds")
-                rounds = BenchSupport::Count(value);
-            else if (option == "--app")
-                programs[0].path = value;
-            else if (option == "--other")
-                programs.push_back({value, value});
-            else
-                return false;
-            return true;
-        });
+    BenchSupport::Builds builds{5};
+    const bool known = BenchSupport::ReadOptions(
+        argc, argv, [&](const std::string& option, const char* value) { return builds.Take(option, value); });
     if (!known)
         return BenchSupport::Usage(argv[0], "[--rounds N] [--app PATH] [--other PATH]");
-    if (programs.size() == 1)
-        programs[0].label = programs[0].path.string();
+    const std::vector<BenchSupport::Program> programs = builds.Labelled();
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
     BenchSupport::WindowWatch watch(display);
     display.MovePointer(1590, 990);
 
-    char pattern[] = "/tmp/q7n-tape-quit-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const BenchSupport::TempFolder folder("tape-quit");
+    if (folder.Path().empty())
         return 1;
-    const fs::path folder(pattern);
-    const fs::path tape = folder / "PaperData.txt";
+    const fs::path tape = folder.Path() / "PaperData.txt";
     const std::size_t rows = ColdStart::WriteTapeFile(tape, std::string::npos, kTapeBytes);
 
     std::vector<Figures> figures(programs.size());
-    const bool ok = BenchSupport::Interleaved(rounds, programs.size(), [&](int, size_t which) {
+    const bool ok = BenchSupport::Interleaved(builds.rounds, programs.size(), [&](int, size_t which) {
         return Round(display, watch, programs[which], tape, figures[which]);
     });
     std::printf("tape_quit: a tape of %zu rows, %zu bytes, read, three rows printed, then Ctrl+Q; %d rounds; "
                 "medians (min..max)\n",
-                rows, static_cast<std::size_t>(fs::file_size(tape)), rounds);
+                rows, static_cast<std::size_t>(fs::file_size(tape)), builds.rounds);
     std::printf("  %-40s %-26s %-36s %s\n", "", "quit to exit, ms", "bytes written by the quit",
                 "file = own bytes + 3 rows");
     for (size_t i = 0; i < programs.size(); ++i) {
@@ -215,7 +190,5 @@ int main(int argc, char** argv) {
                     Figure(f.quitMs, "%.0f (%.0f..%.0f)").c_str(),
                     Figure(f.writtenBytes, "%.0f (%.0f..%.0f)").c_str(), f.kept, f.quitMs.size());
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return ok ? 0 : 1;
 }

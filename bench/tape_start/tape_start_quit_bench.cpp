@@ -47,6 +47,7 @@
 #include "options.h"
 #include "process_idle.h"
 #include "rounds.h"
+#include "typed_quit.h"
 #include "window_watch.h"
 #include "x_typing.h"
 
@@ -70,11 +71,6 @@ struct Case {
     bool shown;
 };
 
-struct Program {
-    std::string label;
-    fs::path path;
-};
-
 // One program's figures for one case, one entry a round.
 struct Figures {
     std::vector<double> drawnMs;
@@ -96,30 +92,16 @@ std::optional<double> TimeToExit(pid_t pid, Clock::time_point from) {
     return std::nullopt;
 }
 
-// Ctrl+Q to the window, as the user types it; returns when it was sent.
-Clock::time_point TypeQuit(XTyping::TypingWatch& display, uint32_t window) {
-    const uint8_t control = display.KeyCode(0xffe3);
-    const uint8_t q = display.KeyCode('q');
-    display.Focus(window);
-    display.Sync();
-    const Clock::time_point sent = Clock::now();
-    display.Press(control);
-    display.Type(q);
-    display.Release(control);
-    display.Sync();
-    return sent;
-}
-
 struct StartedApp {
     BenchSupport::FreshHome home;
     pid_t pid = 0;
     fs::path tapeFile;
 };
 
-StartedApp StartApp(const Program& program, const Case& c) {
+StartedApp StartApp(const BenchSupport::Program& program, const Case& c) {
     StartedApp app;
     app.home = BenchSupport::FreshHome("tape-start");
-    const fs::path folder = app.home.Data() / "OrvaneSoftware" / "Orvane-Q7N Classic";
+    const fs::path folder = app.home.AppData();
     fs::create_directories(folder);
     std::ofstream(folder / "Settings.txt") << (c.shown ? R"({"WTape":true})" : R"({"WTape":false})");
     app.tapeFile = folder / "PaperData.txt";
@@ -137,8 +119,8 @@ long long Modified(const fs::path& file) {
     return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
 }
 
-bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, const Program& program,
-           const Case& c, Figures& figures) {
+bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch,
+           const BenchSupport::Program& program, const Case& c, Figures& figures) {
     {
         watch.Arm();
         const Clock::time_point exec = Clock::now();
@@ -167,7 +149,7 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
         }
         figures.firstKeyMs.push_back(BenchSupport::Ms(*drawn - sent));
         const long long before = Modified(app.tapeFile);
-        const auto quit = TimeToExit(app.pid, TypeQuit(display, times->window));
+        const auto quit = TimeToExit(app.pid, BenchSupport::TypeQuit(display, times->window));
         if (!quit) {
             std::fprintf(stderr, "%s: did not quit\n", program.label.c_str());
             return false;
@@ -185,7 +167,7 @@ bool Round(XTyping::TypingWatch& display, BenchSupport::WindowWatch& watch, cons
                 BenchSupport::Kill(app.pid);
             return false;
         }
-        const auto quit = TimeToExit(app.pid, TypeQuit(display, times->window));
+        const auto quit = TimeToExit(app.pid, BenchSupport::TypeQuit(display, times->window));
         if (!quit) {
             std::fprintf(stderr, "%s: did not quit while reading\n", program.label.c_str());
             return false;
@@ -206,28 +188,18 @@ std::string Figure(const std::vector<double>& values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-    std::vector<Program> programs{{"q7n-classic (this build)", here.parent_path() / "q7n-classic"}};
-    int rounds = 3;
+    BenchSupport::Builds builds{3};
     std::string tapes = "0,1M,64MiB";
     const bool known =
         BenchSupport::ReadOptions(argc, argv, [&](const std::string& option, const char* value) {
-            if (option == "--rounds")
-                rounds = BenchSupport::Count(value);
-            else if (option == "--app")
-                programs[0].path = value;
-            else if (option == "--other")
-                programs.push_back({value, value});
-            else if (option == "--tapes")
-                tapes = value;
-            else
-                return false;
+            if (option != "--tapes")
+                return builds.Take(option, value);
+            tapes = value;
             return true;
         });
     if (!known)
         return BenchSupport::Usage(argv[0], "[--rounds N] [--app PATH] [--other PATH] [--tapes 0,1M,64MiB]");
-    if (programs.size() == 1)
-        programs[0].label = programs[0].path.string();
+    const std::vector<BenchSupport::Program> programs = builds.Labelled();
     XTyping::TypingWatch display;
     if (!BenchSupport::DisplayReady(display, argv[0]))
         return 1;
@@ -235,16 +207,15 @@ int main(int argc, char** argv) {
     // Out of the way: a help tag over a key would be a drawing of its own.
     display.MovePointer(1590, 990);
 
-    char pattern[] = "/tmp/q7n-tape-start-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    const BenchSupport::TempFolder folder("tape-start");
+    if (folder.Path().empty())
         return 1;
-    const fs::path folder(pattern);
     std::vector<Tape> made;
     std::stringstream list(tapes);
     for (std::string name; std::getline(list, name, ',');) {
         Tape tape{name, {}, 0};
         if (name == "1M" || name == "64MiB") {
-            tape.file = folder / (name + ".txt");
+            tape.file = folder.Path() / (name + ".txt");
             const std::size_t rows = name == "1M" ? 1000000 : std::string::npos;
             tape.rows = ColdStart::WriteTapeFile(tape.file, rows, kMaxTapeBytes);
         } else if (name != "0") {
@@ -254,13 +225,13 @@ int main(int argc, char** argv) {
     }
 
     std::printf("tape_start_quit: %d rounds; medians in ms (min..max); the programs in rotating order\n",
-                rounds);
+                builds.rounds);
     bool ok = true;
     for (const Tape& tape : made) {
         for (const bool shown : {false, true}) {
             const Case c{&tape, shown};
             std::vector<Figures> figures(programs.size());
-            ok = BenchSupport::Interleaved(rounds, programs.size(),
+            ok = BenchSupport::Interleaved(builds.rounds, programs.size(),
                                            [&](int, size_t which) {
                                                return Round(display, watch, programs[which], c,
                                                             figures[which]);
@@ -276,14 +247,12 @@ int main(int argc, char** argv) {
                 const Figures& f = figures[i];
                 std::printf("  %-40s %-24s %-24s %-24s %-24s %d of %d\n", programs[i].label.c_str(),
                             Figure(f.drawnMs).c_str(), Figure(f.firstKeyMs).c_str(), Figure(f.quitMs).c_str(),
-                            Figure(f.quitReadingMs).c_str(), f.rewritten, rounds);
+                            Figure(f.quitReadingMs).c_str(), f.rewritten, builds.rounds);
             }
             std::fflush(stdout);
         }
         if (!ok)
             break;
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     return ok ? 0 : 1;
 }

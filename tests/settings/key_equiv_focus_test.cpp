@@ -14,9 +14,7 @@
 #include <QStyleOption>
 #include <QTest>
 
-#include "settings/key_equiv_container.h"
-#include "settings/settings_window.h"
-#include "settings_log.h"
+#include "settings_window_fixture.h"
 #include "support/rule_name.h"
 
 namespace {
@@ -31,27 +29,16 @@ void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
-class KeyEquivFocusTest : public ::testing::Test {
+class KeyEquivFocusTest : public SettingsWindowFixture {
   protected:
-    SettingsLog log;
-    QPointer<SettingsWindow> window;
-
     void SetUp() override {
-        log.Install();
+        SettingsWindowFixture::SetUp();
         window = Gui::ShowSettingsWindow(nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
-    void TearDown() override {
-        delete window.data();
-        SettingsLog::Uninstall();
-    }
 
     KeyEquivContainer* Editor() const { return window->kbdEquiv(); }
-    KeyField* Field(int index) const { return Editor()->efT(index); }
     void Click(int index) const { QTest::mouseClick(Field(index), Qt::LeftButton); }
-    static int64_t KeyOf(int64_t code) {
-        return keyAsciiEquiv->contains(code) ? keyAsciiEquiv->at(code) : -1;
-    }
     // The red mark frames field `index`, 2 pixels out on every side.
     bool MarkFrames(int index) const {
         return !Editor()->keySelect()->isHidden() &&

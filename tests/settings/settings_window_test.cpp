@@ -14,9 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "settings/key_equiv_container.h"
-#include "settings/settings_window.h"
-#include "settings_log.h"
+#include "settings_window_fixture.h"
 #include "support/rule_name.h"
 
 namespace {
@@ -27,30 +25,17 @@ using namespace Settings_Vars;
 
 const QString kReturn = QString::fromUtf8("\xE2\xAE\x90");
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public SettingsWindowFixture {
   protected:
-    SettingsLog log;
-    QPointer<SettingsWindow> window;
-
-    void SetUp() override { log.Install(); }
-    void TearDown() override {
-        delete window.data();
-        SettingsLog::Uninstall();
-    }
-
     SettingsWindow* Open() {
         window = Gui::GetSettingsWindow(nullptr);
         return window;
     }
     QComboBox* Pop(Popup popup) const { return window->Popup(popup); }
-    Gui::KeyField* Field(int index) const { return window->kbdEquiv()->efT(index); }
     // The key's field, as a user clicks it.
     Gui::KeyField* Click(int index) const {
         QTest::mouseClick(Field(index), Qt::LeftButton);
         return Field(index);
-    }
-    static int64_t KeyOf(int64_t code) {
-        return keyAsciiEquiv->contains(code) ? keyAsciiEquiv->at(code) : -1;
     }
 };
 

@@ -23,6 +23,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include "support/child_app.h"
 #include "support/rule_name.h"
 
 namespace {
@@ -30,26 +31,6 @@ namespace {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Fresh home, data, config and runtime folders below home, offscreen.
-QProcessEnvironment FreshEnvironment(const QTemporaryDir& home) {
-    const QDir root(home.path());
-    for (const char* folder : {"data", "config", "runtime"}) {
-        root.mkpath(folder);
-    }
-    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", root.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
-}
-
-QDir DataFolder(const QTemporaryDir& home) {
-    return QDir(QDir(home.path()).filePath("data/OrvaneSoftware/Orvane-Q7N Classic"));
 }
 
 // Runs slow_speech_app with the synthesizer named (empty: the slow one) and
@@ -60,7 +41,7 @@ void QuitEndsAtOnce(const QString& synthesizer) {
     ASSERT_TRUE(home.isValid());
 
     QProcess app;
-    app.setProcessEnvironment(FreshEnvironment(home));
+    app.setProcessEnvironment(ChildApp::FreshEnvironment(home));
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(QStringLiteral(Q7N_SLOW_SPEECH_APP),
               synthesizer.isEmpty() ? QStringList() : QStringList{synthesizer});
@@ -84,7 +65,7 @@ void QuitEndsAtOnce(const QString& synthesizer) {
 
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
-    const QDir data = DataFolder(home);
+    const QDir data(ChildApp::DataFolder(home));
     EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains("\"Stk-X\":5.0"));
     EXPECT_TRUE(ReadFile(data.filePath("Settings.txt")).startsWith('{'));
     EXPECT_TRUE(QFile::exists(data.filePath("PaperData.txt")));
@@ -122,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuitWithALockedStream,
 TEST(Quit, ASignalWhileTheApplicationStartsQuitsOnceTheStateIsRead) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment environment = FreshEnvironment(home);
-    const QDir data = DataFolder(home);
+    const QProcessEnvironment environment = ChildApp::FreshEnvironment(home);
+    const QDir data(ChildApp::DataFolder(home));
     ASSERT_TRUE(data.mkpath("."));
     for (const auto& [name, text] :
          {std::pair{"Memory.txt", R"({"Stk-X":5,"REG-01":3})"}, std::pair{"Settings.txt", R"({"DECS":4})"}}) {
@@ -221,8 +202,8 @@ TEST_P(QuitSignalsTogether, EachFileIsWrittenOnceAndTheProcessEndsAsAQuitDoes) {
     const SignalsCase& c = GetParam();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QProcessEnvironment environment = FreshEnvironment(home);
-    const QDir data = DataFolder(home);
+    const QProcessEnvironment environment = ChildApp::FreshEnvironment(home);
+    const QDir data(ChildApp::DataFolder(home));
     ASSERT_TRUE(data.mkpath("."));
     FolderWrites writes(data.path());
     ASSERT_TRUE(writes.Watching());

@@ -16,37 +16,22 @@
 #include <signal.h>
 
 #include "shell/single_copy.h"
+#include "support/child_app.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Claimed = Shell::SingleCopy::Claimed;
 
-// Fresh home, data, config and runtime folders below home, offscreen.
-QProcessEnvironment FreshEnvironment(const QTemporaryDir& home) {
-    const QDir root(home.path());
-    for (const char* folder : {"data", "config", "runtime"}) {
-        root.mkpath(folder);
-    }
-    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_DATA_HOME", root.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
-}
-
 // The data folder the application uses under home, made.
-QString DataFolder(const QTemporaryDir& home) {
-    const QString folder = QDir(home.path()).filePath("data/OrvaneSoftware/Orvane-Q7N Classic");
+QString MadeDataFolder(const QTemporaryDir& home) {
+    const QString folder = ChildApp::DataFolder(home);
     QDir().mkpath(folder);
     return folder;
 }
 
 void Start(QProcess& process, const QTemporaryDir& home) {
-    process.setProcessEnvironment(FreshEnvironment(home));
+    process.setProcessEnvironment(ChildApp::FreshEnvironment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(Q7N_APP), {});
     ASSERT_TRUE(process.waitForStarted());
@@ -65,7 +50,7 @@ bool Holds(const QString& folder) {
 TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString folder = DataFolder(home);
+    const QString folder = MadeDataFolder(home);
     Shell::SingleCopy running(folder);
     ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
@@ -84,7 +69,7 @@ TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
 TEST(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString folder = DataFolder(home);
+    const QString folder = MadeDataFolder(home);
     QProcess killed;
     Start(killed, home);
     ASSERT_TRUE(Holds(folder));
@@ -100,14 +85,14 @@ TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
     QTemporaryDir home;
     QTemporaryDir otherHome;
     ASSERT_TRUE(home.isValid() && otherHome.isValid());
-    Shell::SingleCopy running(DataFolder(home));
+    Shell::SingleCopy running(MadeDataFolder(home));
     ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
     running.Serve([&] { ++cameForward; });
 
     QProcess other;
     Start(other, otherHome);
-    const QString otherFolder = DataFolder(otherHome);
+    const QString otherFolder = MadeDataFolder(otherHome);
     ASSERT_TRUE(Holds(otherFolder));
     EXPECT_EQ(other.state(), QProcess::Running);
     // It quits as a copy of its own does: saving its state.
@@ -125,7 +110,7 @@ TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
 TEST(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString folder = DataFolder(home);
+    const QString folder = MadeDataFolder(home);
     QLockFile held(QDir(folder).filePath("Running.lock"));
     held.setStaleLockTime(0);
     ASSERT_TRUE(held.tryLock(0));
