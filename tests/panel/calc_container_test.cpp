@@ -1,6 +1,6 @@
 // The panel as a widget: its controls, their placement, the refresh applied
 // to them, the key and timer seams, and the display's context menu.
-#include "support/engine_fixture.h"
+#include "support/panel_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,21 +77,8 @@ class AnsweringMenu final : public Gui::DisplayMenu {
     QString item_;
 };
 
-class PanelTest : public EngineTest {
+class PanelTest : public PanelFixture {
   protected:
-    std::unique_ptr<Gui::CalcContainer> panel;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        panel = std::make_unique<Gui::CalcContainer>();
-        Global_Variables::objCalc = panel.get();
-    }
-
-    void TearDown() override {
-        panel.reset();
-        EngineTest::TearDown();
-    }
-
     void LayOut(double scale) {
         Global_Variables::scrScale = scale;
         panel->resize(static_cast<int>(2400 * scale), static_cast<int>(1400 * scale));

@@ -1,30 +1,17 @@
 // The front panel as a screen reader reads it: the display's text piece by
 // piece, the keys' names and descriptions, and what is told after a key.
-#include "support/engine_fixture.h"
+#include "support/panel_fixture.h"
 
 #include <QAccessible>
 #include <QRegularExpression>
-
-#include <memory>
 
 #include "panel/calc_container.h"
 #include "panel/panel_accessible.h"
 
 namespace {
 
-class PanelReaderTest : public EngineTest {
+class PanelReaderTest : public PanelFixture {
   protected:
-    std::unique_ptr<Gui::CalcContainer> panel;
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        panel = std::make_unique<Gui::CalcContainer>();
-        Global_Variables::objCalc = panel.get();
-    }
-    void TearDown() override {
-        panel.reset();
-        EngineTest::TearDown();
-    }
     QAccessibleTextInterface* DisplayText() const {
         QAccessibleInterface* display = QAccessible::queryAccessibleInterface(panel->Display());
         return display != nullptr ? display->textInterface() : nullptr;

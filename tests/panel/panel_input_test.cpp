@@ -1,6 +1,6 @@
 // The front panel's input on a real panel, offscreen: mouse and typed keys,
 // held keys, program runs on the real timers, and the alert's timing.
-#include "support/engine_fixture.h"
+#include "support/panel_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,18 +41,15 @@ class RecordingActions final : public Gui::PanelActions {
 constexpr int kIdxEnter = 30, kIdxPlus = 31, kIdxRS = 25, kIdxSst = 26, kIdxDiv = 10, kIdxSto = 35,
               kIdxRcl = 36, kIdxF = 33, kIdxG = 34, kIdxOn = 32, kIdxMinus = 24, kIdxReciprocal = 19;
 
-class PanelInputTest : public EngineTest {
+class PanelInputTest : public PanelFixture {
   protected:
-    std::unique_ptr<Gui::CalcContainer> panel;
     Gui::FrontPanelInput* input = nullptr;
     Shell::KeyboardCapture* capture = nullptr;
     ActionLog actions;
 
     void SetUp() override {
-        EngineTest::SetUp();
+        PanelFixture::SetUp();
         Calculator::ResetRun();
-        panel = std::make_unique<Gui::CalcContainer>();
-        Global_Variables::objCalc = panel.get();
         auto owned =
             std::make_unique<Gui::FrontPanelInput>(*panel, std::make_unique<RecordingActions>(actions));
         input = owned.get();
@@ -65,11 +62,6 @@ class PanelInputTest : public EngineTest {
         panel->resize(720, 420);
         panel->UpdateLayout();
         panel->show();
-    }
-
-    void TearDown() override {
-        panel.reset();
-        EngineTest::TearDown();
     }
 
     void Click(int index) { QTest::mouseClick(panel->Key(index), Qt::LeftButton); }

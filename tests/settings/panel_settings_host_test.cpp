@@ -8,26 +8,23 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "engine_fixture.h"
 #include "panel/calc_container.h"
 #include "pictures/design_table.h"
 #include "settings/key_equiv_container.h"
 #include "settings/panel_settings_host.h"
 #include "settings/settings_window.h"
+#include "support/panel_fixture.h"
 
 namespace {
 
-class PanelSettingsHostTest : public EngineTest {
+class PanelSettingsHostTest : public PanelFixture {
   protected:
-    std::unique_ptr<Gui::CalcContainer> panel;
     std::unique_ptr<Gui::PanelSettingsHost> host;
     QPointer<Gui::SettingsWindow> window;
     int resets = 0;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        panel = std::make_unique<Gui::CalcContainer>();
-        Global_Variables::objCalc = panel.get();
+        PanelFixture::SetUp();
         host = std::make_unique<Gui::PanelSettingsHost>(*panel, [this] { ++resets; });
         Gui::SetSettingsHost(host.get());
         window = Gui::GetSettingsWindow(nullptr);
@@ -36,8 +33,7 @@ class PanelSettingsHostTest : public EngineTest {
         delete window.data();
         Gui::SetSettingsHost(nullptr);
         host.reset();
-        panel.reset();
-        EngineTest::TearDown();
+        PanelFixture::TearDown();
     }
     QString Tag(int index) const { return panel->Key(index)->toolTip(); }
 };

@@ -9,9 +9,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "settings/key_equiv_container.h"
-#include "settings/settings_window.h"
-#include "settings_log.h"
+#include "settings_window_fixture.h"
 #include "toolkit/text_pieces.h"
 
 namespace {
@@ -19,17 +17,8 @@ namespace {
 using Gui::SettingsWindow;
 using SettingsChoices::Popup;
 
-class SettingsAccessibleTest : public ::testing::Test {
+class SettingsAccessibleTest : public SettingsWindowFixture {
   protected:
-    SettingsLog log;
-    QPointer<SettingsWindow> window;
-
-    void SetUp() override { log.Install(); }
-    void TearDown() override {
-        delete window.data();
-        SettingsLog::Uninstall();
-    }
-
     SettingsWindow* Open() {
         window = Gui::ShowSettingsWindow(nullptr);
         return window;
@@ -125,7 +114,7 @@ TEST_F(SettingsAccessibleTest, EveryTextQueryIsAnsweredAtEveryOffset) {
 
     // A key field: its key's name, the character as value and text, the
     // word at its caret (its end) answered at once.
-    Gui::KeyField* five = window->kbdEquiv()->efT(5);
+    Gui::KeyField* five = Field(5);
     QAccessibleInterface* field = QAccessible::queryAccessibleInterface(five);
     EXPECT_EQ(field->text(QAccessible::Name), "5 key");
     EXPECT_EQ(field->text(QAccessible::Value), "5");
