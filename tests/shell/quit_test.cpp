@@ -4,7 +4,8 @@
 // socket, it is quit with Ctrl+Q right after the space bar started it. And a
 // signal that comes while the application starts (signal_at_start_app). And
 // quit signals that come together, or while the quit saves
-// (quit_signals_app).
+// (quit_signals_app). And the application itself under a limit on file
+// size.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "support/child_app.h"
@@ -215,6 +217,7 @@ TEST_P(QuitSignalsTogether, EachFileIsWrittenOnceAndTheProcessEndsAsAQuitDoes) {
     ASSERT_TRUE(app.waitForStarted(10000));
     ASSERT_EQ(ReadLine(app), "ready");
     const auto pid = static_cast<pid_t>(app.processId());
+    ASSERT_GT(pid, 0) << "ended before the signals"; // kill(0) would reach this process
     for (const int signal : c.together) {
         kill(pid, signal);
     }
@@ -253,5 +256,52 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalsCase{"SIGHUP while a SIGTERM's quit saves", {SIGTERM}, SIGHUP},
                     SignalsCase{"SIGINT while a SIGINT's quit saves", {SIGINT}, SIGINT}),
     NamedByRule{});
+
+// Under a limit on file size (ulimit -f) that Memory.txt passes and
+// Settings.txt does not, a SIGTERM quit: the save that passes the limit
+// fails and says so, the file it would have replaced stays as it was, and
+// the process ends as a quit does, not killed by the limit.
+TEST(Quit, UnderAFileSizeLimitASaveThatPassesItFailsAndTheProcessEndsAsAQuitDoes) {
+    constexpr rlim_t kLimit = 1024;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir data(ChildApp::DataFolder(home));
+    ASSERT_TRUE(data.mkpath("."));
+    const QByteArray oldMemory = R"({"Stk-X":5})";
+    {
+        QFile file(data.filePath("Memory.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oldMemory);
+    }
+
+    QProcess app;
+    app.setProcessEnvironment(ChildApp::FreshEnvironment(home));
+    app.setChildProcessModifier([] {
+        const rlimit limit{kLimit, kLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    app.start(QStringLiteral(Q7N_APP), QStringList());
+    ASSERT_TRUE(app.waitForStarted(10000));
+    // Taken before the state is read; a signal before the event loop runs
+    // waits for it.
+    for (int i = 0; i < 600 && !QFile::exists(data.filePath("Running.lock")); ++i) {
+        app.waitForFinished(100);
+    }
+    // A child that has ended has no id: kill(0) would reach this process.
+    if (const auto pid = static_cast<pid_t>(app.processId()); pid > 0) {
+        ::kill(pid, SIGTERM);
+    }
+    const bool finished = app.waitForFinished(60000);
+    if (!finished) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "the quit did not end the process";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "killed by signal " << app.exitCode();
+    EXPECT_EQ(ReadFile(data.filePath("Memory.txt")), oldMemory);
+    EXPECT_TRUE(ReadFile(data.filePath("Settings.txt")).startsWith('{'));
+    const QByteArray told = app.readAllStandardError();
+    EXPECT_TRUE(told.contains("Error Saving 'Memory': File too large")) << told.constData();
+}
 
 } // namespace

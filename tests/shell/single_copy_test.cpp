@@ -73,7 +73,9 @@ TEST(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
     QProcess killed;
     Start(killed, home);
     ASSERT_TRUE(Holds(folder));
-    ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+    const auto pid = static_cast<pid_t>(killed.processId());
+    ASSERT_GT(pid, 0) << "ended on its own"; // kill(0) would reach this process
+    ::kill(pid, SIGKILL);
     ASSERT_TRUE(killed.waitForFinished());
     ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("Running.lock")));
 
