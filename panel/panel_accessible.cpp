@@ -121,7 +121,7 @@ class KeyAccessible final : public QAccessibleWidget {
 // the keyboard capture, where the focus stays while keys are typed, is the
 // calculator's entry and reads the same text; its description carries what
 // a key changed at the moment the reader is told.
-class ShownText final : public QAccessibleWidget, public QAccessibleTextInterface {
+class ShownText final : public QAccessibleWidget, public TextPieces::OneLineText {
   public:
     ShownText(QWidget* widget, QAccessible::Role role, QString name)
         : QAccessibleWidget(widget, role), name_(std::move(name)) {}
@@ -134,7 +134,7 @@ class ShownText final : public QAccessibleWidget, public QAccessibleTextInterfac
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value || (t == QAccessible::Name && name_.isEmpty()))
-            return Shown();
+            return Whole();
         if (t == QAccessible::Name)
             return name_;
         return QAccessibleWidget::text(t);
@@ -156,47 +156,11 @@ class ShownText final : public QAccessibleWidget, public QAccessibleTextInterfac
     int selectionCount() const override {
         return widget() == entry && toldLength > 0 && entry->hasFocus() ? 1 : 0;
     }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     int cursorPosition() const override { return characterCount(); }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override {
-        const QString shown = Shown();
-        start = std::clamp(start, 0, static_cast<int>(shown.size()));
-        end = std::clamp(end, start, static_cast<int>(shown.size()));
-        return shown.mid(start, end - start);
-    }
-    int characterCount() const override { return static_cast<int>(Shown().size()); }
     QRect characterRect(int) const override { return rect(); }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    // One run of the text's own look, the whole text.
-    QString attributes(int offset, int* start, int* end) const override {
-        const int length = characterCount();
-        if (offset < 0 || offset > length) {
-            *start = *end = -1;
-        } else {
-            *start = 0;
-            *end = length;
-        }
-        return {};
-    }
-    // Every piece at every offset by the one rule for a text of one line (a
-    // number, a line number and key codes are the display's words): the
-    // toolkit's own answer walks for ever at the end of a text.
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
-                         int* end) const override {
-        return TextPieces::TextAt(Shown(), kind, offset, start, end);
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
-                             int* end) const override {
-        return TextPieces::TextBefore(Shown(), kind, offset, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType kind, int* start,
-                            int* end) const override {
-        return TextPieces::TextAfter(Shown(), kind, offset, start, end);
-    }
+    // The rest of the text interface is a one-line text's: a number, a line
+    // number and key codes are the display's words.
+    using OneLineText::text;
 
     static inline QPointer<const CalcContainer> shownBy;
     static inline QPointer<QWidget> entry;
@@ -207,7 +171,7 @@ class ShownText final : public QAccessibleWidget, public QAccessibleTextInterfac
     static inline int toldLength = 0;
 
   private:
-    QString Shown() const {
+    QString Whole() const override {
         const CalcContainer* panel = shownBy;
         const QString display = panel != nullptr ? panel->DisplayText() : QString();
         return widget() == entry ? PanelAccessible::EntryText(note, display) : display;

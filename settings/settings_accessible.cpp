@@ -1,6 +1,5 @@
 #include "settings_accessible.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -19,50 +18,9 @@ namespace Gui {
 namespace {
 
 // A short text of one line: a pop-up's choice, a key field's character.
-// Every boundary kind at every offset is answered by the one rule for a
-// text of one line, so that no reader query reaches the toolkit's own
-// boundary search.
-class ShortText : public QAccessibleTextInterface {
+class ShortText : public TextPieces::OneLineText {
   public:
-    QString text(int startOffset, int endOffset) const override {
-        const QString whole = Whole();
-        const int start = std::clamp(startOffset, 0, static_cast<int>(whole.size()));
-        const int end = endOffset < 0 ? static_cast<int>(whole.size())
-                                      : std::clamp(endOffset, start, static_cast<int>(whole.size()));
-        return whole.mid(start, end - start);
-    }
-    int characterCount() const override { return static_cast<int>(Whole().size()); }
-
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    void setCursorPosition(int) override {}
-
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                             int* endOffset) const override {
-        return TextPieces::TextBefore(Whole(), boundaryType, offset, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                            int* endOffset) const override {
-        return TextPieces::TextAfter(Whole(), boundaryType, offset, startOffset, endOffset);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
-                         int* endOffset) const override {
-        return TextPieces::TextAt(Whole(), boundaryType, offset, startOffset, endOffset);
-    }
-
     QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    // One run of plain text over the whole choice.
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
-  protected:
-    virtual QString Whole() const = 0;
 };
 
 class ChoiceText final : public ShortText {

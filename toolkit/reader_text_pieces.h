@@ -1,10 +1,15 @@
-// A one-line text's pieces as a screen reader is answered through
-// QAccessibleTextInterface (textAtOffset, textBeforeOffset,
-// textAfterOffset): the piece's text, its start and its end; no text and
-// (-1, -1) where there is no piece.
+// A one-line text as a screen reader reads it through
+// QAccessibleTextInterface: its characters, its pieces at, before and after
+// an offset (no text and (-1, -1) where there is none) and one run of
+// attributes over the whole, all from the text alone, so that no query
+// reaches the toolkit's own boundary search, which walks for ever at the
+// end of a text. The text cannot be edited or selected through it; the
+// selection, the caret and where a character is drawn are each user's own.
 #pragma once
 
 #include <QAccessible>
+
+#include <algorithm>
 
 #include "toolkit/text_pieces.h"
 
@@ -23,23 +28,59 @@ inline Kind KindOf(QAccessible::TextBoundaryType type) {
     }
 }
 
-inline QString Answer(const QString& text, Span piece, int* start, int* end) {
-    *start = piece.start;
-    *end = piece.end;
-    return piece.start < 0 ? QString() : text.mid(piece.start, piece.end - piece.start);
-}
+class OneLineText : public QAccessibleTextInterface {
+  public:
+    // An end below 0 is the end of the text.
+    QString text(int startOffset, int endOffset) const override {
+        const QString whole = Whole();
+        const int length = static_cast<int>(whole.size());
+        const int start = std::clamp(startOffset, 0, length);
+        const int end = endOffset < 0 ? length : std::clamp(endOffset, start, length);
+        return whole.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(Whole().size()); }
 
-inline QString TextAt(const QString& text, QAccessible::TextBoundaryType type, int offset, int* start,
-                      int* end) {
-    return Answer(text, At(text, KindOf(type), offset), start, end);
-}
-inline QString TextBefore(const QString& text, QAccessible::TextBoundaryType type, int offset, int* start,
-                          int* end) {
-    return Answer(text, Before(text, KindOf(type), offset), start, end);
-}
-inline QString TextAfter(const QString& text, QAccessible::TextBoundaryType type, int offset, int* start,
-                         int* end) {
-    return Answer(text, After(text, KindOf(type), offset), start, end);
-}
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        const QString whole = Whole();
+        return Answer(whole, At(whole, KindOf(type), offset), startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        const QString whole = Whole();
+        return Answer(whole, Before(whole, KindOf(type), offset), startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        const QString whole = Whole();
+        return Answer(whole, After(whole, KindOf(type), offset), startOffset, endOffset);
+    }
+
+    // One run of the text's own look over the whole text; none off it.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        const Span run = At(Whole(), Kind::Whole, offset);
+        *startOffset = run.start;
+        *endOffset = run.end;
+        return {};
+    }
+
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    void setCursorPosition(int) override {}
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+
+  protected:
+    // The text as it reads now.
+    virtual QString Whole() const = 0;
+
+  private:
+    static QString Answer(const QString& whole, Span piece, int* startOffset, int* endOffset) {
+        *startOffset = piece.start;
+        *endOffset = piece.end;
+        return piece.start < 0 ? QString() : whole.mid(piece.start, piece.end - piece.start);
+    }
+};
 
 } // namespace TextPieces

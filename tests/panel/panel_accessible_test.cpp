@@ -108,6 +108,7 @@ TEST_F(PanelReaderTest, OneAttributeRunCoversTheWholeText) {
     EXPECT_EQ(start, -1);
     EXPECT_EQ(end, -1);
     EXPECT_EQ(text->text(0, text->characterCount()), "45.00");
+    EXPECT_EQ(text->text(2, -1), ".00") << "an end below 0 is the text's end";
 }
 
 struct KeyWords {
