@@ -9,7 +9,7 @@
 //                  does not come);
 //   ready-locked   the same reader, behind a synthesizer that is built and
 //                  has been given its first text.
-// Once its window shows it types 5 and space (which speaks X and so starts
+// Once its window is drawn it types 5 and space (which speaks X and so starts
 // the synthesizer), waits until the synthesizer is in the state named,
 // prints "quit <steady clock in ns>" and types Ctrl+Q.
 #include <QApplication>
@@ -28,6 +28,7 @@
 #include "shell/app_run.h"
 #include "shell/keyboard_capture.h"
 #include "shown_capture.h"
+#include "tape/tape_container.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ void Quit(Shell::KeyboardCapture* capture) {
 
 void TypeOnceShown() {
     Shell::KeyboardCapture* capture = ShownCapture();
-    if (capture == nullptr) {
+    // Once the window is drawn and has made the tape, whose file the quit
+    // then saves: a quit before that has no tape to save.
+    if (capture == nullptr || capture->window()->findChild<Gui::TapeContainer*>() == nullptr) {
         QTimer::singleShot(10, qApp, &TypeOnceShown);
         return;
     }
