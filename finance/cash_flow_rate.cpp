@@ -531,7 +531,8 @@ RateSearch cfloRateSearch(double target, double guess) {
             rate = ScannedRoot(guess, flows);
         }
         if (rate) {
-            return {*rate, true};
+            // A root at 0 narrowed from below rounds to -0.
+            return {*rate == 0 ? 0.0 : *rate, true};
         }
     }
     Global_Methods::RaiseErrorMessage(kNoRate);
