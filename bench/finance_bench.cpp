@@ -108,6 +108,25 @@ void BM_IrrNoRoot(benchmark::State& state) {
 }
 BENCHMARK(BM_IrrNoRoot)->Unit(benchmark::kMillisecond);
 
+// Two roots 0.63 points apart over 780 periods, which no secant step from 0
+// finds: the scan looks into the dip of the sum between two of its points.
+void BM_IrrClosePair(benchmark::State& state) {
+    Reset();
+    const double amounts[] = {-1, -40, -2, 2, 3, 400, 800, -1200};
+    const int64_t counts[] = {1, 99, 99, 88, 96, 99, 99, 99};
+    for (size_t j = 0; j < 8; ++j) {
+        Calculator::StoReg[j] = amounts[j];
+        Calculator::Nj[j] = counts[j];
+    }
+    for (auto _ : state) {
+        Calculator::Fin->N = 7;
+        Global_Variables::bError = false;
+        const double rate = Global_Methods::cfloRateFor(0, 0);
+        benchmark::DoNotOptimize(rate);
+    }
+}
+BENCHMARK(BM_IrrClosePair)->Unit(benchmark::kMillisecond);
+
 void BM_Amort360(benchmark::State& state) {
     Reset();
     for (auto _ : state) {

@@ -65,6 +65,13 @@ void EndOfEditing() {
     }
 }
 
+bool PrefixPending() {
+    // The markers ("42|32", "TVM", "49"...) equal none of these and begin
+    // with neither STO's 44 nor RCL's 45.
+    return LastFn == "42" || LastFn == "43" || LastFn == "43|33" || LastFn == "43|33|48" ||
+           LastFn.starts_with("44") || LastFn.starts_with("45");
+}
+
 void EndEntryKeepingLift() {
     // While a number is typed the flag is set already; only the idle state
     // after ENTER, CLX or Σ+ has it clear, and that must survive.

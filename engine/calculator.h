@@ -55,6 +55,10 @@ void DropStack();
 void Recall(double value);
 // Closes number entry and any pending prefix, rebuilds dspLine.
 void EndOfEditing();
+// Whether LastFn holds a prefix waiting for the key that completes it (f, g,
+// STO and RCL with their forms, GTO and GTO . with their digits) rather than
+// nothing or a marker the key before left.
+bool PrefixPending();
 // EndOfEditing for what is no key (a window, a menu, a tape button): the
 // lift flag stays as it was, so the next number typed does what it would
 // have done without it.

@@ -86,8 +86,8 @@ enum class Effect {
 // the prompt and the pending prefix, speaks, stores or runs the sequence.
 // Drawing the key is the caller's (between Decide and Carry). An error still
 // waiting for its report is kept aside while the key runs, so the key acts
-// as usual, and a key function that fails leaves no prefix pending
-// (PressSequence).
+// as usual, and a key function that fails leaves no prefix pending, neither
+// the one it completed nor the one it broke (Executor::CallKey).
 Effect Carry(const Decision& decision);
 
 // Decide and Carry in one, for a caller that draws nothing.

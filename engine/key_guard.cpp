@@ -158,12 +158,20 @@ class TitleWatch {
 
 bool inCall = false;
 
-// A key that failed ends number entry, whether its own code did or not: the
-// typed number stays in X, and the next key neither continues it nor prints
-// it again as a typed number.
-void EndEntryOnFailure(bool errorBefore) {
-    if (!errorBefore && Global_Variables::bError && Calculator::bEdit) {
+// A key that failed uses up what it was pressed into: the typed number ends
+// (it stays in X, and the next key neither continues it nor prints it again
+// as a typed number), and so does the prefix it completed or broke, so the
+// next key acts unshifted, as it would after the same keys stored as program
+// lines. A marker of the key before stays when no number was typed.
+void UseUpOnFailure() {
+    if (!Global_Variables::bError) {
+        return;
+    }
+    if (Calculator::bEdit) {
         Calculator::EndOfEditing();
+    } else if (Calculator::PrefixPending()) {
+        Calculator::LastFn.clear();
+        Calculator::parVal.clear();
     }
 }
 
@@ -183,8 +191,11 @@ bool CallKey(const Row& row, int64_t last) {
         return true;
     }
     const CallMark mark;
+    // Key functions read the error flag as their own failure: an error still
+    // waiting for its report is kept aside, so the key acts as usual and
+    // every failure seen below is the key's own.
+    const Global_Methods::WaitingError waiting;
     MachineState before = MachineState::Take();
-    const bool errorBefore = Global_Variables::bError;
     TitleWatch title;
     TapeHold hold;
 
@@ -199,18 +210,18 @@ bool CallKey(const Row& row, int64_t last) {
     const bool keyTitled = title.KeyTitled();
     if (!KeyMadeNaN(before)) {
         hold.Release();
-        EndEntryOnFailure(errorBefore);
+        UseUpOnFailure();
         return true;
     }
     before.PutBack();
-    if (errorBefore || !Global_Variables::bError) {
+    if (!Global_Variables::bError) {
         // Otherwise the key reported a failure of its own and keeps it.
         if (!keyTitled) {
             Global_Variables::errTitle = row.title.empty() ? kGeneralTitle : std::string(row.title);
         }
         Global_Methods::RaiseErrorMessage(kNotANumber);
     }
-    EndEntryOnFailure(errorBefore);
+    UseUpOnFailure();
     return false;
 }
 

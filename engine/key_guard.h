@@ -19,8 +19,12 @@ namespace Executor {
 // dropped, and the error protocol is raised with the key's own title (the
 // one it wrote, else row.title, else a general one) and a message saying the
 // result is not a number. An error the key raised itself keeps its texts.
-// Whenever the call raises an error, number entry ends (EndOfEditing) if the
-// key left it open.
+// An error already waiting for its report is kept aside during the call
+// (Global_Methods::WaitingError), so the key neither fails on it nor hides a
+// failure of its own behind it. Whenever the key fails or is refused, it
+// uses up what it was pressed into: number entry ends (EndOfEditing) if the
+// key left it open, and a prefix still pending in LastFn (the one the key
+// completed or broke) is emptied with the digits in parVal.
 // Returns false when the key was refused.
 bool CallKey(const Row& row, int64_t last);
 

@@ -194,14 +194,8 @@ KeyOutcome PressSequence(std::string_view seq) {
     const std::string_view prefix = seq.substr(0, bar);
     LastFn.assign(prefix);
     parVal.assign(seq.substr(bar + 1));
+    // A key that fails or is refused uses them up all the same (CallKey).
     Executor::CallKey(*row, last);
-    // A key that fails before it ends entry, or is refused, leaves its
-    // prefix and digits behind. They are used up all the same: the next key
-    // acts unshifted.
-    if (Global_Variables::bError && LastFn == prefix) {
-        LastFn.clear();
-        parVal.clear();
-    }
     return KeyOutcome::Done;
 }
 

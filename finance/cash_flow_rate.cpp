@@ -1,5 +1,8 @@
-// The rate search behind IRR: the secant search from a guess, and where it
-// ends on no root, a scan of all rates for a sign change of the sum.
+// The rate search behind IRR: the secant search from a guess; where it
+// ends on no root, a root beside the rate it ended on, else a scan of all
+// rates for a sign change of the sum. Whether a rate is a root, and every
+// sign after the secant search, is judged on the scaled sum of flow_sum.h,
+// which neither underflows nor hides a sign behind its rounding.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "engine/guarded_math.h"
 #include "engine/tvm_brain.h"
 #include "fin_math.h"
+#include "flow_sum.h"
 
 namespace {
 
@@ -69,7 +73,7 @@ class RateValue {
     double target_;
 };
 
-bool SignsDiffer(double f, double g) {
+template <typename Real> bool SignsDiffer(Real f, Real g) {
     return (f < 0 && g > 0) || (f > 0 && g < 0);
 }
 
@@ -118,63 +122,102 @@ Step Take(SecantPair& pair, double r, double fr) {
     return Step::Taken;
 }
 
-// Halves the bracket [low, high], whose values differ in sign, at rates
-// rounded to 10 decimals down to two neighbouring ones; returns the one of the
-// smaller rounded value, rounded (a rate whose value rounds to 0 at once).
-// Nothing when a value on the way is undefined.
-std::optional<double> Narrow(double low, double fLow, double high, double fHigh, const RateValue& value) {
-    for (;;) {
-        const double mid = Global_Methods::roundTo((low + high) / 2, 10);
-        if (mid == low || mid == high) {
-            break;
-        }
-        const double fMid = value.Rounded(mid);
-        if (std::isnan(fMid)) {
-            return std::nullopt;
-        }
-        if (fMid == 0) {
-            return mid;
-        }
-        if ((fMid < 0) == (fLow < 0)) {
-            low = mid;
-            fLow = fMid;
-        } else {
-            high = mid;
-            fHigh = fMid;
-        }
-    }
-    const bool lowNearer =
-        std::fabs(Global_Methods::roundTo(fLow, 10)) <= std::fabs(Global_Methods::roundTo(fHigh, 10));
-    // The ends of a scan's bracket are not rounded: one that is never
-    // replaced lies within a rounding step of the root.
-    return Global_Methods::roundTo(lowNearer ? low : high, 10);
+// The rounding step of a rate: one unit of its tenth decimal, or of the
+// double where that is coarser.
+double RoundingUnit(double r) {
+    return std::max(1e-10, std::nextafter(std::fabs(r), HUGE_VAL) - std::fabs(r));
 }
 
-// A root between -100 % and the rate a (of value fa), for a search whose
-// secant step would leave the rates a sum exists for: the distance to
-// -100 % is halved until the value changes sign, then that interval is
-// narrowed. Nothing when no sign change turns up before the rates reach
-// -100 %.
-std::optional<double> RootBelow(double a, double fa, const RateValue& value) {
+// r, when a root lies within its rounding: the sum vanishes at r or at a
+// rate one unit away, or changes sign between them. Nothing otherwise.
+std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
+    if (!(std::fabs(r) < kUnshowableRate)) {
+        return std::nullopt;
+    }
+    const auto at = flows.Precisely(r);
+    if (at.Undefined()) {
+        return std::nullopt;
+    }
+    if (at.Vanishes()) {
+        return r;
+    }
+    const double unit = RoundingUnit(r);
+    for (const double side : {r - unit, r + unit}) {
+        const auto beside = flows.Precisely(side);
+        if (!beside.Undefined() && (beside.Vanishes() || SignsDiffer(beside.value, at.value))) {
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+// Halves [low, high], whose sums differ in sign, at rates of 10 decimals
+// (in ln(1 + rate) while the bracket spans more than a factor, so that one
+// over orders of magnitude takes few steps) down to two neighbouring ones,
+// and takes the one whose sum is nearer to zero beside its terms. Nothing
+// unless that is a root within its rounding.
+std::optional<double> Narrow(double low, double high, const FlowSum::Flows& flows) {
+    auto sLow = flows.Precisely(low);
+    auto sHigh = flows.Precisely(high);
+    for (const auto& [rate, sum] : {std::pair{low, sLow}, std::pair{high, sHigh}}) {
+        if (!sum.Undefined() && sum.Vanishes()) {
+            return RootWithin(Global_Methods::roundTo(rate, 10), flows);
+        }
+    }
+    if (!SignsDiffer(sLow.value, sHigh.value)) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const double lowLog = std::log1p(low / 100);
+        const double highLog = std::log1p(high / 100);
+        const double mid = Global_Methods::roundTo(
+            highLog - lowLog > 0.5 ? std::expm1((lowLog + highLog) / 2) * 100 : low + (high - low) / 2, 10);
+        if (!(mid > low && mid < high)) {
+            break;
+        }
+        const auto sMid = flows.Precisely(mid);
+        if (sMid.Undefined()) {
+            return std::nullopt;
+        }
+        if (sMid.Vanishes()) {
+            return RootWithin(mid, flows);
+        }
+        if (SignsDiffer(sMid.value, sLow.value)) {
+            high = mid;
+            sHigh = sMid;
+        } else {
+            low = mid;
+            sLow = sMid;
+        }
+    }
+    const double nearer = std::fabs(sLow.Relative()) <= std::fabs(sHigh.Relative()) ? low : high;
+    return RootWithin(Global_Methods::roundTo(nearer, 10), flows);
+}
+
+// A root between -100 % and the rate a, for a search whose secant step
+// would leave the rates a sum exists for: the distance to -100 % is halved
+// until the sum changes sign, then that interval is narrowed. Nothing when
+// no sign change turns up before the rates reach -100 %.
+std::optional<double> RootBelow(double a, const FlowSum::Flows& flows) {
     double high = a;
-    double fHigh = fa;
+    auto sHigh = flows.At(high);
+    if (sHigh.Undefined()) {
+        return std::nullopt;
+    }
     for (;;) {
         const double low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
         if (!(low / 100 > -1) || low == high) {
             return std::nullopt;
         }
-        const double fLow = value.Rounded(low);
-        if (std::isnan(fLow)) {
+        const auto sLow = flows.At(low);
+        if (sLow.Undefined()) {
             return std::nullopt;
         }
-        if (fLow == 0) {
-            return low;
-        }
-        if ((fLow < 0) != (fHigh < 0)) {
-            return Narrow(low, fLow, high, fHigh, value);
+        if (sLow.Vanishes() || sHigh.Vanishes() || SignsDiffer(sLow.value, sHigh.value)) {
+            return Narrow(low, high, flows);
         }
         high = low;
-        fHigh = fLow;
+        sHigh = sLow;
     }
 }
 
@@ -187,7 +230,7 @@ constexpr int kRootBelowTries = 3;
 // nothing when it stops on an undefined value, two coinciding points of
 // different values, or at the iteration limit far from a root. What it ends
 // on need not be a root: the caller checks.
-std::optional<double> SecantSearch(double guess, const RateValue& value) {
+std::optional<double> SecantSearch(double guess, const RateValue& value, const FlowSum::Flows& flows) {
     SecantPair pair{Global_Methods::roundTo(guess, 10), value.Rounded(guess),
                     Global_Methods::roundTo(guess + 1, 10), value.Rounded(guess + 1)};
     if (std::isnan(pair.fa) || std::isnan(pair.fb)) {
@@ -214,7 +257,7 @@ std::optional<double> SecantSearch(double guess, const RateValue& value) {
             // change, step halfway from a towards -100 %.
             if (rootBelowTries < kRootBelowTries) {
                 ++rootBelowTries;
-                if (const auto root = RootBelow(pair.a, pair.fa, value)) {
+                if (const auto root = RootBelow(pair.a, flows)) {
                     return root;
                 }
             }
@@ -247,42 +290,6 @@ std::optional<double> SecantSearch(double guess, const RateValue& value) {
     return std::fabs(fr) > 1e-6 ? std::nullopt : std::optional<double>(r);
 }
 
-// Whether a root lies within the rounding of the rate r: the value changes
-// sign (or is 0) between the neighbouring rates r - d and r + d, d being the
-// rounding step of r. Where the value still rounds to 0 at 10 decimals on a
-// side, d doubles on that side, so a flat sum whose root lies a few steps off
-// still counts. Costs two sums for a rate next to a root and at most a few
-// hundred for one that is not.
-bool RootWithinRounding(double r, const RateValue& value) {
-    const double fr = value(r);
-    if (fr == 0) {
-        return true;
-    }
-    if (std::isnan(fr)) {
-        return false;
-    }
-    double d = std::max(1e-10, std::nextafter(std::fabs(r), HUGE_VAL) - std::fabs(r));
-    double fLow = fr;
-    double fHigh = fr;
-    bool lowOpen = true;
-    bool highOpen = true;
-    while ((lowOpen || highOpen) && r + d < kUnshowableRate) {
-        if (lowOpen) {
-            fLow = value(r - d);
-            lowOpen = !std::isnan(fLow) && Global_Methods::roundTo(fLow, 10) == 0;
-        }
-        if (highOpen) {
-            fHigh = value(r + d);
-            highOpen = !std::isnan(fHigh) && Global_Methods::roundTo(fHigh, 10) == 0;
-        }
-        if (fLow == 0 || fHigh == 0 || SignsDiffer(fLow, fr) || SignsDiffer(fHigh, fr)) {
-            return true;
-        }
-        d = d * 2;
-    }
-    return false;
-}
-
 // The rates the scan for a sign change visits, as ln(1 + rate/100), in
 // stretches of equal steps: coarse near -100 % and above 10,000 %, fine
 // between, where nearly every rate of return lies.
@@ -293,26 +300,32 @@ struct ScanStretch {
 };
 constexpr double kLowestRate = -99.9999999999; // the last rate of 10 decimals above -100 %
 constexpr std::array<ScanStretch, 3> kScan{{{-27.7, -4.6, 0.1}, {-4.6, 4.6, 0.02}, {4.6, 225, 1}}};
-// Dips of the value toward zero between points of one sign are looked
-// into, the nearest to the guess first, this many at most; each costs up to
-// 40 sums.
+// Dips of the sum toward zero between points of one sign are looked into,
+// the nearest to the guess first, this many at most; each costs up to 42
+// sums.
 constexpr int kDipsLookedInto = 8;
 
+// A scanned rate and its sum beside the size of its terms, which the
+// scaling leaves alone, so that neighbouring points compare.
 struct ScanPoint {
     double rate;
     double value;
+    double slope = 0; // of value against ln(1 + rate)
 };
 
-// Whether the value dips toward zero between two points of its sign: a
-// golden-section search for the smallest size of the value between the
-// rates of p and q (logarithmic). The rate of a value of the other sign,
-// when it finds one.
+// Whether the sum crosses zero between p and q, points of its sign either
+// side of a dip: a golden-section search (in ln(1 + rate)) for the smallest
+// signed size of the sum between them. A point where it has the other sign
+// or vanishes, when there is one.
 std::optional<ScanPoint> CrossingInDip(const ScanPoint& p, const ScanPoint& q, double sign,
-                                       const RateValue& value) {
+                                       const FlowSum::Flows& flows) {
     const double ratio = (std::sqrt(5.0) - 1) / 2;
+    bool vanishes = false;
     auto at = [&](double l) {
         const double rate = std::expm1(l) * 100;
-        return ScanPoint{rate, value(rate)};
+        const auto sum = flows.At(rate);
+        vanishes = vanishes || (!sum.Undefined() && sum.Vanishes());
+        return ScanPoint{rate, sum.Relative()};
     };
     double lo = std::log1p(p.rate / 100);
     double hi = std::log1p(q.rate / 100);
@@ -320,9 +333,12 @@ std::optional<ScanPoint> CrossingInDip(const ScanPoint& p, const ScanPoint& q, d
     ScanPoint d = at(lo + ratio * (hi - lo));
     for (int k = 0; k < 40; ++k) {
         for (const ScanPoint& point : {c, d}) {
-            if (point.value == 0 || SignsDiffer(point.value, sign)) {
+            if (SignsDiffer(point.value, sign)) {
                 return point;
             }
+        }
+        if (vanishes) {
+            return sign * c.value < sign * d.value ? c : d;
         }
         if (std::isnan(c.value) || std::isnan(d.value)) {
             return std::nullopt;
@@ -340,46 +356,100 @@ std::optional<ScanPoint> CrossingInDip(const ScanPoint& p, const ScanPoint& q, d
     return std::nullopt;
 }
 
-// The root of the value nearest to the guess between -100 % and 1e98 %,
-// found by a scan for sign changes (and for dips of the value toward zero
-// between points of one sign, where two roots may lie close together), then
-// narrowed to neighbouring rates of 10 decimals. Nothing when the scan finds
-// no sign change. Bounded: about 1,800 sums for the scan, 320 for the dips
-// and 60 to narrow.
-std::optional<double> ScannedRoot(double guess, const RateValue& value) {
-    struct Bracket {
-        ScanPoint low;
-        ScanPoint high;
-    };
+// Where a sign change was seen: two rates between which the sum changes
+// sign, or one where it vanishes (low == high).
+struct Bracket {
+    double low;
+    double high;
+};
+
+// A root near r, where the secant search ended on a sum that rounds to 0
+// but has a sign beside its terms (a flat sum, or one discounted to almost
+// nothing): sign changes are looked for at distances doubling from one
+// rounding step up to 1 % of 100 + |r| (a point near 0 %) on either side,
+// and the nearest is narrowed.
+std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
+    if (!(std::fabs(r) < kUnshowableRate)) {
+        return std::nullopt;
+    }
+    const auto at = flows.Precisely(r);
+    if (at.Undefined()) {
+        return std::nullopt;
+    }
+    if (at.Vanishes()) {
+        return RootWithin(Global_Methods::roundTo(r, 10), flows);
+    }
+    double below = r;
+    double above = r;
+    const double reach = (100 + std::fabs(r)) / 100;
+    for (double d = RoundingUnit(r); d <= reach; d *= 2) {
+        for (const double x : {r - d, r + d}) {
+            const auto sum = flows.Precisely(x);
+            if (sum.Undefined()) {
+                continue;
+            }
+            if (sum.Vanishes() || SignsDiffer(sum.value, at.value)) {
+                return x < r ? Narrow(x, below, flows) : Narrow(above, x, flows);
+            }
+            (x < r ? below : above) = x;
+        }
+    }
+    return std::nullopt;
+}
+
+// The root of the sum nearest to the guess between -100 % and 1e98 %,
+// found by a scan for sign changes (and for dips of the sum toward zero
+// between points of one sign, where two roots may lie closer together than
+// the steps, as on lists of many periods), then narrowed to neighbouring
+// rates of 10 decimals. Nothing when the scan finds no sign change. Bounded:
+// about 900 sums for the scan, 340 for the dips and 60 to narrow each of
+// the few brackets tried.
+std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
     std::vector<Bracket> brackets;
-    // Each point with whether the value, a little above its rate, is nearer
-    // to zero: a point heading toward zero followed by one of the same sign
-    // heading away brackets a dip, which two roots may hide in when they lie
-    // closer together than the steps (as on lists of many periods).
     std::vector<ScanPoint> points;
-    std::vector<bool> headsToZero;
     for (const ScanStretch& stretch : kScan) {
         for (double l = stretch.from; l < stretch.to; l += stretch.step) {
             const double rate = std::max(kLowestRate, std::expm1(l) * 100);
             if (!points.empty() && rate <= points.back().rate) {
                 continue;
             }
-            const double v = value(rate);
-            if (v == 0) {
-                brackets.push_back({{rate, v}, {rate, v}});
-            } else if (!std::isnan(v)) {
-                const double ahead = value(std::expm1(l + stretch.step / 64) * 100);
-                points.push_back({rate, v});
-                headsToZero.push_back(std::fabs(ahead) < std::fabs(v));
+            const auto sum = flows.At(rate);
+            if (sum.Undefined()) {
+                continue;
+            }
+            if (sum.Vanishes()) {
+                brackets.push_back({rate, rate});
+            } else {
+                points.push_back({rate, sum.Relative(), sum.slope});
             }
         }
     }
-    std::vector<size_t> dips;
+    // Where the sum keeps its sign from one point to the next, two roots
+    // may hide between them, closer together than the steps (as on lists of
+    // many periods): wherever its size has a minimum there, that is, where it
+    // heads toward zero at one point and away at the next, or where a point
+    // lies lower than both its neighbours.
+    struct Dip {
+        size_t from;
+        size_t to;
+    };
+    std::vector<Dip> dips;
+    auto sameSign = [&](size_t k) { return !SignsDiffer(points[k - 1].value, points[k].value); };
+    auto toward = [&](size_t k) { return points[k].value * points[k].slope < 0; };
+    // Toward zero at point k - 1 and away at k: a minimum between them.
+    auto turns = [&](size_t k) { return toward(k - 1) && !toward(k); };
+    auto lowest = [&](size_t k) {
+        return k + 1 < points.size() && sameSign(k + 1) &&
+               std::fabs(points[k].value) < std::fabs(points[k - 1].value) &&
+               std::fabs(points[k].value) < std::fabs(points[k + 1].value);
+    };
     for (size_t k = 1; k < points.size(); ++k) {
-        if (SignsDiffer(points[k - 1].value, points[k].value)) {
-            brackets.push_back({points[k - 1], points[k]});
-        } else if (headsToZero[k - 1] && !headsToZero[k]) {
-            dips.push_back(k);
+        if (!sameSign(k)) {
+            brackets.push_back({points[k - 1].rate, points[k].rate});
+        } else if (turns(k)) {
+            dips.push_back({k - 1, k});
+        } else if (lowest(k) && !turns(k + 1)) {
+            dips.push_back({k - 1, k + 1});
         }
     }
     const double guessLog = std::log1p(guess / 100);
@@ -388,34 +458,40 @@ std::optional<double> ScannedRoot(double guess, const RateValue& value) {
         const double h = std::log1p(high / 100);
         return guessLog < l ? l - guessLog : (guessLog > h ? guessLog - h : 0.0);
     };
-    std::sort(dips.begin(), dips.end(), [&](size_t x, size_t y) {
-        return distance(points[x - 1].rate, points[x].rate) < distance(points[y - 1].rate, points[y].rate);
+    std::stable_sort(dips.begin(), dips.end(), [&](const Dip& x, const Dip& y) {
+        return distance(points[x.from].rate, points[x.to].rate) <
+               distance(points[y.from].rate, points[y.to].rate);
     });
     if (dips.size() > kDipsLookedInto) {
         dips.resize(kDipsLookedInto);
     }
-    for (const size_t k : dips) {
-        const double sign = points[k].value > 0 ? 1 : -1;
-        if (const auto crossing = CrossingInDip(points[k - 1], points[k], sign, value)) {
-            if (crossing->value == 0) {
-                brackets.push_back({*crossing, *crossing});
+    for (const Dip& dip : dips) {
+        const ScanPoint& before = points[dip.from];
+        const ScanPoint& after = points[dip.to];
+        const double sign = before.value > 0 ? 1 : -1;
+        if (const auto crossing = CrossingInDip(before, after, sign, flows)) {
+            if (SignsDiffer(crossing->value, sign)) {
+                brackets.push_back({before.rate, crossing->rate});
+                brackets.push_back({crossing->rate, after.rate});
             } else {
-                brackets.push_back({points[k - 1], *crossing});
-                brackets.push_back({*crossing, points[k]});
+                brackets.push_back({crossing->rate, crossing->rate});
             }
         }
     }
-    if (brackets.empty()) {
-        return std::nullopt;
+    std::stable_sort(brackets.begin(), brackets.end(), [&](const Bracket& x, const Bracket& y) {
+        return distance(x.low, x.high) < distance(y.low, y.high);
+    });
+    // A bracket whose sign change the precise sum does not confirm gives
+    // way to the next; a few at most.
+    constexpr size_t kBracketsTried = 4;
+    for (size_t k = 0; k < brackets.size() && k < kBracketsTried; ++k) {
+        const Bracket& b = brackets[k];
+        const auto root = b.low == b.high ? RootNear(b.low, flows) : Narrow(b.low, b.high, flows);
+        if (root) {
+            return root;
+        }
     }
-    const Bracket nearest =
-        *std::min_element(brackets.begin(), brackets.end(), [&](const Bracket& x, const Bracket& y) {
-            return distance(x.low.rate, x.high.rate) < distance(y.low.rate, y.high.rate);
-        });
-    if (nearest.low.value == 0) {
-        return Global_Methods::roundTo(nearest.low.rate, 10);
-    }
-    return Narrow(nearest.low.rate, nearest.low.value, nearest.high.rate, nearest.high.value, value);
+    return std::nullopt;
 }
 
 // Every amount of flows 0..n is zero: every rate is a root, none is the
@@ -441,14 +517,22 @@ RateSearch cfloRateSearch(double target, double guess) {
     Global_Variables::errTitle = kNpvTitle;
     if (!AllFlowsZero()) {
         const RateValue value(target);
-        // The secant search decides where it finds a root; only where it
-        // ends elsewhere or on nothing does the scan look for one.
-        std::optional<double> rate = SecantSearch(guess, value);
-        if (!rate || !(std::fabs(*rate) < kUnshowableRate) || !RootWithinRounding(*rate, value)) {
-            rate = ScannedRoot(guess, value);
+        const FlowSum::Flows flows(target);
+        // The secant search decides where it finds a root; where it ends on
+        // a rate that is none, a root is looked for beside it, and where
+        // that finds none or the search ends on nothing, the scan looks
+        // for one.
+        std::optional<double> rate = SecantSearch(guess, value, flows);
+        if (rate) {
+            const auto root = RootWithin(*rate, flows);
+            rate = root ? root : RootNear(*rate, flows);
+        }
+        if (!rate) {
+            rate = ScannedRoot(guess, flows);
         }
         if (rate) {
-            return {*rate, true};
+            // A root at 0 narrowed from below rounds to -0.
+            return {*rate == 0 ? 0.0 : *rate, true};
         }
     }
     Global_Methods::RaiseErrorMessage(kNoRate);

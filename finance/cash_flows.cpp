@@ -20,13 +20,9 @@ using CashFlowChecks::kIllegalN;
 using CashFlowChecks::kNpvTitle;
 using CashFlowChecks::kRateTooLow;
 
-constexpr int64_t kMaxRepeat = 99;
+using CashFlowChecks::Occurrences;
 
-// A count from a loaded file may lie anywhere; the sum never repeats a flow
-// more than 99 times nor less than once.
-int64_t Occurrences(int64_t count) {
-    return std::clamp<int64_t>(count, 1, kMaxRepeat);
-}
+constexpr int64_t kMaxRepeat = 99;
 
 } // namespace
 

@@ -18,14 +18,17 @@ struct RateSearch {
 };
 // The rate (percent) where target - NPV is zero, searched from `guess`. The
 // secant search steps from the guess (a step that would reach -100 % goes
-// halfway from its point to -100 % instead); where it ends on no root, or
-// on none at all, a scan of the rates from -100 % to 1e98 % for a sign change
-// takes the root nearest the guess. Only a rate at which target - NPV changes
-// sign within its rounding (or rounds to 0 beside such a change) is found.
-// A list with no such rate (flows of one sign, all zero, no real root) is a
-// refusal ("No rate was found"), and so are the refusals before any trial
-// (n not whole in 1..99, a guess at or below -100 %): they raise the error
-// flag and leave found false.
+// halfway from its point to -100 % instead). Only a rate within whose
+// rounding (one unit of its tenth decimal) the sum changes sign, or
+// vanishes beside the size of its terms, is found: where the search ends on
+// another rate, the nearest sign change within 1 % of 100 + |rate| of it
+// (a point near 0 %) is narrowed to one; where there is none, or the search
+// ends on nothing, a scan of the rates from -100 % to 1e98 % for sign
+// changes, and for dips of the sum toward zero that may hide two close
+// roots, takes the root nearest the guess. A list with no such rate (flows
+// of one sign, all zero, no real root) is a refusal ("No rate was found"),
+// and so are the refusals before any trial (n not whole in 1..99, a guess
+// at or below -100 %): they raise the error flag and leave found false.
 RateSearch cfloRateSearch(double target, double guess);
 // The rate alone.
 double cfloRateFor(double target, double guess);

@@ -19,7 +19,6 @@ namespace {
 
 using Calculator::Fin;
 
-constexpr int64_t kLeastCount = 1;
 constexpr int64_t kMostCount = 99;
 
 std::string Indexed(std::string_view group, int index, int digits) {
@@ -47,9 +46,12 @@ std::optional<size_t> Index(std::string_view element, size_t size) {
 struct Target {
     double* number = nullptr;
     bool* flag = nullptr;
-    int64_t* count = nullptr;    // held within 1..99
+    int64_t* count = nullptr;    // held within leastCount..99
     std::string* text = nullptr; // a program line
     int64_t line = 0;            // its number
+    // g Nj stores a repeat count of 0, which the sums count as once; a
+    // group of amortization periods is at least 1.
+    int64_t leastCount = 1;
 };
 
 // Where a member's value goes; nothing for a name of no known group, element
@@ -98,7 +100,7 @@ std::optional<Target> Find(std::string_view name) {
     }
     if (group == "Nj") {
         const auto j = Index(element, Calculator::kRegisters);
-        return j ? std::optional(Target{{}, {}, &Calculator::Nj[*j]}) : std::nullopt;
+        return j ? std::optional(Target{{}, {}, &Calculator::Nj[*j], {}, 0, 0}) : std::nullopt;
     }
     if (group == "PRG") {
         const auto j = Index(element, Calculator::kProgramLines);
@@ -128,7 +130,7 @@ bool Store(const Target& target, const QJsonValue& value, bool negativeZero) {
     if (target.count != nullptr) {
         const auto count = JsonText::ReadInteger(value);
         if (count) {
-            *target.count = std::clamp(*count, kLeastCount, kMostCount);
+            *target.count = std::clamp(*count, target.leastCount, kMostCount);
         }
         return count.has_value();
     }

@@ -248,9 +248,43 @@ TEST_F(ArithmeticKeys, PowerWithAPendingErrorStoresNothing) {
     SetStack(10, 2);
     Calculator::bEdit = true;
     Global_Methods::RaiseError("earlier", "earlier message");
-    PressKey(Calculator::Key21);
+    Calculator::Key21();
     KeyCase::ExpectStack({0, 10, 2, 0, 0});
     KeyCase::ExpectOutcome({true, "ERROR: 'yˣ' operation", "earlier message"});
+}
+
+// The keyboard and program lines press the key through the guard, which
+// keeps a waiting error aside: the key acts as it would without it, and a
+// refusal is the key's own, ending the typed number like every refusal.
+TEST_F(ArithmeticKeys, AWaitingErrorNeitherStopsAPressedKeyNorHidesItsRefusal) {
+    const struct {
+        const char* rule;
+        double x, y;
+        Stack after;
+        Outcome outcome;
+    } cases[] = {
+        {"2 to the 10th computes; the waiting error comes back",
+         10,
+         2,
+         {10, 1024, 0, 0, 0},
+         {true, "earlier", "earlier message"}},
+        {"0 to the 0 is refused with its own texts",
+         0,
+         0,
+         {0, 0, 0, 0, 0},
+         {true, "ERROR: 'yˣ' operation", "0.0 Raised to 0.0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        SetStack(c.x, c.y);
+        Calculator::bEdit = true;
+        Global_Methods::RaiseError("earlier", "earlier message");
+        PressKey(Calculator::Key21);
+        KeyCase::ExpectStack(c.after);
+        KeyCase::ExpectOutcome(c.outcome);
+        EXPECT_FALSE(Calculator::bEdit);
+    }
 }
 
 TEST_F(ArithmeticKeys, NothingIsPrintedWhilePrintingIsOff) {

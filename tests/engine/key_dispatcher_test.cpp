@@ -331,6 +331,61 @@ TEST_F(KeyPressTest, AFailedPrefixedKeyLeavesNoPrefixPending) {
     }
 }
 
+// A refused key uses up the prefix waiting before it, whether it completed
+// the prefix or broke it and ran plain: the next key acts unshifted, as
+// after the same keys stored as program lines, and no register changes.
+TEST_F(KeyPressTest, ARefusedKeyLeavesNoPrefixForTheNextKey) {
+    constexpr int64_t kReciprocal = 22, kPercent = 25;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* rule;
+        std::vector<int64_t> keys;      // from X = 0 with nothing typed, R4 = 9
+        double y;                       // Y below that 0
+        std::vector<std::string> lines; // the same keys in program mode
+    };
+    const std::vector<Case> cases = {
+        {"STO, then 1/x of 0", {kSto, kReciprocal}, 0, {"22"}},
+        {"RCL, then 1/x of 0", {kRcl, kReciprocal}, 0, {"22"}},
+        {"STO, then a % that is not a number", {kSto, kPercent}, inf, {"25"}},
+        {"RCL g, then 1/x of 0", {kRcl, kG, kReciprocal}, 0, {"22"}},
+        {"GTO, then 1/x of 0", {kG, kRdn, kReciprocal}, 0, {"22"}},
+        {"GTO 1, then 1/x of 0", {kG, kRdn, 1, kReciprocal}, 0, {"22"}},
+        {"GTO 1 2, then 0 to the 0", {kG, kRdn, 1, 2, kPow}, 0, {"21"}},
+        {"GTO 1, then ÷ by 0", {kG, kRdn, 1, kDiv}, 0, {"10"}},
+        {"STO 1/x with a typed 0", {0, kSto, kReciprocal}, 0, {"0", "22"}},
+        {"RCL g R/S with no flows completes RCL g", {kRcl, kG, kRS}, 0, {"45|43|31"}},
+        {"RCL ÷ 5 of a zero register completes RCL ÷", {kRcl, kDiv, 5}, 0, {"45|10|5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        Calculator::StoReg[4] = 9;
+        SetStack(0, c.y);
+        Calculator::EndOfEditing();
+        sys.alerts.clear();
+        Press(c.keys);
+        EXPECT_EQ(sys.alerts.size(), 1u);
+        EXPECT_EQ(Calculator::LastFn, "");
+        EXPECT_EQ(Calculator::parVal, "");
+        Press({4});
+        EXPECT_EQ(Calculator::Stk[1], 4) << "the 4 is typed";
+        EXPECT_EQ(Calculator::lblSeq, "");
+        Press({kRcl, 4});
+        EXPECT_EQ(Calculator::Stk[1], 9) << "R4 kept its 9";
+        EXPECT_EQ(Calculator::Stk[2], 4);
+
+        SetUp();
+        Press({kF, kRS}); // P/R
+        Press(c.keys);
+        Press({4});
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("4");
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(Calculator::PrgLst[i + 1], lines[i]) << i + 1;
+        }
+    }
+}
+
 TEST_F(KeyPressTest, KeysInProgramModeBecomeTheirLines) {
     Press({kF, kRS}); // P/R
     Press({kSto, kDiv, 5,    kRcl,   kG, kN, kG,     kRdn, 0,      1,  2, kF, 4,      kG, kChs,

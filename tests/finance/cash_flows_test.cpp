@@ -338,6 +338,52 @@ TEST_F(CashFlowsTest, IrrStoresOnlyARateWhereTheSumChangesSign) {
     }
 }
 
+// Lists discounted over a hundred periods and more: their sum rounds to 0
+// at 10 decimals far from any root, and two roots may lie closer together
+// than the scan's steps, on a slope of the sum. Only a rate within whose
+// rounding the sum changes sign is stored, as the root rounded to 10
+// decimals; a list with no root is refused. Roots from 50-digit sums.
+TEST_F(CashFlowsTest, IrrOverManyPeriodsStoresOnlyItsRoots) {
+    const Flows late{{0, 1}, {0, 99}, {-1000, 1}, {1500, 1}}; // one root, 50 %
+    const Flows oneSign{{0, 1}, {0, 6}, {-100, 99}};
+    const Flows closePair{{-1, 1}, {-40, 99}, {-2, 99}, {2, 88}, {3, 96}, {400, 99}, {800, 99}, {-1200, 99}};
+    const double none = std::nan("");
+    struct Case {
+        const char* rule;
+        const Flows& flows;
+        bool seeded;
+        double guess;
+        double expected; // NaN: refused
+    };
+    const Case cases[] = {
+        {"one root after 100 periods of nothing", late, false, 0, 50},
+        {"the same from a guess of 40", late, true, 40, 50},
+        {"one sign after 7 periods of nothing", oneSign, false, 0, none},
+        {"the same from a guess of -99.84", oneSign, true, -99.84, none},
+        {"a close pair from 0: the lower", closePair, false, 0, 0.0272260335},
+        {"a close pair from 1 %: the upper", closePair, true, 1, 0.6575183451},
+        {"a close pair from 0.01 %: the lower", closePair, true, 0.01, 0.0272260335},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        Enter(c.flows);
+        Calculator::Fin->xI = 4;
+        SetStack(c.guess, 2, 3, 4);
+        PressKey(c.seeded ? Calculator::Key454331 : Calculator::Key4215);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(Global_Variables::bError);
+            EXPECT_EQ(Global_Variables::errMsg, kNoRate);
+            EXPECT_EQ(Stack(), (std::vector<double>{c.guess, 2, 3, 4}));
+            EXPECT_EQ(Calculator::Fin->xI, 4);
+            continue;
+        }
+        ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+        EXPECT_EQ(Stk[1], c.expected);
+        EXPECT_EQ(Calculator::Fin->xI, c.expected);
+    }
+}
+
 TEST_F(CashFlowsTest, EnteringFlows) {
     Global_Variables::bPrint = true;
     SetStack(-1000, 2, 3, 4);

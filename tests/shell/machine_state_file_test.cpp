@@ -67,7 +67,7 @@ TEST_F(MachineStateFileTest, EveryValueReadsBackExactly) {
     Fin->Group = 12;
     for (size_t j = 0; j < Calculator::kRegisters; ++j) {
         Calculator::StoReg[j] = 1.0 / double(j + 3);
-        Calculator::Nj[j] = static_cast<int64_t>(j % 99) + 1;
+        Calculator::Nj[j] = static_cast<int64_t>(j); // 0..99, every count g Nj stores
     }
     Calculator::PrgLst[1] = "44|10|5";
     Calculator::PrgLst[500] = "43|33|001";
@@ -92,7 +92,7 @@ TEST_F(MachineStateFileTest, EveryValueReadsBackExactly) {
     EXPECT_EQ(Fin->Group, 12);
     for (size_t j = 0; j < Calculator::kRegisters; ++j) {
         EXPECT_EQ(Calculator::StoReg[j], 1.0 / double(j + 3)) << j;
-        EXPECT_EQ(Calculator::Nj[j], static_cast<int64_t>(j % 99) + 1) << j;
+        EXPECT_EQ(Calculator::Nj[j], static_cast<int64_t>(j)) << j;
     }
     EXPECT_EQ(Calculator::PrgLst[1], "44|10|5");
     EXPECT_EQ(Calculator::PrgLst[500], "43|33|001");
@@ -137,7 +137,8 @@ TEST_F(MachineStateFileTest, NamesAreReadStrictly) {
         {"outside the arrays", R"({"REG-100":3,"Nj-100":4,"PRG-1000":"1","REG-99999":5})", 0, 0, 1, ""},
         {"group and element match case", R"({"reg-07":3,"Stk-x":4,"stk-X":5})", 0, 0, 1, ""},
         {"a second dash ends the element", R"({"REG-07-note":3})", 0, 3, 1, ""},
-        {"repeat count held within 1..99", R"({"Nj-07":0})", 0, 0, 1, ""},
+        {"a repeat count of 0 stays, as g Nj stores it", R"({"Nj-07":0})", 0, 0, 0, ""},
+        {"a negative repeat count is held at 0", R"({"Nj-07":-3})", 0, 0, 0, ""},
         {"a huge repeat count", R"({"Nj-07":1e300})", 0, 0, 99, ""},
         {"line 0 from a file", R"({"PRG-000":"1","TYPE":"OTHER"})", 0, 0, 1, "1"},
         {"line 0 keeps the ALG mark a memory file put there", R"({"PRG-000":"42|26"})", 0, 0, 1, "42|26"},
