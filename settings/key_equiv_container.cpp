@@ -14,6 +14,7 @@
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
+#include "engine/typed_keys.h"
 #include "panel/panel_accessible.h"
 #include "pictures/design_table.h"
 #include "pictures/pictures.h"
@@ -36,6 +37,9 @@ constexpr QColor kFieldColour{255, 255, 169};
 constexpr QColor kInkColour{1, 1, 1};
 // Width of the frame a field draws inside its edge while it holds the focus.
 constexpr int kFocusFrame = 2;
+// The hatching of a field whose character another key took: 7.4:1 on the
+// field's fill.
+constexpr QColor kLostMark{170, 0, 0};
 
 class KeyboardCanvas final : public QWidget {
   public:
@@ -148,7 +152,9 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
         owner_.efT_ClearKey(index_);
         return;
     }
-    owner_.efT_KeyDown(index_, event->text());
+    if (!owner_.efT_KeyDown(index_, event->text())) {
+        event->ignore(); // on to the window, which closes
+    }
 }
 
 void KeyField::mousePressEvent(QMouseEvent* event) {
@@ -191,6 +197,11 @@ void KeyField::paintEvent(QPaintEvent* event) {
         QLineEdit::paintEvent(event);
     } else {
         PaintReturnStandIn();
+    }
+    if (owner_.LostKey() == index_ && text().isEmpty()) {
+        // Hatched: this key's character went to another key.
+        QPainter painter(this);
+        painter.fillRect(rect(), QBrush(kLostMark, Qt::BDiagPattern));
     }
     // The fields have no border of their own, and an empty field shows the
     // focus by a blinking caret alone: a frame inside the edge tells which
@@ -318,6 +329,7 @@ void KeyEquivContainer::Event_Open() {
 void KeyEquivContainer::BuildCurrentEquiv() {
     keyAscii_.Load(Settings_Vars::keyAsciiEquiv ? *Settings_Vars::keyAsciiEquiv
                                                 : Settings_Vars::KeyEquivMap{});
+    MarkLost(-1, -1);
     ShowLabels();
 }
 
@@ -359,11 +371,16 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
     if (text.isEmpty()) {
         return true;
     }
+    const int64_t code = text.at(0).unicode();
+    if (!KeyEquiv::TakesTyped(code, keyIdx_ == index)) {
+        return false;
+    }
     // Typing into a field chooses it, whatever becomes of the character.
     Choose(index);
-    const int64_t code = text.at(0).unicode();
+    const int tookFrom = keyAscii_.KeyWith(TypedKeys::Fold(code));
     switch (keyAscii_.Assign(index, code)) {
     case KeyEquiv::Edit::Assigned:
+        MarkLost(tookFrom != index ? tookFrom : -1, index);
         UpdKeyEquiv();
         break;
     case KeyEquiv::Edit::SpaceRefused:
@@ -442,6 +459,19 @@ void KeyEquivContainer::FieldLeft(int index) {
     }
 }
 
+void KeyEquivContainer::MarkLost(int index, int takenBy) {
+    const int before = std::exchange(lostIdx_, index);
+    if (before >= 0 && before != index) {
+        efT(before)->setToolTip(QString());
+        efT(before)->update();
+    }
+    if (index >= 0) {
+        efT(index)->setToolTip(
+            QStringLiteral("Its character went to the %1 key").arg(PanelAccessible::KeyName(takenBy)));
+        efT(index)->update();
+    }
+}
+
 void KeyEquivContainer::efT_ClearKey(int index) {
     Choose(index);
     ClrClear_Action();
@@ -453,6 +483,7 @@ void KeyEquivContainer::ClrClear_Action() {
         return;
     }
     const int64_t code = keyAscii_.Clear(index);
+    MarkLost(-1, -1);
     if (!efT(index)->text().isEmpty()) {
         efT(index)->clear();
     }

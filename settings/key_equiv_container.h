@@ -5,7 +5,8 @@
 // the chosen field carries the red mark, and "Clear Key" takes its key's
 // character away, wherever the focus is then. The field that holds the
 // focus draws a focus frame; typing into it gives its key that character at
-// once, and Alt+C there clears it. Every accepted edit rewrites
+// once, and Alt+C there clears it. A key whose character another key took
+// shows so: its field, empty, is hatched. Every accepted edit rewrites
 // Settings_Vars::keyAsciiEquiv and the front-panel keys' help tags.
 #pragma once
 
@@ -24,8 +25,9 @@ namespace Gui {
 
 class KeyEquivContainer;
 
-// One key's field. Every key typed into it (Return and Escape included)
-// goes to the editor and never into the field's own text. Tab is typed like
+// One key's field. Every key typed into it goes to the editor and never
+// into the field's own text; Escape, and Return in a field not chosen, go on
+// to the window, which closes (KeyEquiv::TakesTyped). Tab is typed like
 // any other key into a field that was clicked and has held the focus since;
 // elsewhere Tab, and Shift+Tab everywhere, move the focus along the window's
 // tab order, so the fields can still be passed through, and a clicked field
@@ -79,7 +81,8 @@ class KeyEquivContainer final : public QWidget {
     // Handlers.
     void keyboard_Paint(QPainter& painter);
     // A key typed into field `index`, as its text: assigns, refuses or
-    // ignores it. Always handled.
+    // ignores it. False for a key the field leaves to the window (Escape,
+    // and Return in a field not chosen), which closes it.
     bool efT_KeyDown(int index, const QString& text);
     void efT_MouseDown(int index);
     // "Clear Key": the chosen field's key loses its character; nothing
@@ -105,11 +108,16 @@ class KeyEquivContainer final : public QWidget {
     // pop-up, after which it comes back without a new click.
     void FieldLeft(int index);
     const KeyEquiv::Table& keyAscii() const { return keyAscii_; }
+    // The key whose character the last edit gave to another key: its field,
+    // empty, is hatched until the next edit. -1 for none.
+    int LostKey() const { return lostIdx_; }
 
   private:
     void CreateControls();
     void ShowLabels();
     void Choose(int index);
+    // Key `index` lost its character to key `takenBy` (-1: no key did).
+    void MarkLost(int index, int takenBy);
     // "Clear Key"'s accessible description names the key it clears.
     void DescribeClearKey();
     int FocusedField() const;
@@ -123,6 +131,7 @@ class KeyEquivContainer final : public QWidget {
     int keyIdx_ = -1;
     // The field clicked last, while it keeps the focus; -1 for none.
     int clickedIdx_ = -1;
+    int lostIdx_ = -1;
 };
 
 } // namespace Gui

@@ -367,22 +367,13 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
     EXPECT_EQ(log.tags[12], "");
     EXPECT_EQ(log.tags[28], "TAB"); // every key's tag is written
 
-    // Return and Escape are characters here, not closes.
-    struct Typed {
-        Qt::Key key;
-        QString label;
-        int64_t code;
-    };
-    const Typed typed[] = {{Qt::Key_Return, kReturn, 13}, {Qt::Key_Escape, "ESC", 27}};
-    for (const Typed& t : typed) {
-        SCOPED_TRACE(t.code);
-        QTest::keyClick(five, t.key);
-        ASSERT_FALSE(window.isNull());
-        EXPECT_EQ(five->text(), t.label);
-        EXPECT_EQ(KeyOf(t.code), 5);
-    }
+    // Return is a character in the field chosen, not a close; it leaves
+    // ENTER.
+    QTest::keyClick(five, Qt::Key_Return);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(five->text(), kReturn);
+    EXPECT_EQ(KeyOf(13), 5);
     EXPECT_EQ(KeyOf('a'), -1);
-    EXPECT_EQ(KeyOf(13), -1); // Return left ENTER only while on key 5; now Escape holds it
     EXPECT_EQ(log.tags[30], "");
 
     // Keys that type nothing assign nothing.
@@ -391,7 +382,7 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
         QTest::keyClick(five, key);
     }
     EXPECT_EQ(*keyAsciiEquiv, before);
-    EXPECT_EQ(five->text(), "ESC");
+    EXPECT_EQ(five->text(), kReturn);
 }
 
 TEST_F(SettingsWindowTest, PastedTextNeverStandsInAField) {
