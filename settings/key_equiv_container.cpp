@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "panel/panel_accessible.h"
 #include "pictures/design_table.h"
 #include "pictures/pictures.h"
+#include "settings/settings_accessible.h"
 #include "settings/settings_host.h"
 #include "toolkit/fitted_fonts.h"
 #include "toolkit/readable_text.h"
@@ -40,6 +42,11 @@ constexpr int kFocusFrame = 2;
 // The hatching of a field whose character another key took: 7.4:1 on the
 // field's fill.
 constexpr QColor kLostMark{170, 0, 0};
+// The news line, left of "Clear Key" below the keyboard: white on the
+// panel's grey, 9.4:1.
+constexpr QRect kNewsRect{4, 241, 240, 38};
+constexpr QColor kNewsColour{255, 255, 255};
+constexpr int kNewsLeastPixels = 8;
 
 class KeyboardCanvas final : public QWidget {
   public:
@@ -107,8 +114,9 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Any edit that bypasses the key handler (the middle button pastes the X
     // selection) gives way to the label of the key's character.
-    connect(this, &QLineEdit::textEdited, this,
-            [this] { setText(QString::fromStdString(owner_.keyAscii().LabelOf(index_))); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        SettingsAccessible::SetFieldText(this, QString::fromStdString(owner_.keyAscii().LabelOf(index_)));
+    });
 }
 
 bool KeyField::event(QEvent* event) {
@@ -291,6 +299,40 @@ void KeyEquivContainer::CreateControls() {
             efT_[static_cast<size_t>(index)] = new KeyField(*this, index, this);
         }
     }
+
+    // Beside "Clear Key", the news of the last edit: which key got which
+    // character, which lost it, what Defaults did.
+    newsBar_ = new QWidget(this);
+    newsBar_->setObjectName(QStringLiteral("newsBar"));
+    newsBar_->setGeometry(kNewsRect);
+    lblNews_ = new QLabel(newsBar_);
+    lblNews_->setObjectName(QStringLiteral("lblNews"));
+    lblNews_->setGeometry(QRect(QPoint(0, 0), kNewsRect.size()));
+    lblNews_->setWordWrap(true);
+    lblNews_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblNews_->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette light = lblNews_->palette();
+    light.setColor(QPalette::WindowText, kNewsColour);
+    lblNews_->setPalette(light);
+}
+
+void KeyEquivContainer::Tell(const QString& news) {
+    // The window's font, brought down until the news shows whole.
+    QFont font = newsBar_->font();
+    const QSize room = kNewsRect.size();
+    for (;;) {
+        const QRect needed =
+            QFontMetrics(font, lblNews_).boundingRect(QRect(QPoint(0, 0), room), Qt::TextWordWrap, news);
+        const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        if ((needed.width() <= room.width() && needed.height() <= room.height()) ||
+            size <= kNewsLeastPixels) {
+            break;
+        }
+        font.setPixelSize(size - 1);
+    }
+    lblNews_->setFont(font);
+    lblNews_->setText(news);
+    SettingsAccessible::TellNews(lblNews_);
 }
 
 KeyField* KeyEquivContainer::efT(int index) const {
@@ -339,7 +381,7 @@ void KeyEquivContainer::ShowLabels() {
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
         const QString label = QString::fromStdString(keyAscii_.LabelOf(index));
         if (efT(index)->text() != label) {
-            efT(index)->setText(label);
+            SettingsAccessible::SetFieldText(efT(index), label);
         }
     }
 }
@@ -377,11 +419,15 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
     }
     // Typing into a field chooses it, whatever becomes of the character.
     Choose(index);
+    const int64_t had = keyAscii_.Code(index);
     const int tookFrom = keyAscii_.KeyWith(TypedKeys::Fold(code));
     switch (keyAscii_.Assign(index, code)) {
     case KeyEquiv::Edit::Assigned:
         MarkLost(tookFrom != index ? tookFrom : -1, index);
         UpdKeyEquiv();
+        if (keyAscii_.Code(index) != had) {
+            Tell(SettingsAccessible::KeyGiven(index, keyAscii_.Code(index), lostIdx_));
+        }
         break;
     case KeyEquiv::Edit::SpaceRefused:
         // The alert is modal: it waits for the event loop.
@@ -485,9 +531,10 @@ void KeyEquivContainer::ClrClear_Action() {
     const int64_t code = keyAscii_.Clear(index);
     MarkLost(-1, -1);
     if (!efT(index)->text().isEmpty()) {
-        efT(index)->clear();
+        SettingsAccessible::SetFieldText(efT(index), QString());
     }
     Host().SetKeyHelpTag(index, std::string{});
+    Tell(SettingsAccessible::KeyCleared(index));
     if (code != KeyEquiv::kNone && Settings_Vars::keyAsciiEquiv &&
         Settings_Vars::keyAsciiEquiv->contains(code)) {
         // A new table without that one entry: whoever holds the old one keeps it.

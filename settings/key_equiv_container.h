@@ -18,6 +18,7 @@
 #include "settings/key_equiv_table.h"
 
 class QFrame;
+class QLabel;
 class QPainter;
 class QPushButton;
 
@@ -108,6 +109,10 @@ class KeyEquivContainer final : public QWidget {
     // pop-up, after which it comes back without a new click.
     void FieldLeft(int index);
     const KeyEquiv::Table& keyAscii() const { return keyAscii_; }
+    // Shows `news` on the news line below the keyboard, which a screen
+    // reader says at once.
+    void Tell(const QString& news);
+    QLabel* lblNews() const { return lblNews_; }
     // The key whose character the last edit gave to another key: its field,
     // empty, is hatched until the next edit. -1 for none.
     int LostKey() const { return lostIdx_; }
@@ -125,6 +130,8 @@ class KeyEquivContainer final : public QWidget {
     QWidget* keyboard_ = nullptr;
     QFrame* keySelect_ = nullptr;
     QPushButton* ClrClear_ = nullptr;
+    QWidget* newsBar_ = nullptr;
+    QLabel* lblNews_ = nullptr;
     std::array<KeyField*, KeyEquiv::kKeyCount> efT_{};
 
     KeyEquiv::Table keyAscii_;
