@@ -32,9 +32,15 @@ constexpr QSize kPanelSize{600, 280};
 constexpr QRect kKeyboardRect{0, 0, 600, 240};
 constexpr QColor kPanelColour{70, 70, 70};
 constexpr int kFieldWidth = 45;
-// A field ends where its key ends: the band below a key carries the next
-// row's legends and the "CLEAR" bracket, which a taller field would hide.
-constexpr int kFieldHeight = 15;
+// A field covers its key's front face, from the lower edge of the key's top
+// face (87 of 140 design units down, 21.75 pixels at a quarter) to the
+// key's bottom: above it the key's caption shows whole, descenders (the g
+// of the blue key, yˣ's y) included; below it the band carries the next
+// row's legends and the "CLEAR" bracket.
+constexpr int kFieldHeight = 13;
+// The largest bold font whose line fits a field: its capitals clear of the
+// focus frame's top, its descenders within the field.
+constexpr int kFieldFontPixels = 11;
 constexpr QColor kFieldColour{255, 255, 169};
 constexpr QColor kInkColour{1, 1, 1};
 // Width of the frame a field draws inside its edge while it holds the focus.
@@ -63,13 +69,12 @@ class KeyboardCanvas final : public QWidget {
 };
 
 // A field's place over its key in the quarter-size keyboard: left edge and
-// width a quarter of the key's, top edge a quarter of the key's bottom edge
-// less 15, so the field covers the bottom of the key's face and no more.
-// Fractions are dropped.
+// width a quarter of the key's, bottom edge the key's, so the field covers
+// the key's front face and no more. Fractions are dropped.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
     const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
-    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - 15),
+    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - kFieldHeight),
             static_cast<int>(0.25 * key.width), kFieldHeight};
 }
 
@@ -94,16 +99,17 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     // shows: every text set later is told to a screen reader, and a field
     // being built has nothing to tell.
     setFixedSize(kFieldWidth, kFieldHeight);
-    // The font's line is taller than the field: set on the bottom, the line
-    // gives up the room above its capitals, and descenders ("p", "g") show.
-    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    setAlignment(Qt::AlignCenter);
     setFrame(false);
     QFont bold = font();
-    bold.setPixelSize(14);
+    bold.setPixelSize(kFieldFontPixels);
     bold.setBold(true);
     setFont(bold);
-    setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
-                                 "border: none; padding: 0px; }"));
+    Restyle();
+    // No caret: the field is never edited as text, and one drawn over the
+    // selection (inverted, as the toolkit draws it) cannot be read there.
+    // The focus frame shows where the next character goes.
+    setReadOnly(true);
 
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -149,6 +155,30 @@ bool KeyField::event(QEvent* event) {
         }
     }
     return QLineEdit::event(event);
+}
+
+void KeyField::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        Restyle();
+    }
+}
+
+void KeyField::Restyle() {
+    // The selection in the desktop's colours, its fill brought to 4.5:1 with
+    // the selected text where the desktop's falls short (white on Fusion's
+    // #308CC6 reads 3.7:1).
+    const QPalette desktop = parentWidget() != nullptr ? parentWidget()->palette() : palette();
+    const QColor text = desktop.color(QPalette::HighlightedText);
+    const QColor fill =
+        ReadableText::InkOn(desktop.color(QPalette::Highlight), text, ReadableText::kTextContrast);
+    const QString sheet = QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
+                                         "border: none; padding: 0px; selection-background-color: %1; "
+                                         "selection-color: %2; }")
+                              .arg(fill.name(), text.name());
+    if (styleSheet() != sheet) {
+        setStyleSheet(sheet);
+    }
 }
 
 void KeyField::keyPressEvent(QKeyEvent* event) {
@@ -211,10 +241,9 @@ void KeyField::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         painter.fillRect(rect(), QBrush(kLostMark, Qt::BDiagPattern));
     }
-    // The fields have no border of their own, and an empty field shows the
-    // focus by a blinking caret alone: a frame inside the edge tells which
-    // key the next typed character goes to. It stays while another window
-    // is active, since the focus comes back here.
+    // The fields have no border and no caret of their own: a frame inside
+    // the edge tells which key the next typed character goes to. It stays
+    // while another window is active, since the focus comes back here.
     if (window()->focusWidget() == this) {
         QPainter painter(this);
         const QRect inner = rect().adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);

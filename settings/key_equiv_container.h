@@ -41,6 +41,7 @@ class KeyField final : public QLineEdit {
 
   protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -51,6 +52,7 @@ class KeyField final : public QLineEdit {
 
   private:
     void PaintReturnStandIn();
+    void Restyle();
 
     KeyEquivContainer& owner_;
     int index_;

@@ -3,7 +3,10 @@
 // the red mark, and which key "Clear Key" and a typed Tab act on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,8 +17,10 @@
 #include <QStyleOption>
 #include <QTest>
 
+#include "desktop_palettes.h"
 #include "settings_window_fixture.h"
 #include "support/rule_name.h"
+#include "toolkit/readable_text.h"
 
 namespace {
 
@@ -433,6 +438,49 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Qt::Key_Enter, false}),
     NamedByRule{});
+
+TEST_F(KeyEquivFocusTest, AChosenFieldsCharacterReadsUnderEveryDesktopPalette) {
+    // A click selects the field's character: on the selection's fill it
+    // reads at 4.5:1 at least, whatever highlight the desktop gives, and no
+    // caret blinks over it (the toolkit draws one inverted, which reads as
+    // little as 1.1:1 there).
+    const QPalette before = QApplication::palette();
+    for (const DesktopPalettes::Theme theme : {DesktopPalettes::Theme::Light, DesktopPalettes::Theme::Dark,
+                                               DesktopPalettes::Theme::HighContrast}) {
+        SCOPED_TRACE(DesktopPalettes::NameOf(theme).toStdString());
+        QApplication::setPalette(DesktopPalettes::Of(theme));
+        Click(13);
+        ASSERT_TRUE(Field(13)->hasSelectedText());
+        const QImage chosen = Field(13)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::qWait(QApplication::cursorFlashTime() / 2 + 100);
+        EXPECT_EQ(Field(13)->grab().toImage().convertToFormat(QImage::Format_RGB32), chosen);
+
+        // The selection is what deselecting changes: its fill is the colour
+        // most of it has, its glyph what stands out from that.
+        Field(13)->deselect();
+        const QImage plain = Field(13)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::map<QRgb, int> counts;
+        std::vector<QRgb> selection;
+        for (int y = 0; y < chosen.height(); ++y) {
+            for (int x = 0; x < chosen.width(); ++x) {
+                if (chosen.pixel(x, y) != plain.pixel(x, y)) {
+                    selection.push_back(chosen.pixel(x, y));
+                    ++counts[chosen.pixel(x, y)];
+                }
+            }
+        }
+        ASSERT_FALSE(selection.empty());
+        const QColor fill(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first);
+        double glyph = 1.0;
+        for (const QRgb pixel : selection) {
+            glyph = std::max(glyph, ReadableText::Contrast(QColor(pixel), fill));
+        }
+        EXPECT_GE(glyph, ReadableText::kTextContrast);
+    }
+    QApplication::setPalette(before);
+}
 
 TEST_F(KeyEquivFocusTest, TheFocusShowsFromTheStart) {
     // The style draws a focus frame only where the window says the
