@@ -1,6 +1,8 @@
 // What a screen reader learns of the settings window: a dialog, each pop-up
 // a combo box named by the label of its row with its choice for a value and
-// a text, and told when the choice changes.
+// a text, and told when the choice changes; each key field named by its key
+// with its character in words; each change of the keys told once, by the
+// key editor's news line.
 #pragma once
 
 #include <cstdint>
