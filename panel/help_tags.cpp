@@ -1,5 +1,7 @@
 #include "help_tags.h"
 
+#include <utility>
+
 namespace HelpTags {
 
 namespace {
@@ -47,6 +49,20 @@ ForTable(const Settings_Vars::KeyEquivMap& table) {
 
 std::string Shown(const std::string& name, bool returnMarkDrawable) {
     return name == kReturnMark && !returnMarkDrawable ? kReturnArrow : name;
+}
+
+std::string Spoken(const std::string& name) {
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"⮐", "Return"}, {"↵", "Return"},     {"←", "Backspace"},  {"Tab", "Tab"},
+        {"TAB", "Tab"},    {"space", "Space"},  {"SPACE", "Space"},  {"ESC", "Escape"},
+        {"DEL", "Delete"}, {"LF", "Line feed"}, {"FF", "Form feed"},
+    };
+    for (const auto& [symbol, words] : kWords) {
+        if (name == symbol) {
+            return words;
+        }
+    }
+    return name;
 }
 
 } // namespace HelpTags

@@ -29,4 +29,11 @@ ForTable(const Settings_Vars::KeyEquivMap& table);
 // it (few fonts can).
 std::string Shown(const std::string& name, bool returnMarkDrawable);
 
+// A character's name or label as a voice can say it: the keys named by a
+// symbol or an abbreviation in words ("Return" for "⮐" and "↵",
+// "Backspace" for "←", "Tab", "Space", "Escape", "Delete", "Line feed",
+// "Form feed"), whether written as a help tag or as the key editor writes
+// it ("TAB", "SPACE"); any other text as it is.
+std::string Spoken(const std::string& name);
+
 } // namespace HelpTags

@@ -13,6 +13,7 @@
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "panel/calc_container.h"
+#include "panel/help_tags.h"
 #include "panel/panel_controls.h"
 #include "toolkit/reader_listens.h"
 #include "toolkit/reader_text_pieces.h"
@@ -75,13 +76,10 @@ constexpr std::array<SpokenKey, 39> kSpokenKeys{{
 
 constexpr int kPointKey = 37;
 
-// A help tag (the character that types a key) as a listener hears it.
+// A help tag (the character that types a key) as a listener hears it,
+// whichever arrow the tag shows for Return.
 QString SpokenCharacter(const QString& tag) {
-    if (tag == QStringLiteral("\u2B90"))
-        return QStringLiteral("Return");
-    if (tag == QStringLiteral("\u2190"))
-        return QStringLiteral("Backspace");
-    return tag;
+    return QString::fromStdString(HelpTags::Spoken(tag.toStdString()));
 }
 
 class KeyAccessible final : public QAccessibleWidget {

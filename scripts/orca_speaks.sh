@@ -47,6 +47,15 @@ Clear is heard|table with 0 rows|Tab Tab Tab Tab space
 an error, told by its alert|ERROR|Escape 0 Return slash Return
 About window|About Orvane-Q7N Classic dialog;Close push button;example.com link|alt+f Return Tab
 a row menu and Escape back to its row|Program Memory;001,;Load File...;001,|Escape ctrl+m F6 F6 Down Menu Escape
+the settings window from the calculator|Number Format|Escape g q
+a key field says its key and its character in words, once|ENTER key;Return|shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+CLX's character in words|CLX key;Backspace|shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+Return in a field passed through closes the window|Calculator read only text|Return
+a character taken from another key is told|PV key: i. The i key has none now.|g q Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab i
+Return in the field chosen is its character, told|PV key: Return. The ENTER key has none now.|Return
+Alt+C is told|PV key: no character.|alt+c
+Defaults tell what they did|Every setting and key is back to its default|Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+Escape in a key field closes the window|Calculator read only text|shift+Tab shift+Tab Escape
 EOF
 }
 

@@ -14,7 +14,8 @@
 #                            speech dispatcher with only its dummy module
 #   start_openbox LOG        the window manager
 #   start_orca ATSPI_LOG ORCA_LOG [ORCA OPTIONS...]
-#                            the accessibility bus, then Orca (braille off)
+#                            the accessibility bus, then Orca (braille off),
+#                            after private_home, with DISPLAY set
 #
 # The processes started inside the session are in `pids`, Orca's in
 # `orca_pid`: the script ends them as its measurement needs.
@@ -60,7 +61,13 @@ start_orca() {
     "$atspi_launcher" --launch-immediately >"$atspi_log" 2>&1 &
     pids+=($!)
     sleep 1
-    orca --replace -d braille "$@" >"$orca_log" 2>&1 &
+    # Orca under a name of its own: `orca --replace` ends every Orca of the
+    # user, a screen reader in use or a run on another display among them.
+    local name="orca-x${DISPLAY#:}"
+    sed -e "s/setProcessName('orca')/setProcessName('$name')/" -e "s/-x orca'/-x $name'/" \
+        "$(command -v orca)" >"$XDG_RUNTIME_DIR/$name"
+    chmod +x "$XDG_RUNTIME_DIR/$name"
+    "$XDG_RUNTIME_DIR/$name" -d braille "$@" >"$orca_log" 2>&1 &
     # shellcheck disable=SC2034 # read by the script that sourced this
     orca_pid=$!
     sleep 5

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -14,9 +15,11 @@
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/settings_vars.h"
+#include "engine/typed_keys.h"
 #include "panel/panel_accessible.h"
 #include "pictures/design_table.h"
 #include "pictures/pictures.h"
+#include "settings/settings_accessible.h"
 #include "settings/settings_host.h"
 #include "toolkit/fitted_fonts.h"
 #include "toolkit/readable_text.h"
@@ -29,13 +32,27 @@ constexpr QSize kPanelSize{600, 280};
 constexpr QRect kKeyboardRect{0, 0, 600, 240};
 constexpr QColor kPanelColour{70, 70, 70};
 constexpr int kFieldWidth = 45;
-// A field ends where its key ends: the band below a key carries the next
-// row's legends and the "CLEAR" bracket, which a taller field would hide.
-constexpr int kFieldHeight = 15;
+// A field covers its key's front face, from the lower edge of the key's top
+// face (87 of 140 design units down, 21.75 pixels at a quarter) to the
+// key's bottom: above it the key's caption shows whole, descenders (the g
+// of the blue key, yˣ's y) included; below it the band carries the next
+// row's legends and the "CLEAR" bracket.
+constexpr int kFieldHeight = 13;
+// The largest bold font whose line fits a field: its capitals clear of the
+// focus frame's top, its descenders within the field.
+constexpr int kFieldFontPixels = 11;
 constexpr QColor kFieldColour{255, 255, 169};
 constexpr QColor kInkColour{1, 1, 1};
 // Width of the frame a field draws inside its edge while it holds the focus.
 constexpr int kFocusFrame = 2;
+// The hatching of a field whose character another key took: 7.4:1 on the
+// field's fill.
+constexpr QColor kLostMark{170, 0, 0};
+// The news line, left of "Clear Key" below the keyboard: white on the
+// panel's grey, 9.4:1.
+constexpr QRect kNewsRect{4, 241, 240, 38};
+constexpr QColor kNewsColour{255, 255, 255};
+constexpr int kNewsLeastPixels = 8;
 
 class KeyboardCanvas final : public QWidget {
   public:
@@ -52,13 +69,12 @@ class KeyboardCanvas final : public QWidget {
 };
 
 // A field's place over its key in the quarter-size keyboard: left edge and
-// width a quarter of the key's, top edge a quarter of the key's bottom edge
-// less 15, so the field covers the bottom of the key's face and no more.
-// Fractions are dropped.
+// width a quarter of the key's, bottom edge the key's, so the field covers
+// the key's front face and no more. Fractions are dropped.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
     const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
-    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - 15),
+    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - kFieldHeight),
             static_cast<int>(0.25 * key.width), kFieldHeight};
 }
 
@@ -83,16 +99,17 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     // shows: every text set later is told to a screen reader, and a field
     // being built has nothing to tell.
     setFixedSize(kFieldWidth, kFieldHeight);
-    // The font's line is taller than the field: set on the bottom, the line
-    // gives up the room above its capitals, and descenders ("p", "g") show.
-    setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    setAlignment(Qt::AlignCenter);
     setFrame(false);
     QFont bold = font();
-    bold.setPixelSize(14);
+    bold.setPixelSize(kFieldFontPixels);
     bold.setBold(true);
     setFont(bold);
-    setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
-                                 "border: none; padding: 0px; }"));
+    Restyle();
+    // No caret: the field is never edited as text, and one drawn over the
+    // selection (inverted, as the toolkit draws it) cannot be read there.
+    // The focus frame shows where the next character goes.
+    setReadOnly(true);
 
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -103,8 +120,9 @@ KeyField::KeyField(KeyEquivContainer& owner, int index, QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Any edit that bypasses the key handler (the middle button pastes the X
     // selection) gives way to the label of the key's character.
-    connect(this, &QLineEdit::textEdited, this,
-            [this] { setText(QString::fromStdString(owner_.keyAscii().LabelOf(index_))); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        SettingsAccessible::SetFieldText(this, QString::fromStdString(owner_.keyAscii().LabelOf(index_)));
+    });
 }
 
 bool KeyField::event(QEvent* event) {
@@ -139,6 +157,30 @@ bool KeyField::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
+void KeyField::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        Restyle();
+    }
+}
+
+void KeyField::Restyle() {
+    // The selection in the desktop's colours, its fill brought to 4.5:1 with
+    // the selected text where the desktop's falls short (white on Fusion's
+    // #308CC6 reads 3.7:1).
+    const QPalette desktop = parentWidget() != nullptr ? parentWidget()->palette() : palette();
+    const QColor text = desktop.color(QPalette::HighlightedText);
+    const QColor fill =
+        ReadableText::InkOn(desktop.color(QPalette::Highlight), text, ReadableText::kTextContrast);
+    const QString sheet = QStringLiteral("QLineEdit { background: rgb(255, 255, 169); color: rgb(1, 1, 1); "
+                                         "border: none; padding: 0px; selection-background-color: %1; "
+                                         "selection-color: %2; }")
+                              .arg(fill.name(), text.name());
+    if (styleSheet() != sheet) {
+        setStyleSheet(sheet);
+    }
+}
+
 void KeyField::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (IsFocusMove(*event)) {
@@ -148,7 +190,9 @@ void KeyField::keyPressEvent(QKeyEvent* event) {
         owner_.efT_ClearKey(index_);
         return;
     }
-    owner_.efT_KeyDown(index_, event->text());
+    if (!owner_.efT_KeyDown(index_, event->text())) {
+        event->ignore(); // on to the window, which closes
+    }
 }
 
 void KeyField::mousePressEvent(QMouseEvent* event) {
@@ -192,10 +236,14 @@ void KeyField::paintEvent(QPaintEvent* event) {
     } else {
         PaintReturnStandIn();
     }
-    // The fields have no border of their own, and an empty field shows the
-    // focus by a blinking caret alone: a frame inside the edge tells which
-    // key the next typed character goes to. It stays while another window
-    // is active, since the focus comes back here.
+    if (owner_.LostKey() == index_ && text().isEmpty()) {
+        // Hatched: this key's character went to another key.
+        QPainter painter(this);
+        painter.fillRect(rect(), QBrush(kLostMark, Qt::BDiagPattern));
+    }
+    // The fields have no border and no caret of their own: a frame inside
+    // the edge tells which key the next typed character goes to. It stays
+    // while another window is active, since the focus comes back here.
     if (window()->focusWidget() == this) {
         QPainter painter(this);
         const QRect inner = rect().adjusted(kFocusFrame, kFocusFrame, -kFocusFrame, -kFocusFrame);
@@ -280,6 +328,40 @@ void KeyEquivContainer::CreateControls() {
             efT_[static_cast<size_t>(index)] = new KeyField(*this, index, this);
         }
     }
+
+    // Beside "Clear Key", the news of the last edit: which key got which
+    // character, which lost it, what Defaults did.
+    newsBar_ = new QWidget(this);
+    newsBar_->setObjectName(QStringLiteral("newsBar"));
+    newsBar_->setGeometry(kNewsRect);
+    lblNews_ = new QLabel(newsBar_);
+    lblNews_->setObjectName(QStringLiteral("lblNews"));
+    lblNews_->setGeometry(QRect(QPoint(0, 0), kNewsRect.size()));
+    lblNews_->setWordWrap(true);
+    lblNews_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblNews_->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette light = lblNews_->palette();
+    light.setColor(QPalette::WindowText, kNewsColour);
+    lblNews_->setPalette(light);
+}
+
+void KeyEquivContainer::Tell(const QString& news) {
+    // The window's font, brought down until the news shows whole.
+    QFont font = newsBar_->font();
+    const QSize room = kNewsRect.size();
+    for (;;) {
+        const QRect needed =
+            QFontMetrics(font, lblNews_).boundingRect(QRect(QPoint(0, 0), room), Qt::TextWordWrap, news);
+        const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        if ((needed.width() <= room.width() && needed.height() <= room.height()) ||
+            size <= kNewsLeastPixels) {
+            break;
+        }
+        font.setPixelSize(size - 1);
+    }
+    lblNews_->setFont(font);
+    lblNews_->setText(news);
+    SettingsAccessible::TellNews(lblNews_);
 }
 
 KeyField* KeyEquivContainer::efT(int index) const {
@@ -318,6 +400,7 @@ void KeyEquivContainer::Event_Open() {
 void KeyEquivContainer::BuildCurrentEquiv() {
     keyAscii_.Load(Settings_Vars::keyAsciiEquiv ? *Settings_Vars::keyAsciiEquiv
                                                 : Settings_Vars::KeyEquivMap{});
+    MarkLost(-1, -1);
     ShowLabels();
 }
 
@@ -327,7 +410,7 @@ void KeyEquivContainer::ShowLabels() {
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
         const QString label = QString::fromStdString(keyAscii_.LabelOf(index));
         if (efT(index)->text() != label) {
-            efT(index)->setText(label);
+            SettingsAccessible::SetFieldText(efT(index), label);
         }
     }
 }
@@ -359,12 +442,21 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
     if (text.isEmpty()) {
         return true;
     }
+    const int64_t code = text.at(0).unicode();
+    if (!KeyEquiv::TakesTyped(code, keyIdx_ == index)) {
+        return false;
+    }
     // Typing into a field chooses it, whatever becomes of the character.
     Choose(index);
-    const int64_t code = text.at(0).unicode();
+    const int64_t had = keyAscii_.Code(index);
+    const int tookFrom = keyAscii_.KeyWith(TypedKeys::Fold(code));
     switch (keyAscii_.Assign(index, code)) {
     case KeyEquiv::Edit::Assigned:
+        MarkLost(tookFrom != index ? tookFrom : -1, index);
         UpdKeyEquiv();
+        if (keyAscii_.Code(index) != had) {
+            Tell(SettingsAccessible::KeyGiven(index, keyAscii_.Code(index), lostIdx_));
+        }
         break;
     case KeyEquiv::Edit::SpaceRefused:
         // The alert is modal: it waits for the event loop.
@@ -442,6 +534,19 @@ void KeyEquivContainer::FieldLeft(int index) {
     }
 }
 
+void KeyEquivContainer::MarkLost(int index, int takenBy) {
+    const int before = std::exchange(lostIdx_, index);
+    if (before >= 0 && before != index) {
+        efT(before)->setToolTip(QString());
+        efT(before)->update();
+    }
+    if (index >= 0) {
+        efT(index)->setToolTip(
+            QStringLiteral("Its character went to the %1 key").arg(PanelAccessible::KeyName(takenBy)));
+        efT(index)->update();
+    }
+}
+
 void KeyEquivContainer::efT_ClearKey(int index) {
     Choose(index);
     ClrClear_Action();
@@ -453,10 +558,12 @@ void KeyEquivContainer::ClrClear_Action() {
         return;
     }
     const int64_t code = keyAscii_.Clear(index);
+    MarkLost(-1, -1);
     if (!efT(index)->text().isEmpty()) {
-        efT(index)->clear();
+        SettingsAccessible::SetFieldText(efT(index), QString());
     }
     Host().SetKeyHelpTag(index, std::string{});
+    Tell(SettingsAccessible::KeyCleared(index));
     if (code != KeyEquiv::kNone && Settings_Vars::keyAsciiEquiv &&
         Settings_Vars::keyAsciiEquiv->contains(code)) {
         // A new table without that one entry: whoever holds the old one keeps it.

@@ -5,7 +5,8 @@
 // the chosen field carries the red mark, and "Clear Key" takes its key's
 // character away, wherever the focus is then. The field that holds the
 // focus draws a focus frame; typing into it gives its key that character at
-// once, and Alt+C there clears it. Every accepted edit rewrites
+// once, and Alt+C there clears it. A key whose character another key took
+// shows so: its field, empty, is hatched. Every accepted edit rewrites
 // Settings_Vars::keyAsciiEquiv and the front-panel keys' help tags.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "settings/key_equiv_table.h"
 
 class QFrame;
+class QLabel;
 class QPainter;
 class QPushButton;
 
@@ -24,8 +26,9 @@ namespace Gui {
 
 class KeyEquivContainer;
 
-// One key's field. Every key typed into it (Return and Escape included)
-// goes to the editor and never into the field's own text. Tab is typed like
+// One key's field. Every key typed into it goes to the editor and never
+// into the field's own text; Escape, and Return in a field not chosen, go on
+// to the window, which closes (KeyEquiv::TakesTyped). Tab is typed like
 // any other key into a field that was clicked and has held the focus since;
 // elsewhere Tab, and Shift+Tab everywhere, move the focus along the window's
 // tab order, so the fields can still be passed through, and a clicked field
@@ -38,6 +41,7 @@ class KeyField final : public QLineEdit {
 
   protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -48,6 +52,7 @@ class KeyField final : public QLineEdit {
 
   private:
     void PaintReturnStandIn();
+    void Restyle();
 
     KeyEquivContainer& owner_;
     int index_;
@@ -79,7 +84,8 @@ class KeyEquivContainer final : public QWidget {
     // Handlers.
     void keyboard_Paint(QPainter& painter);
     // A key typed into field `index`, as its text: assigns, refuses or
-    // ignores it. Always handled.
+    // ignores it. False for a key the field leaves to the window (Escape,
+    // and Return in a field not chosen), which closes it.
     bool efT_KeyDown(int index, const QString& text);
     void efT_MouseDown(int index);
     // "Clear Key": the chosen field's key loses its character; nothing
@@ -105,11 +111,20 @@ class KeyEquivContainer final : public QWidget {
     // pop-up, after which it comes back without a new click.
     void FieldLeft(int index);
     const KeyEquiv::Table& keyAscii() const { return keyAscii_; }
+    // Shows `news` on the news line below the keyboard, which a screen
+    // reader says at once.
+    void Tell(const QString& news);
+    QLabel* lblNews() const { return lblNews_; }
+    // The key whose character the last edit gave to another key: its field,
+    // empty, is hatched until the next edit. -1 for none.
+    int LostKey() const { return lostIdx_; }
 
   private:
     void CreateControls();
     void ShowLabels();
     void Choose(int index);
+    // Key `index` lost its character to key `takenBy` (-1: no key did).
+    void MarkLost(int index, int takenBy);
     // "Clear Key"'s accessible description names the key it clears.
     void DescribeClearKey();
     int FocusedField() const;
@@ -117,12 +132,15 @@ class KeyEquivContainer final : public QWidget {
     QWidget* keyboard_ = nullptr;
     QFrame* keySelect_ = nullptr;
     QPushButton* ClrClear_ = nullptr;
+    QWidget* newsBar_ = nullptr;
+    QLabel* lblNews_ = nullptr;
     std::array<KeyField*, KeyEquiv::kKeyCount> efT_{};
 
     KeyEquiv::Table keyAscii_;
     int keyIdx_ = -1;
     // The field clicked last, while it keeps the focus; -1 for none.
     int clickedIdx_ = -1;
+    int lostIdx_ = -1;
 };
 
 } // namespace Gui

@@ -6,6 +6,9 @@ namespace KeyEquiv {
 
 namespace {
 
+constexpr int64_t kReturn = 13;
+constexpr int64_t kEscape = 27;
+
 const std::string kReturnMark = "\u2B90";
 const std::string kBackspaceMark = "\u2190";
 
@@ -43,6 +46,14 @@ std::optional<std::string> Label(int64_t code) {
     default:
         return std::nullopt;
     }
+}
+
+bool TakesTyped(int64_t typedCode, bool fieldChosen) {
+    const int64_t code = TypedKeys::Fold(typedCode);
+    if (code == kEscape) {
+        return false;
+    }
+    return code != kReturn || fieldChosen;
 }
 
 Table::Table() {
@@ -98,6 +109,15 @@ Settings_Vars::KeyEquivMap Table::ToMap() const {
         }
     }
     return map;
+}
+
+int Table::KeyWith(int64_t code) const {
+    for (int index = 0; index < kKeyCount; ++index) {
+        if (code != kNone && keyAscii_[static_cast<size_t>(index)] == code) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 int64_t Table::Code(int index) const {

@@ -21,6 +21,15 @@ inline constexpr int64_t kNone = -1;
 // code: the editor never assigns such a code.
 std::optional<std::string> Label(int64_t code);
 
+// Whether a key typed into a field is meant as the key's new character. A
+// keyboard user leaves the window with Escape and closes it with Return, so
+// neither is taken by a field only passed through: Escape is never taken
+// (the window closes), and Return, or any code folded to it, only by the
+// field chosen (clicked, typed into, or cleared with Alt+C), where it
+// becomes the key's character. Every other code is the key's to take or
+// refuse (Assign).
+bool TakesTyped(int64_t typedCode, bool fieldChosen);
+
 enum class Edit {
     Assigned,     // the key now carries the code; the table must be rebuilt
     SpaceRefused, // the space bar speaks X on the calculator and is never a key
@@ -51,6 +60,9 @@ class Table {
 
     // The keyboard table the keys make: each key's code to its index.
     Settings_Vars::KeyEquivMap ToMap() const;
+
+    // The key that carries `code`, or -1 for none.
+    int KeyWith(int64_t code) const;
 
     // The code on a key (kNone for none or an index outside 0..38), and its
     // label ("" for none).

@@ -1,5 +1,7 @@
 #include "settings_accessible.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -7,10 +9,14 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
+#include "panel/help_tags.h"
 #include "panel/panel_accessible.h"
 #include "settings/key_equiv_container.h"
+#include "settings/key_equiv_table.h"
 #include "settings/settings_window.h"
+#include "toolkit/reader_listens.h"
 #include "toolkit/reader_text_pieces.h"
 
 namespace Gui {
@@ -42,21 +48,26 @@ class ChoiceText final : public ShortText {
     const QComboBox& popup_;
 };
 
-// A key field's character, with the field's own selection and caret.
+// A key's label in words where it is a symbol ("Return" for "⮐").
+QString SpokenLabel(const QString& label) {
+    return QString::fromStdString(HelpTags::Spoken(label.toStdString()));
+}
+
+// A key field's character, in words where it is a symbol. The field selects
+// its one character whenever it is reached, which says nothing a reader
+// needs and, told, makes the character heard three times and its leaving
+// heard as "unselected": a reader is shown no selection. The caret stands
+// before or after the whole.
 class FieldText final : public ShortText {
   public:
     explicit FieldText(const KeyField& field) : field_(field) {}
 
-    int selectionCount() const override { return field_.hasSelectedText() ? 1 : 0; }
-    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
-        const bool selected = selectionIndex == 0 && field_.hasSelectedText();
-        *startOffset = selected ? field_.selectionStart() : 0;
-        *endOffset = selected ? field_.selectionEnd() : 0;
-    }
-    int cursorPosition() const override { return field_.cursorPosition(); }
+    int selectionCount() const override { return 0; }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int cursorPosition() const override { return field_.cursorPosition() > 0 ? characterCount() : 0; }
 
   private:
-    QString Whole() const override { return field_.text(); }
+    QString Whole() const override { return SpokenLabel(field_.text()); }
 
     const KeyField& field_;
 };
@@ -82,7 +93,7 @@ class KeyFieldAccessible final : public QAccessibleWidget {
         case QAccessible::Description:
             return QStringLiteral("The character that presses the key. Alt+C clears it.");
         case QAccessible::Value:
-            return Field()->text();
+            return SpokenLabel(Field()->text());
         default:
             return QAccessibleWidget::text(t);
         }
@@ -162,6 +173,19 @@ class PopupAccessible final : public QAccessibleWidget {
     ChoiceText choice_;
 };
 
+// The key editor's news line, a notification in a status bar of its own:
+// a reader says what a notification says, and nothing else when it stands
+// in a status bar.
+class NewsAccessible final : public QAccessibleWidget {
+  public:
+    explicit NewsAccessible(QLabel* line) : QAccessibleWidget(line, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<const QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 bool InSettingsWindow(const QWidget* widget) {
     return widget != nullptr && qobject_cast<const SettingsWindow*>(widget->window()) != nullptr;
 }
@@ -174,12 +198,56 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         auto* popup = qobject_cast<QComboBox*>(object);
         if (popup != nullptr && !popup->isEditable() && InSettingsWindow(popup))
             return new PopupAccessible(popup);
+    } else if (className == QLatin1String(QLabel::staticMetaObject.className())) {
+        auto* label = qobject_cast<QLabel*>(object);
+        if (label != nullptr && label->objectName() == QLatin1String("lblNews") && InSettingsWindow(label))
+            return new NewsAccessible(label);
+    } else if (className == QLatin1String(QWidget::staticMetaObject.className())) {
+        auto* bar = qobject_cast<QWidget*>(object);
+        if (bar != nullptr && bar->objectName() == QLatin1String("newsBar") && InSettingsWindow(bar))
+            return new QAccessibleWidget(bar, QAccessible::StatusBar);
     } else if (className == QLatin1String(KeyField::staticMetaObject.className())) {
         if (auto* field = qobject_cast<KeyField*>(object))
             return new KeyFieldAccessible(field);
     }
     return nullptr;
 }
+
+// The marks a voice drops from a sentence, or reads differently, by name.
+constexpr std::pair<char, const char*> kMarkNames[] = {
+    {'!', "exclamation mark"},
+    {'"', "double quote"},
+    {'#', "number sign"},
+    {'$', "dollar"},
+    {'%', "percent"},
+    {'&', "ampersand"},
+    {'\'', "apostrophe"},
+    {'(', "left parenthesis"},
+    {')', "right parenthesis"},
+    {'*', "star"},
+    {'+', "plus"},
+    {',', "comma"},
+    {'-', "minus"},
+    {'.', "dot"},
+    {'/', "slash"},
+    {':', "colon"},
+    {';', "semicolon"},
+    {'<', "less than"},
+    {'=', "equals"},
+    {'>', "greater than"},
+    {'?', "question mark"},
+    {'@', "at sign"},
+    {'[', "left bracket"},
+    {'\\', "backslash"},
+    {']', "right bracket"},
+    {'^', "caret"},
+    {'_', "underscore"},
+    {'`', "backquote"},
+    {'{', "left brace"},
+    {'|', "vertical bar"},
+    {'}', "right brace"},
+    {'~', "tilde"},
+};
 
 } // namespace
 
@@ -212,6 +280,57 @@ void TellChoices(QComboBox* popup) {
                              QAccessible::updateAccessibility(&removed);
                          }
                      });
+}
+
+QString SpokenCharacter(int64_t code) {
+    const std::optional<std::string> label = KeyEquiv::Label(code);
+    if (!label) {
+        return {};
+    }
+    if (code >= 'A' && code <= 'Z') {
+        return QStringLiteral("capital ") + QChar(static_cast<char16_t>(code));
+    }
+    for (const auto& [mark, name] : kMarkNames) {
+        if (code == mark) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return SpokenLabel(QString::fromStdString(*label));
+}
+
+QString KeyGiven(int index, int64_t code, int tookFrom) {
+    QString news =
+        PanelAccessible::KeyName(index) + QStringLiteral(" key: ") + SpokenCharacter(code) + QLatin1Char('.');
+    if (tookFrom >= 0) {
+        news += QStringLiteral(" The ") + PanelAccessible::KeyName(tookFrom) +
+                QStringLiteral(" key has none now.");
+    }
+    return news;
+}
+
+QString KeyCleared(int index) {
+    return PanelAccessible::KeyName(index) + QStringLiteral(" key: no character.");
+}
+
+QString DefaultsRestored() {
+    return QStringLiteral("Every setting and key is back to its default; the tape and the memory panel are "
+                          "hidden.");
+}
+
+void SetFieldText(QLineEdit* field, const QString& text) {
+    // The line edit reports the change as it makes it: what it reports while
+    // the text is set goes nowhere.
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    field->setText(text);
+    QAccessible::installUpdateHandler(before);
+}
+
+void TellNews(QLabel* line) {
+    if (line == nullptr || line->text().isEmpty() || !ReaderListens::Now())
+        return;
+    // A reader says a notification as it is shown; the line stays shown.
+    QAccessibleEvent shown(line, QAccessible::ObjectShow);
+    ReaderListens::Send(shown);
 }
 
 } // namespace SettingsAccessible

@@ -252,6 +252,7 @@ void SettingsWindow::buOk_Action() {
 void SettingsWindow::buDefault_Action() {
     SettingsChoices::RestoreDefaults();
     UpdItems();
+    kbdEquiv_->Tell(SettingsAccessible::DefaultsRestored());
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event) {

@@ -56,4 +56,20 @@ TEST(HelpTags, TheReturnArrowStandsInWhereTheFontLacksTheReturnMark) {
     }
 }
 
+TEST(HelpTags, KeysNamedByASymbolAreSpokenInWords) {
+    // Every way a key's character is written, as a help tag, as the return
+    // arrow that stands in for it, or as the key editor labels it.
+    const struct {
+        const char* written;
+        const char* spoken;
+    } cases[] = {
+        {"⮐", "Return"},   {"↵", "Return"},    {"←", "Backspace"}, {"Tab", "Tab"},    {"TAB", "Tab"},
+        {"space", "Space"},  {"SPACE", "Space"}, {"ESC", "Escape"},  {"DEL", "Delete"}, {"LF", "Line feed"},
+        {"FF", "Form feed"}, {"s", "s"},         {"/", "/"},         {"\"", "\""},      {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HelpTags::Spoken(c.written), c.spoken) << c.written;
+    }
+}
+
 } // namespace

@@ -159,6 +159,16 @@ TEST_F(PanelReaderTest, KeysAreNamedAndDescribedInWords) {
     panel->Key(10)->setToolTip(QStringLiteral("/"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->Key(10))->text(QAccessible::Description),
               "typed as /");
+    // As the help tags are set, with the return arrow that stands in where
+    // the font lacks the return mark.
+    panel->Key(30)->SetHelpTag("\u2B90");
+    EXPECT_EQ(enter->text(QAccessible::Description), "f: PREFIX; typed as Return");
+    panel->Key(29)->SetHelpTag("\u2190");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->Key(29))->text(QAccessible::Description),
+              "f: clear REG, g: x equals 0; typed as Backspace");
+    panel->Key(28)->SetHelpTag("TAB");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->Key(28))->text(QAccessible::Description),
+              "f: clear FIN, g: x less than or equal to y; typed as Tab");
 }
 
 struct Change {

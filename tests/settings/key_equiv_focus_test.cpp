@@ -3,7 +3,10 @@
 // the red mark, and which key "Clear Key" and a typed Tab act on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,8 +17,10 @@
 #include <QStyleOption>
 #include <QTest>
 
+#include "desktop_palettes.h"
 #include "settings_window_fixture.h"
 #include "support/rule_name.h"
+#include "toolkit/readable_text.h"
 
 namespace {
 
@@ -315,6 +320,167 @@ INSTANTIATE_TEST_SUITE_P(
         ClearCase{"clicked",
                   [](KeyEquivFocusTest& test) { static_cast<KeyEquivClearByKey&>(test).Click(12); }, 12}),
     NamedByRule{});
+
+// Escape and Return typed into a key field. A keyboard user leaves the
+// window with either: in a field only passed through, both close it and no
+// key changes; Escape closes it from any field. Return is a character a key
+// can take, but only in the field chosen (clicked, typed into, cleared with
+// Alt+C); the key that had it loses it, and its field, empty, is marked.
+struct LeaveCase {
+    const char* rule;
+    std::function<void(KeyEquivFocusTest&)> reach; // leaves the focus in field 29 (CLX)
+    Qt::Key key;
+    bool closes;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class KeyEquivLeaveCase : public KeyEquivFocusTest, public testing::WithParamInterface<LeaveCase> {
+  public:
+    using KeyEquivFocusTest::Click;
+    using KeyEquivFocusTest::Field;
+};
+
+TEST_P(KeyEquivLeaveCase, EscapeAndReturnCloseTheWindowUnlessReturnIsTheChosenFieldsCharacter) {
+    const LeaveCase& c = GetParam();
+    c.reach(*this);
+    ASSERT_TRUE(Field(29)->hasFocus());
+    const KeyEquivMap before = *keyAsciiEquiv;
+    const Qt::KeyboardModifiers modifiers = c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    Type(c.key, modifiers);
+
+    if (c.closes) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }));
+        EXPECT_EQ(*keyAsciiEquiv, before);
+        EXPECT_EQ(KeyOf(27), -1);
+        return;
+    }
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(KeyOf(13), 29);
+    EXPECT_EQ(KeyOf(27), -1);
+    EXPECT_EQ(Field(29)->text(), QString(QChar(0x2B90)));
+    // ENTER lost Return: its field is empty, hatched and says where it went.
+    EXPECT_EQ(Field(30)->text(), "");
+    EXPECT_EQ(log.tags[30], "");
+    EXPECT_EQ(Editor()->LostKey(), 30);
+    EXPECT_EQ(Field(30)->toolTip(), "Its character went to the CLX key");
+    const QImage enter = Field(30)->grab().toImage();
+    bool hatched = false;
+    for (int x = 0; x < enter.width(); ++x) {
+        hatched = hatched || enter.pixelColor(x, enter.height() / 2) == QColor(170, 0, 0);
+    }
+    EXPECT_TRUE(hatched);
+    // The mark stays until the next edit, here one that takes nothing from
+    // another key.
+    Type(Qt::Key_K);
+    EXPECT_EQ(Editor()->LostKey(), -1);
+    EXPECT_EQ(Field(30)->toolTip(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyEquivLeaveCase,
+    testing::Values(
+        LeaveCase{"Escape in a field reached with Tab",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Field(28)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_Tab);
+                  },
+                  Qt::Key_Escape, true},
+        LeaveCase{"Escape in a clicked field",
+                  [](KeyEquivFocusTest& test) { static_cast<KeyEquivLeaveCase&>(test).Click(29); },
+                  Qt::Key_Escape, true},
+        LeaveCase{"Escape after a character typed into the field",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Field(29)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_K);
+                  },
+                  Qt::Key_Escape, true},
+        LeaveCase{"Return in a field reached with Tab",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Field(28)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_Tab);
+                  },
+                  Qt::Key_Return, true},
+        LeaveCase{"keypad Enter in a field reached with Shift+Tab",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Field(1)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_Backtab, Qt::ShiftModifier);
+                  },
+                  Qt::Key_Enter, true},
+        LeaveCase{"Return in a field passed through after another was chosen",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Click(5);
+                      static_cast<KeyEquivLeaveCase&>(test).Field(29)->setFocus(Qt::TabFocusReason);
+                  },
+                  Qt::Key_Return, true},
+        LeaveCase{"Return in a clicked field",
+                  [](KeyEquivFocusTest& test) { static_cast<KeyEquivLeaveCase&>(test).Click(29); },
+                  Qt::Key_Return, false},
+        LeaveCase{"Return after a character typed into the field",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Field(29)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_K);
+                  },
+                  Qt::Key_Return, false},
+        LeaveCase{"Return after Alt+C in the field",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Field(29)->setFocus(Qt::TabFocusReason);
+                      Type(Qt::Key_C, Qt::AltModifier);
+                  },
+                  Qt::Key_Return, false},
+        LeaveCase{"keypad Enter in the chosen field come back to by keyboard",
+                  [](KeyEquivFocusTest& test) {
+                      static_cast<KeyEquivLeaveCase&>(test).Click(29);
+                      Type(Qt::Key_Backtab, Qt::ShiftModifier);
+                      Type(Qt::Key_Tab);
+                  },
+                  Qt::Key_Enter, false}),
+    NamedByRule{});
+
+TEST_F(KeyEquivFocusTest, AChosenFieldsCharacterReadsUnderEveryDesktopPalette) {
+    // A click selects the field's character: on the selection's fill it
+    // reads at 4.5:1 at least, whatever highlight the desktop gives, and no
+    // caret blinks over it (the toolkit draws one inverted, which reads as
+    // little as 1.1:1 there).
+    const QPalette before = QApplication::palette();
+    for (const DesktopPalettes::Theme theme : {DesktopPalettes::Theme::Light, DesktopPalettes::Theme::Dark,
+                                               DesktopPalettes::Theme::HighContrast}) {
+        SCOPED_TRACE(DesktopPalettes::NameOf(theme).toStdString());
+        QApplication::setPalette(DesktopPalettes::Of(theme));
+        Click(13);
+        ASSERT_TRUE(Field(13)->hasSelectedText());
+        const QImage chosen = Field(13)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTest::qWait(QApplication::cursorFlashTime() / 2 + 100);
+        EXPECT_EQ(Field(13)->grab().toImage().convertToFormat(QImage::Format_RGB32), chosen);
+
+        // The selection is what deselecting changes: its fill is the colour
+        // most of it has, its glyph what stands out from that.
+        Field(13)->deselect();
+        const QImage plain = Field(13)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::map<QRgb, int> counts;
+        std::vector<QRgb> selection;
+        for (int y = 0; y < chosen.height(); ++y) {
+            for (int x = 0; x < chosen.width(); ++x) {
+                if (chosen.pixel(x, y) != plain.pixel(x, y)) {
+                    selection.push_back(chosen.pixel(x, y));
+                    ++counts[chosen.pixel(x, y)];
+                }
+            }
+        }
+        ASSERT_FALSE(selection.empty());
+        const QColor fill(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                              return a.second < b.second;
+                          })->first);
+        double glyph = 1.0;
+        for (const QRgb pixel : selection) {
+            glyph = std::max(glyph, ReadableText::Contrast(QColor(pixel), fill));
+        }
+        EXPECT_GE(glyph, ReadableText::kTextContrast);
+    }
+    QApplication::setPalette(before);
+}
 
 TEST_F(KeyEquivFocusTest, TheFocusShowsFromTheStart) {
     // The style draws a focus frame only where the window says the

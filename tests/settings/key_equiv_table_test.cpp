@@ -162,6 +162,25 @@ TEST(KeyEquivTable, TypedCodesAreFoldedOrRefused) {
     }
 }
 
+TEST(KeyEquivTable, EscapeIsNeverTakenAndReturnOnlyByTheFieldChosen) {
+    // Escape and Return are how a keyboard user leaves the window; every
+    // code that acts as Return (the folded ones) follows Return's rule.
+    struct Case {
+        int64_t typed;
+        bool whenChosen;
+        bool whenPassedThrough;
+    };
+    const Case cases[] = {
+        {27, false, false}, {13, true, false}, {10, true, false}, {0, true, false},  {12, true, false},
+        {9, true, true},    {8, true, true},   {'a', true, true}, {127, true, true}, {32, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(KeyEquiv::TakesTyped(c.typed, true), c.whenChosen);
+        EXPECT_EQ(KeyEquiv::TakesTyped(c.typed, false), c.whenPassedThrough);
+    }
+}
+
 TEST(KeyEquivTable, AnIndexOutsideTheKeysIsNeverWritten) {
     Table table;
     table.Load(Defaults());

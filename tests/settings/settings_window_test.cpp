@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "pictures/design_table.h"
 #include "settings_window_fixture.h"
 #include "support/rule_name.h"
 
@@ -254,7 +255,10 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
                              {25, 26, 27, 28, 29, -1, 1, 2, 3, 24},
                              {32, 33, 34, 35, 36, 30, 0, 37, 38, 31}};
     const int lefts[10] = {12, 71, 130, 188, 247, 306, 365, 423, 482, 541};
-    const int tops[4] = {37, 95, 152, 210};
+    // Each field covers its key's front face: the 13 pixels above the
+    // key's bottom edge (52.5, 110, 167.5 and 225 at a quarter), the
+    // fraction dropped.
+    const int tops[4] = {39, 97, 154, 212};
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 10; ++column) {
             const int index = grid[row][column];
@@ -263,7 +267,7 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
             }
             SCOPED_TRACE(index);
             const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
-            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 15));
+            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 13));
             EXPECT_NE(Field(index)->text(), "Del");
         }
     }
@@ -294,6 +298,33 @@ TEST_F(SettingsWindowTest, NoFieldHidesTheLegendsBelowItsKey) {
     for (int index = 0; index < 39; ++index) {
         const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
         EXPECT_FALSE(place.intersects(band)) << index;
+    }
+}
+
+TEST_F(SettingsWindowTest, NoFieldHidesTheCaptionOnItsKey) {
+    // A key's caption stands on its top face, whose lowest ink (the tail of
+    // the g on the blue key) lies 84 design units below the key's top: the
+    // key from its top to 88 units down (22 pixels at a quarter) shows as
+    // the bare keyboard draws it.
+    Open();
+    const QImage bare =
+        window->kbdEquiv()->keyboard()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window->kbdEquiv()
+                             ->grab(window->kbdEquiv()->keyboard()->geometry())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), bare.size());
+    for (int index = 0; index < 39; ++index) {
+        const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
+        const int top = (key.top - 440) / 4;
+        const QRect face(key.left / 4, top, key.width / 4, 22);
+        int hidden = 0;
+        for (int y = face.top(); y <= face.bottom(); ++y) {
+            for (int x = face.left(); x <= face.right(); ++x) {
+                hidden += shown.pixel(x, y) != bare.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(hidden, 0) << index;
     }
 }
 
@@ -367,22 +398,13 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
     EXPECT_EQ(log.tags[12], "");
     EXPECT_EQ(log.tags[28], "TAB"); // every key's tag is written
 
-    // Return and Escape are characters here, not closes.
-    struct Typed {
-        Qt::Key key;
-        QString label;
-        int64_t code;
-    };
-    const Typed typed[] = {{Qt::Key_Return, kReturn, 13}, {Qt::Key_Escape, "ESC", 27}};
-    for (const Typed& t : typed) {
-        SCOPED_TRACE(t.code);
-        QTest::keyClick(five, t.key);
-        ASSERT_FALSE(window.isNull());
-        EXPECT_EQ(five->text(), t.label);
-        EXPECT_EQ(KeyOf(t.code), 5);
-    }
+    // Return is a character in the field chosen, not a close; it leaves
+    // ENTER.
+    QTest::keyClick(five, Qt::Key_Return);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(five->text(), kReturn);
+    EXPECT_EQ(KeyOf(13), 5);
     EXPECT_EQ(KeyOf('a'), -1);
-    EXPECT_EQ(KeyOf(13), -1); // Return left ENTER only while on key 5; now Escape holds it
     EXPECT_EQ(log.tags[30], "");
 
     // Keys that type nothing assign nothing.
@@ -391,7 +413,7 @@ TEST_F(SettingsWindowTest, ATypedKeyBecomesTheKeysCharacterAtOnce) {
         QTest::keyClick(five, key);
     }
     EXPECT_EQ(*keyAsciiEquiv, before);
-    EXPECT_EQ(five->text(), "ESC");
+    EXPECT_EQ(five->text(), kReturn);
 }
 
 TEST_F(SettingsWindowTest, PastedTextNeverStandsInAField) {
