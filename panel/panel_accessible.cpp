@@ -157,7 +157,11 @@ class ShownText final : public QAccessibleWidget, public TextPieces::OneLineText
         return widget() == entry && toldLength > 0 && entry->hasFocus() ? 1 : 0;
     }
     int cursorPosition() const override { return characterCount(); }
-    QRect characterRect(int) const override { return rect(); }
+    // Every character is in the widget's box (the display draws them as
+    // pictures, the entry is not drawn); none is off the text.
+    QRect characterRect(int offset) const override {
+        return offset >= 0 && offset < characterCount() ? rect() : QRect();
+    }
     // The rest of the text interface is a one-line text's: a number, a line
     // number and key codes are the display's words.
     using OneLineText::text;

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QRegularExpression>
 
+#include <climits>
+
 #include "panel/calc_container.h"
 #include "panel/panel_accessible.h"
 
@@ -109,6 +111,13 @@ TEST_F(PanelReaderTest, OneAttributeRunCoversTheWholeText) {
     EXPECT_EQ(end, -1);
     EXPECT_EQ(text->text(0, text->characterCount()), "45.00");
     EXPECT_EQ(text->text(2, -1), ".00") << "an end below 0 is the text's end";
+    // The largest and smallest offsets a reader can send: the text is all
+    // there is, and no character has a box off the text.
+    EXPECT_EQ(text->text(INT_MIN, INT_MAX), "45.00");
+    EXPECT_EQ(text->text(INT_MAX, INT_MAX), "");
+    EXPECT_FALSE(text->characterRect(0).isNull());
+    for (const int offset : {5, INT_MAX, -1, INT_MIN})
+        EXPECT_TRUE(text->characterRect(offset).isNull()) << offset;
 }
 
 struct KeyWords {
