@@ -92,15 +92,16 @@ TEST_F(ReaderSpeechTest, EachResultAndAnnunciatorIsToldOnceWhereTheFocusIs) {
     ASSERT_FALSE(sum.isEmpty());
     EXPECT_EQ(sum.back(), "15.00");
     // Each key is told once the event loop turns, as it does between two
-    // keys a user types.
+    // keys a user types. A reader says the typed g itself: the lit G is
+    // not said again, and the entry reads it.
     Type("g");
-    EXPECT_EQ(Said(), QStringList{"g"});
+    EXPECT_EQ(Said(), QStringList{"(unsaid) g, 15.00"});
     Type("7");
     EXPECT_EQ(Said(), QStringList{"BEGIN"});
     QAccessibleTextInterface* entry = QAccessible::queryAccessibleInterface(Capture())->textInterface();
     EXPECT_EQ(entry->text(0, entry->characterCount()), "BEGIN, 15.00");
     Type("f");
-    EXPECT_EQ(Said(), QStringList{"f"});
+    EXPECT_EQ(Said(), QStringList{"(unsaid) f, 15.00"});
     Type("R");
     EXPECT_EQ(Said(), QStringList{"PRGM, 000"});
     Type("g");
@@ -122,6 +123,59 @@ TEST_F(ReaderSpeechTest, EachResultAndAnnunciatorIsToldOnceWhereTheFocusIs) {
     // the user's selection.
     Capture()->setFocus();
     EXPECT_EQ(entry->selectionCount(), 0);
+}
+
+// The entry reads what the panel shows now: an f set and cleared is not
+// read back when the focus comes back to the entry; an f still pending is.
+TEST_F(ReaderSpeechTest, TheEntryReadsWhatThePanelShowsNow) {
+    QAccessibleTextInterface* entry = QAccessible::queryAccessibleInterface(Capture())->textInterface();
+    const auto awayAndBack = [this] {
+        Item("mViewTape")->trigger();
+        auto* tape = qobject_cast<Gui::TapeContainer*>(hosted->TapePanel());
+        ASSERT_NE(tape, nullptr);
+        tape->lbList()->setFocus();
+        Capture()->setFocus();
+    };
+    Type("42");
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    Said(); // also what the tests before left shown
+    Type("f");
+    Said();
+    Type("f");
+    EXPECT_EQ(Said(), QStringList{"(unsaid) 42.00"});
+    awayAndBack();
+    EXPECT_EQ(entry->text(0, -1), "42.00");
+    Type("f");
+    Said();
+    awayAndBack();
+    EXPECT_EQ(entry->text(0, -1), "f, 42.00");
+    Type("f");
+    Said();
+    // ENTER on a display it does not change: the display is said again.
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    EXPECT_EQ(Said(), QStringList{"42.00"});
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    EXPECT_EQ(Said(), QStringList{"42.00"});
+}
+
+// A program's run is told as it starts and as it stops, with its result,
+// once: 1 + R/S adds 1 to X and stops.
+TEST_F(ReaderSpeechTest, AProgramRunIsToldAsItStartsAndStops) {
+    Type("42");
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    Type("fR1+RfR");
+    Said();
+    Type("R");
+    EXPECT_EQ(Said(), QStringList{"RUNNING"});
+    QStringList said;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        said << Said();
+        return !said.isEmpty();
+    }));
+    EXPECT_EQ(said, QStringList{"STOP, 43.00"});
+    // Its tape rows and ticks tell nothing more.
+    QTest::qWait(300);
+    EXPECT_EQ(Said(), QStringList{});
 }
 
 TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
