@@ -101,6 +101,7 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // A screen reader's question about a range of a text is kept to the
     // text before the platform's bridge answers it.
     ReaderTextRanges::GuardTheBridge();
+    MainWindow::TellActivationToReaders();
     BoxMessages messages;
     app.SetMessages(&messages);
     // A second start on the same data folder brings the running copy

@@ -3,7 +3,11 @@
 // speaks text put into the entry it is in when that text comes selected;
 // the tape's rows are read as the focus reaches them.
 #include <QAccessible>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -37,6 +41,8 @@ class ReaderSpeechTest : public ShellTest {
 
     void SetUp() override {
         ShellTest::SetUp();
+        // As the application does before it makes its window.
+        Shell::MainWindow::TellActivationToReaders();
         Start();
         QWidget* window = events->mainWindow();
         window->show();
@@ -176,6 +182,33 @@ TEST_F(ReaderSpeechTest, AProgramRunIsToldAsItStartsAndStops) {
     // Its tape rows and ticks tell nothing more.
     QTest::qWait(300);
     EXPECT_EQ(Said(), QStringList{});
+}
+
+// While a pop-up menu is open it is what is active, not the window: a
+// reader told the window was activated again says it between the menu's
+// items and takes the window for the focus. Closed, the menu leaves the
+// reader told where the focus is again.
+TEST_F(ReaderSpeechTest, AMenuIsWhatIsActiveAndItsCloseTellsTheFocusAgain) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(events->mainWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->state().active);
+    hosted->OpenDisplayMenu();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    EXPECT_FALSE(window->state().active);
+    events_.clear();
+    QTest::keyClick(menu, Qt::Key_Escape);
+    const auto focusTold = [this] {
+        return std::any_of(events_.begin(), events_.end(), [this](const Sent& event) {
+            return event.type == QAccessible::Focus && event.object == Capture();
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(focusTold));
+    // The menu gone, the window is active as the toolkit has it.
+    EXPECT_EQ(window->state().active, events->mainWindow()->isActiveWindow());
 }
 
 TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
