@@ -284,7 +284,9 @@ void Tell() {
     Telling& told = CurrentTelling();
     told.queued = false;
     const CalcContainer* panel = ShownText::shownBy;
-    if (panel == nullptr)
+    // A run asked to stop stops at the timer's next tick, which ends the
+    // entry of the number its last line began: the stop is told then, once.
+    if (panel == nullptr || (!Calculator::bPrgRun && panel->RunTimerActive()))
         return;
     const PanelAccessible::Heard now = HeardNow(*panel);
     const bool keyPressed = told.key >= 0;

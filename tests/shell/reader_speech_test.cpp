@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "engine/calculator.h"
 #include "panel/calc_container.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -182,6 +183,17 @@ TEST_F(ReaderSpeechTest, AProgramRunIsToldAsItStartsAndStops) {
     // Its tape rows and ticks tell nothing more.
     QTest::qWait(300);
     EXPECT_EQ(Said(), QStringList{});
+    // A run that goes on until a key stops it (CLEAR PRGM, then 1, GTO 001),
+    // stopped while the line's number is still being entered: the stop,
+    // which ends the entry at the run's next tick, is told once, whole.
+    Type("fRfD1gD001fR");
+    Said();
+    Type("R");
+    EXPECT_EQ(Said(), QStringList{"RUNNING"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return Calculator::bPrgRun && Calculator::bEdit; }));
+    Type("R");
+    QTest::qWait(300);
+    EXPECT_EQ(Said(), QStringList{"STOP, 1.00"});
 }
 
 // While a pop-up menu is open it is what is active, not the window: a
