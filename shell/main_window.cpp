@@ -53,9 +53,26 @@ class WindowAccessible final : public QAccessibleWidget {
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        if (QApplication::activePopupWidget() != nullptr)
+        if (OwnWindowOpen())
             state.active = false;
         return state;
+    }
+
+    // A pop-up menu that a reader takes for a window of its own is open: a
+    // context menu. A menu of the menu bar is read as part of the window,
+    // which stays active.
+    bool OwnWindowOpen() const {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr)
+            return false;
+        for (QAccessibleInterface* up = QAccessible::queryAccessibleInterface(popup); up != nullptr;
+             up = up->parent()) {
+            if (up->object() == widget())
+                return false;
+            if (up->role() == QAccessible::Application)
+                break;
+        }
+        return true;
     }
 
     static QAccessibleInterface* Factory(const QString& className, QObject* object) {

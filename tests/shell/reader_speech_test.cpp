@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <algorithm>
@@ -221,6 +222,14 @@ TEST_F(ReaderSpeechTest, AMenuIsWhatIsActiveAndItsCloseTellsTheFocusAgain) {
     EXPECT_TRUE(QTest::qWaitFor(focusTold));
     // The menu gone, the window is active as the toolkit has it.
     EXPECT_EQ(window->state().active, events->mainWindow()->isActiveWindow());
+    // A menu of the menu bar is part of the window, which stays as active
+    // as the toolkit has it.
+    QMenuBar* bar = events->mainWindow()->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    bar->setActiveAction(bar->actions().back());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(window->state().active, events->mainWindow()->isActiveWindow());
+    QApplication::activePopupWidget()->close();
 }
 
 TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {
