@@ -59,6 +59,7 @@ f ENTER held says the mantissa, and nothing as it is let go|1234000000;!^1,234.0
 f ON tells the help view|Show Help view|f q
 the program list reads the keys without their brackets|Program Memory;001, 1;!\[|F6 F6 ctrl+Home Down
 after an alert closes no dialog is left unread|ERROR;frame;!unfocused dialog|Escape 0 Return slash Return
+a View item not ticked reads as a toggle|Paper Tape checked;not checked|alt+v Down Down Down Escape Escape
 EOF
 }
 

@@ -29,6 +29,7 @@
 #include "toolkit/pool_threads.h"
 #include "toolkit/reader_text_ranges.h"
 #include "toolkit/resources.h"
+#include "toolkit/toggle_menu_items.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -102,6 +103,7 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // text before the platform's bridge answers it.
     ReaderTextRanges::GuardTheBridge();
     MainWindow::TellActivationToReaders();
+    ToggleMenuItems::ReadTheirState();
     BoxMessages messages;
     app.SetMessages(&messages);
     // A second start on the same data folder brings the running copy
