@@ -226,7 +226,7 @@ struct Telling {
     // typed for it, and what its press was.
     int key = -1;
     QString typed;
-    QString pendingTyped;
+    char32_t pendingTyped = 0;
     KeyDispatch::Kind kind = KeyDispatch::Kind::Ignored;
     std::string seq;
     // The last telling showed a held key's view (MEM, PREFIX, BST), which
@@ -457,17 +457,20 @@ void ReadsDisplay(QWidget* entry) {
         entry->installEventFilter(new ToldForgotten(entry));
 }
 
-void KeyTyped(const QString& character) {
+void KeyTyped(char32_t character) {
     CurrentTelling().pendingTyped = character;
 }
 
 void KeyPressed(int index) {
     Telling& told = CurrentTelling();
     told.key = index;
-    told.typed = std::exchange(told.pendingTyped, QString());
+    const char32_t typed = std::exchange(told.pendingTyped, 0);
+    told.typed.clear();
     told.kind = KeyDispatch::Kind::Ignored;
     told.seq.clear();
     if (ReaderListens::Now()) {
+        if (typed != 0)
+            told.typed = QString::fromUcs4(&typed, 1);
         // What the press is, decided as the dispatcher will decide it.
         const KeyDispatch::Decision decision =
             KeyDispatch::Decide(KeyDispatch::CodeOfIndex(index), KeyDispatch::Current());

@@ -104,7 +104,7 @@ void ReadsDisplay(QWidget* entry);
 
 // The character typed for the next key pressed, which the reader says
 // itself; a key pressed with no character typed (a click) has none.
-void KeyTyped(const QString& character);
+void KeyTyped(char32_t character);
 
 // A key was pressed; what it changes is told once its handling is over.
 void KeyPressed(int index);

@@ -121,8 +121,7 @@ void KeyboardCapture::Press(quint32 key, int64_t code) {
     bool focusLost = false;
     if (const auto typed = TypedKeys::KeyDown(code)) {
         // A screen reader says the typed character itself.
-        const auto character = static_cast<char32_t>(code);
-        Gui::PanelAccessible::KeyTyped(QString::fromUcs4(&character, 1));
+        Gui::PanelAccessible::KeyTyped(static_cast<char32_t>(code));
         bool showsView = false;
         {
             // Back to the stage before even when the press fails.
