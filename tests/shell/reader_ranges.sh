@@ -30,6 +30,7 @@ for candidate in python3 /usr/bin/python3; do
 done
 [ -n "$python" ] || { echo "pyatspi is not installed: skipped"; exit 77; }
 
+# shellcheck source-path=SCRIPTDIR source=under_xvfb.sh
 . "$(dirname "$0")/under_xvfb.sh"
 
 make_xdg_folders "$root"
@@ -41,7 +42,16 @@ unset QT_QPA_PLATFORMTHEME
 bus_pid=$!
 app_pid=
 # A window that hangs on a question ends only when killed.
-trap 'kill -9 "$app_pid" 2>/dev/null; kill "$bus_pid" 2>/dev/null; cleanup' EXIT
+end_session() {
+    if [ -n "$app_pid" ]; then
+        kill -9 "$app_pid" 2>/dev/null || true
+        { wait "$app_pid"; } 2>/dev/null || true
+        app_pid=
+    fi
+    kill "$bus_pid" 2>/dev/null || true
+    cleanup
+}
+trap end_session EXIT
 
 "$app" </dev/null >"$root/app.log" 2>&1 &
 app_pid=$!
