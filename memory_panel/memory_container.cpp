@@ -132,6 +132,7 @@ QTableView* MemoryContainer::CreateList(const MemoryListDesign& design) {
             header->resizeSection(column, columnDesign.width);
         }
         model->SetAlignment(column, columnDesign.alignment);
+        model->SetSpokenForm(column, columnDesign.spoken);
     }
     model->SetBoldRow(design.boldRow);
 

@@ -11,6 +11,7 @@
 #include "memory_container.h"
 #include "memory_edits.h"
 #include "memory_texts.h"
+#include "panel/panel_accessible.h"
 
 namespace Gui {
 
@@ -53,11 +54,15 @@ inline constexpr int kStretch = 0;
 struct ColumnDesign {
     int width;
     Qt::Alignment alignment;
+    // A cell's text as a screen reader says it; null: as shown.
+    QString (*spoken)(const QString&) = nullptr;
 };
 
 inline constexpr ColumnDesign kRegisterColumns[] = {
     {30, Qt::AlignHCenter}, {kStretch, Qt::AlignHCenter}, {30, Qt::AlignHCenter}};
-inline constexpr ColumnDesign kProgramColumns[] = {{100, Qt::AlignHCenter}, {kStretch, Qt::AlignLeft}};
+inline constexpr ColumnDesign kProgramColumns[] = {
+    {100, Qt::AlignHCenter, &PanelAccessible::SpokenKeys},
+    {kStretch, Qt::AlignLeft, &PanelAccessible::SpokenProgramLine}};
 inline constexpr ColumnDesign kValueColumns[] = {{45, Qt::AlignHCenter}, {kStretch, Qt::AlignRight}};
 
 inline constexpr const char* kStackRowNames[] = {"T", "Z", "Y", "X", "Lst"};

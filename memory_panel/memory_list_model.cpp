@@ -63,6 +63,11 @@ QVariant MemoryListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return Text(index.row(), index.column());
+    case Qt::AccessibleTextRole:
+        if (spoken_[column] != nullptr) {
+            return spoken_[column](Text(index.row(), index.column()));
+        }
+        return {};
     case Qt::BackgroundRole: {
         if (index.row() == highlightedRow_()) {
             return kHighlight;
@@ -184,6 +189,10 @@ void MemoryListModel::CellsChanged() {
 
 void MemoryListModel::SetAlignment(int column, Qt::Alignment alignment) {
     alignment_.at(static_cast<size_t>(column)) = alignment;
+}
+
+void MemoryListModel::SetSpokenForm(int column, QString (*spoken)(const QString&)) {
+    spoken_.at(static_cast<size_t>(column)) = spoken;
 }
 
 void MemoryListModel::SetBoldRow(int row) {

@@ -49,6 +49,9 @@ class MemoryListModel : public QAbstractTableModel {
     void CellsChanged();
 
     void SetAlignment(int column, Qt::Alignment alignment);
+    // How a screen reader says the cells of a column (Qt::AccessibleTextRole);
+    // null, the default, says them as shown.
+    void SetSpokenForm(int column, QString (*spoken)(const QString&));
     void SetBoldRow(int row);
     void SetColumnFont(int column, const QFont& font);
     // The font a column's cells draw in, when it has one of its own.
@@ -69,6 +72,7 @@ class MemoryListModel : public QAbstractTableModel {
     int shownHighlight_ = -1;
     Rgb shownColour_;
     std::array<Qt::Alignment, 3> alignment_{};
+    std::array<QString (*)(const QString&), 3> spoken_{};
     int boldRow_ = -1;
     QStringList headers_;
     std::array<std::optional<QFont>, 3> columnFont_{};

@@ -1,38 +1,14 @@
 #include "memory_menu.h"
 
-#include <QAbstractItemView>
-#include <QAccessible>
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
-#include <QTimer>
 
 #include <utility>
 
 #include "memory_files/memory_file_actions.h"
 #include "toolkit/menu_opening.h"
-#include "toolkit/reader_listens.h"
 
 namespace Gui {
-
-namespace {
-
-// The cell the focus is on, in the list that has it, told to a reader.
-void TellCurrentCell() {
-    auto* view = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
-    if (view == nullptr || !view->currentIndex().isValid())
-        return;
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
-    QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
-    const QModelIndex current = view->currentIndex();
-    if (QAccessibleInterface* cell =
-            table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr) {
-        QAccessibleEvent focus(cell, QAccessible::Focus);
-        ReaderListens::Send(focus);
-    }
-}
-
-} // namespace
 
 void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>& items, const QPoint& at,
                                  std::function<void(const std::string&)> chosen) {
@@ -50,14 +26,11 @@ void PopupMenuPresenter::Present(QWidget* parent, const std::vector<std::string>
     QObject::connect(menu, &QMenu::triggered, menu, [chosen = std::move(chosen)](QAction* action) {
         chosen(action->data().toString().toStdString());
     });
-    // Closed with Escape, the focus goes back to the list, which a screen
-    // reader then reads whole: the row the menu was for is told again.
-    QObject::connect(menu, &QMenu::aboutToHide, parent, [] {
-        if (ReaderListens::Now())
-            QTimer::singleShot(0, &TellCurrentCell);
-    });
     menu->popup(at);
     MenuOpening::ActivateFirstFromKeyboard(menu);
+    // Closed with Escape, the focus goes back to the list: the row the menu
+    // was for is told again.
+    MenuOpening::TellFocusOnClose(menu);
 }
 
 void FileActionsPort::MemoryLoad() {

@@ -257,6 +257,10 @@ void CalcContainer::StopRunTimer() {
     RSTimer_->stop();
 }
 
+bool CalcContainer::RunTimerActive() const {
+    return RSTimer_->isActive();
+}
+
 void CalcContainer::StartPauseTimer() {
     PSETimer_->setSingleShot(true);
     PSETimer_->start();

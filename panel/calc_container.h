@@ -106,6 +106,9 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     void UpdateDisplay() override;
     void StartRunTimer() override;
     void StopRunTimer() override;
+    // Whether the run timer ticks: from R/S until the tick that stops the
+    // run, which comes after the run flag is cleared.
+    bool RunTimerActive() const;
     void StartPauseTimer() override;
     void StopPauseTimer() override;
     void YieldToEvents() override;

@@ -33,6 +33,7 @@ class PopupMenu final : public DisplayMenu {
                          [chosen = std::move(chosen)](QAction* action) { chosen(action->text()); });
         menu->popup(globalPos);
         MenuOpening::ActivateFirstFromKeyboard(menu);
+        MenuOpening::TellFocusOnClose(menu);
     }
 
   private:

@@ -12,6 +12,7 @@
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
+#include "engine/key_dispatcher.h"
 #include "panel/calc_container.h"
 #include "panel/help_tags.h"
 #include "panel/panel_controls.h"
@@ -75,6 +76,10 @@ constexpr std::array<SpokenKey, 39> kSpokenKeys{{
 }};
 
 constexpr int kPointKey = 37;
+
+// The display's word while a program runs, as drawn and as said.
+const QString kRunningDrawn = QStringLiteral("RUNNIN9");
+const QString kRunning = QStringLiteral("RUNNING");
 
 // A help tag (the character that types a key) as a listener hears it,
 // whichever arrow the tag shows for Return.
@@ -155,25 +160,29 @@ class ShownText final : public QAccessibleWidget, public TextPieces::OneLineText
         return widget() == entry && toldLength > 0 && entry->hasFocus() ? 1 : 0;
     }
     int cursorPosition() const override { return characterCount(); }
-    QRect characterRect(int) const override { return rect(); }
+    // Every character is in the widget's box (the display draws them as
+    // pictures, the entry is not drawn); none is off the text.
+    QRect characterRect(int offset) const override {
+        return offset >= 0 && offset < characterCount() ? rect() : QRect();
+    }
     // The rest of the text interface is a one-line text's: a number, a line
     // number and key codes are the display's words.
     using OneLineText::text;
 
     static inline QPointer<const CalcContainer> shownBy;
     static inline QPointer<QWidget> entry;
-    // The note last told, which the entry reads before the display.
+    // The note last told, which the entry reads before the display while
+    // `toldHolds`: from the telling until the panel changes again or the
+    // focus leaves the entry. Otherwise the entry reads what the panel
+    // shows now.
     static inline QString note;
+    static inline bool toldHolds = false;
     // The first characters of the entry's text, last told; none while
     // nothing is (a typed digit).
     static inline int toldLength = 0;
 
   private:
-    QString Whole() const override {
-        const CalcContainer* panel = shownBy;
-        const QString display = panel != nullptr ? panel->DisplayText() : QString();
-        return widget() == entry ? PanelAccessible::EntryText(note, display) : display;
-    }
+    QString Whole() const override;
 
     QString name_;
 };
@@ -198,8 +207,10 @@ class ToldForgotten final : public QObject {
   public:
     explicit ToldForgotten(QObject* entry) : QObject(entry) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && watched == ShownText::entry)
+        if (event->type() == QEvent::FocusOut && watched == ShownText::entry) {
             ShownText::toldLength = 0;
+            ShownText::toldHolds = false;
+        }
         return false;
     }
 };
@@ -209,7 +220,16 @@ struct Telling {
     PanelAccessible::Heard heard;
     bool known = false;
     bool queued = false;
+    // The key pressed since the last telling (-1: none), the character
+    // typed for it, and what its press was.
     int key = -1;
+    QString typed;
+    char32_t pendingTyped = 0;
+    KeyDispatch::Kind kind = KeyDispatch::Kind::Ignored;
+    std::string seq;
+    // The last telling showed a held key's view (MEM, PREFIX, BST), which
+    // the key's release takes away again.
+    bool heldView = false;
 };
 
 Telling& CurrentTelling() {
@@ -229,36 +249,71 @@ PanelAccessible::Heard HeardNow(const CalcContainer& panel) {
     heard.date = panel.lblMDY()->text();
     heard.odd = !panel.lblOdd()->isHidden();
     heard.prgm = !panel.lblPrgm()->isHidden();
+    heard.running = Calculator::bPrgRun;
     return heard;
+}
+
+QString ShownText::Whole() const {
+    const CalcContainer* panel = shownBy;
+    const QString display = panel != nullptr ? panel->DisplayText() : QString();
+    if (widget() != entry)
+        return display;
+    if (toldHolds || panel == nullptr)
+        return PanelAccessible::EntryText(note, display);
+    return PanelAccessible::EntryText(PanelAccessible::ShownNote(HeardNow(*panel)), display);
+}
+
+// The key pressed since the last telling, as it bears on what is told.
+PanelAccessible::Press PressOf(const Telling& told) {
+    PanelAccessible::Press press;
+    if (told.key < 0)
+        return press;
+    press.digitTyped = Calculator::bEdit && ((told.key >= 0 && told.key <= 9) || told.key == kPointKey);
+    press.completed = told.kind == KeyDispatch::Kind::Run || told.kind == KeyDispatch::Kind::Store ||
+                      told.kind == KeyDispatch::Kind::Immediate;
+    press.echoed = told.typed;
+    // The help page opens outside the window, in the system's browser.
+    if (told.seq == "42|41")
+        press.note = QStringLiteral("Show Help view");
+    return press;
 }
 
 void Tell() {
     Telling& told = CurrentTelling();
     told.queued = false;
     const CalcContainer* panel = ShownText::shownBy;
-    // A running program draws and blinks the display itself; its result is
-    // told when it stops.
-    if (panel == nullptr || Calculator::bPrgRun)
+    // A run asked to stop stops at the timer's next tick, which ends the
+    // entry of the number its last line began: the stop is told then, once.
+    if (panel == nullptr || (!Calculator::bPrgRun && panel->RunTimerActive()))
         return;
     const PanelAccessible::Heard now = HeardNow(*panel);
-    if (told.known && now == told.heard)
+    const bool keyPressed = told.key >= 0;
+    const PanelAccessible::Press press = PressOf(told);
+    told.key = -1;
+    const bool heldView = std::exchange(told.heldView, false);
+    if (told.known && now == told.heard && !press.completed)
         return;
-    if (!told.known && told.key < 0) {
+    if (!told.known && !keyPressed) {
         // What the panel first shows, which a reader reads as the focus
         // comes to the entry.
         told.heard = now;
         told.known = true;
         return;
     }
-    const bool digitTyped = Calculator::bEdit && ((told.key >= 0 && told.key <= 9) || told.key == kPointKey);
     // Before the first change told, a reader has heard the display only.
-    const PanelAccessible::Told news = told.known ? PanelAccessible::Announcement(told.heard, now, digitTyped)
-                                                  : PanelAccessible::Told{{}, !digitTyped};
-    if (!news.note.isEmpty() || now.display != told.heard.display)
-        ShownText::note = news.note;
+    PanelAccessible::Told news = told.known ? PanelAccessible::Announcement(told.heard, now, press)
+                                            : PanelAccessible::Told{press.note, !press.digitTyped};
+    // The view a held key showed goes with the key's release: what comes
+    // back was there before, and telling it would cut off the view.
+    if (heldView && !keyPressed && !Global_Variables::buUpEvent)
+        news = {};
     told.heard = now;
     told.known = true;
+    // SST shows its line while held too, and its release steps.
+    told.heldView = Global_Variables::buUpEvent && Calculator::LastFn != "SST";
     const QString said = news.Said(now);
+    ShownText::note = news.note;
+    ShownText::toldHolds = !said.isEmpty();
     ShownText::toldLength = 0;
     QWidget* entry = ShownText::entry;
     // Only where the focus is: a reader says nothing of an entry it is not
@@ -269,7 +324,8 @@ void Tell() {
         return;
     ShownText::toldLength = static_cast<int>(said.size());
     QAccessibleTextInsertEvent put(
-        entry, 0, said.isEmpty() ? PanelAccessible::EntryText(ShownText::note, now.display) : said);
+        entry, 0,
+        said.isEmpty() ? PanelAccessible::EntryText(PanelAccessible::ShownNote(now), now.display) : said);
     ReaderListens::Send(put);
 }
 
@@ -296,27 +352,53 @@ QString KeyFunctions(int index) {
 }
 
 QString SpokenDisplay(const QString& shown) {
-    QString spoken = shown.simplified();
+    const QString spoken = shown.simplified();
     if (spoken.startsWith(QLatin1Char('+')))
-        spoken = spoken.mid(1).trimmed();
-    return spoken;
+        return SpokenProgramLine(spoken.mid(1));
+    return spoken == kRunningDrawn ? kRunning : spoken;
+}
+
+QString SpokenProgramLine(const QString& line) {
+    const QString spoken = line.simplified();
+    const qsizetype comma = spoken.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return spoken;
+    // After the line number, the key codes; a GTO line's are joined by
+    // commas, which a voice reads as one number.
+    QString codes = spoken.mid(comma + 1);
+    codes.replace(QLatin1Char(','), QLatin1Char(' '));
+    codes = codes.simplified();
+    return spoken.left(comma + 1) + (codes.isEmpty() ? QString() : QStringLiteral(" ") + codes);
+}
+
+QString SpokenKeys(const QString& keys) {
+    QString spoken = keys;
+    spoken.remove(QLatin1Char('['));
+    spoken.remove(QLatin1Char(']'));
+    return spoken.simplified();
 }
 
 QString Told::Said(const Heard& now) const {
     return EntryText(note, display ? now.display : QString());
 }
 
-Told Announcement(const Heard& before, const Heard& now, bool digitTyped) {
-    if (now.off)
-        return {before.off ? QString() : QStringLiteral("OFF"), false};
-    if (before.off)
-        return {{}, true};
+Told Announcement(const Heard& before, const Heard& now, const Press& press) {
     QStringList said;
-    const auto lit = [&](bool was, bool is, const char* text, bool toldOut) {
-        if (is && !was)
-            said << QString::fromUtf8(text);
+    if (!press.note.isEmpty())
+        said << press.note;
+    if (now.off) {
+        if (!before.off)
+            said << QStringLiteral("OFF");
+        return {said.join(QStringLiteral(", ")), false};
+    }
+    if (before.off)
+        return {said.join(QStringLiteral(", ")), true};
+    const auto lit = [&](bool was, bool is, const char* name, bool toldOut) {
+        const QString text = QString::fromUtf8(name);
+        if (is && !was && text.compare(press.echoed, Qt::CaseInsensitive) != 0)
+            said << text;
         else if (was && !is && toldOut)
-            said << QString::fromUtf8(text) + QStringLiteral(" off");
+            said << text + QStringLiteral(" off");
     };
     lit(before.f, now.f, "f", false);
     lit(before.g, now.g, "g", false);
@@ -326,7 +408,33 @@ Told Announcement(const Heard& before, const Heard& now, bool digitTyped) {
         said << now.date;
     lit(before.odd, now.odd, "C", true);
     lit(before.prgm, now.prgm, "PRGM", true);
-    return {said.join(QStringLiteral(", ")), now.display != before.display && !digitTyped};
+    const bool stopped = before.running && !now.running;
+    if (stopped)
+        said << QStringLiteral("STOP");
+    bool display = now.display != before.display && !press.digitTyped;
+    // The run goes on after a pause, as it was told when it started.
+    if (before.running && now.running && now.display == kRunning)
+        display = false;
+    // A run's result; and a key that ended a sequence and changed nothing
+    // told says what the display shows.
+    if (stopped || (said.isEmpty() && !display && press.completed && !press.digitTyped))
+        display = true;
+    return {said.join(QStringLiteral(", ")), display};
+}
+
+QString ShownNote(const Heard& now) {
+    if (now.off)
+        return QStringLiteral("OFF");
+    QStringList lit;
+    if (now.f)
+        lit << QStringLiteral("f");
+    if (now.g)
+        lit << QStringLiteral("g");
+    if (now.odd)
+        lit << QStringLiteral("C");
+    if (now.prgm)
+        lit << QStringLiteral("PRGM");
+    return lit.join(QStringLiteral(", "));
 }
 
 QString EntryText(const QString& note, const QString& display) {
@@ -347,9 +455,26 @@ void ReadsDisplay(QWidget* entry) {
         entry->installEventFilter(new ToldForgotten(entry));
 }
 
+void KeyTyped(char32_t character) {
+    CurrentTelling().pendingTyped = character;
+}
+
 void KeyPressed(int index) {
     Telling& told = CurrentTelling();
     told.key = index;
+    const char32_t typed = std::exchange(told.pendingTyped, 0);
+    told.typed.clear();
+    told.kind = KeyDispatch::Kind::Ignored;
+    told.seq.clear();
+    if (ReaderListens::Now()) {
+        if (typed != 0)
+            told.typed = QString::fromUcs4(&typed, 1);
+        // What the press is, decided as the dispatcher will decide it.
+        const KeyDispatch::Decision decision =
+            KeyDispatch::Decide(KeyDispatch::CodeOfIndex(index), KeyDispatch::Current());
+        told.kind = decision.kind;
+        told.seq = decision.seq;
+    }
     // A reader that came after the panel was drawn has heard nothing told:
     // what this key changes is told from what the panel shows before it.
     if (!told.known && ShownText::shownBy != nullptr && ReaderListens::Now()) {

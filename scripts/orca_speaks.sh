@@ -27,8 +27,10 @@ done
 [ -x "$app" ] || { echo "no application at $app" >&2; exit 1; }
 
 # Each case: a name, what Orca must say (";"-separated, in this order, each
-# a part of one utterance) and the keys typed (xdotool names). The cases run
-# in this order in one session.
+# a part of one utterance; one beginning with "!" is instead an extended
+# regular expression that no utterance of the case may match) and the keys
+# typed (xdotool names; "hold:KEY" holds KEY down for half a second). The
+# cases run in this order in one session.
 cases() {
     cat <<'EOF'
 12 ENTER 3 +|12.00;15.00|1 2 Return 3 plus
@@ -47,6 +49,17 @@ Clear is heard|table with 0 rows|Tab Tab Tab Tab space
 an error, told by its alert|ERROR|Escape 0 Return slash Return
 About window|About Orvane-Q7N Classic dialog;Close push button;example.com link|alt+f Return Tab
 a row menu and Escape back to its row|Program Memory;001,;Load File...;001,|Escape ctrl+m F6 F6 Down Menu Escape
+a cleared f is not read back, nor f said twice|42.00;Calculator read only text;42.00;!^f,;!^f$|Escape 4 2 Return f f F6 Escape
+an f still pending is read back|Calculator read only text;f, 42.00|f F6 Escape f
+a g put out by the settings window is not read back|Calculator read only text;42.00;!^g,|g q Escape
+a program that runs is told once|PRGM;43 33 001;PRGM off;RUNNING;!43,33|f R 1 plus g D 0 0 1 f R R
+and a key that stops it, with its result|STOP, |R
+ENTER on a display it does not change says it again|1,234.00;1,234.00|1 2 3 4 Return Return
+f ENTER held says the mantissa, and nothing as it is let go|1234000000;!^1,234.00|f hold:Return
+f ON tells the help view|Show Help view|f q
+the program list reads the keys without their brackets|Program Memory;001, 1;!\[|F6 F6 ctrl+Home Down
+after an alert closes no dialog is left unread|ERROR;frame;!unfocused dialog|Escape 0 Return slash Return
+a View item not ticked reads as a toggle|Paper Tape checked;not checked|alt+v Down Down Down Escape Escape
 the settings window from the calculator|Number Format|Escape g q
 a key field says its key and its character in words, once|ENTER key;Return|shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 CLX's character in words|CLX key;Backspace|shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
@@ -97,7 +110,14 @@ sleep 3
 # key: the log is cut there into what each case made Orca say.
 while IFS='|' read -r _ _ keys; do
     for key in $keys; do
-        xdotool key --clearmodifiers "$key"
+        case $key in
+            hold:*)
+                xdotool keydown --clearmodifiers "${key#hold:}"
+                sleep 0.5
+                xdotool keyup "${key#hold:}"
+                ;;
+            *) xdotool key --clearmodifiers "$key" ;;
+        esac
         sleep 0.7
     done
     sleep 1.5
@@ -132,6 +152,13 @@ while IFS='|' read -r name expected keys; do
     ok=1
     IFS=';' read -ra wants <<<"$expected"
     for want in "${wants[@]}"; do
+        if [ "${want#!}" != "$want" ]; then
+            if grep -qE -- "${want#!}" <<<"$said"; then
+                echo "   FAIL: Orca said what matches \"${want#!}\""
+                ok=0
+            fi
+            continue
+        fi
         line=$(grep -nF -- "$want" <<<"$rest" | head -1 | cut -d: -f1)
         if [ -z "$line" ]; then
             echo "   FAIL: Orca did not say \"$want\""

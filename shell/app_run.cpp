@@ -27,7 +27,9 @@
 #include "shell/quit_signals.h"
 #include "shell/single_copy.h"
 #include "toolkit/pool_threads.h"
+#include "toolkit/reader_text_ranges.h"
 #include "toolkit/resources.h"
+#include "toolkit/toggle_menu_items.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -97,6 +99,11 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // waits for the event loop, which quits once the state can be saved.
     QuitSignals quitSignals;
     App app(argc, argv);
+    // A screen reader's question about a range of a text is kept to the
+    // text before the platform's bridge answers it.
+    ReaderTextRanges::GuardTheBridge();
+    MainWindow::TellActivationToReaders();
+    ToggleMenuItems::ReadTheirState();
     BoxMessages messages;
     app.SetMessages(&messages);
     // A second start on the same data folder brings the running copy

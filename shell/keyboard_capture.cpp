@@ -9,6 +9,7 @@
 
 #include "engine/global_variables.h"
 #include "engine/typed_keys.h"
+#include "panel/panel_accessible.h"
 
 namespace Shell {
 
@@ -119,6 +120,8 @@ void KeyboardCapture::Press(quint32 key, int64_t code) {
     held_.insert(key, Held{code});
     bool focusLost = false;
     if (const auto typed = TypedKeys::KeyDown(code)) {
+        // A screen reader says the typed character itself.
+        Gui::PanelAccessible::KeyTyped(static_cast<char32_t>(code));
         bool showsView = false;
         {
             // Back to the stage before even when the press fails.

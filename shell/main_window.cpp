@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -45,7 +47,48 @@ void Place(QWidget* panel, const Layout::Rect& rect) {
     panel->setGeometry(rect.left, rect.top, rect.width, rect.height);
 }
 
+class WindowAccessible final : public QAccessibleWidget {
+  public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (OwnWindowOpen())
+            state.active = false;
+        return state;
+    }
+
+    // A pop-up menu that a reader takes for a window of its own is open: a
+    // context menu. A menu of the menu bar is read as part of the window,
+    // which stays active.
+    bool OwnWindowOpen() const {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr)
+            return false;
+        for (QAccessibleInterface* up = QAccessible::queryAccessibleInterface(popup); up != nullptr;
+             up = up->parent()) {
+            if (up->object() == widget())
+                return false;
+            if (up->role() == QAccessible::Application)
+                break;
+        }
+        return true;
+    }
+
+    static QAccessibleInterface* Factory(const QString& className, QObject* object) {
+        if (className == QLatin1String(MainWindow::staticMetaObject.className()))
+            if (auto* window = qobject_cast<MainWindow*>(object))
+                return new WindowAccessible(window);
+        return nullptr;
+    }
+};
+
 } // namespace
+
+void MainWindow::TellActivationToReaders() {
+    static const bool installed = (QAccessible::installFactory(&WindowAccessible::Factory), true);
+    Q_UNUSED(installed);
+}
 
 MainWindow::MainWindow(Hosted& hosted)
     : hosted_(hosted), scroller_(new QScrollArea(this)), content_(new QWidget) {

@@ -29,6 +29,15 @@ class MainWindow final : public QMainWindow {
     // the focus, and nothing of this window may answer it then.
     ~MainWindow() override;
 
+    // What a screen reader is told of the window's activation, from now
+    // on: while a context menu is open, the menu is what is active, not the
+    // window. The toolkit tells a reader the window was activated again as
+    // the menu opens, which the reader says between the menu's items, and
+    // after which it searches the whole window for the focus at the next
+    // key. The menus of the menu bar are part of the window. Installed
+    // once, before the window is made.
+    static void TellActivationToReaders();
+
     // The opening: the scale held within 0.25..1, the window sized to the
     // calculator area and centred in the available area of the main screen,
     // the panels embedded and laid out.

@@ -11,4 +11,10 @@ namespace MenuOpening {
 // is held came from the keyboard.
 void ActivateFirstFromKeyboard(QMenu* menu);
 
+// When the menu closes, a screen reader is told again where the focus is
+// (the widget that has it, or the current cell of the list that has it):
+// the reader hears the window activated as the menu goes and would take the
+// window itself for the focus, searching all of it at the next key.
+void TellFocusOnClose(QMenu* menu);
+
 } // namespace MenuOpening

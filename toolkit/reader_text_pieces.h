@@ -9,8 +9,6 @@
 
 #include <QAccessible>
 
-#include <algorithm>
-
 #include "toolkit/text_pieces.h"
 
 namespace TextPieces {
@@ -33,10 +31,8 @@ class OneLineText : public QAccessibleTextInterface {
     // An end below 0 is the end of the text.
     QString text(int startOffset, int endOffset) const override {
         const QString whole = Whole();
-        const int length = static_cast<int>(whole.size());
-        const int start = std::clamp(startOffset, 0, length);
-        const int end = endOffset < 0 ? length : std::clamp(endOffset, start, length);
-        return whole.mid(start, end - start);
+        const Span range = Range(static_cast<int>(whole.size()), startOffset, endOffset);
+        return whole.mid(range.start, range.end - range.start);
     }
     int characterCount() const override { return static_cast<int>(Whole().size()); }
 

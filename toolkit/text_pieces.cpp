@@ -13,6 +13,11 @@ bool WordStartsAt(const QString& text, int offset) {
 
 } // namespace
 
+Span Range(int length, int start, int end) {
+    const int from = std::clamp(start, 0, std::max(length, 0));
+    return {from, end < 0 ? std::max(length, 0) : std::clamp(end, from, std::max(length, 0))};
+}
+
 Span At(const QString& text, Kind kind, int offset) {
     const int length = static_cast<int>(text.size());
     if (offset < 0 || offset > length)

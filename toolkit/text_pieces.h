@@ -20,6 +20,12 @@ struct Span {
     friend bool operator==(const Span&, const Span&) = default;
 };
 
+// The part [start, end) of a text of `length` characters that a range asks
+// for, found before any work on it: both ends within 0..length and the end
+// not before the start; an end below 0 is the text's end. A range that
+// starts past the end is the empty range at the end.
+Span Range(int length, int start, int end);
+
 // Offsets run from 0 to the text's length: the end, where a caret stands,
 // belongs to the last piece (an empty character); an offset outside the
 // text has no piece, nor one before or after it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -186,6 +187,35 @@ TEST_F(MemoryPanelTest, ARefreshShowsAFullProgramAndSignalsEachListOnce) {
     EXPECT_EQ(Cell(List::Program, 999, 0), "[ f ] [ AMORT ]");
     EXPECT_EQ(Cell(List::Program, 999, 1), "999,   42  11");
     EXPECT_EQ(Cell(List::Registers, 3, 1), "-2.00");
+}
+
+// A screen reader hears the program's rows without the brackets drawn round
+// the keys, and a GTO line's codes spaced as the display's; the other lists
+// as they are shown.
+TEST_F(MemoryPanelTest, ProgramRowsAreReadAsAVoiceSaysThem) {
+    panel->Event_Open();
+    Calculator::PrgLst[1] = "1";
+    Calculator::PrgLst[3] = "43|33|001";
+    Calculator::StoReg[2] = 1234.5;
+    panel->UpdValues();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel->ListView(List::Program));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    const auto heard = [](QAccessibleInterface* table, int row, int column) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, column);
+        return cell != nullptr ? cell->text(QAccessible::Name) : QStringLiteral("(no cell)");
+    };
+    EXPECT_EQ(heard(list, 1, 0), "1");
+    EXPECT_EQ(heard(list, 1, 1), "001, 1");
+    EXPECT_EQ(heard(list, 3, 0), "g GTO 001");
+    EXPECT_EQ(heard(list, 3, 1), "003, 43 33 001");
+    EXPECT_EQ(heard(list, 2, 1), "002,");
+    EXPECT_EQ(heard(list, 0, 0), "Logic Mode ->");
+    // A register's value as shown, its grouping comma kept.
+    QAccessibleInterface* registers = QAccessible::queryAccessibleInterface(panel->ListView(List::Registers));
+    ASSERT_NE(registers, nullptr);
+    EXPECT_TRUE(Cell(List::Registers, 2, 1).contains(QStringLiteral("1,234.50")));
+    EXPECT_EQ(heard(registers, 2, 1), Cell(List::Registers, 2, 1));
 }
 
 TEST_F(MemoryPanelTest, ProgramHighlightFollowsThePointerAndColoursAreReadWhenPainted) {

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QRegularExpression>
 
+#include <climits>
+
 #include "panel/calc_container.h"
 #include "panel/panel_accessible.h"
 
@@ -109,6 +111,13 @@ TEST_F(PanelReaderTest, OneAttributeRunCoversTheWholeText) {
     EXPECT_EQ(end, -1);
     EXPECT_EQ(text->text(0, text->characterCount()), "45.00");
     EXPECT_EQ(text->text(2, -1), ".00") << "an end below 0 is the text's end";
+    // The largest and smallest offsets a reader can send: the text is all
+    // there is, and no character has a box off the text.
+    EXPECT_EQ(text->text(INT_MIN, INT_MAX), "45.00");
+    EXPECT_EQ(text->text(INT_MAX, INT_MAX), "");
+    EXPECT_EQ(text->characterRect(0), QAccessible::queryAccessibleInterface(panel->Display())->rect());
+    for (const int offset : {5, INT_MAX, -1, INT_MIN})
+        EXPECT_TRUE(text->characterRect(offset).isNull()) << offset;
 }
 
 struct KeyWords {
@@ -175,14 +184,16 @@ struct Change {
     const char* rule;
     Gui::PanelAccessible::Heard before;
     Gui::PanelAccessible::Heard now;
-    bool digitTyped;
+    Gui::PanelAccessible::Press press;
     const char* said;
 };
 
 // What the reader hears after a key: the annunciators that changed, then a
-// new display, once; a digit typed is heard as the key itself.
+// new display, once; a digit typed is heard as the key itself, and so is an
+// f or g typed as f or g; a key that ends a sequence always tells something.
 TEST_F(PanelReaderTest, EachChangeIsToldOnce) {
     using Heard = Gui::PanelAccessible::Heard;
+    using Press = Gui::PanelAccessible::Press;
     const Heard shown{false, "12.00", false, false, "END", "M.DY", false, false};
     Heard off;
     off.off = true;
@@ -191,33 +202,66 @@ TEST_F(PanelReaderTest, EachChangeIsToldOnce) {
         change(heard);
         return heard;
     };
+    const Press completed{.completed = true};
+    const auto running = [&with](const char* display) {
+        return with([display](Heard& h) {
+            h.running = true;
+            h.display = QString::fromUtf8(display);
+        });
+    };
     const Change changes[] = {
-        {"a result", with([](Heard& h) { h.display = "3."; }), shown, false, "12.00"},
-        {"a digit typed", with([](Heard& h) { h.display = "1."; }), with([](Heard& h) { h.display = "12."; }),
-         true, ""},
-        {"f lights F", shown, with([](Heard& h) { h.f = true; }), false, "f"},
-        {"g's function puts G out untold", with([](Heard& h) { h.g = true; }), shown, false, ""},
-        {"g 7: BEGIN", with([](Heard& h) { h.g = true; }), with([](Heard& h) { h.begin = "BEGIN"; }), false,
-         "BEGIN"},
-        {"g 4: the date format", shown, with([](Heard& h) { h.date = "D.MY"; }), false, "D.MY"},
-        {"P/R: program mode and its line", shown, with([](Heard& h) {
+        {"a result", with([](Heard& h) { h.display = "3."; }), shown, {}, "12.00"},
+        {"a digit typed",
+         with([](Heard& h) { h.display = "1."; }),
+         with([](Heard& h) { h.display = "12."; }),
+         {.digitTyped = true, .completed = true},
+         ""},
+        {"f lights F", shown, with([](Heard& h) { h.f = true; }), {}, "f"},
+        {"f typed as f: its echo names it", shown, with([](Heard& h) { h.f = true; }), {.echoed = "f"}, ""},
+        {"g typed as G: its echo names it", shown, with([](Heard& h) { h.g = true; }), {.echoed = "G"}, ""},
+        {"g typed as another character", shown, with([](Heard& h) { h.g = true; }), {.echoed = "x"}, "g"},
+        {"g's function puts G out untold", with([](Heard& h) { h.g = true; }), shown, {}, ""},
+        {"g 7: BEGIN", with([](Heard& h) { h.g = true; }), with([](Heard& h) { h.begin = "BEGIN"; }),
+         completed, "BEGIN"},
+        {"g 4: the date format", shown, with([](Heard& h) { h.date = "D.MY"; }), completed, "D.MY"},
+        {"P/R: program mode and its line",
+         shown,
+         with([](Heard& h) {
              h.prgm = true;
              h.display = "000,";
          }),
-         false, "PRGM, 000,"},
-        {"P/R again", with([](Heard& h) {
+         {},
+         "PRGM, 000,"},
+        {"P/R again",
+         with([](Heard& h) {
              h.prgm = true;
              h.display = "001, 43 7";
          }),
-         shown, false, "PRGM off, 12.00"},
-        {"odd periods", shown, with([](Heard& h) { h.odd = true; }), false, "C"},
-        {"nothing changed", shown, shown, false, ""},
-        {"switched off", shown, off, false, "OFF"},
-        {"switched on", off, shown, false, "12.00"},
+         shown,
+         {},
+         "PRGM off, 12.00"},
+        {"odd periods", shown, with([](Heard& h) { h.odd = true; }), {}, "C"},
+        {"nothing changed", shown, shown, {}, ""},
+        {"ENTER that changes nothing says the display", shown, shown, completed, "12.00"},
+        {"g ENTER: G out untold, the display", with([](Heard& h) { h.g = true; }), shown, completed, "12.00"},
+        {"a refused digit says nothing", shown, shown, {.digitTyped = true, .completed = true}, ""},
+        {"f ON: the help page",
+         with([](Heard& h) { h.f = true; }),
+         shown,
+         {.completed = true, .note = "Show Help view"},
+         "Show Help view"},
+        {"switched off", shown, off, completed, "OFF"},
+        {"switched on", off, shown, completed, "12.00"},
+        {"R/S starts a run", shown, running("RUNNING"), completed, "RUNNING"},
+        {"a pause shows X", running("RUNNING"), running("5.00"), {}, "5.00"},
+        {"the run goes on after a pause, untold", running("5.00"), running("RUNNING"), {}, ""},
+        {"a run stops with its result", running("RUNNING"), shown, {}, "STOP, 12.00"},
+        {"a key stops a run", running("RUNNING"), shown, completed, "STOP, 12.00"},
+        {"a run stops during a pause", running("12.00"), shown, {}, "STOP, 12.00"},
     };
     for (const Change& change : changes) {
         const Gui::PanelAccessible::Told told =
-            Gui::PanelAccessible::Announcement(change.before, change.now, change.digitTyped);
+            Gui::PanelAccessible::Announcement(change.before, change.now, change.press);
         EXPECT_EQ(told.Said(change.now), QString::fromUtf8(change.said)) << change.rule;
     }
     EXPECT_EQ(Gui::PanelAccessible::EntryText("BEGIN", "12.00"), "BEGIN, 12.00");
@@ -225,6 +269,42 @@ TEST_F(PanelReaderTest, EachChangeIsToldOnce) {
     EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay(" 1,234.50   "), "1,234.50");
     EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay("+002,     20"), "002, 20");
     EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay("-12.     05"), "-12. 05");
+    // What the entry reads when nothing was just told: what is lit now.
+    EXPECT_EQ(Gui::PanelAccessible::ShownNote(shown), "");
+    EXPECT_EQ(Gui::PanelAccessible::ShownNote(with([](Heard& h) { h.f = true; })), "f");
+    EXPECT_EQ(Gui::PanelAccessible::ShownNote(with([](Heard& h) {
+                  h.g = true;
+                  h.odd = true;
+                  h.prgm = true;
+              })),
+              "g, C, PRGM");
+    EXPECT_EQ(Gui::PanelAccessible::ShownNote(off), "OFF");
+}
+
+struct Spoken {
+    const char* shown;
+    const char* said;
+};
+
+// What is shown as a listener hears it: no symbol or run of digits a voice
+// reads as something else.
+TEST_F(PanelReaderTest, ShownTextsAreSpokenAsAVoiceSaysThem) {
+    const Spoken displays[] = {
+        {"+003,43,33,001", "003, 43 33 001"}, // a GTO line, not one long number
+        {"+002,     40", "002, 40"},          {"+000", "000"},
+        {"  RUNNIN9  ", "RUNNING"},           {" 1,234.50   ", "1,234.50"},
+    };
+    for (const Spoken& display : displays)
+        EXPECT_EQ(Gui::PanelAccessible::SpokenDisplay(display.shown), display.said) << display.shown;
+    // The memory panel's program list.
+    const Spoken lines[] = {
+        {"003,43,33,001", "003, 43 33 001"}, {"001,        1", "001, 1"}, {"005,", "005,"}, {"RPN", "RPN"}};
+    for (const Spoken& line : lines)
+        EXPECT_EQ(Gui::PanelAccessible::SpokenProgramLine(line.shown), line.said) << line.shown;
+    const Spoken keys[] = {
+        {"[ g ] [ GTO ] 001", "g GTO 001"}, {"[ 1 ]", "1"}, {"Logic Mode ->", "Logic Mode ->"}, {"", ""}};
+    for (const Spoken& key : keys)
+        EXPECT_EQ(Gui::PanelAccessible::SpokenKeys(key.shown), key.said) << key.shown;
 }
 
 } // namespace

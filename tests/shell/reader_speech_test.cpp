@@ -3,10 +3,16 @@
 // speaks text put into the entry it is in when that text comes selected;
 // the tape's rows are read as the focus reaches them.
 #include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+
+#include <algorithm>
 
 #include <vector>
 
+#include "engine/calculator.h"
 #include "panel/calc_container.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
@@ -37,6 +43,8 @@ class ReaderSpeechTest : public ShellTest {
 
     void SetUp() override {
         ShellTest::SetUp();
+        // As the application does before it makes its window.
+        Shell::MainWindow::TellActivationToReaders();
         Start();
         QWidget* window = events->mainWindow();
         window->show();
@@ -92,15 +100,16 @@ TEST_F(ReaderSpeechTest, EachResultAndAnnunciatorIsToldOnceWhereTheFocusIs) {
     ASSERT_FALSE(sum.isEmpty());
     EXPECT_EQ(sum.back(), "15.00");
     // Each key is told once the event loop turns, as it does between two
-    // keys a user types.
+    // keys a user types. A reader says the typed g itself: the lit G is
+    // not said again, and the entry reads it.
     Type("g");
-    EXPECT_EQ(Said(), QStringList{"g"});
+    EXPECT_EQ(Said(), QStringList{"(unsaid) g, 15.00"});
     Type("7");
     EXPECT_EQ(Said(), QStringList{"BEGIN"});
     QAccessibleTextInterface* entry = QAccessible::queryAccessibleInterface(Capture())->textInterface();
     EXPECT_EQ(entry->text(0, entry->characterCount()), "BEGIN, 15.00");
     Type("f");
-    EXPECT_EQ(Said(), QStringList{"f"});
+    EXPECT_EQ(Said(), QStringList{"(unsaid) f, 15.00"});
     Type("R");
     EXPECT_EQ(Said(), QStringList{"PRGM, 000"});
     Type("g");
@@ -122,6 +131,105 @@ TEST_F(ReaderSpeechTest, EachResultAndAnnunciatorIsToldOnceWhereTheFocusIs) {
     // the user's selection.
     Capture()->setFocus();
     EXPECT_EQ(entry->selectionCount(), 0);
+}
+
+// The entry reads what the panel shows now: an f set and cleared is not
+// read back when the focus comes back to the entry; an f still pending is.
+TEST_F(ReaderSpeechTest, TheEntryReadsWhatThePanelShowsNow) {
+    QAccessibleTextInterface* entry = QAccessible::queryAccessibleInterface(Capture())->textInterface();
+    const auto awayAndBack = [this] {
+        Item("mViewTape")->trigger();
+        auto* tape = qobject_cast<Gui::TapeContainer*>(hosted->TapePanel());
+        ASSERT_NE(tape, nullptr);
+        tape->lbList()->setFocus();
+        Capture()->setFocus();
+    };
+    Type("42");
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    Said(); // also what the tests before left shown
+    Type("f");
+    Said();
+    Type("f");
+    EXPECT_EQ(Said(), QStringList{"(unsaid) 42.00"});
+    awayAndBack();
+    EXPECT_EQ(entry->text(0, -1), "42.00");
+    Type("f");
+    Said();
+    awayAndBack();
+    EXPECT_EQ(entry->text(0, -1), "f, 42.00");
+    Type("f");
+    Said();
+    // ENTER on a display it does not change: the display is said again.
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    EXPECT_EQ(Said(), QStringList{"42.00"});
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    EXPECT_EQ(Said(), QStringList{"42.00"});
+}
+
+// A program's run is told as it starts and as it stops, with its result,
+// once: 1 + R/S adds 1 to X and stops.
+TEST_F(ReaderSpeechTest, AProgramRunIsToldAsItStartsAndStops) {
+    Type("42");
+    QTest::keyClick(Capture(), Qt::Key_Return);
+    Type("fR1+RfR");
+    Said();
+    Type("R");
+    EXPECT_EQ(Said(), QStringList{"RUNNING"});
+    QStringList said;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        said << Said();
+        return !said.isEmpty();
+    }));
+    EXPECT_EQ(said, QStringList{"STOP, 43.00"});
+    // Its tape rows and ticks tell nothing more.
+    QTest::qWait(300);
+    EXPECT_EQ(Said(), QStringList{});
+    // A run that goes on until a key stops it (CLEAR PRGM, then 1, GTO 001),
+    // stopped while the line's number is still being entered: the stop,
+    // which ends the entry at the run's next tick, is told once, whole.
+    Type("fRfD1gD001fR");
+    Said();
+    Type("R");
+    EXPECT_EQ(Said(), QStringList{"RUNNING"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return Calculator::bPrgRun && Calculator::bEdit; }));
+    Type("R");
+    QTest::qWait(300);
+    EXPECT_EQ(Said(), QStringList{"STOP, 1.00"});
+}
+
+// While a pop-up menu is open it is what is active, not the window: a
+// reader told the window was activated again says it between the menu's
+// items and takes the window for the focus. Closed, the menu leaves the
+// reader told where the focus is again.
+TEST_F(ReaderSpeechTest, AMenuIsWhatIsActiveAndItsCloseTellsTheFocusAgain) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(events->mainWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->state().active);
+    hosted->OpenDisplayMenu();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    EXPECT_FALSE(window->state().active);
+    events_.clear();
+    QTest::keyClick(menu, Qt::Key_Escape);
+    const auto focusTold = [this] {
+        return std::any_of(events_.begin(), events_.end(), [this](const Sent& event) {
+            return event.type == QAccessible::Focus && event.object == Capture();
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(focusTold));
+    // The menu gone, the window is active as the toolkit has it.
+    EXPECT_EQ(window->state().active, events->mainWindow()->isActiveWindow());
+    // A menu of the menu bar is part of the window, which stays as active
+    // as the toolkit has it.
+    QMenuBar* bar = events->mainWindow()->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    bar->setActiveAction(bar->actions().back());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(window->state().active, events->mainWindow()->isActiveWindow());
+    QApplication::activePopupWidget()->close();
 }
 
 TEST_F(ReaderSpeechTest, TheTapeRowIsReadWhereTheUserMoves) {

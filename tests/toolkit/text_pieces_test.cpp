@@ -2,6 +2,8 @@
 // after every offset from before the text to past it, for each kind.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "toolkit/text_pieces.h"
 
 namespace {
@@ -78,6 +80,12 @@ TEST(TextPieces, EveryPieceAtEveryOffset) {
         {"nothing after in an empty text", "", Where::After, Kind::Character, 0, "", -1, -1},
         {"nothing before in an empty text", "", Where::Before, Kind::Word, 0, "", -1, -1},
         {"nothing past an empty text", "", Where::At, Kind::Whole, 1, "", -1, -1},
+        // The largest and smallest offsets a reader can send.
+        {"no character at the largest offset", line, Where::At, Kind::Character, INT_MAX, "", -1, -1},
+        {"no word at the smallest offset", line, Where::At, Kind::Word, INT_MIN, "", -1, -1},
+        {"nothing before the largest offset", line, Where::Before, Kind::Word, INT_MAX, "", -1, -1},
+        {"nothing after the smallest offset", line, Where::After, Kind::Character, INT_MIN, "", -1, -1},
+        {"no line at the largest offset", line, Where::At, Kind::Whole, INT_MAX, "", -1, -1},
     };
     for (const Piece& piece : pieces) {
         SCOPED_TRACE(piece.rule);
@@ -98,6 +106,36 @@ TEST(TextPieces, EveryPieceAtEveryOffset) {
         if (found.start >= 0) {
             EXPECT_EQ(text.mid(found.start, found.end - found.start), QString::fromUtf8(piece.piece));
         }
+    }
+}
+
+struct Asked {
+    const char* rule;
+    int length;
+    int start;
+    int end;
+    Span kept;
+};
+
+// A range is kept to the text before anything is done with it: a reader
+// may send any two offsets, and work done for each offset of a range that
+// runs to the largest one never ends.
+TEST(TextPieces, EveryRangeIsKeptToTheText) {
+    const Asked ranges[] = {
+        {"a range inside the text", 9, 2, 5, {2, 5}},
+        {"the whole text", 9, 0, 9, {0, 9}},
+        {"to the largest offset", 9, 0, INT_MAX, {0, 9}},
+        {"from the smallest to the largest offset", 9, INT_MIN, INT_MAX, {0, 9}},
+        {"an end below 0 is the text's end", 9, 3, -1, {3, 9}},
+        {"a range of negative offsets", 9, -10, -5, {0, 9}},
+        {"the smallest end is the text's end", 9, 4, INT_MIN, {4, 9}},
+        {"a start past the end", 9, INT_MAX, INT_MAX, {9, 9}},
+        {"an end before the start", 9, 6, 2, {6, 6}},
+        {"a start before the text", 9, -3, 4, {0, 4}},
+        {"an empty text", 0, INT_MIN, INT_MAX, {0, 0}},
+    };
+    for (const Asked& range : ranges) {
+        EXPECT_EQ(TextPieces::Range(range.length, range.start, range.end), range.kept) << range.rule;
     }
 }
 

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# A screen reader's questions about the largest and smallest ranges of every
+# text the window shows (the entry, the display, and with the settings
+# window open its pop-ups and key fields) are each answered with the text
+# there is, and the window still answers keys afterwards: the platform's
+# bridge, left alone, asks about each offset of a range in turn and never
+# ends a range that runs to the largest offset. The application runs in a
+# virtual X server with a private D-Bus session and accessibility bus; the
+# questions are asked through pyatspi, as a reader asks them.
+#   reader_ranges.sh path/to/q7n-classic
+# Exit 77 (skipped) when xvfb-run, dbus-run-session, the accessibility bus
+# or pyatspi is missing.
+set -euo pipefail
+
+app=$(readlink -f "$1")
+launcher=/usr/libexec/at-spi-bus-launcher
+
+if [ "${Q7N_READER_SESSION:-}" != 1 ]; then
+    command -v dbus-run-session >/dev/null || { echo "dbus-run-session is not installed: skipped"; exit 77; }
+    [ -x "$launcher" ] || { echo "at-spi2-core is not installed: skipped"; exit 77; }
+    Q7N_READER_SESSION=1 exec dbus-run-session -- bash "$0" "$@" </dev/null
+fi
+
+python=
+for candidate in python3 /usr/bin/python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c 'import pyatspi' 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+[ -n "$python" ] || { echo "pyatspi is not installed: skipped"; exit 77; }
+
+# shellcheck source-path=SCRIPTDIR source=under_xvfb.sh
+. "$(dirname "$0")/under_xvfb.sh"
+
+make_xdg_folders "$root"
+export XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
+export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+unset QT_QPA_PLATFORMTHEME
+
+"$launcher" --launch-immediately >"$root/bus.log" 2>&1 &
+bus_pid=$!
+app_pid=
+# A window that hangs on a question ends only when killed.
+end_session() {
+    if [ -n "$app_pid" ]; then
+        kill -9 "$app_pid" 2>/dev/null || true
+        { wait "$app_pid"; } 2>/dev/null || true
+        app_pid=
+    fi
+    kill "$bus_pid" 2>/dev/null || true
+    cleanup
+}
+trap end_session EXIT
+
+"$app" </dev/null >"$root/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane-Q7N Classic$' | head -1) ||
+    fail "no window appeared"
+xdotool windowfocus --sync "$window"
+sleep 1
+
+# Asks every text of the application the ranges; prints how many texts
+# answered. A question left unanswered fails after the bus's own time limit.
+ask() {
+    timeout 150 "$python" - "$1" <<'EOF'
+import sys
+import pyatspi
+from gi.repository import Atspi
+
+LARGEST, SMALLEST = 2**31 - 1, -2**31
+least = int(sys.argv[1])
+desktop = pyatspi.Registry.getDesktop(0)
+apps = [a for a in desktop if a is not None and a.name == "Orvane-Q7N Classic"]
+if not apps:
+    sys.exit("the application is not on the accessibility bus")
+texts = []
+def walk(node, depth=0):
+    if "Text" in pyatspi.listInterfaces(node):
+        texts.append(node)
+    if depth < 16:
+        for child in node:
+            if child is not None:
+                walk(child, depth + 1)
+walk(apps[0])
+if len(texts) < least:
+    sys.exit("only %d texts, %d expected" % (len(texts), least))
+for node in texts:
+    text = node.queryText()
+    whole = text.getText(0, -1)
+    for start, end in ((0, LARGEST), (SMALLEST, LARGEST), (-10, -5), (LARGEST - 1, LARGEST)):
+        text.getRangeExtents(start, end, Atspi.CoordType.SCREEN)
+        got = text.getText(start, end)
+        want = "" if start == LARGEST - 1 else whole
+        if got != want:
+            sys.exit("%s %r: text of (%d, %d) is %r, not %r" % (node.getRoleName(), node.name, start, end, got, want))
+print(len(texts))
+EOF
+}
+
+# The entry and the display.
+ask 2 >"$root/asked" || fail "the window's texts: $(cat "$root/asked")"
+# The settings window (g ON): its pop-ups and the key fields.
+xdotool key --clearmodifiers g q
+sleep 2
+ask 40 >"$root/asked" || fail "the settings window's texts: $(cat "$root/asked")"
+xdotool key --clearmodifiers Escape
+sleep 1
+# Still answering: a digit typed reaches the entry.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers 7
+sleep 1
+entry=$(timeout 60 "$python" - <<'EOF'
+import pyatspi
+desktop = pyatspi.Registry.getDesktop(0)
+app = [a for a in desktop if a is not None and a.name == "Orvane-Q7N Classic"][0]
+found = pyatspi.findDescendant(app, lambda n: n.name == "Calculator" and "Text" in pyatspi.listInterfaces(n))
+print(found.queryText().getText(0, -1))
+EOF
+) || fail "the entry could not be read after the questions"
+[ "$entry" = "7." ] || fail "the entry reads \"$entry\" after 7 was typed, not \"7.\""
+echo "ok"
