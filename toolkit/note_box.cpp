@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "on_screen.h"
+
 namespace NoteBox {
 
 void Show(QWidget* owner, const QString& title, const QString& text) {
@@ -9,6 +11,7 @@ void Show(QWidget* owner, const QString& title, const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
+    OnScreen::FitToOwner(box, owner);
     box->show();
 }
 
