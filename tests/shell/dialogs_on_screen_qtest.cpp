@@ -122,10 +122,7 @@ class DialogsOnScreenTest : public QObject {
         QCursor::setPos(kSide.center());
     }
 
-    void cleanup() {
-        File_Actions::SetUi(nullptr);
-        events_.reset();
-    }
+    void cleanup() { events_.reset(); }
 
     // The open and save dialogs ask for more than the small screen has:
     // they are made smaller, and lie whole on it with their frames.
