@@ -1,6 +1,5 @@
 #include "file_actions.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -9,6 +8,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "engine/calculator.h"
@@ -17,6 +17,7 @@
 #include "memory_file_actions.h"
 #include "memory_load.h"
 #include "toolkit/guarded_file.h"
+#include "toolkit/on_screen.h"
 #include "wfiledata.h"
 
 namespace {
@@ -59,37 +60,49 @@ class DialogUi final : public MemoryFileUi {
   public:
     QString OpenFileName(QWidget* parent) override {
         NameOnlyIconProvider icons; // outlives the dialog
-        QFileDialog dialog(parent, QString(), File_Actions::LastFolder(),
-                           QString::fromLatin1(Ftypes::kMemoryFilter));
-        dialog.setIconProvider(&icons);
-        dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        return Chosen(dialog);
+        auto* dialog = new QFileDialog(parent, QString(), File_Actions::LastFolder(),
+                                       QString::fromLatin1(Ftypes::kMemoryFilter));
+        dialog->setIconProvider(&icons);
+        dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        return Chosen(dialog, parent);
     }
 
     QString SaveFileName(QWidget* parent, const QString& proposed) override {
         NameOnlyIconProvider icons;
-        QFileDialog dialog(parent, QString(), proposed, QString::fromLatin1(Ftypes::kMemoryFilter));
-        dialog.setIconProvider(&icons);
-        dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QString::fromLatin1(Ftypes::kMemorySuffix));
-        dialog.selectFile(proposed);
-        return Chosen(dialog);
+        auto* dialog =
+            new QFileDialog(parent, QString(), proposed, QString::fromLatin1(Ftypes::kMemoryFilter));
+        dialog->setIconProvider(&icons);
+        dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(QString::fromLatin1(Ftypes::kMemorySuffix));
+        dialog->selectFile(proposed);
+        return Chosen(dialog, parent);
     }
 
     void Message(QWidget* parent, const QString& text) override {
-        QMessageBox::information(parent, QString(), text);
+        QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
+        OnScreen::FitToOwner(box, parent);
+        box->exec();
+        delete box; // null when its owner took it
     }
 
   private:
-    static QString Chosen(QFileDialog& dialog) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    // Over its owner, within the screen the owner stands on; deleted once
+    // answered, or with its owner should that go first.
+    static QString Chosen(QFileDialog* dialog, QWidget* owner) {
+        QPointer<QFileDialog> guard = dialog;
+        OnScreen::FitToOwner(dialog, owner);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (guard == nullptr) {
             return {};
         }
-        return dialog.selectedFiles().constFirst();
+        const QStringList chosen = dialog->selectedFiles();
+        delete dialog;
+        return accepted && !chosen.isEmpty() ? chosen.constFirst() : QString();
     }
 };
 
@@ -167,12 +180,7 @@ std::optional<std::string> WriteFileBytes(const QString& path, const QByteArray&
 }
 
 QWidget* DialogOwner() {
-    QWidget* window = QApplication::activeWindow();
-    // A context menu closes (and may be deleted) right after its action.
-    while (window != nullptr && window->windowType() == Qt::Popup) {
-        window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
-    }
-    return window;
+    return OnScreen::Owner();
 }
 
 void ReportError(const std::string& title, const std::string& message) {

@@ -51,8 +51,8 @@ ReadResult ReadFileBytes(const QString& path, qint64 maxBytes = kMaxFileBytes);
 // Returns why it failed, or nothing.
 std::optional<std::string> WriteFileBytes(const QString& path, const QByteArray& bytes);
 
-// The window the memory-file dialogs belong to: the active window, never a
-// pop-up menu.
+// The window the memory-file dialogs belong to (OnScreen::Owner): the
+// active window, never a pop-up menu, else the calculator's.
 QWidget* DialogOwner();
 
 // The error report of the calculator: title and message in a message box

@@ -10,6 +10,7 @@
 
 #include "file_actions.h"
 #include "toolkit/fitted_fonts.h"
+#include "toolkit/on_screen.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ void AddLine(QWidget* parent, const char* name, int top) {
 
 WFileData* WFileData::Instance() {
     if (g_open == nullptr) {
-        g_open = new WFileData(File_Actions::DialogOwner());
+        QWidget* owner = File_Actions::DialogOwner();
+        g_open = new WFileData(owner);
+        OnScreen::FitToOwner(g_open, owner);
         g_open->show();
     }
     return g_open;

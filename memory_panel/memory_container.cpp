@@ -148,6 +148,11 @@ QTableView* MemoryContainer::CreateList(const MemoryListDesign& design) {
 
     if (!design.wheelScrolls) {
         view->viewport()->installEventFilter(this);
+    } else {
+        // Far more rows than fit: a scroll bar shows there are more, and
+        // the rows in view are whole, none cut mid-text at the bottom.
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        static_cast<MemoryListView*>(view)->ShowWholeRows();
     }
     connect(view, &QTableView::pressed, this, [this, view, click = design.click](const QModelIndex& index) {
         menuAt_ = static_cast<MemoryListView*>(view)->PressedAt();

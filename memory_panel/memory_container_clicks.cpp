@@ -16,6 +16,7 @@
 #include "memory_list_model.h"
 #include "memory_menu.h"
 #include "panel/clipboard_number.h"
+#include "toolkit/on_screen.h"
 
 namespace Gui {
 
@@ -129,6 +130,7 @@ void MemoryContainer::ReportFailure(const QString& text) {
     }
     auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    OnScreen::FitToOwner(box, window());
     box->open();
 }
 

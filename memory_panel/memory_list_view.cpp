@@ -1,5 +1,6 @@
 #include "memory_list_view.h"
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -25,9 +26,28 @@ QPoint MemoryListView::UnderRow(int row, const QPoint& elsewhere) const {
     return viewport()->mapToGlobal(QPoint(viewport()->width() / 4, rect.bottom()));
 }
 
+void MemoryListView::ShowWholeRows() {
+    wholeRows_ = true;
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    FitWholeRows();
+}
+
 void MemoryListView::resizeEvent(QResizeEvent* event) {
+    FitWholeRows();
     QTableView::resizeEvent(event);
     ScrollToKept();
+}
+
+void MemoryListView::FitWholeRows() {
+    if (!wholeRows_) {
+        return;
+    }
+    const int row = verticalHeader()->defaultSectionSize();
+    const int inside = height() - 2 * frameWidth();
+    const int spare = row > 0 && inside > row ? inside % row : 0;
+    if (viewportMargins().bottom() != spare) {
+        setViewportMargins(0, 0, 0, spare);
+    }
 }
 
 void MemoryListView::mousePressEvent(QMouseEvent* event) {

@@ -21,6 +21,11 @@ class MemoryListView final : public QTableView {
     // view lets it stand, whenever the view is resized.
     void KeepInView(int row);
 
+    // From now on the rows show only whole: the view ends at the last row
+    // that fits, the rest of the list's height left empty under it, and it
+    // scrolls a row at a time.
+    void ShowWholeRows();
+
     // Where on the screen the mouse was last pressed in the list: a press
     // on a cell opens its menu there.
     QPoint PressedAt() const { return pressedAt_; }
@@ -42,8 +47,10 @@ class MemoryListView final : public QTableView {
 
   private:
     void ScrollToKept();
+    void FitWholeRows();
 
     int kept_ = -1;
+    bool wholeRows_ = false;
     QPoint pressedAt_;
 };
 

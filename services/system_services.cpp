@@ -9,13 +9,20 @@
 
 #include "engine/global_methods.h"
 #include "toolkit/guarded.h"
+#include "toolkit/on_screen.h"
 
 namespace Gui {
 
 void MessageBoxAlert::ShowStop(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::NoButton);
-    box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-    box.exec();
+    // Over the window it belongs to, on that window's screen; a box whose
+    // owner goes while it is open goes with it.
+    QWidget* owner = OnScreen::Owner();
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Critical, QString(), text, QMessageBox::NoButton, owner);
+    box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    OnScreen::FitToOwner(box, owner);
+    box->exec();
+    delete box;
 }
 
 SystemServices::SystemServices(const QString& resourceFolder, QObject* parent)

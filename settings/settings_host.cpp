@@ -1,8 +1,11 @@
 #include "settings_host.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include "toolkit/on_screen.h"
 
 namespace Gui {
 
@@ -20,7 +23,13 @@ SettingsHost* installed = nullptr;
 void SettingsHost::ShowMessage(const std::string& text) {
     // Never modal inside a key handler: the box waits for the event loop.
     QTimer::singleShot(0, [message = QString::fromStdString(text)] {
-        QMessageBox::information(nullptr, QString(), message);
+        // Over the window it belongs to (the settings window, as a rule).
+        QWidget* owner = OnScreen::Owner();
+        QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, owner);
+        OnScreen::FitToOwner(box, owner);
+        box->exec();
+        delete box;
     });
 }
 

@@ -113,6 +113,11 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("Calculator Settings"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Left to right on every desktop, as the calculator is: the controls
+    // stand where they are designed and the key editor is a picture of the
+    // calculator's keyboard, so a right-to-left desktop would mirror only
+    // the group titles and the pop-ups.
+    setLayoutDirection(Qt::LeftToRight);
     // The controls stand on a page of the design size, which scrolls only
     // in a window cut to a small screen.
     page_ = new QWidget(this);

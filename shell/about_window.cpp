@@ -170,15 +170,21 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     grLinks_ = new QGroupBox(this);
     grLinks_->setObjectName(QStringLiteral("grLinks"));
     grLinks_->setGeometry(20, 324, 410, 200);
+    // The two links, 34 apart, stand in the middle of the group: placed 116
+    // and 150 below its top, they left it empty above them for more than
+    // half its height.
+    constexpr int kLinkHeight = 25;
+    constexpr int kLinkStep = 34;
+    const int linksTop = (grLinks_->height() - (kLinkStep + kLinkHeight)) / 2;
     const QString homePage = QString::fromStdString(Global_Variables::appWebPage);
     urlHome2_ = new LinkLabel(QUrl(homePage).host(), homePage, this, grLinks_);
     urlHome2_->setObjectName(QStringLiteral("urlHome2"));
-    urlHome2_->setGeometry(10, 116, 390, 25);
+    urlHome2_->setGeometry(10, linksTop, 390, kLinkHeight);
     mailSupport_ =
         new LinkLabel(QString::fromLatin1(kSupportMail),
                       QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail), this, grLinks_);
     mailSupport_->setObjectName(QStringLiteral("MailSupport"));
-    mailSupport_->setGeometry(10, 150, 390, 25);
+    mailSupport_->setGeometry(10, linksTop + kLinkStep, 390, kLinkHeight);
     FittedFonts::FitLabels({urlHome2_, mailSupport_});
     setTabOrder(buClose_, urlHome2_);
     setTabOrder(urlHome2_, mailSupport_);

@@ -18,6 +18,7 @@
 #include "menu_bar.h"
 #include "panel/clipboard_number.h"
 #include "panel/paste_into_x.h"
+#include "toolkit/on_screen.h"
 #include "undo.h"
 
 namespace Shell {
@@ -131,6 +132,7 @@ bool AppEvents::_mFileSettings_Action() {
 bool AppEvents::_mFileAbout_Action() {
     if (!about_) {
         about_ = new WAbout(window_.get());
+        OnScreen::FitToOwner(about_, window_.get());
     }
     about_->show();
     about_->raise();

@@ -19,6 +19,7 @@
 #include "settings/settings_window.h"
 #include "shell/keyboard_capture.h"
 #include "tape/tape_container.h"
+#include "toolkit/on_screen.h"
 #include "when_drawn.h"
 
 namespace Shell {
@@ -198,7 +199,13 @@ void FrontEnd::OpenMemory() {
 
 void FrontEnd::ShowSettingsWindow() {
     AppEvents* app = AppEvents::Instance();
-    Gui::ShowSettingsWindow(app != nullptr ? app->mainWindow() : nullptr);
+    QWidget* main = app != nullptr ? app->mainWindow() : nullptr;
+    QWidget* window = Gui::ShowSettingsWindow(main);
+    // An open window left on no screen (its screen has gone) comes to the
+    // calculator's.
+    if (OnScreen::StandsOn(window) == nullptr) {
+        OnScreen::BringBack(window, OnScreen::ScreenOf(main));
+    }
 }
 
 void FrontEnd::ShowSaveDialog() {

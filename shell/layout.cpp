@@ -71,8 +71,10 @@ Rect Centred(const Area& available, Size window) {
             Trunc(available.top + (available.height - window.height) / 2.0), window.width, window.height};
 }
 
-Rect OpeningPlace(const Area& available, Size window) {
-    return Centred(available, window);
+Rect OpeningPlace(const Area& available, const Geometry::Margins& frame, Size window) {
+    const Rect framed = Centred(
+        available, {window.width + frame.left + frame.right, window.height + frame.top + frame.bottom});
+    return {framed.left + frame.left, framed.top + frame.top, window.width, window.height};
 }
 
 Size Room(const Area& available, const Margins& frame, int menu) {

@@ -67,10 +67,11 @@ double FittingScale(const Area& available, bool tape, bool mem);
 // the area starts before its edge.
 Rect Centred(const Area& available, Size window);
 
-// The window's first placement: centred in the available area as Centred
-// does, wherever on the desktop that area starts (a monitor right of
-// another, a panel along the top).
-Rect OpeningPlace(const Area& available, Size window);
+// The window's first placement: the window of size `window` with the frame
+// round it centred in the available area as Centred centres a window,
+// wherever on the desktop that area starts (a monitor right of another, a
+// panel along the top). The window's own rectangle.
+Rect OpeningPlace(const Area& available, const Geometry::Margins& frame, Size window);
 
 // The window manager's frame, and the window moved onto the screen with it.
 using Geometry::KeptWithin;

@@ -213,8 +213,11 @@ void MainWindow::Open() {
     const Layout::Fitted calcOnly = Layout::Fit(Layout::Room(FromQt(area), {}, MenuHeight()),
                                                 Global_Variables::scrScale, false, false, ScrollBarWidth());
     ResizeContent(calcOnly);
-    const Layout::Rect place = Layout::OpeningPlace(FromQt(area), {width(), height()});
-    move(place.left, place.top);
+    // The frame is not known before the window manager has framed the
+    // window, once shown: the window is centred again then (FollowFrame).
+    opening_ = Layout::Size{width(), height()};
+    const Layout::Rect place = Layout::OpeningPlace(FromQt(area), OnScreen::FrameOf(this), *opening_);
+    MoveOwnTo(place);
     hosted_.CalcPanel()->setParent(content_);
     QWidget* capture = hosted_.KeyCapture();
     capture->setParent(content_);
@@ -314,14 +317,37 @@ void MainWindow::Centre() {
 }
 
 void MainWindow::ComeBackOnScreen() {
-    if (!opened_ || isMaximized() || isFullScreen() || isMinimized()) {
+    if (!opened_) {
         return;
     }
-    if (OnScreen::StandsOn(this) != nullptr) {
+    if (!isMaximized() && !isFullScreen() && !isMinimized() && OnScreen::StandsOn(this) == nullptr) {
+        UpdateLayout();
+        Centre();
+    }
+    // Every other window of the program left on no screen comes to the
+    // calculator's.
+    const QScreen* screen = OnScreen::ScreenOf(this);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window != this && window->isVisible() && !window->isMinimized() &&
+            (type == Qt::Window || type == Qt::Dialog) && OnScreen::StandsOn(window) == nullptr) {
+            OnScreen::BringBack(window, screen);
+        }
+    }
+}
+
+void MainWindow::MoveOwnTo(const Layout::Rect& place) {
+    // By the difference: whether pos() counts the frame or not, the window
+    // itself moves by as much.
+    move(pos() + QPoint(place.left, place.top) - geometry().topLeft());
+}
+
+void MainWindow::CentreOpening() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!opening_ || screen == nullptr) {
         return;
     }
-    UpdateLayout();
-    Centre();
+    MoveOwnTo(Layout::OpeningPlace(FromQt(screen->availableGeometry()), OnScreen::FrameOf(this), *opening_));
 }
 
 void MainWindow::KeepOnScreen() {
@@ -347,9 +373,12 @@ void MainWindow::FollowFrame() {
         if (const Layout::Fitted fitted = FitToScreen(); fitted != fitted_) {
             ApplyLayout(fitted);
         }
+        // The first placement centres the frame now that it is known.
+        CentreOpening();
         KeepOnScreen();
     } else if (geometry().topLeft() != kept_->at) {
         kept_.reset(); // moved by the user (or the window manager): left there
+        opening_.reset();
     }
 }
 
@@ -371,6 +400,10 @@ void MainWindow::showEvent(QShowEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         FollowFrame();
+        // Framed before it is first exposed: the first placement is over.
+        if (windowHandle()->isExposed()) {
+            opening_.reset();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -94,8 +94,15 @@ class MainWindow final : public QMainWindow {
     // screen where they do not.
     void KeepOnScreen();
     // A window that stands on no screen (its screen has gone) laid out for
-    // the main screen and centred there.
+    // the main screen and centred there; the program's other windows left
+    // on no screen brought to the screen it stands on.
     void ComeBackOnScreen();
+    // Moves the window so that its own rectangle (the frame round it aside)
+    // starts where `place` does.
+    void MoveOwnTo(const Layout::Rect& place);
+    // The first placement made again with the frame the window manager has
+    // put round the window (before it, the frame is not known).
+    void CentreOpening();
     // The window manager frames the window only once it is shown, so the
     // frame is unknown when the window is first fitted and kept on the
     // screen: a frame that arrives or changes while the window still stands
@@ -141,6 +148,9 @@ class MainWindow final : public QMainWindow {
         QPoint at;
     };
     std::optional<Kept> kept_;
+    // The size the window opened at, until it is first shown framed or
+    // moved: its frame is centred in the main screen's available area.
+    std::optional<Layout::Size> opening_;
     // The keyboard's way into the side panels and back.
     PanelFocus* panelFocus_ = nullptr;
 };

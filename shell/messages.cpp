@@ -3,28 +3,14 @@
 #include <cstdio>
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "engine/app_info.h"
 #include "toolkit/note_box.h"
+#include "toolkit/on_screen.h"
 
 namespace Shell {
-
-namespace {
-
-// The window a note belongs to: the active one, else the calculator's.
-QWidget* Owner() {
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 void Messages::Log(const QString& text) {
     // One line for each text, as a log reads it: a box's paragraphs (a
@@ -35,13 +21,16 @@ void Messages::Log(const QString& text) {
 }
 
 void BoxMessages::Show(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    QWidget* owner = OnScreen::Owner();
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, owner);
+    OnScreen::FitToOwner(box, owner);
+    box->exec();
+    delete box; // null when its owner took it
 }
 
 void BoxMessages::Tell(const QString& text) {
-    NoteBox::Show(Owner(), QApplication::applicationName(), text);
+    NoteBox::Show(OnScreen::Owner(), QApplication::applicationName(), text);
 }
 
 } // namespace Shell

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -43,7 +44,13 @@ QFont ForButton(const QAbstractButton* button) {
         room = button->rect();
         room.setLeft(button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button).left());
     } else {
-        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // Some styles' contents reach to the frame: the caption keeps half
+        // the style's margin of the face clear on every side, as on a
+        // button the style sizes itself.
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button) / 2;
+        room = button->style()
+                   ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                   .adjusted(margin, margin, -margin, -margin);
     }
     return ReadableText::FitFont(button->font(), {button->text()}, QSizeF(room.size()), button);
 }
@@ -62,6 +69,49 @@ QFont ForComboBox(const QComboBox* combo) {
         items << combo->itemText(i);
     }
     return ReadableText::FitFont(combo->font(), items, QSizeF(field.width() - 2, field.height()), combo);
+}
+
+// Where the style lays out a group's controls under its title in `font`:
+// the frame line runs above that, through a control placed higher.
+int ContentsTop(const QGroupBox* group, const QFont& font) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.fontMetrics = QFontMetrics(font, group);
+    option.text = group->title();
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    return group->style()
+        ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group)
+        .top();
+}
+
+// The title whole within the group's width and the band above its first
+// control, and small enough that the style puts the frame line above that
+// control. A style whose own margins put it lower at any size of the title
+// shrinks the title no further than the band.
+QFont ForGroupTitle(const QGroupBox* group, int band) {
+    QFont font =
+        ReadableText::FitFont(group->font(), {group->title()}, QSizeF(group->width() - 20, band), group);
+    const bool points = font.pointSizeF() > 0;
+    QFont least = font;
+    if (points) {
+        least.setPointSizeF(1);
+    } else {
+        least.setPixelSize(1);
+    }
+    if (ContentsTop(group, least) > band) {
+        return font;
+    }
+    // Glyphs do not shrink in proportion: measured again after each step.
+    for (int step = 0; step < 40 && ContentsTop(group, font) > band; ++step) {
+        if (points) {
+            font.setPointSizeF(font.pointSizeF() * 0.95);
+        } else {
+            font.setPixelSize(std::max(1, font.pixelSize() - 1));
+        }
+    }
+    return font;
 }
 
 template <class Widget> QList<QWidget*> Widgets(const QList<Widget*>& list) {
@@ -132,8 +182,7 @@ void FitGroupTitles(const QList<QGroupBox*>& groups) {
         for (const QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             band = std::min(band, control->y());
         }
-        fitted << ReadableText::FitFont(group->font(), {group->title()}, QSizeF(group->width() - 20, band),
-                                        group);
+        fitted << ForGroupTitle(group, band);
     }
     bool changes = false;
     for (qsizetype i = 0; i < groups.size(); ++i) {

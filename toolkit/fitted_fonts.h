@@ -19,14 +19,15 @@ namespace FittedFonts {
 
 // Each label's text within its contents.
 void FitLabels(const QList<QLabel*>& labels);
-// A push button's caption within its frame; a check box's from beside its
-// box to its edge.
+// A push button's caption within its face, clear of the frame; a check
+// box's from beside its box to its edge.
 void FitButtons(const QList<QAbstractButton*>& buttons);
 // Every item of each pop-up, as any of them may be the one shown, within its
 // text field.
 void FitComboBoxes(const QList<QComboBox*>& combos);
-// Each group box's title within the band above the group's first control.
-// The controls keep the font they had.
+// Each group box's title within the band above the group's first control,
+// small enough that the style draws the group's frame line above that
+// control. The controls keep the font they had.
 void FitGroupTitles(const QList<QGroupBox*>& groups);
 // The smallest of `fitted` (one font for each widget) given to every widget,
 // in the widget's own weight and style; a widget that has that font keeps it

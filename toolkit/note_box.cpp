@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QMessageBox>
 
+#include "on_screen.h"
+
 namespace NoteBox {
 
 namespace {
@@ -40,6 +42,7 @@ void Show(QWidget* owner, const QString& title, const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_ShowWithoutActivating);
+    OnScreen::FitToOwner(box, owner);
     box->show();
 }
 

@@ -1,7 +1,9 @@
 #include "on_screen.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -15,16 +17,42 @@ Geometry::Rect FromQt(const QRect& r) {
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
-// Keeps a window centred by Centre on the screen once its real frame is
-// known: looks at each move and exposure of the window until it is first
-// shown framed, moves the window once if the frame differs from the guess
-// (which happens as the window is first framed, before the user can move
-// it) and goes. The area is that of the first placement only: the user may
-// take the window to another screen afterwards.
+Geometry::Size FromQt(const QSize& s) {
+    return {s.width(), s.height()};
+}
+
+// The least size a window's layout can show.
+Geometry::Size Least(const QWidget* window) {
+    return FromQt(window->minimumSizeHint().expandedTo(window->minimumSize()));
+}
+
+// Moves a window so that its own rectangle starts where `placed` does: by
+// the difference, so that whether pos() counts the frame or not, the window
+// itself moves by as much.
+void MoveTo(QWidget* window, const Geometry::Rect& placed) {
+    const QPoint at(placed.left, placed.top);
+    const QPoint now = window->geometry().topLeft();
+    if (at != now) {
+        window->move(window->pos() + (at - now));
+    }
+}
+
+// What becomes of a window placed with a guessed frame once the real one is
+// known.
+enum class Once { Centred, Kept };
+
+// Keeps a window placed with a guessed frame on the screen once its real
+// frame is known: looks at each move and exposure of the window until it is
+// first shown framed, moves the window once if the frame differs from the
+// guess (which happens as the window is first framed, before the user can
+// move it): centred again with that frame, or moved onto the area where
+// the frame reaches past it (a resizable window made smaller first where
+// the area is too small for it with that frame); then goes. The area is that of the first
+// placement only: the user may take the window to another screen afterwards.
 class FrameWatch final : public QObject {
   public:
-    FrameWatch(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& guess)
-        : QObject(window), window_(window), available_(available), guess_(guess) {
+    FrameWatch(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& guess, Once once)
+        : QObject(window), window_(window), available_(available), guess_(guess), once_(once) {
         window->installEventFilter(this);
     }
 
@@ -58,7 +86,23 @@ class FrameWatch final : public QObject {
   private:
     void Follow() {
         if (const Geometry::Margins frame = FrameOf(window_); frame != guess_) {
-            KeepWithin(window_, available_, frame);
+            if (once_ == Once::Centred) {
+                MoveTo(window_, Geometry::CentredWithin(available_, frame, FromQt(window_->size())));
+            } else {
+                Geometry::Rect now = FromQt(window_->geometry());
+                if (window_->minimumSize() != window_->maximumSize()) {
+                    // Sized for the guess, it may be a little too large for
+                    // the frame it has.
+                    const Geometry::Size size =
+                        Geometry::SizeWithin(available_, frame, {now.width, now.height}, Least(window_));
+                    if (size.width != now.width || size.height != now.height) {
+                        window_->resize(size.width, size.height);
+                        now.width = size.width;
+                        now.height = size.height;
+                    }
+                }
+                MoveTo(window_, Geometry::KeptWithin(available_, frame, now));
+            }
         }
         deleteLater();
         window_->removeEventFilter(this);
@@ -70,6 +114,7 @@ class FrameWatch final : public QObject {
     QPointer<QWidget> window_;
     Geometry::Rect available_;
     Geometry::Margins guess_;
+    Once once_;
 };
 
 } // namespace
@@ -126,13 +171,8 @@ Geometry::Size Room(const QScreen* screen, const Geometry::Margins& frame) {
 QPoint KeepWithin(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& frame) {
     const QRect now = window->geometry();
     const Geometry::Rect kept = Geometry::KeptWithin(available, frame, FromQt(now));
-    const QPoint at(kept.left, kept.top);
-    if (at != now.topLeft()) {
-        // By the difference: whether pos() counts the frame or not, the
-        // window itself moves by as much.
-        window->move(window->pos() + (at - now.topLeft()));
-    }
-    return at;
+    MoveTo(window, kept);
+    return {kept.left, kept.top};
 }
 
 void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame) {
@@ -144,7 +184,59 @@ void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& fra
     // A window not yet shown is moved by its frame's corner.
     const QPoint at(placed.left - frame.left, placed.top - frame.top);
     window->move(at);
-    new FrameWatch(window, area, frame);
+    new FrameWatch(window, area, frame, Once::Centred);
+}
+
+QWidget* Owner() {
+    QWidget* window = QApplication::activeWindow();
+    // A context menu closes (and may be deleted) right after its action.
+    while (window != nullptr && window->windowType() == Qt::Popup) {
+        const QWidget* parent = window->parentWidget();
+        window = parent != nullptr ? parent->window() : nullptr;
+    }
+    if (window != nullptr) {
+        return window;
+    }
+    QWidget* main = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(top) != nullptr) {
+            if (top->isVisible()) {
+                return top;
+            }
+            main = top;
+        }
+    }
+    return main;
+}
+
+void FitToOwner(QWidget* dialog, const QWidget* owner) {
+    const QScreen* screen = ScreenOf(owner);
+    if (dialog == nullptr || screen == nullptr) {
+        return;
+    }
+    const Geometry::Rect area = Available(screen);
+    // The size it shows at: the one it was given, else the one it asks for.
+    const QSize asked = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+    const Geometry::Size size = Geometry::SizeWithin(area, FrameOf(owner), FromQt(asked), Least(dialog));
+    if (size != FromQt(asked)) {
+        dialog->resize(size.width, size.height);
+    }
+    new FrameWatch(dialog, area, {}, Once::Kept);
+}
+
+void BringBack(QWidget* window, const QScreen* screen) {
+    if (window == nullptr || screen == nullptr) {
+        return;
+    }
+    const Geometry::Rect area = Available(screen);
+    const Geometry::Margins frame = FrameOf(window);
+    if (window->minimumSize() != window->maximumSize()) {
+        const Geometry::Size size = Geometry::SizeWithin(area, frame, FromQt(window->size()), Least(window));
+        if (size != FromQt(window->size())) {
+            window->resize(size.width, size.height);
+        }
+    }
+    MoveTo(window, Geometry::CentredWithin(area, frame, FromQt(window->size())));
 }
 
 } // namespace OnScreen

@@ -36,8 +36,27 @@ QPoint KeepWithin(QWidget* window, const Geometry::Rect& available, const Geomet
 // area of `screen` (Geometry::CentredWithin), so that it and a frame like
 // `frame` (the frame of another window of the program, the best guess
 // before the window manager has framed this one) lie within that area. Once
-// the window manager has framed it, a frame other than the guess that
-// reaches past the area moves the window onto it.
+// the window manager has framed it, a frame other than the guess centres it
+// again with that frame.
 void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame);
+
+// The window a box or a dialog of the program belongs to, and opens over:
+// the active window of the program (for a context menu, the window it
+// opened from), else the calculator's main window; null before there is one.
+QWidget* Owner();
+
+// Readies `dialog`, a dialog or box of `owner` (its parent) not yet shown,
+// for the screen `owner` stands on: a dialog that asks for more than the
+// available area there leaves beside a frame like the owner's is made
+// smaller (Geometry::SizeWithin). The toolkit shows a dialog over its
+// owner, within that screen; once the window manager has framed it, a frame
+// that reaches past the area makes a resizable dialog smaller where it must
+// and moves it onto the area.
+void FitToOwner(QWidget* dialog, const QWidget* owner);
+
+// A shown window that stands on no screen (its screen has gone) moved to
+// the middle of the available area of `screen` with its frame, a resizable
+// one first made no larger than that area holds.
+void BringBack(QWidget* window, const QScreen* screen);
 
 } // namespace OnScreen

@@ -26,14 +26,22 @@ Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window)
 }
 
 Rect CentredWithin(const Rect& available, const Margins& frame, Size size) {
-    // The area's middle pixel and the window's, as the toolkit finds them.
+    // The area's middle pixel and the framed window's, as the toolkit finds them.
     const auto start = [](int areaStart, int areaLength, int length) {
         return (2 * areaStart + areaLength - 1) / 2 - (length - 1) / 2;
     };
-    const Rect window{start(available.left, available.width, size.width) + frame.left,
-                      start(available.top, available.height, size.height) + frame.top, size.width,
-                      size.height};
+    const Rect window{
+        start(available.left, available.width, size.width + frame.left + frame.right) + frame.left,
+        start(available.top, available.height, size.height + frame.top + frame.bottom) + frame.top,
+        size.width, size.height};
     return KeptWithin(available, frame, window);
+}
+
+Size SizeWithin(const Rect& available, const Margins& frame, Size wanted, Size least) {
+    const int roomWidth = available.width - frame.left - frame.right;
+    const int roomHeight = available.height - frame.top - frame.bottom;
+    return {std::max(least.width, std::min(wanted.width, roomWidth)),
+            std::max(least.height, std::min(wanted.height, roomHeight))};
 }
 
 Scrolled ScrolledIn(Size content, Size room, int bar, int slack) {

@@ -40,12 +40,17 @@ Margins ForPixelRatio(const Margins& frame, double ratio);
 // frame around it; so is the result.
 Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window);
 
-// A window of `size` placed as a window is centred before it is framed: its
-// own rectangle centred in the available area (the area's middle pixel and
-// the window's made one, as the toolkit finds a rectangle's middle), its
-// frame's corner put at that rectangle's corner; then kept within the area
-// with its frame.
+// A window of `size` centred with its frame: the framed rectangle's middle
+// pixel made the available area's (as the toolkit finds a rectangle's
+// middle), so that the frame lies as far from the area's top as from its
+// bottom, to a pixel; then kept within the area with its frame.
 Rect CentredWithin(const Rect& available, const Margins& frame, Size size);
+
+// The size a dialog opens at in the available area beside a frame like
+// `frame`: the size it asks for where that room holds it; else, along each
+// side the room is too short for, the room's length, but never less than
+// `least` (what its layout can show).
+Size SizeWithin(const Rect& available, const Margins& frame, Size wanted, Size least);
 
 // How a window with scroll bars `bar` pixels thick shows `content` in a
 // room: at the content's own size where it fits; else as much as the room

@@ -583,6 +583,43 @@ TEST_F(MemoryPanelTest, TheWheelScrollsTheProgramListButNotTheStackList) {
     EXPECT_GT(wheel(panel->ListView(List::Program)), 0);
 }
 
+// The program and register lists hold far more rows than they show: a
+// scroll bar says so, and the rows in view are whole at any height the
+// panel takes, the list's height below the last whole row left empty. A
+// list 270 high inside a frame of 1 holds 10 rows of 25 and 18 pixels.
+TEST_F(MemoryPanelTest, TheProgramAndRegisterListsScrollAndShowWholeRows) {
+    const struct {
+        const char* rule;
+        int panelHeight;
+        int rowsInView;
+    } cases[] = {
+        {"the design height: 268 inside, 10 whole rows", 300, 10},
+        {"cut to 146: 114 inside, 4 whole rows", 146, 4},
+        {"cut to 200: 168 inside, 6 whole rows", 200, 6},
+    };
+    panel->Event_Open();
+    panel->show();
+    for (const auto& c : cases) {
+        panel->resize(850, c.panelHeight);
+        panel->UpdLayout();
+        QApplication::processEvents();
+        for (const List list : {List::Program, List::Registers}) {
+            QTableView* view = panel->ListView(list);
+            const std::string name = std::string(c.rule) + ", list " + std::to_string(static_cast<int>(list));
+            EXPECT_TRUE(view->verticalScrollBar()->isVisible()) << name;
+            EXPECT_EQ(view->viewport()->height(), 25 * c.rowsInView) << name;
+            // Scrolled, the top row still starts at the top.
+            QWheelEvent event(QPointF(20, 20), view->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &event);
+            const int top = view->rowAt(0);
+            EXPECT_GT(top, 0) << name;
+            EXPECT_EQ(view->visualRect(view->model()->index(top, 0)).top(), 0) << name;
+            view->scrollToTop();
+        }
+    }
+}
+
 // Cut to the height a small screen leaves, the stack and financial lists
 // show only some of their rows: the wheel brings the others into view.
 TEST_F(MemoryPanelTest, InALowerPanelTheWheelScrollsTheStackAndFinancialLists) {

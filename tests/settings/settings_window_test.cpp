@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -244,6 +245,59 @@ TEST_F(SettingsWindowTest, TheWindowHasItsTitleAndOneFixedSize) {
     EXPECT_EQ(window->windowTitle(), "Calculator Settings");
     EXPECT_EQ(window->size(), QSize(640, 690));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
+}
+
+// On a right-to-left desktop the window reads as it does elsewhere, none of
+// it mirrored: its controls stand where they are designed and its key
+// editor is a picture of the calculator's keyboard, so mirroring the group
+// titles and pop-ups alone would leave it half mirrored. Every control
+// draws as it does left to right, and each group's title starts at the
+// group's left (a title laid out right to left within its own box may
+// stand up to 2 pixels further right).
+TEST_F(SettingsWindowTest, ARightToLeftDesktopMirrorsNoneOfIt) {
+    struct Drawn {
+        std::vector<QImage> controls;
+        std::vector<int> titleStarts;
+    };
+    const auto draw = [this] {
+        Open();
+        Drawn drawn;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (qobject_cast<QComboBox*>(control) != nullptr || qobject_cast<QLabel*>(control) != nullptr ||
+                qobject_cast<QPushButton*>(control) != nullptr || control == window->kbdEquiv()) {
+                drawn.controls.push_back(control->grab().toImage());
+            }
+        }
+        for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
+            const QImage band = group->grab(QRect(0, 0, group->width(), 20)).toImage();
+            int start = -1;
+            for (int x = 0; x < band.width() && start < 0; ++x) {
+                for (int y = 0; y < band.height(); ++y) {
+                    if (qGray(band.pixel(x, y)) < 100) {
+                        start = x;
+                        break;
+                    }
+                }
+            }
+            drawn.titleStarts.push_back(start);
+        }
+        delete window.data();
+        return drawn;
+    };
+    const Drawn leftToRight = draw();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const Drawn rightToLeft = draw();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_EQ(rightToLeft.controls.size(), leftToRight.controls.size());
+    ASSERT_GT(leftToRight.controls.size(), 30U);
+    for (size_t i = 0; i < leftToRight.controls.size(); ++i) {
+        EXPECT_EQ(rightToLeft.controls[i], leftToRight.controls[i]) << "control " << i;
+    }
+    ASSERT_EQ(leftToRight.titleStarts.size(), 5U);
+    for (size_t i = 0; i < leftToRight.titleStarts.size(); ++i) {
+        EXPECT_GE(leftToRight.titleStarts[i], 0) << "group " << i;
+        EXPECT_LE(std::abs(rightToLeft.titleStarts[i] - leftToRight.titleStarts[i]), 2) << "group " << i;
+    }
 }
 
 TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {

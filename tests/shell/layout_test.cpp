@@ -86,30 +86,45 @@ TEST(Layout, WithBothPanelsAResizeNeverGrowsTheWindowByItself) {
     }
 }
 
+// The frame, not the window inside it, is centred: a title bar 20 high and
+// a border of 5 below (1366 x 768: 152 above and below, where the window's
+// own rectangle centred and its frame hung from that corner left 164 and 140).
 TEST(Layout, TheFirstPlacementIsTheMiddleOfTheMonitorsAvailableArea) {
     struct Case {
         const char* name;
         Layout::Area area;
+        Layout::Margins frame;
         Layout::Size window;
         Rect expected;
     };
+    const Layout::Margins openbox{1, 20, 1, 5};
     const Case cases[] = {
-        {"area at the desktop's corner", {0, 0, 1920, 1080}, {900, 549}, {510, 265, 900, 549}},
-        {"main monitor right of a 2560 one", {2560, 0, 2560, 1440}, {900, 549}, {3390, 445, 900, 549}},
-        {"panel 32 high along the top", {0, 32, 1920, 1048}, {900, 549}, {510, 281, 900, 549}},
-        {"right-hand main monitor", {1920, 0, 1366, 768}, {720, 420}, {2243, 174, 720, 420}},
-        {"panel 25 high, first start", {0, 25, 1440, 875}, {720, 420}, {360, 252, 720, 420}},
+        {"area at the desktop's corner, no frame", {0, 0, 1920, 1080}, {}, {900, 549}, {510, 265, 900, 549}},
+        {"1366 x 768 under a title bar", {0, 0, 1366, 768}, openbox, {720, 439}, {323, 172, 720, 439}},
+        {"struts of 40 above and 64 below", {0, 40, 1366, 664}, openbox, {720, 439}, {323, 160, 720, 439}},
+        {"main monitor right of a 2560 one, the odd pixel below",
+         {2560, 0, 2560, 1440},
+         {2, 2, 2, 2},
+         {900, 549},
+         {3390, 445, 900, 549}},
+        {"right-hand main monitor", {1920, 0, 1366, 768}, {1, 23, 1, 1}, {720, 420}, {2243, 185, 720, 420}},
+        {"panel 25 high, first start, not yet framed",
+         {0, 25, 1440, 875},
+         {},
+         {720, 420},
+         {360, 252, 720, 420}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rect placed = Layout::OpeningPlace(c.area, c.window);
+        const Rect placed = Layout::OpeningPlace(c.area, c.frame, c.window);
         EXPECT_EQ(placed, c.expected);
-        // Within the area, as far from its left as from its right (and its
-        // top as its bottom), to the pixel that centring an odd gap leaves.
-        const int left = placed.left - c.area.left;
-        const int right = c.area.left + c.area.width - (placed.left + placed.width);
-        const int top = placed.top - c.area.top;
-        const int bottom = c.area.top + c.area.height - (placed.top + placed.height);
+        // The frame within the area, as far from its left as from its right
+        // (and its top as its bottom), to the pixel that centring an odd gap
+        // leaves.
+        const int left = placed.left - c.frame.left - c.area.left;
+        const int right = c.area.left + c.area.width - (placed.left + placed.width + c.frame.right);
+        const int top = placed.top - c.frame.top - c.area.top;
+        const int bottom = c.area.top + c.area.height - (placed.top + placed.height + c.frame.bottom);
         EXPECT_GE(std::min({left, right, top, bottom}), 0);
         EXPECT_LE(std::abs(left - right), 1);
         EXPECT_LE(std::abs(top - bottom), 1);

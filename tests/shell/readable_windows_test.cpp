@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -438,6 +439,70 @@ TEST_P(WindowsInAFont, EveryTextInAFixedBoxShowsWhole) {
             << " pixels high";
     }
     EXPECT_GT(checked, 50);
+}
+
+// A group's title takes a band above its first row: the frame line under
+// the title runs above that row, never through it. Looked for at the right
+// of each group, past its title, where no control stands above the row.
+TEST_P(WindowsInAFont, EachGroupsFrameLineRunsAboveItsFirstRow) {
+    if (GetParam().points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(GetParam().points);
+        QApplication::setFont(font);
+    }
+    OpenEverything();
+    const QList<QGroupBox*> groups = Gui::GetSettingsWindow(nullptr)->findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 5);
+    for (QGroupBox* group : groups) {
+        int band = group->height();
+        for (const QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            band = std::min(band, control->y());
+        }
+        const QImage strip = Shot(group, QRect(group->width() - 20, 0, 1, band + 10));
+        int line = -1;
+        for (int y = 1; y < strip.height() && line < 0; ++y) {
+            if (strip.pixel(0, y) != strip.pixel(0, 0)) {
+                line = y;
+            }
+        }
+        EXPECT_GE(line, 0) << group->title().toStdString() << ": no frame line";
+        EXPECT_LT(line, band) << group->title().toStdString() << ": the frame line at " << line
+                              << ", the first row at " << band;
+    }
+}
+
+// A push button's caption keeps clear of its frame: 4 pixels at least from
+// each edge of the button, its frame's pixel and 3 of the face (a 16 point
+// "Cancel" filled its 80 x 20 button to a pixel).
+TEST_P(WindowsInAFont, EveryButtonsCaptionKeepsClearOfItsFrame) {
+    if (GetParam().points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(GetParam().points);
+        QApplication::setFont(font);
+    }
+    OpenEverything();
+    QList<QPushButton*> buttons = Gui::GetSettingsWindow(nullptr)->findChildren<QPushButton*>();
+    buttons << WFileData::Instance()->buOk() << WFileData::Instance()->buCancel();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* about = qobject_cast<Shell::WAbout*>(window)) {
+            buttons << about->buClose();
+        }
+    }
+    ASSERT_EQ(buttons.size(), 6);
+    for (QPushButton* button : buttons) {
+        const std::string name = button->text().toStdString();
+        const Ink ink = InkOf(ButtonProbe(button->text(), button));
+        ASSERT_FALSE(ink.box.isEmpty()) << name;
+        const QString clear = QStringLiteral("%1 %2 %3 %4")
+                                  .arg(ink.box.left())
+                                  .arg(ink.box.top())
+                                  .arg(button->width() - 1 - ink.box.right())
+                                  .arg(button->height() - 1 - ink.box.bottom());
+        EXPECT_GE(std::min({ink.box.left(), ink.box.top(), button->width() - 1 - ink.box.right(),
+                            button->height() - 1 - ink.box.bottom()}),
+                  4)
+            << name << ": clear left, above, right, below " << clear.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadableWindows, WindowsInAFont, testing::ValuesIn(kFonts), NamedByRule{});

@@ -597,8 +597,11 @@ TEST_F(ShellTest, TheAboutWindowExistsOnceAtItsFixedSize) {
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
     EXPECT_EQ(about->lbTitle()->text(), "Orvane-Q7N Classic v" + QCoreApplication::applicationVersion());
     EXPECT_TRUE(QRect(0, 0, 450, 310).contains(about->grLinks()->geometry()));
-    EXPECT_EQ(about->urlHome2()->mapTo(about, QPoint(0, 0)), QPoint(30, 176));
-    EXPECT_EQ(about->MailSupport()->mapTo(about, QPoint(0, 0)), QPoint(30, 210));
+    // The links, 25 high and 34 apart, in the middle of the group (60 to 260
+    // down): (200 - 59) / 2 = 70 below its top, as much empty above them as
+    // below.
+    EXPECT_EQ(about->urlHome2()->mapTo(about, QPoint(0, 0)), QPoint(30, 130));
+    EXPECT_EQ(about->MailSupport()->mapTo(about, QPoint(0, 0)), QPoint(30, 164));
     EXPECT_TRUE(about->urlHome2()->text().endsWith("example.com"));
 
     QStringList opened;

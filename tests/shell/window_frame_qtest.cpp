@@ -39,18 +39,20 @@ class WindowFrameTest : public QObject {
     void restoredPanelsKeepTheFrameOnTheScreen_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QSize>("content");
-        // The window opens centred on the calculator area alone; the panels
-        // then grow it to the right and downward. The frame adds 2 a side.
+        // The window opens with its frame centred round the calculator area
+        // alone; the panels then grow it to the right and downward. The
+        // frame adds 2 a side: the calculator's 720 at 0.3 framed 724 wide
+        // starts (1600 - 724) / 2 = 438 from the left.
         QTest::addColumn<int>("frameLeft");
         QTest::addColumn<int>("frameBottom"); // 0: not pushed to the screen's bottom
         QTest::newRow("scale 0.3 and the memory panel: moved up to the bottom edge")
-            << QByteArray(R"({"WScale":0.3,"WTape":false,"WStkFin":true})") << QSize(720, 720) << 440 << 1000;
+            << QByteArray(R"({"WScale":0.3,"WTape":false,"WStkFin":true})") << QSize(720, 720) << 438 << 1000;
         QTest::newRow("Medium Size and both panels: moved up to the bottom edge")
-            << QByteArray(R"({"WScale":0.4,"WTape":true,"WStkFin":true})") << QSize(1210, 860) << 320 << 1000;
+            << QByteArray(R"({"WScale":0.4,"WTape":true,"WStkFin":true})") << QSize(1210, 860) << 318 << 1000;
         QTest::newRow("Large Size and the tape: moved left to the right edge")
             << QByteArray(R"({"WScale":0.5,"WTape":true})") << QSize(1450, 700) << 1600 - 1454 << 0;
         QTest::newRow("the calculator alone: centred, not moved")
-            << QByteArray(R"({"WScale":0.3})") << QSize(720, 420) << 440 << 0;
+            << QByteArray(R"({"WScale":0.3})") << QSize(720, 420) << 438 << 0;
     }
 
     void restoredPanelsKeepTheFrameOnTheScreen() {
@@ -68,6 +70,12 @@ class WindowFrameTest : public QObject {
         QCOMPARE(frame.left(), frameLeft);        // moved no more than it must
         if (frameBottom != 0) {
             QCOMPARE(frame.bottom() + 1, frameBottom);
+        } else {
+            // The frame, framed only once shown, as far from the top as from
+            // the bottom, the odd pixel below.
+            const int above = frame.top() - Screen().top();
+            const int below = Screen().bottom() - frame.bottom();
+            QVERIFY2(below - above == 0 || below - above == 1, qPrintable(Text(frame)));
         }
     }
 

@@ -50,9 +50,10 @@ TEST(ScreenFit, ASideWithinTheSlackIsCutWithoutABar) {
     }
 }
 
-// As a window not yet framed is centred today: its own rectangle in the
-// middle of the area, the frame hanging from its corner; moved only where
-// the frame would leave the area.
+// The frame, not the window inside it, centred: a title bar of 23 and
+// borders of 1 put the 640 x 690 window's frame (642 x 714) 143 from the
+// top and the bottom of 1600 x 1000, where centring the window alone and
+// hanging the frame from its corner left 155 above and 131 below.
 TEST(ScreenFit, AWindowIsCentredAndKeptWithItsFrameOnTheScreen) {
     const Geometry::Margins framed{1, 23, 1, 1};
     const struct {
@@ -62,23 +63,46 @@ TEST(ScreenFit, AWindowIsCentredAndKeptWithItsFrameOnTheScreen) {
         Rect window;
     } cases[] = {
         {"no frame: centred", {0, 0, 1600, 1000}, {}, {480, 155, 640, 690}},
-        {"the odd pixel to the left and top", {0, 0, 1601, 1001}, {}, {481, 156, 640, 690}},
-        {"framed: the frame's corner where the window's would be",
-         {0, 0, 1600, 1000},
-         framed,
-         {481, 178, 640, 690}},
-        {"an area that does not start at 0", {100, 30, 1200, 800}, framed, {381, 108, 640, 690}},
+        {"the odd pixel to the left and above", {0, 0, 1601, 1001}, {}, {481, 156, 640, 690}},
+        {"framed: the frame centred", {0, 0, 1600, 1000}, framed, {480, 166, 640, 690}},
+        {"an area that does not start at 0", {100, 30, 1200, 800}, framed, {380, 96, 640, 690}},
         {"1024 x 600: the frame higher than the area, its title bar at the area's top",
          {0, 0, 1024, 600},
          framed,
-         {193, 23, 640, 690}},
+         {192, 23, 640, 690}},
         {"a frame wider than the area: its left border at the area's left",
          {0, 0, 600, 800},
          framed,
-         {1, 78, 640, 690}},
+         {1, 66, 640, 690}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Geometry::CentredWithin(c.area, c.frame, {640, 690}), c.window) << c.rule;
+    }
+}
+
+// The open and save dialogs ask for 624 x 412 and can show no less than
+// their layout's least size; the available area is the monitor's, less the
+// panels, and the frame is a title bar of 10 and borders of 1 and 3
+// (1280 x 720 at twice the pixels: 640 x 360).
+TEST(ScreenFit, ADialogIsMadeNoLargerThanTheAvailableAreaLeavesIt) {
+    const Geometry::Margins frame{1, 10, 1, 3};
+    const Size wanted{624, 412};
+    const Size least{420, 280};
+    const struct {
+        const char* rule;
+        Rect area;
+        Size size;
+    } cases[] = {
+        {"room to spare: as asked", {0, 0, 1920, 1080}, {624, 412}},
+        {"1280 x 720 at 2: as high as the area less the frame", {0, 0, 640, 360}, {624, 347}},
+        {"the same with a panel of 20 along the top", {0, 20, 640, 340}, {624, 327}},
+        {"1024 x 600 at 2: narrower and lower", {0, 0, 512, 300}, {510, 287}},
+        {"exactly the framed dialog: as asked", {0, 0, 626, 425}, wanted},
+        {"less than the least size: the least size", {0, 0, 400, 250}, least},
+        {"a monitor right of another", {1920, 0, 640, 360}, {624, 347}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Geometry::SizeWithin(c.area, frame, wanted, least), c.size) << c.rule;
     }
 }
 
