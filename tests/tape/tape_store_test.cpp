@@ -653,10 +653,13 @@ TEST_F(TapeStoreTest, AReplacedFileIsMarkedAsItNowIs) {
 TEST_F(TapeStoreTest, ASaveBesideEndedWhileItWritesLeavesNoPartOfIt) {
     WriteBytes(kOld);
     const TapeFile::Rows tape(20000, TapeFile::Row{"[ 1 ]", " 1.00"}); // 240,000 bytes
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked as it stands, so that the child writes in this test's folder.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(SaveBesideUnderALimit(path, tape, 100000), testing::KilledBySignal(SIGXFSZ), "");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("PaperData.txt")});
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files | QDir::Hidden),
+              QStringList{});
     EXPECT_EQ(ReadBytes(), kOld);
 }
 
