@@ -27,6 +27,7 @@
 #include "support/rule_name.h"
 #include "tape/tape_append.h"
 #include "tape/tape_store.h"
+#include "toolkit/save_progress.h"
 
 using TapeStore::LoadStatus;
 
@@ -661,6 +662,24 @@ TEST_F(TapeStoreTest, ASaveBesideEndedWhileItWritesLeavesNoPartOfIt) {
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files | QDir::Hidden),
               QStringList{});
     EXPECT_EQ(ReadBytes(), kOld);
+}
+
+// A save to a slow disk is told from a stuck one by the pieces it gets
+// done: the count of the file an append reads through, the append's write
+// and each piece of a file beside.
+TEST_F(TapeStoreTest, EverySlowStepNotesItsProgress) {
+    WriteBytes(QByteArray(200000, 'a') + "\n"); // 4 pieces of 64 KiB to count
+    unsigned before = SaveProgress::Count();
+    const TapeStore::InPlace appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt,
+                                                                 {{"[ 7 ]", " 7.00"}}, 0, {1000, 500000});
+    ASSERT_FALSE(appended.error.has_value()) << appended.error->toStdString();
+    EXPECT_GE(SaveProgress::Count() - before, 4u + 1u);
+
+    const TapeFile::Rows tape(300000, TapeFile::Row{"[ 1 ]", " 1.00"}); // 3.6 MB: 4 pieces of 1 MiB
+    before = SaveProgress::Count();
+    const TapeStore::Beside made = TapeStore::SaveBeside(path, tape, 0);
+    ASSERT_FALSE(made.error.has_value()) << made.error->toStdString();
+    EXPECT_GE(SaveProgress::Count() - before, 4u);
 }
 
 // The rows a file may not take go to a new file beside it, named after it
