@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "messages.h"
 #include "quit_signals.h"
+#include "saving_note.h"
 
 namespace Shell {
 
@@ -25,8 +26,12 @@ QStringList AppEvents::SaveFiles() {
     // included, costs no other file its save and never stops the quit.
     const QString folder = QString::fromStdString(Global_Variables::AppFolder);
     QStringList failures;
-    const auto step = [&failures](QuitSignals::Saving saving, const QString& title, const auto& save) {
+    // A save that waits on the disk says so in the window, unless the quit
+    // may touch no window any more.
+    SavingNote note(instance_ == this ? window_.get() : nullptr);
+    const auto step = [&failures, &note](QuitSignals::Saving saving, const QString& title, const auto& save) {
         QuitSignals::NoteSaving(saving);
+        note.Saving(saving);
         QString failure;
         try {
             failure = save();

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,9 +17,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/guarded_file.h"
+#include "toolkit/save_progress.h"
+
 namespace TapeStore {
 
 namespace {
+
+// The most a write takes at a time: each piece is told as progress, so a
+// large file written to a slow disk is not taken for a save that is stuck.
+constexpr std::size_t kWritePiece = std::size_t{1} << 20;
 
 FileMark MarkFrom(const struct stat& info) {
     FileMark mark;
@@ -25,8 +34,51 @@ FileMark MarkFrom(const struct stat& info) {
     mark.device = static_cast<std::uint64_t>(info.st_dev);
     mark.inode = static_cast<std::uint64_t>(info.st_ino);
     mark.bytes = static_cast<std::int64_t>(info.st_size);
-    mark.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                      static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    return mark;
+}
+
+// The file's last bytes, read from fd where its size says they are: not
+// known when they cannot all be read (the file was cut meanwhile). 0 once
+// read, else the error number (-1: the file ended before them).
+int ReadTail(int fd, FileMark& mark) {
+    const auto length = static_cast<std::size_t>(std::clamp<std::int64_t>(mark.bytes, 0, FileMark::kTail));
+    for (std::size_t got = 0; got < length;) {
+        const ssize_t read = pread(fd, mark.tail.data() + got, length - got,
+                                   static_cast<off_t>(mark.bytes - static_cast<std::int64_t>(length - got)));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return read < 0 ? errno : -1;
+        got += static_cast<std::size_t>(read);
+    }
+    mark.tailLength = static_cast<std::uint8_t>(length);
+    mark.tailKnown = true;
+    return 0;
+}
+
+// The file open as fd, as a mark; Other when it cannot be asked about.
+FileMark MarkOfOpen(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        FileMark mark;
+        mark.kind = FileMark::Kind::Other;
+        return mark;
+    }
+    FileMark mark = MarkFrom(info);
+    if (mark.kind == FileMark::Kind::Regular)
+        ReadTail(fd, mark);
+    return mark;
+}
+
+// The mark of a file just written whole with `text`, as MarkOf will find it.
+FileMark MarkOfWritten(const struct stat& info, std::string_view text) {
+    FileMark mark = MarkFrom(info);
+    if (mark.kind == FileMark::Kind::Regular && mark.bytes == static_cast<std::int64_t>(text.size())) {
+        const std::size_t length = std::min(text.size(), FileMark::kTail);
+        std::copy(text.end() - static_cast<std::ptrdiff_t>(length), text.end(), mark.tail.begin());
+        mark.tailLength = static_cast<std::uint8_t>(length);
+        mark.tailKnown = true;
+    }
     return mark;
 }
 
@@ -71,12 +123,11 @@ bool OnlyByteOrderMarks(int fd, std::int64_t bytes) {
     return true;
 }
 
-// Writes all of text at `at`: 0, or the error number (-1: a write that
-// took nothing, as on a full disk). No allocation: a failure is met with
-// the file cut back before anything is said about it.
+// Writes all of text at `at` of a file no one else writes: 0, or the error
+// number (-1: a write that took nothing, as on a full disk).
 int WriteAt(int fd, std::string_view text, std::int64_t at) {
     for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = pwrite(fd, text.data() + done, text.size() - done,
+        const ssize_t written = pwrite(fd, text.data() + done, std::min(text.size() - done, kWritePiece),
                                        static_cast<off_t>(at + static_cast<std::int64_t>(done)));
         if (written < 0 && errno == EINTR)
             continue;
@@ -85,7 +136,69 @@ int WriteAt(int fd, std::string_view text, std::int64_t at) {
         if (written == 0)
             return -1;
         done += static_cast<std::size_t>(written);
+        SaveProgress::Note();
     }
+    return 0;
+}
+
+// Where the bytes of an append went in the file.
+struct Appended {
+    int error = 0;           // 0, or the error number (-1: a write that took nothing)
+    std::int64_t start = -1; // where the first piece went; -1 while none went anywhere
+    std::int64_t end = -1;   // where the last piece ended
+    // Each piece right after the one before: the bytes lie in one run, with
+    // no other program's between them.
+    bool oneRun = true;
+};
+
+// Writes all of text where the file open as fd (with O_APPEND) ends, piece
+// by piece, each one put where the file ends as it is written: what another
+// program adds meanwhile is never written over. Where each piece went is
+// asked as soon as it is written. No allocation: a failure is met with the
+// bytes taken out again before anything is said about it.
+Appended AppendAll(int fd, std::string_view text) {
+    Appended out;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = write(fd, text.data() + done, std::min(text.size() - done, kWritePiece));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            out.error = written < 0 ? errno : -1;
+            return out;
+        }
+        // An appending write leaves the offset at the end of what it wrote.
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        if (end < 0) {
+            out.error = errno;
+            out.oneRun = false; // written, but where is not known
+            return out;
+        }
+        const std::int64_t start = static_cast<std::int64_t>(end) - written;
+        if (out.start < 0)
+            out.start = start;
+        else if (start != out.end)
+            out.oneRun = false;
+        out.end = static_cast<std::int64_t>(end);
+        done += static_cast<std::size_t>(written);
+        SaveProgress::Note();
+    }
+    return out;
+}
+
+// Takes the bytes `ours` wrote out of the file again, provided they are
+// provably its last ones, in one run: never another program's. (Under the
+// lock, a program that asks for one adds nothing between the question and
+// the cut; one that does not ask could only in that moment.) 0 once the file
+// holds none of them, -1 when they are not provably its last bytes and were
+// left, else the error number of the cut.
+int TakeBack(int fd, const Appended& ours) {
+    if (ours.start < 0)
+        return 0;
+    struct stat info {};
+    if (!ours.oneRun || fstat(fd, &info) != 0 || static_cast<std::int64_t>(info.st_size) != ours.end)
+        return -1;
+    if (ftruncate(fd, static_cast<off_t>(ours.start)) != 0 || fsync(fd) != 0)
+        return errno;
     return 0;
 }
 
@@ -111,7 +224,7 @@ QString DiskError(int error) {
 }
 
 // The size as a reading counts it of the file's first `bytes` bytes: read
-// through in pieces, none of it kept.
+// through in pieces, none of it kept, each piece told as progress.
 std::optional<TapeFile::Size> CountedSize(int fd, std::int64_t bytes) {
     TapeFile::Size size;
     const auto take = [&size](std::string_view line) {
@@ -132,6 +245,7 @@ std::optional<TapeFile::Size> CountedSize(int fd, std::int64_t bytes) {
             return std::nullopt;
         lines.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)), take);
         at += got;
+        SaveProgress::Note();
     }
     lines.Finish(take);
     return size;
@@ -149,20 +263,10 @@ void AddRow(std::string& text, const TapeFile::Row& row) {
     text += TapeFile::kLineEnd;
 }
 
-} // namespace
-
-FileMark MarkOf(const QString& path) {
-    struct stat info {};
-    if (stat(QFile::encodeName(path).constData(), &info) != 0) {
-        FileMark mark;
-        mark.kind = (errno == ENOENT || errno == ENOTDIR) ? FileMark::Kind::Missing : FileMark::Kind::Other;
-        return mark;
-    }
-    return MarkFrom(info);
-}
-
-InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
-                      const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits) {
+// The rows of an append, as AppendInPlace says, run here.
+InPlace Append(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
+               const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
+               const WriteWatch& watch) {
     InPlace out;
     out.mark = mark;
     out.size = size;
@@ -173,9 +277,10 @@ InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<T
     const bool make = mark.kind == FileMark::Kind::Missing;
     const QByteArray name = QFile::encodeName(path);
     // Not blocking: a pipe put in the file's place is found out by its mark,
-    // not waited on.
-    const Descriptor fd(open(
-        name.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (make ? O_CREAT | O_EXCL : 0), 0666));
+    // not waited on. Appending: every write goes where the file ends then.
+    const Descriptor fd(
+        open(name.constData(),
+             O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (make ? O_CREAT | O_EXCL : 0), 0666));
     if (fd.get() < 0) {
         const int error = errno;
         // Gone, made, or something else in its place (a folder) since.
@@ -185,12 +290,28 @@ InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<T
             out.error = QStringLiteral("It could not be opened for writing (%1).").arg(SystemError(error));
         return out;
     }
+    // Held until the file is closed: a program that asks for the lock
+    // writes nothing meanwhile. One that does not ask is met by the
+    // appending writes and the checks after them.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd.get(), F_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        out.error = QStringLiteral("Another program is writing to it.");
+        return out;
+    }
     struct stat info {};
     if (fstat(fd.get(), &info) != 0) {
         out.error = QStringLiteral("It could not be asked about (%1).").arg(SystemError(errno));
         return out;
     }
-    const FileMark found = MarkFrom(info);
+    FileMark found = MarkFrom(info);
+    const int tail = found.kind == FileMark::Kind::Regular ? ReadTail(fd.get(), found) : 0;
+    if (tail != 0) {
+        out.error = tail > 0 ? QStringLiteral("Its last line could not be read (%1).").arg(SystemError(tail))
+                             : QStringLiteral("Its last line could not be read.");
+        return out;
+    }
     if (!make && found != mark) {
         out.changed = true;
         return out;
@@ -200,11 +321,7 @@ InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<T
     // A last line without its line end: the rows would run on from it.
     bool unended = false;
     if (old > 0) {
-        char last = 0;
-        if (pread(fd.get(), &last, 1, static_cast<off_t>(old - 1)) != 1) {
-            out.error = QStringLiteral("Its last line could not be read (%1).").arg(SystemError(errno));
-            return out;
-        }
+        const char last = found.tail[found.tailLength - 1u];
         unended = last != '\n' && last != '\r' && !OnlyByteOrderMarks(fd.get(), old);
     }
     // Not known (the file was not read whole): counted, unless the file is
@@ -238,58 +355,132 @@ InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<T
     if (added.size() == (unended ? TapeFile::kLineEnd.size() : 0) && !make)
         return out; // nothing found room: the file stays as it is
 
-    // Every failure is met first and told after: the file is cut back
-    // before any text is made.
-    enum class Failed { No, Write, Disk, Ask, Size } failed = Failed::No;
-    int error = WriteAt(fd.get(), added, old);
+    // Every failure is met first and told after: the rows are taken out
+    // again before any text is made.
+    if (watch)
+        watch(WriteStep::Checked);
+    enum class Failed { No, Write, Disk, Ask } failed = Failed::No;
+    const Appended ours = AppendAll(fd.get(), added);
+    int error = ours.error;
     if (error != 0)
         failed = Failed::Write;
+    if (watch)
+        watch(WriteStep::Written);
     if (failed == Failed::No && (error = OnDisk(fd.get())) != 0)
         failed = Failed::Disk;
+    if (watch)
+        watch(WriteStep::OnDisk);
     if (failed == Failed::No && fstat(fd.get(), &info) != 0) {
         error = errno;
         failed = Failed::Ask;
     }
-    if (failed == Failed::No &&
-        info.st_size != static_cast<off_t>(old + static_cast<std::int64_t>(added.size())))
-        failed = Failed::Size;
-    if (failed != Failed::No) {
-        // Back to the old length: never a row cut in two, nor rows that
-        // were not all put on the disk.
-        const int cut = ftruncate(fd.get(), static_cast<off_t>(old)) == 0 && fsync(fd.get()) == 0 ? 0 : errno;
-        if (fstat(fd.get(), &info) == 0)
-            out.mark = MarkFrom(info);
-        QString why;
-        switch (failed) {
-        case Failed::Write:
-            why = WriteError(error);
-            break;
-        case Failed::Disk:
-            why = DiskError(error);
-            break;
-        case Failed::Ask:
-            why = QStringLiteral("It could not be asked about (%1).").arg(SystemError(error));
-            break;
-        case Failed::Size:
-        case Failed::No:
-            why = QStringLiteral("It did not take the size it was written to: another program may be writing "
-                                 "to it.");
-            break;
+    if (failed == Failed::No) {
+        // The path must still name the file written: one moved, removed or
+        // replaced meanwhile took the rows with it, and they go elsewhere.
+        // And a file cut shorter than the rows' end may have lost them.
+        struct stat there {};
+        const bool moved =
+            stat(name.constData(), &there) != 0 || there.st_dev != info.st_dev || there.st_ino != info.st_ino;
+        const bool cut = static_cast<std::int64_t>(info.st_size) < ours.end;
+        if (moved || cut) {
+            if (!cut)
+                TakeBack(fd.get(), ours); // out of the file that went: it is as it was there
+            out.changed = true;
+            return out;
         }
-        if (cut != 0)
-            why += QStringLiteral(" It could not be cut back to its old length either (%1).")
-                       .arg(SystemError(cut));
-        out.error = why;
-        out.leftOut = 0;
+        // Bytes of another program's before, between or after the rows:
+        // all kept, and the file is no longer the tape's alone.
+        if (ours.start != old || !ours.oneRun || static_cast<std::int64_t>(info.st_size) != ours.end) {
+            out.mark = {};
+            out.mark.kind = FileMark::Kind::Other;
+            out.size.reset();
+            return out;
+        }
+        out.mark = MarkFrom(info);
+        ReadTail(fd.get(), out.mark);
+        if (size)
+            out.size = counted;
         return out;
     }
-    out.mark = MarkFrom(info);
-    if (size)
-        out.size = counted;
+
+    // Taken out again: never a row cut in two, nor rows that were not all
+    // put on the disk. Only the rows' own bytes are.
+    const int back = TakeBack(fd.get(), ours);
+    out.untouched = back == 0;
+    out.mark = MarkOfOpen(fd.get());
+    if (!out.untouched) {
+        out.mark = {};
+        out.mark.kind = FileMark::Kind::Other;
+    }
+    QString why;
+    switch (failed) {
+    case Failed::Write:
+        why = WriteError(error);
+        break;
+    case Failed::Disk:
+        why = DiskError(error);
+        break;
+    case Failed::Ask:
+    case Failed::No:
+        why = QStringLiteral("It could not be asked about (%1).").arg(SystemError(error));
+        break;
+    }
+    if (back < 0)
+        why +=
+            QStringLiteral(" Another program wrote to it at the same moment, after them, so they were left "
+                           "in it, the last of them perhaps in part.");
+    else if (back > 0)
+        why += QStringLiteral(" They could not be taken out of it again either (%1).").arg(SystemError(back));
+    out.error = why;
+    out.leftOut = 0;
     return out;
 }
 
-Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
+// Gives the new file open as fd its name, never in place of a file there:
+// 0, EEXIST when a file has that name, else the error number. `temp` names
+// the file until then, unless it has no name.
+int NameNewFile(int fd, const QByteArray& temp, const QByteArray& name) {
+    if (temp.isEmpty()) {
+        char own[48];
+        std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+        if (linkat(AT_FDCWD, own, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return errno;
+        // No /proc: through the descriptor itself, where the system allows it.
+        return linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    }
+    if (link(temp.constData(), name.constData()) == 0) {
+        unlink(temp.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // A file system without links: a rename that replaces nothing.
+    return renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0 ? 0
+                                                                                                    : errno;
+}
+
+// A new file in `folder`, open to read and write: without a name where the
+// file system allows it, else under a temporary one (`temp`).
+int MakeNewFile(const QDir& folder, const QString& firstName, QByteArray& temp) {
+    const int unnamed =
+        open(QFile::encodeName(folder.absolutePath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return unnamed;
+    for (int tries = 0; tries < 100; ++tries) {
+        temp = QFile::encodeName(folder.filePath(QStringLiteral("%1.%2").arg(firstName).arg(
+            QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        const int named = open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (named >= 0 || errno != EEXIST)
+            return named;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The rows in a new file beside the one at path, as SaveBeside says, here.
+Beside WriteBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
     Beside out;
     // Made before any file is: short of memory, nothing is left behind.
     std::string text;
@@ -300,38 +491,113 @@ Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t f
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    for (int n = 1; n <= 100; ++n) {
-        const QString name =
-            n == 1 ? QStringLiteral("%1 %2.%3").arg(info.completeBaseName(), stamp, info.suffix())
-                   : QStringLiteral("%1 %2 (%3).%4")
-                         .arg(info.completeBaseName(), stamp, QString::number(n), info.suffix());
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            if (file.exists())
-                continue;
-            out.error = QStringLiteral("No new file could be made beside it (%1).").arg(file.errorString());
-            return out;
-        }
-        const int written = WriteAt(file.handle(), text, 0);
-        const int onDisk = written == 0 ? OnDisk(file.handle()) : 0;
-        struct stat made {};
-        const int asked = written == 0 && onDisk == 0 && fstat(file.handle(), &made) != 0 ? errno : 0;
-        file.close();
-        if (written != 0 || onDisk != 0 || asked != 0) {
-            file.remove(); // made here a moment ago: nobody else's
-            out.error =
-                QStringLiteral("The new file beside it could not be written: %1")
-                    .arg(written != 0 ? WriteError(written)
-                         : onDisk != 0
-                             ? DiskError(onDisk)
-                             : QStringLiteral("it could not be asked about (%1).").arg(SystemError(asked)));
-            return out;
-        }
-        out.path = file.fileName();
-        out.mark = MarkFrom(made);
+    const auto nameFor = [&](int n) {
+        return n == 1 ? QStringLiteral("%1 %2.%3").arg(info.completeBaseName(), stamp, info.suffix())
+                      : QStringLiteral("%1 %2 (%3).%4")
+                            .arg(info.completeBaseName(), stamp, QString::number(n), info.suffix());
+    };
+    // Whole and on the disk before it has its name: a process ended
+    // meanwhile leaves no part of it there.
+    QByteArray temp;
+    const Descriptor file(MakeNewFile(folder, nameFor(1), temp));
+    if (file.get() < 0) {
+        out.error = QStringLiteral("No new file could be made beside it (%1).").arg(SystemError(errno));
         return out;
     }
+    const auto failed = [&](const QString& why) {
+        if (!temp.isEmpty())
+            unlink(temp.constData()); // made here a moment ago: nobody else's
+        out.error = QStringLiteral("The new file beside it could not be written: %1").arg(why);
+        return out;
+    };
+    if (const int written = WriteAt(file.get(), text, 0); written != 0)
+        return failed(WriteError(written));
+    if (const int onDisk = OnDisk(file.get()); onDisk != 0)
+        return failed(DiskError(onDisk));
+    const FileMark made = MarkOfOpen(file.get());
+    if (made.kind != FileMark::Kind::Regular)
+        return failed(QStringLiteral("it could not be asked about (%1).").arg(SystemError(errno)));
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = folder.filePath(nameFor(n));
+        const int named = NameNewFile(file.get(), temp, QFile::encodeName(name));
+        if (named == EEXIST)
+            continue;
+        if (named != 0) {
+            if (!temp.isEmpty())
+                unlink(temp.constData());
+            out.error = QStringLiteral("No new file could be made beside it (%1).").arg(SystemError(named));
+            return out;
+        }
+        out.path = name;
+        out.mark = made;
+        return out;
+    }
+    if (!temp.isEmpty())
+        unlink(temp.constData());
     out.error = QStringLiteral("No new file could be made beside it.");
+    return out;
+}
+
+} // namespace
+
+FileMark MarkOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (stat(name.constData(), &info) != 0) {
+        FileMark mark;
+        mark.kind = (errno == ENOENT || errno == ENOTDIR) ? FileMark::Kind::Missing : FileMark::Kind::Other;
+        return mark;
+    }
+    if (!S_ISREG(info.st_mode))
+        return MarkFrom(info); // never opened: a pipe would be waited on
+    // Opened only to read its last bytes; not blocking, should a pipe be
+    // put in its place meanwhile.
+    const Descriptor fd(open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    return fd.get() >= 0 ? MarkOfOpen(fd.get()) : MarkFrom(info);
+}
+
+InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
+                      const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
+                      const WriteWatch& watch) {
+    InPlace out;
+    SaveProgress::Slow([&] { out = Append(path, mark, size, rows, first, limits, watch); });
+    return out;
+}
+
+Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows,
+                      const WriteWatch& watch) {
+    Replaced out;
+    const std::string text = TapeFile::Serialize(rows);
+    FileMark made;
+    const std::optional<QString> failure = GuardedFile::Write(
+        path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+        [&](int fd) -> std::optional<QString> {
+            if (watch)
+                watch(WriteStep::OnDisk);
+            // Asked as late as can be: another program may have made,
+            // replaced or written the file while the new one was written.
+            if (MarkOf(path) != mark) {
+                out.changed = true;
+                return QString();
+            }
+            struct stat info {};
+            if (fstat(fd, &info) != 0)
+                return QStringLiteral("The new file could not be asked about (%1).").arg(SystemError(errno));
+            made = MarkOfWritten(info, text);
+            return std::nullopt;
+        });
+    if (out.changed)
+        return out;
+    if (failure)
+        out.error = *failure;
+    else
+        out.mark = made;
+    return out;
+}
+
+Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
+    Beside out;
+    SaveProgress::Slow([&] { out = WriteBeside(path, rows, first); });
     return out;
 }
 

@@ -2,28 +2,41 @@
 // still the file the tape read. A quit with a few rows printed writes those
 // rows and nothing else, whatever the file's size; a file that another
 // program replaced, removed, turned into a link or wrote to since is never
-// written: its rows go to a new file beside it.
+// written: its rows go to a new file beside it. Bytes another program writes
+// while the rows are added are never written over or taken out.
 #pragma once
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "tape_file.h"
 
 namespace TapeStore {
 
-// What tells one file from another: the same mark means the same file with
-// the same bytes, as far as the file system keeps count.
+// What tells one file from another by what changes its content: the same
+// mark means the same file (device and inode), of the same length, ending
+// in the same bytes. So a file replaced, removed, made a link, cut, added to
+// or written over at its end since is taken for another; one that was only
+// touched (its times set, as by a backup tool or a sync client) is not. A
+// change within its earlier bytes that keeps its length and its end is not
+// seen: rows added go after it, and a replacement (a cleared tape) takes
+// its place as it would have taken the file's.
 struct FileMark {
     enum class Kind { Missing, Regular, Other };
+    static constexpr std::size_t kTail = 64;
     Kind kind = Kind::Missing;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t bytes = 0;
-    std::int64_t modifiedNs = 0;
+    // Its last bytes (up to kTail of them), when they could be read.
+    bool tailKnown = false;
+    std::uint8_t tailLength = 0;
+    std::array<char, kTail> tail{};
     friend bool operator==(const FileMark&, const FileMark&) = default;
 };
 
@@ -32,28 +45,60 @@ struct FileMark {
 FileMark MarkOf(const QString& path);
 
 struct InPlace {
-    std::optional<QString> error; // why nothing was added: the file is as it was
-    bool changed = false;         // not the file `mark` says: nothing was done
-    std::size_t leftOut = 0;      // rows that found no room within the limits
-    FileMark mark;                // the file afterwards
+    std::optional<QString> error; // why the rows are not in the file
+    // With an error: the file holds none of the bytes written (they were
+    // taken out again, or none was written). Otherwise error says what of
+    // them it may still hold.
+    bool untouched = true;
+    // Not the file `mark` says, or no longer at `path` once written: the
+    // rows are not in the file there.
+    bool changed = false;
+    std::size_t leftOut = 0; // rows that found no room within the limits
+    // The file afterwards; Other when another program wrote to it while the
+    // rows were added (its bytes and the rows are both kept), so that the
+    // next save takes it for a file changed since.
+    FileMark mark;
     // Its size as the next start counts it, when known.
     std::optional<TapeFile::Size> size;
 };
 
+// The moments of an append or a replacement at which a test stands in for
+// another program: the file checked and about to be written, the rows
+// written, the rows on the disk.
+enum class WriteStep { Checked, Written, OnDisk };
+using WriteWatch = std::function<void(WriteStep)>;
+
 // Rows `first` to the end of `rows` written at the end of the file at
 // `path`, which must still be `mark` (a Missing mark: no file there yet,
-// and one is made). Only the new rows are written, then put on the disk,
-// and the file's size checked; on any failure the file is cut back to its
-// old length, so it never holds part of a row, and error says why. A last
-// line without its line end gets one first. `size` is the file's size as
-// the next start counts it (damaged bytes grow as they are read back): a
-// row that would take it past `limits` is left out, and so is every row
-// after it that does not fit either. Not known, the file is read through
-// to count it, unless it is too short to pass the limits whatever it holds:
-// only then does the cost grow with the file's size, and nothing more is
-// written.
+// and one is made). Only the new rows are written, each piece where the
+// file ends at that moment (so bytes another program adds meanwhile are
+// never written over), under a lock that programs which ask for one
+// respect; then they are put on the disk, and the path checked to still
+// name the file written. On a failure the rows are taken out again when
+// they are provably the file's last bytes, so it never holds part of a row
+// of its own, and error says why; another program's bytes after them keep
+// them in. A last line without its line end gets one first. `size` is the
+// file's size as the next start counts it (damaged bytes grow as they are
+// read back): a row that would take it past `limits` is left out, and so
+// is every row after it that does not fit either. Not known, the file is
+// read through to count it, unless it is too short to pass the limits
+// whatever it holds: only then does the cost grow with the file's size,
+// and nothing more is written. The work runs as SaveProgress::Slow runs it.
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
-                      const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits);
+                      const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
+                      const WriteWatch& watch = {});
+
+struct Replaced {
+    std::optional<QString> error; // why the file was not replaced: it is as it was
+    bool changed = false;         // not the file `mark` says: left as it is
+    FileMark mark;                // the file written
+};
+
+// The whole of `rows` in place of the file at `path`, as one atomic
+// replacement, provided it is still `mark` (Missing: no file there) when
+// the new file, whole and on the disk, is about to take its place.
+Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows,
+                      const WriteWatch& watch = {});
 
 struct Beside {
     QString path; // the file made
@@ -64,7 +109,10 @@ struct Beside {
 
 // Rows `first` to the end of `rows` in a new file in the folder of `path`,
 // named after it and the time ("PaperData 2026-12-14 11.30.05.txt"); an
-// existing file is never written. On a failure nothing is left behind.
+// existing file is never written. The file takes its name only once it is
+// whole and on the disk: a process ended meanwhile leaves no part of it
+// under that name. On a failure nothing is left behind. The work runs as
+// SaveProgress::Slow runs it.
 Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first);
 
 } // namespace TapeStore

@@ -200,6 +200,12 @@ void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
 
 namespace {
 
+QString ChangedText(const QString& shown) {
+    return QStringLiteral("The paper tape file \"%1\" was changed by another program since the tape read or "
+                          "wrote it (replaced, removed, made a link or written to), so it was left as it is.")
+        .arg(shown);
+}
+
 QString Rows(std::size_t n) {
     return n == 1 ? QStringLiteral("one row")
                   : QStringLiteral("%1 rows").arg(
@@ -219,11 +225,7 @@ TapeContainer::Written TapeContainer::WriteFile() {
     TapeFile::FileState::Decision decision = file_.AtSave(changed);
     QString refusal; // why the file itself does not take the rows
     if (changed) {
-        refusal =
-            QStringLiteral("The paper tape file \"%1\" was changed by another program since the tape read "
-                           "or wrote it (replaced, removed, made a link or written to), so it was left as it "
-                           "is.")
-                .arg(shown);
+        refusal = ChangedText(shown);
     } else if (file_.where() == TapeFile::FileState::Where::Refused) {
         refusal =
             (refused_ == TapeStore::LoadStatus::TooLarge
@@ -241,10 +243,16 @@ TapeContainer::Written TapeContainer::WriteFile() {
     case Write::Keep:
         return {};
     case Write::Replace: {
-        QString why;
-        if (!TapeStore::Save(writePath_, rows, &why))
-            return {true, why};
-        mark_ = TapeStore::MarkOf(writePath_);
+        const TapeStore::Replaced replaced = TapeStore::ReplaceWhole(writePath_, mark_, rows);
+        if (replaced.changed) {
+            // Made or changed by another program while the tape was written.
+            refusal = ChangedText(shown);
+            decision = file_.AtSave(true);
+            break;
+        }
+        if (replaced.error)
+            return {true, *replaced.error};
+        mark_ = replaced.mark;
         fileSize_ = model_->size();
         break;
     }
@@ -267,9 +275,9 @@ TapeContainer::Written TapeContainer::WriteFile() {
                     ? QStringLiteral("The paper tape file \"%1\" was changed by another program since the "
                                      "tape read or wrote it, so it was left as it is.")
                           .arg(shown)
-                    : QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2 It was "
-                                     "left as it was.")
-                          .arg(shown, *added.error);
+                    : QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2")
+                              .arg(shown, *added.error) +
+                          (added.untouched ? QStringLiteral(" It was left as it was.") : QString());
             mark_ = added.mark;
             decision = {Write::Beside, decision.rows, false};
             break;

@@ -185,7 +185,10 @@ ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_vie
     }
 }
 
-std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
+namespace {
+
+std::optional<QString> WriteHere(const QString& path, const QByteArray& bytes,
+                                 const std::function<std::optional<QString>(int fd)>& beforeReplace) {
     const SaveTarget target = FollowLinks(path);
     if (target.refusal)
         return target.refusal;
@@ -228,9 +231,24 @@ std::optional<QString> Write(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return refusal;
     }
+    if (beforeReplace) {
+        if (auto refusal = beforeReplace(file.handle())) {
+            file.cancelWriting();
+            return refusal;
+        }
+    }
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> Write(const QString& path, const QByteArray& bytes,
+                             const std::function<std::optional<QString>(int fd)>& beforeReplace) {
+    std::optional<QString> failure;
+    SaveProgress::Slow([&] { failure = WriteHere(path, bytes, beforeReplace); });
+    return failure;
 }
 
 } // namespace GuardedFile

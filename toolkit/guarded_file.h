@@ -72,6 +72,12 @@ class PieceReader {
 // device or a folder there, also at the end of links, is left as it is and
 // the save fails. The kind is asked again right before the rename, so the
 // entry can only change unseen between that question and the rename itself.
-std::optional<QString> Write(const QString& path, const QByteArray& bytes);
+// `beforeReplace`, when given, is asked last, with the new file's descriptor
+// (its content whole and on the disk): a text it returns fails the save with
+// that text, and the entry is left as it is. The save's work, `beforeReplace`
+// with it, runs as SaveProgress::Slow runs it: perhaps on another thread,
+// while the caller's waits.
+std::optional<QString> Write(const QString& path, const QByteArray& bytes,
+                             const std::function<std::optional<QString>(int fd)>& beforeReplace = {});
 
 } // namespace GuardedFile

@@ -45,8 +45,12 @@ class RecordingHosted final : public Shell::FrontEnd {
     void ShowSaveDialog() override { *calls << "save dialog"; }
     void MemoryLoad() override { *calls << "load"; }
     bool tapeRunsShort = false; // the tape's save runs out of memory
+    std::function<void()> whileTapeSaves;
     QString SaveTape() override {
         *calls << "tape";
+        if (whileTapeSaves) {
+            whileTapeSaves();
+        }
         if (tapeRunsShort) {
             throw std::bad_alloc();
         }

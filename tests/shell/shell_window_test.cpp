@@ -30,8 +30,10 @@
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
 #include "shell/menu_bar.h"
+#include "shell/saving_note.h"
 #include "shell_fixture.h"
 #include "tape/tape_container.h"
+#include "toolkit/save_progress.h"
 
 using Shell::MainWindow;
 
@@ -183,6 +185,24 @@ TEST_F(ShellTest, MemoryRunningShortInTheTapesSaveCostsNoOtherFileAndEndsTheQuit
     // The quit is over: a second one saves nothing again.
     events->RequestQuit();
     EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// A quit whose save waits on the disk says in the window what it saves
+// while it waits; the note goes once the saves have ended.
+TEST_F(ShellTest, AQuitThatWaitsOnTheDiskSaysWhatItSaves) {
+    Start();
+    QString said;
+    hosted->whileTapeSaves = [&] {
+        SaveProgress::Slow(
+            [] { std::this_thread::sleep_for(Shell::SavingNote::kMoment + std::chrono::milliseconds(300)); });
+        if (const auto* note = events->mainWindow()->findChild<QLabel*>("savingNote");
+            note && note->isVisible())
+            said = note->text();
+    };
+    events->RequestQuit();
+    EXPECT_EQ(said, QStringLiteral("Saving the paper tape…"));
+    EXPECT_EQ(events->mainWindow()->findChild<QLabel*>("savingNote"), nullptr);
+    EXPECT_EQ(calls.last(), "tape");
 }
 
 namespace {

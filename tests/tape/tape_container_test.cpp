@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -858,12 +859,35 @@ INSTANTIATE_TEST_SUITE_P(
                                           ASSERT_TRUE(file.open(QIODevice::Append));
                                           file.write("x\ty\n");
                                       }},
+                    ChangedAtQuitCase{"rewritten where it stands to the same length",
+                                      [](const QString& path, const QString&) {
+                                          QFile file(path);
+                                          ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // cut, then written
+                                          file.write("b\t2\n");
+                                      }},
                     ChangedAtQuitCase{"a folder in its place",
                                       [](const QString& path, const QString&) {
                                           ASSERT_TRUE(QFile::remove(path));
                                           ASSERT_TRUE(QDir().mkdir(path));
                                       }}),
     NamedByRule{});
+
+// A file whose times were set since (touch, a backup tool, a sync client)
+// holds the same bytes: the rows printed go after them, with no note.
+TEST_F(TapePanelTest, TouchedFileTakesThePrintedRowsInPlace) {
+    WriteFile("a\t1\n");
+    Open(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    {
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), "a\t1\n[ + ]\t 3.00\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+}
 
 // A file that could not be opened is not promised the rows printed: the
 // note says where they will go, and the quit puts them there.

@@ -15,12 +15,19 @@
 #include <stop_token>
 #include <string>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
 #include "tape/tape_append.h"
 #include "tape/tape_store.h"
+#include "toolkit/save_progress.h"
 
 using TapeStore::LoadStatus;
 
@@ -368,6 +375,12 @@ INSTANTIATE_TEST_SUITE_P(
                                         ASSERT_TRUE(file.open(QIODevice::Append));
                                         file.write("x\ty\n");
                                     }},
+                    ChangedFileCase{"rewritten where it stands to the same length",
+                                    [](const QString& path, const QString&) {
+                                        QFile file(path);
+                                        ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // cut, then written
+                                        file.write("b\t2\n");
+                                    }},
                     ChangedFileCase{"removed", [](const QString& path,
                                                   const QString&) { ASSERT_TRUE(QFile::remove(path)); }},
                     ChangedFileCase{"a folder in its place",
@@ -376,6 +389,298 @@ INSTANTIATE_TEST_SUITE_P(
                                         ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("PaperData.txt")));
                                     }}),
     NamedByRule{});
+
+// Setting a file's times changes none of its bytes (touch, a backup tool, a
+// sync client): the rows still go where the file stands.
+TEST_F(TapeStoreTest, ATouchedFileTakesTheRowsInPlace) {
+    WriteBytes("a\t1\n");
+    const TapeStore::FileMark mark = TapeStore::MarkOf(path);
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}}; // in 2001
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    const TapeStore::InPlace appended =
+        TapeStore::AppendInPlace(path, mark, std::nullopt, {{"[ 7 ]", " 7.00"}}, 0, {});
+    EXPECT_FALSE(appended.changed);
+    EXPECT_FALSE(appended.error.has_value()) << appended.error->toStdString();
+    EXPECT_EQ(ReadBytes(), "a\t1\n[ 7 ]\t 7.00\n");
+}
+
+struct RaceCase {
+    const char* rule;
+    TapeStore::WriteStep at;
+    // Another program's doing at that moment: its own bytes, or a file put
+    // where the tape's was.
+    std::function<void(const QString& path, const QString& folder)> other;
+    bool changed;       // the rows went nowhere: the file is not the tape's
+    QByteArray after;   // the file at the path afterwards
+    QByteArray movedTo; // what a file moved away holds afterwards, if any
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapeStoreRace : public TapeStoreTest, public testing::WithParamInterface<RaceCase> {};
+
+const QByteArray kOld = "a\t1\n";
+const QByteArray kRows = "[ 7 ]\t 7.00\n[ 8 ]\t 8.00\n";
+const QByteArray kTheirs = "x\ty\n";
+
+void AppendTheirs(const QString& path, const QString&) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(kTheirs), kTheirs.size());
+}
+
+void PutAnotherFileThere(const QString& path, const QString& folder) {
+    const QString other = QDir(folder).filePath(QStringLiteral("other"));
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OTHER\n");
+    file.close();
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+void MoveAway(const QString& path, const QString& folder) {
+    ASSERT_EQ(::rename(QFile::encodeName(path).constData(),
+                       QFile::encodeName(QDir(folder).filePath(QStringLiteral("moved"))).constData()),
+              0);
+}
+
+// Another program at work on the file while the rows are added: none of its
+// bytes is written over or taken out, and the rows are either in the file
+// that stands at the path, all of them, or not there at all (they then go
+// beside it).
+TEST_P(TapeStoreRace, KeepsEveryByteOfBoth) {
+    const RaceCase& c = GetParam();
+    WriteBytes(kOld);
+    const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}, {"[ 8 ]", " 8.00"}};
+    int seen = 0;
+    const TapeStore::InPlace appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt,
+                                                                 tape, 0, {}, [&](TapeStore::WriteStep step) {
+                                                                     if (step == c.at && seen++ == 0)
+                                                                         c.other(path, dir.path());
+                                                                 });
+    ASSERT_EQ(seen, 1);
+    EXPECT_FALSE(appended.error.has_value()) << appended.error->toStdString();
+    EXPECT_EQ(appended.changed, c.changed);
+    EXPECT_EQ(ReadBytes(), c.after);
+    if (!c.movedTo.isEmpty()) {
+        QFile moved(dir.filePath(QStringLiteral("moved")));
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), c.movedTo);
+    }
+    // The next save never takes the file for the tape's alone.
+    if (!c.changed) {
+        EXPECT_NE(appended.mark, TapeStore::MarkOf(path));
+    }
+}
+
+using Step = TapeStore::WriteStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeStoreRace,
+    testing::Values(RaceCase{"a row added just before the rows are written goes before them",
+                             Step::Checked,
+                             AppendTheirs,
+                             false,
+                             kOld + kTheirs + kRows,
+                             {}},
+                    RaceCase{"a row added while the rows go to the disk stays after them",
+                             Step::Written,
+                             AppendTheirs,
+                             false,
+                             kOld + kRows + kTheirs,
+                             {}},
+                    RaceCase{"a row added before the file is checked stays after them",
+                             Step::OnDisk,
+                             AppendTheirs,
+                             false,
+                             kOld + kRows + kTheirs,
+                             {}},
+                    RaceCase{"another file put in its place before the rows are written",
+                             Step::Checked,
+                             PutAnotherFileThere,
+                             true,
+                             "OTHER\n",
+                             {}},
+                    RaceCase{"another file put in its place after the rows are written",
+                             Step::Written,
+                             PutAnotherFileThere,
+                             true,
+                             "OTHER\n",
+                             {}},
+                    RaceCase{"moved away after the rows are written: they are taken out of it", Step::Written,
+                             MoveAway, true, "<unreadable>", kOld},
+                    RaceCase{"cut by another program after the rows are written",
+                             Step::OnDisk,
+                             [](const QString& path, const QString&) {
+                                 ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
+                             },
+                             true,
+                             "",
+                             {}}),
+    NamedByRule{});
+
+// A write that fails once another program has added bytes after the rows'
+// first ones: only the rows' own bytes could be taken out, and they are not
+// the file's last, so the file keeps both and the error says so.
+TEST_F(TapeStoreTest, AFailedAppendNeverCutsAnotherProgramsRow) {
+    WriteBytes(kOld);
+    const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}, {"[ 8 ]", " 8.00"}};
+    TapeStore::InPlace appended;
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(kOld.size() + 4));
+        ASSERT_TRUE(limit.Holds());
+        appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, tape, 0, {},
+                                            [&](TapeStore::WriteStep step) {
+                                                if (step != TapeStore::WriteStep::Written)
+                                                    return;
+                                                // The other program is under no limit.
+                                                rlimit none{};
+                                                ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &none), 0);
+                                                none.rlim_cur = none.rlim_max;
+                                                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+                                                AppendTheirs(path, {});
+                                            });
+    }
+    ASSERT_TRUE(appended.error.has_value());
+    EXPECT_FALSE(appended.untouched);
+    EXPECT_TRUE(appended.error->contains(QStringLiteral("Another program wrote to it")))
+        << appended.error->toStdString();
+    EXPECT_EQ(ReadBytes(), kOld + kRows.left(4) + kTheirs);
+}
+
+// A program that locks the file before it writes is never written along
+// with: the rows are not added, and the file stays as it is.
+TEST_F(TapeStoreTest, AFileLockedByAnotherProgramIsLeftAsItIs) {
+    WriteBytes(kOld);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = open(QFile::encodeName(path).constData(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const char done = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = write(ready[1], &done, 1);
+        pause();
+        _exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(read(ready[0], &locked, 1), 1);
+    const TapeStore::InPlace appended =
+        TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, {{"[ 7 ]", " 7.00"}}, 0, {});
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(locked, 'y');
+    ASSERT_TRUE(appended.error.has_value());
+    EXPECT_TRUE(appended.untouched);
+    EXPECT_EQ(ReadBytes(), kOld);
+}
+
+struct ReplaceRaceCase {
+    const char* rule;
+    std::optional<QByteArray> old; // nothing: no file when the tape read
+    std::function<void(const QString& path, const QString& folder)> other;
+    QByteArray after;
+};
+
+void PrintTo(const ReplaceRaceCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class TapeStoreReplaceRace : public TapeStoreTest, public testing::WithParamInterface<ReplaceRaceCase> {};
+
+// A file another program makes or writes while the tape replaces the file is
+// never replaced: the tape is not written there, and nothing is left behind.
+TEST_P(TapeStoreReplaceRace, LeavesTheOtherProgramsFile) {
+    const ReplaceRaceCase& c = GetParam();
+    if (c.old)
+        WriteBytes(*c.old);
+    const TapeStore::Replaced replaced = TapeStore::ReplaceWhole(
+        path, TapeStore::MarkOf(path), {{"[ 7 ]", " 7.00"}}, [&](TapeStore::WriteStep step) {
+            if (step == TapeStore::WriteStep::OnDisk)
+                c.other(path, dir.path());
+        });
+    EXPECT_TRUE(replaced.changed);
+    EXPECT_FALSE(replaced.error.has_value());
+    EXPECT_EQ(ReadBytes(), c.after);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("PaperData.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapeStoreReplaceRace,
+                         testing::Values(ReplaceRaceCase{"made where there was none", std::nullopt,
+                                                         [](const QString& path, const QString&) {
+                                                             QFile file(path);
+                                                             ASSERT_TRUE(file.open(QIODevice::NewOnly));
+                                                             file.write(kTheirs);
+                                                         },
+                                                         kTheirs},
+                                         ReplaceRaceCase{"written to", kOld, AppendTheirs, kOld + kTheirs}),
+                         NamedByRule{});
+
+// What a replacement leaves is what the next save checks against.
+TEST_F(TapeStoreTest, AReplacedFileIsMarkedAsItNowIs) {
+    WriteBytes(kOld);
+    const TapeStore::Replaced replaced =
+        TapeStore::ReplaceWhole(path, TapeStore::MarkOf(path), {{"[ 7 ]", " 7.00"}});
+    ASSERT_FALSE(replaced.error.has_value()) << replaced.error->toStdString();
+    EXPECT_EQ(ReadBytes(), "[ 7 ]\t 7.00\n");
+    EXPECT_EQ(replaced.mark, TapeStore::MarkOf(path));
+}
+
+// Saves the tape beside the file at path, ended as soon as a file it writes
+// grows past `bytes`; never returns.
+[[noreturn]] void SaveBesideUnderALimit(const QString& path, const TapeFile::Rows& tape, rlim_t bytes) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TapeStore::SaveBeside(path, tape, 0);
+    std::_Exit(0);
+}
+
+// A save beside that is ended while it writes (here by the file size
+// limit's signal, as a kill would end it) leaves no file under the new
+// name, rather than one cut in the middle of a row.
+TEST_F(TapeStoreTest, ASaveBesideEndedWhileItWritesLeavesNoPartOfIt) {
+    WriteBytes(kOld);
+    const TapeFile::Rows tape(20000, TapeFile::Row{"[ 1 ]", " 1.00"}); // 240,000 bytes
+    // Forked as it stands, so that the child writes in this test's folder.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(SaveBesideUnderALimit(path, tape, 100000), testing::KilledBySignal(SIGXFSZ), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files | QDir::Hidden),
+              QStringList{});
+    EXPECT_EQ(ReadBytes(), kOld);
+}
+
+// A save to a slow disk is told from a stuck one by the pieces it gets
+// done: the count of the file an append reads through, the append's write
+// and each piece of a file beside.
+TEST_F(TapeStoreTest, EverySlowStepNotesItsProgress) {
+    WriteBytes(QByteArray(200000, 'a') + "\n"); // 4 pieces of 64 KiB to count
+    unsigned before = SaveProgress::Count();
+    const TapeStore::InPlace appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt,
+                                                                 {{"[ 7 ]", " 7.00"}}, 0, {1000, 500000});
+    ASSERT_FALSE(appended.error.has_value()) << appended.error->toStdString();
+    EXPECT_GE(SaveProgress::Count() - before, 4u + 1u);
+
+    const TapeFile::Rows tape(300000, TapeFile::Row{"[ 1 ]", " 1.00"}); // 3.6 MB: 4 pieces of 1 MiB
+    before = SaveProgress::Count();
+    const TapeStore::Beside made = TapeStore::SaveBeside(path, tape, 0);
+    ASSERT_FALSE(made.error.has_value()) << made.error->toStdString();
+    EXPECT_GE(SaveProgress::Count() - before, 4u);
+}
 
 // The rows a file may not take go to a new file beside it, named after it
 // and never written over an existing one.

@@ -284,6 +284,22 @@ TEST_F(GuardedFileWrite, TheNewContentReplacesTheWholeFile) {
     EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});
 }
 
+// The caller's last word comes with the new content whole in the file it
+// is handed: a refusal then keeps the entry as it was, with nothing beside.
+TEST_F(GuardedFileWrite, ARefusalAtTheLastMomentKeepsThePreviousFile) {
+    off_t handed = -1;
+    const auto failure = GuardedFile::Write(path, "new", [&](int fd) -> std::optional<QString> {
+        struct stat info {};
+        if (fstat(fd, &info) == 0)
+            handed = info.st_size;
+        return QStringLiteral("someone else's now");
+    });
+    EXPECT_EQ(failure, QStringLiteral("someone else's now"));
+    EXPECT_EQ(handed, 3);
+    EXPECT_EQ(Get(path), QByteArray("previous"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("Memory.q7n")});
+}
+
 // A file-size limit fails a write the way a full disk does: it comes back
 // short. Qt holds up to 16 KiB in a buffer that only the commit would write,
 // so the shorter content is the one a buffered write would lose unnoticed.
