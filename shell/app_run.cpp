@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
-#include <QDir>
+#include <QApplication>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -105,16 +106,8 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     QString folderError;
     if (const QString folder = DataFiles::EnsureDataFolder(&folderError); !folder.isEmpty()) {
         single = std::make_unique<SingleCopy>(folder);
-        switch (single->Claim()) {
-        case SingleCopy::Claimed::First:
-            break;
-        case SingleCopy::Claimed::Forwarded:
-            return 0;
-        case SingleCopy::Claimed::NoAnswer:
-            messages.Show(QStringLiteral("%1 is already running with the data folder \"%2\", but it does not "
-                                         "answer. Quit it, or end it, and start the application again.")
-                              .arg(QString::fromUtf8(AppInfo::kName), QDir::toNativeSeparators(folder)));
-            return 1;
+        if (const std::optional<int> code = ClaimFolder(*single, messages)) {
+            return *code;
         }
     }
     // No paint of a scaled picture may later wait for a pool thread that
@@ -142,7 +135,16 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         }
         quitSignals.QuitFromEventLoop(&QuitFromOutside);
         if (single) {
-            single->Serve([&events] { BringForward(events.mainWindow()); });
+            single->Serve([&events] {
+                // A quit under way ends the run: a later start waits for
+                // its end, and sees the box it may be showing meanwhile.
+                if (events.Quitting()) {
+                    BringForward(QApplication::activeModalWidget());
+                    return SingleCopy::Reply::Ending;
+                }
+                return BringForward(events.mainWindow()) ? SingleCopy::Reply::CameForward
+                                                         : SingleCopy::Reply::NotShown;
+            });
         }
         // The window system's plug-in ends the process through exit() when
         // its connection breaks (the X server went away): the state is
@@ -163,6 +165,8 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         return code;
     } catch (const std::exception& error) {
         savedAtExit = nullptr;
+        // Nothing is saved from here: a later start may take the folder.
+        single.reset();
         Global_Variables::objSystem = &Frontend::NullSystem();
         messages.Show(QStringLiteral("The application could not start.\n\n") +
                       QString::fromUtf8(error.what()));

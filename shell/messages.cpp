@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "engine/app_info.h"
 #include "toolkit/note_box.h"
@@ -34,10 +35,26 @@ void Messages::Log(const QString& text) {
     std::fflush(stderr);
 }
 
+bool Messages::Ask(const QString& text, const QString&, const QString&) {
+    Show(text);
+    return false;
+}
+
 void BoxMessages::Show(const QString& text) {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
+}
+
+bool BoxMessages::Ask(const QString& text, const QString& go, const QString& stop) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* goButton = box.addButton(go, QMessageBox::AcceptRole);
+    QPushButton* stopButton = box.addButton(stop, QMessageBox::RejectRole);
+    box.setEscapeButton(stopButton);
+    box.setDefaultButton(stopButton);
+    box.exec();
+    return box.clickedButton() == goButton;
 }
 
 void BoxMessages::Tell(const QString& text) {
