@@ -232,7 +232,10 @@ struct SingleCopy::Meeting {
 class SingleCopy::Caller final : public QObject {
   public:
     Caller(int fd, QObject* parent) : QObject(parent), fd_(fd), ready_(fd, QSocketNotifier::Read, this) {}
-    ~Caller() override { ::close(fd_); }
+    ~Caller() override {
+        ready_.setEnabled(false);
+        ::close(fd_);
+    }
     Caller(const Caller&) = delete;
     Caller& operator=(const Caller&) = delete;
 
@@ -544,6 +547,7 @@ void SingleCopy::Serve(std::function<Reply()> reply) {
         return;
     }
     serving_ = std::make_unique<QObject>();
+    callers_ = new QObject(serving_.get());
     auto* ready = new QSocketNotifier(server_, QSocketNotifier::Read, serving_.get());
     QObject::connect(ready, &QSocketNotifier::activated, serving_.get(), [this] { Accept(); });
 }
@@ -564,11 +568,11 @@ void SingleCopy::Accept() {
             ::close(fd);
             continue;
         }
-        const QList<Caller*> callers = serving_->findChildren<Caller*>(Qt::FindDirectChildrenOnly);
-        if (callers.size() >= static_cast<qsizetype>(kMostCallers)) {
+        if (const QObjectList& callers = callers_->children();
+            callers.size() >= static_cast<qsizetype>(kMostCallers)) {
             delete callers.constFirst();
         }
-        auto* caller = new Caller(fd, serving_.get());
+        auto* caller = new Caller(fd, callers_);
         QObject::connect(&caller->ready(), &QSocketNotifier::activated, caller, [this, caller] {
             if (caller->ReadOn()) {
                 caller->ready().setEnabled(false);
@@ -610,6 +614,7 @@ void SingleCopy::Release() {
         lock_.unlock();
     }
     serving_.reset();
+    callers_ = nullptr;
     Close(server_);
 }
 

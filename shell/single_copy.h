@@ -96,8 +96,10 @@ class SingleCopy final {
     QLockFile lock_;
     // The listening socket; -1 while none.
     int server_ = -1;
-    // Parent of the socket's notifier and of each caller being read.
+    // Parent of the socket's notifier and of `callers_`, whose only
+    // children are the callers being read, oldest first.
     std::unique_ptr<QObject> serving_;
+    QObject* callers_ = nullptr;
     std::function<Reply()> reply_;
     QString why_;
     bool lockIsFile_ = true; // as found by the last claim

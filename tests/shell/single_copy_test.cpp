@@ -24,6 +24,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -327,9 +328,9 @@ TEST(SingleCopyTest, ACallerOfAnotherUserIsNotAnswered) {
     EXPECT_EQ(cameForward, 0);
 }
 
-// A caller that connects and sends nothing costs the running copy nothing:
-// the next start is answered while it waits.
-TEST(SingleCopyTest, ASilentCallerDoesNotHoldUpTheAnswer) {
+// Callers that connect and send nothing cost the running copy nothing,
+// however many there are: the next start is answered while they wait.
+TEST(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString folder = MadeDataFolder(home);
@@ -344,18 +345,21 @@ TEST(SingleCopyTest, ASilentCallerDoesNotHoldUpTheAnswer) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
-    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(silent, reinterpret_cast<const sockaddr*>(&address),
-                        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
-              0);
-    QCoreApplication::processEvents(); // the silent one is accepted first
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    // More than the copy reads at once: the oldest are let go.
+    std::vector<int> silent(12);
+    for (int& fd : silent) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+        QCoreApplication::processEvents(); // accepted before the next one comes
+    }
 
     Shell::SingleCopy later(folder);
-    ClaimBeside claim(later, 30s);
-    // Answered while the silent caller is still connected and waited for.
-    EXPECT_EQ(claim.Result(), Claimed::Forwarded);
+    EXPECT_EQ(ClaimBeside(later, 30s).Result(), Claimed::Forwarded);
     EXPECT_EQ(cameForward, 1);
-    ::close(silent);
+    for (const int fd : silent) {
+        ::close(fd);
+    }
 }
 
 // A start while the running copy quits (its saves under way, or a box of
