@@ -28,7 +28,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-class QSocketNotifier;
 class QWidget;
 
 namespace Shell {
