@@ -286,7 +286,7 @@ QString SingleCopy::ServerName(const QString& folder) {
     return QStringLiteral("orvane-q7n-classic-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
-SingleCopy::Meeting SingleCopy::Meet(bool askWho) {
+SingleCopy::Meeting SingleCopy::Meet() {
     Meeting meeting;
     sockaddr_un address{};
     socklen_t length = 0;
@@ -316,10 +316,8 @@ SingleCopy::Meeting SingleCopy::Meet(bool askWho) {
     if (meeting.error != EADDRINUSE) {
         return meeting;
     }
+    // Someone holds the name: who?
     meeting.met = Meeting::Met::Busy;
-    if (!askWho) {
-        return meeting;
-    }
     fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         meeting.met = Meeting::Met::Unavailable;
@@ -354,20 +352,32 @@ SingleCopy::Meeting SingleCopy::Meet(bool askWho) {
 
 SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
     why_.clear();
-    const QDeadlineTimer deadline(patience);
-    bool ending = false; // the copy met said it is quitting
+    QDeadlineTimer deadline(patience);
+    pid_t ending = 0; // the copy met that said it is quitting
     int refusals = 0;
     pid_t lastPid = 0;
     for (;;) {
-        Meeting met = Meet(!ending);
+        Meeting met = Meet();
         switch (met.met) {
         case Meeting::Met::Bound:
         case Meeting::Met::Foreign:
         case Meeting::Met::Unavailable:
             return Settle(met);
         case Meeting::Met::Held: {
-            lastPid = met.pid;
             refusals = 0;
+            if (met.pid == ending) {
+                // Asked nothing more: it still runs its quit.
+                Close(met.fd);
+                QThread::msleep(static_cast<unsigned long>(kLookAgainWhileEnding.count()));
+                continue;
+            }
+            if (ending != 0) {
+                // It ended, and another start took the folder meanwhile:
+                // that one is asked, with the whole patience.
+                ending = 0;
+                deadline = QDeadlineTimer(patience);
+            }
+            lastPid = met.pid;
             const bool asked = WriteAll(met.fd, kComeForward);
             const QByteArray answer = asked ? ReadLine(met.fd, deadline) : QByteArray();
             Close(met.fd);
@@ -375,10 +385,10 @@ SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
                 return Claimed::Forwarded;
             }
             if (answer == kEnding) {
-                // It runs until its saves are done, however long a box
-                // of its quit waits for the user: asked nothing more, it
-                // is waited for, and this start runs once it has ended.
-                ending = true;
+                // It runs until its saves are done, however long a box of
+                // its quit waits for the user: it is waited for, and this
+                // start runs once it has ended.
+                ending = met.pid;
                 std::fprintf(stderr, "%s: waiting for the copy that is quitting (process %lld) to end\n",
                              AppInfo::kName, static_cast<long long>(met.pid));
                 std::fflush(stderr);
@@ -387,16 +397,17 @@ SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
             break;
         }
         case Meeting::Met::Busy:
-            if (ending) {
-                QThread::msleep(static_cast<unsigned long>(kLookAgainWhileEnding.count()));
-                continue;
-            }
             // Refused: the name was let go between the bind and the
             // connection, or it is held by a socket that listens to nobody.
             if (met.error == ECONNREFUSED && ++refusals >= kRefusalsTaken) {
                 met.met = Meeting::Met::Foreign;
                 met.uid = static_cast<uid_t>(-1);
                 return Settle(met);
+            }
+            if (ending != 0) {
+                // Its queue is full while it quits.
+                QThread::msleep(static_cast<unsigned long>(kLookAgainWhileEnding.count()));
+                continue;
             }
             break;
         }

@@ -85,7 +85,7 @@ class SingleCopy final {
   private:
     struct Meeting;
     class Caller;
-    Meeting Meet(bool askWho);
+    Meeting Meet();
     Claimed Settle(const Meeting& met);
     void Accept();
     void Answer(Caller* caller);

@@ -391,6 +391,40 @@ TEST(SingleCopyTest, AStartDuringTheQuitRunsOnceTheQuittingCopyHasEnded) {
     EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
 }
 
+// Two starts wait for the quitting copy: once it has ended, one of them
+// runs and the other brings that one forward, as two starts at one time do.
+TEST(SingleCopyTest, OfTwoStartsDuringTheQuitOneRunsOnceItHasEnded) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    auto quitting = std::make_unique<Shell::SingleCopy>(folder);
+    ASSERT_EQ(quitting->Claim(0ms), Claimed::First);
+    int asked = 0;
+    quitting->Serve([&] {
+        ++asked;
+        return Reply::Ending;
+    });
+    QProcess one;
+    QProcess another;
+    Start(one, home);
+    Start(another, home);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 60000));
+
+    quitting.reset();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return one.state() == QProcess::NotRunning || another.state() == QProcess::NotRunning; },
+        60000));
+    QProcess& forwarded = one.state() == QProcess::NotRunning ? one : another;
+    QProcess& runs = &forwarded == &one ? another : one;
+    EXPECT_EQ(forwarded.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(forwarded.exitCode(), 0);
+    ASSERT_EQ(runs.state(), QProcess::Running);
+    EXPECT_EQ(LockOwner(LockPath(folder)), runs.processId());
+    runs.terminate();
+    ASSERT_TRUE(Ended(runs));
+    EXPECT_EQ(runs.exitCode(), 0);
+}
+
 // A lock this start cannot judge is told at once, naming what holds the
 // folder, with a way on: start anyway (the lock taken over) or quit. A
 // lock made on this computer under an older name is its own to judge.
