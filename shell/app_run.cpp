@@ -195,10 +195,10 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     }
     StartWatch startWatch;
     // No paint of a scaled picture may later wait for a pool thread that
-    // memory running short keeps from starting.
-    // A pool thread that could not be started stays counted as busy, and
-    // the application object waits for the pool's threads at its end: a
-    // run whose pool is not whole ends without it.
+    // memory running short keeps from starting. One that could not be
+    // started stays counted as busy, and the application object waits for
+    // the pool's threads at its end: a run whose pool is not whole ends
+    // without it.
     const bool poolWhole = Gui::KeepPoolThreads() == QThreadPool::globalInstance()->maxThreadCount();
     const auto end = [&](int code) {
         if (!poolWhole) {
