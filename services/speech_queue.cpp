@@ -130,6 +130,16 @@ void TextToSpeechOutput::Build() {
         connect(host, &EngineHost::built, this, &TextToSpeechOutput::Built);
         host_ = host;
         thread_->start();
+        if (!thread_->isRunning()) {
+            // No thread could be started (memory running short): silence,
+            // told as a synthesizer that cannot be built, and tried again
+            // later with a thread of its own.
+            delete host;
+            delete thread_;
+            thread_ = nullptr;
+            Built(nullptr);
+            return;
+        }
     }
     auto* host = static_cast<EngineHost*>(host_.data());
     PostTo(host, [host, make = make_] {

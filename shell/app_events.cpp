@@ -166,6 +166,16 @@ void AppEvents::Event_Open() {
     window_ = std::make_unique<MainWindow>(*hosted_);
     window_->setMenuBar(bar_);
     connect(window_.get(), &MainWindow::closeRequested, this, &AppEvents::RequestQuit, Qt::QueuedConnection);
+    // With no window left to show, the session is saved and the run ends,
+    // as when the window system goes away.
+    connect(
+        window_.get(), &MainWindow::lost, this,
+        [this] {
+            messages_.Log(
+                QStringLiteral("The main window was destroyed by another program: the application quits."));
+            RequestQuitFromOutside();
+        },
+        Qt::QueuedConnection);
     connect(window_.get(), &MainWindow::scaleChanged, this, &AppEvents::Event_EnableMenuItems);
     window_->Open();
     window_->show();

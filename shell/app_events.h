@@ -72,6 +72,10 @@ class AppEvents final : public QObject {
     // Takes a new look at the clipboard before the enabling.
     void ClipboardChanged();
 
+    // A quit has begun: its saves are under way, or done, or a box of it
+    // waits.
+    bool Quitting() const { return quit_ != QuitState::State::Running; }
+
     MainWindow* mainWindow() const { return window_.get(); }
     QMenuBar* menuBar() const { return bar_; }
     WAbout* aboutWindow() const { return about_; }

@@ -1,15 +1,25 @@
 #include "app_run.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
-#include <QDir>
+#include <QApplication>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -78,6 +88,80 @@ void SaveAtExit() {
     }
 }
 
+// Whether a thread can be started now. The C library keeps the stack of a
+// thread that has ended for the next one, which then needs no new room.
+bool ThreadCanStart() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// From its claim until its event loop runs, a start holds the data folder
+// with nothing to save. One stuck inside a library on the way (a reply of
+// the window system or the session bus that never comes once memory runs
+// short) would hold it for good: past the limit the process ends, and the
+// next start takes the folder over. A timer and signal of its own, apart
+// from the quit's watchdog.
+class StartWatch final {
+  public:
+    static constexpr std::chrono::seconds kLimit{60};
+
+    explicit StartWatch(std::chrono::seconds limit = kLimit) {
+        const int length = std::snprintf(note_, sizeof note_,
+                                         "%s: the start was stuck for %lld s; the application ends, and "
+                                         "the next start takes the data folder over.\n",
+                                         AppInfo::kName, static_cast<long long>(limit.count()));
+        noteLength_ = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof note_ - 1) : 0;
+        signal_ = SIGRTMIN + 1;
+        struct sigaction action {};
+        action.sa_handler = &OnStuck;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(signal_, &action, &previous_) != 0) {
+            return;
+        }
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = signal_;
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(limit.count());
+        if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+            sigaction(signal_, &previous_, nullptr);
+            return;
+        }
+        made_ = true;
+        if (timer_settime(timer_, 0, &when, nullptr) != 0) {
+            Stop();
+        }
+    }
+    ~StartWatch() { Stop(); }
+    StartWatch(const StartWatch&) = delete;
+    StartWatch& operator=(const StartWatch&) = delete;
+
+    // The start has come through.
+    void Stop() {
+        if (std::exchange(made_, false)) {
+            timer_delete(timer_);
+            sigaction(signal_, &previous_, nullptr);
+        }
+    }
+
+  private:
+    static void OnStuck(int) {
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, note_, noteLength_);
+        _exit(1);
+    }
+
+    static inline char note_[200] = {};
+    static inline std::size_t noteLength_ = 0;
+    int signal_ = 0;
+    struct sigaction previous_ {};
+    timer_t timer_{};
+    bool made_ = false; // the timer and the handler
+};
+
 } // namespace
 
 int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
@@ -112,21 +196,24 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     QString folderError;
     if (const QString folder = DataFiles::EnsureDataFolder(&folderError); !folder.isEmpty()) {
         single = std::make_unique<SingleCopy>(folder);
-        switch (single->Claim()) {
-        case SingleCopy::Claimed::First:
-            break;
-        case SingleCopy::Claimed::Forwarded:
-            return 0;
-        case SingleCopy::Claimed::NoAnswer:
-            messages.Show(QStringLiteral("%1 is already running with the data folder \"%2\", but it does not "
-                                         "answer. Quit it, or end it, and start the application again.")
-                              .arg(QString::fromUtf8(AppInfo::kName), QDir::toNativeSeparators(folder)));
-            return 1;
+        if (const std::optional<int> code = ClaimFolder(*single, messages)) {
+            return *code;
         }
     }
+    StartWatch startWatch;
     // No paint of a scaled picture may later wait for a pool thread that
-    // memory running short keeps from starting.
-    Gui::KeepPoolThreads();
+    // memory running short keeps from starting. One that could not be
+    // started stays counted as busy, and the application object waits for
+    // the pool's threads at its end: a run whose pool is not whole ends
+    // without it.
+    const bool poolWhole = Gui::KeepPoolThreads() == QThreadPool::globalInstance()->maxThreadCount();
+    const auto end = [&](int code) {
+        if (!poolWhole) {
+            single.reset();
+            EndAtOnce(code);
+        }
+        return code;
+    };
     // Sounds, speech and the error alert, for the whole run.
     Gui::SystemServices services(Resources::Folder());
     // A plug-in that is there but cannot be loaded is told once, from the
@@ -140,6 +227,16 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
     services.SetSpeechSink(std::unique_ptr<Gui::SpeechQueue>(speechQueue));
     Global_Variables::objSystem = &services;
+    // The first window, or the menu bar, starts the thread of the session
+    // bus that the screen reader's bridge and the platform menus use. Where
+    // no thread can be started, Qt waits for that one for ever, holding the
+    // folder; there is no window to tell it in, either.
+    if (!ThreadCanStart()) {
+        messages.Log(
+            QStringLiteral("The application cannot start: the computer is short of memory (no thread "
+                           "can be started). Close other programs, and start it again."));
+        return end(1);
+    }
     try {
         AppEvents events(std::make_unique<FrontEnd>(), messages);
         app.SetEvents(&events);
@@ -149,7 +246,16 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         }
         quitSignals.QuitFromEventLoop(&QuitFromOutside);
         if (single) {
-            single->Serve([&events] { BringForward(events.mainWindow()); });
+            single->Serve([&events] {
+                // A quit under way ends the run: a later start waits for
+                // its end, and sees the box it may be showing meanwhile.
+                if (events.Quitting()) {
+                    BringForward(QApplication::activeModalWidget());
+                    return SingleCopy::Reply::Ending;
+                }
+                return BringForward(events.mainWindow()) ? SingleCopy::Reply::CameForward
+                                                         : SingleCopy::Reply::NotShown;
+            });
         }
         // The window system's plug-in ends the process through exit() when
         // its connection breaks (the X server went away): the state is
@@ -157,6 +263,8 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         guiThread = std::this_thread::get_id();
         savedAtExit = &events;
         [[maybe_unused]] static const bool registered = std::atexit(&SaveAtExit) == 0;
+        // Every event loop runs it, a box's too.
+        QTimer::singleShot(0, &app, [&startWatch] { startWatch.Stop(); });
         const int code = App::exec();
         savedAtExit = nullptr;
         // The state is saved: a start from now on may take the folder.
@@ -167,13 +275,16 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         if (!speechQueue->stop()) {
             EndAtOnce(code);
         }
-        return code;
+        return end(code);
     } catch (const std::exception& error) {
+        startWatch.Stop();
         savedAtExit = nullptr;
+        // Nothing is saved from here: a later start may take the folder.
+        single.reset();
         Global_Variables::objSystem = &Frontend::NullSystem();
         messages.Show(QStringLiteral("The application could not start.\n\n") +
                       QString::fromUtf8(error.what()));
-        return 1;
+        return end(1);
     }
 }
 

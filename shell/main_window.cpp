@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -18,6 +19,8 @@
 
 #include <cmath>
 #include <limits>
+
+#include <xcb/xproto.h>
 
 #include "engine/global_variables.h"
 #include "hosted.h"
@@ -83,6 +86,35 @@ class WindowAccessible final : public QAccessibleWidget {
     }
 };
 
+// The X window of `window` destroyed by another program (xdotool
+// windowclose, a tool that cleans up windows): Qt goes on as if it were
+// shown, and nothing of it can be shown again. Only a destruction brings
+// this event: the window manager's close asks the program, and Qt, when it
+// makes a window again, gives the widget its new one first.
+class WindowLoss final : public QAbstractNativeEventFilter {
+  public:
+    explicit WindowLoss(MainWindow* window) : window_(window) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || window_ == nullptr) {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY) {
+            return false;
+        }
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        const WId own = window_->internalWinId();
+        if (own != 0 && destroyed->window == own) {
+            emit window_->lost();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<MainWindow> window_;
+};
+
 } // namespace
 
 void MainWindow::TellActivationToReaders() {
@@ -114,6 +146,10 @@ MainWindow::MainWindow(Hosted& hosted)
     // window its new screen.
     connect(qApp, &QGuiApplication::screenRemoved, this,
             [this] { QTimer::singleShot(0, this, &MainWindow::ComeBackOnScreen); });
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        loss_ = std::make_unique<WindowLoss>(this);
+        qApp->installNativeEventFilter(loss_.get());
+    }
     connect(resized_, &QTimer::timeout, this, [this] {
         // The scale stands; only the window's size follows the layout again.
         // A window the window manager sizes itself is left as it is.
@@ -234,6 +270,9 @@ void MainWindow::Open() {
 }
 
 MainWindow::~MainWindow() {
+    if (loss_) {
+        qApp->removeNativeEventFilter(loss_.get());
+    }
     delete panelFocus_;
     panelFocus_ = nullptr;
 }

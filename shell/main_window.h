@@ -8,10 +8,12 @@
 #include <QPointer>
 #include <QSize>
 
+#include <memory>
 #include <optional>
 
 #include "layout.h"
 
+class QAbstractNativeEventFilter;
 class QScrollArea;
 class QTimer;
 
@@ -70,6 +72,9 @@ class MainWindow final : public QMainWindow {
 
   signals:
     void closeRequested();
+    // Its window was destroyed by another program, not closed: nothing of
+    // it can be shown again.
+    void lost();
     void activated();
     // A resize by hand set a new scale.
     void scaleChanged();
@@ -153,6 +158,8 @@ class MainWindow final : public QMainWindow {
     std::optional<Layout::Size> opening_;
     // The keyboard's way into the side panels and back.
     PanelFocus* panelFocus_ = nullptr;
+    // Watches the window system for the window's destruction (X11 only).
+    std::unique_ptr<QAbstractNativeEventFilter> loss_;
 };
 
 } // namespace Shell

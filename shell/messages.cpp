@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "engine/app_info.h"
 #include "toolkit/note_box.h"
@@ -20,6 +21,11 @@ void Messages::Log(const QString& text) {
     std::fflush(stderr);
 }
 
+bool Messages::Ask(const QString& text, const QString&, const QString&) {
+    Show(text);
+    return false;
+}
+
 void BoxMessages::Show(const QString& text) {
     QWidget* owner = OnScreen::Owner();
     QPointer<QMessageBox> box =
@@ -27,6 +33,21 @@ void BoxMessages::Show(const QString& text) {
     OnScreen::FitToOwner(box, owner);
     box->exec();
     delete box; // null when its owner took it
+}
+
+bool BoxMessages::Ask(const QString& text, const QString& go, const QString& stop) {
+    QWidget* owner = OnScreen::Owner();
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text,
+                                                QMessageBox::NoButton, owner);
+    QPushButton* goButton = box->addButton(go, QMessageBox::AcceptRole);
+    QPushButton* stopButton = box->addButton(stop, QMessageBox::RejectRole);
+    box->setEscapeButton(stopButton);
+    box->setDefaultButton(stopButton);
+    OnScreen::FitToOwner(box, owner);
+    box->exec();
+    const bool goes = box != nullptr && box->clickedButton() == goButton;
+    delete box; // null when its owner took it
+    return goes;
 }
 
 void BoxMessages::Tell(const QString& text) {

@@ -18,6 +18,11 @@ class Messages {
     // keys typed next still go to the calculator. Shown as Show shows it
     // unless a kind of box says otherwise.
     virtual void Tell(const QString& text) { Show(text); }
+    // Shows the text with a choice of two buttons and returns whether the
+    // user chose `go`. `stop` is the default, and closing the box chooses it.
+    // Unless a kind of box says otherwise, it is shown as Show shows it and
+    // `stop` is chosen.
+    virtual bool Ask(const QString& text, const QString& go, const QString& stop);
     // Writes the text to the standard error, for what no one may be there
     // to read in a box (a quit at log-out, or after the display went away).
     // Safe while the process ends: it touches no window and no toolkit state.
@@ -31,6 +36,7 @@ class BoxMessages final : public Messages {
   public:
     void Show(const QString& text) override;
     void Tell(const QString& text) override;
+    bool Ask(const QString& text, const QString& go, const QString& stop) override;
 };
 
 } // namespace Shell

@@ -4,91 +4,70 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
+
+#include "engine/app_info.h"
+#include "messages.h"
 
 namespace Shell {
 
 namespace {
 
-// What a later start asks, and what the running copy answers once it has
-// come forward.
+using namespace std::chrono_literals;
+
+// What a later start asks, and what the running copy answers.
 constexpr char kComeForward[] = "come forward\n";
 constexpr char kCameForward[] = "came forward\n";
+constexpr char kEnding[] = "ending\n";
 // The longest line either side reads.
 constexpr qint64 kLongestLine = 64;
+// How long the running copy waits for a caller's question, read as it
+// comes in: a caller that sends nothing costs the window nothing.
+constexpr auto kCallerPatience = 2000ms;
+// Callers read at once; an older one is let go for a newer one.
+constexpr std::size_t kMostCallers = 8;
+// How often a later start looks again while the copy it met is starting
+// or quitting.
+constexpr auto kLookAgain = 50ms;
+constexpr auto kLookAgainWhileEnding = 100ms;
+// A name held by a socket that refuses every connection this long is no
+// copy's: a copy listens as soon as it has the name.
+constexpr int kRefusalsTaken = 20;
 
-} // namespace
-
-SingleCopy::SingleCopy(const QString& folder)
-    : folder_(folder), lock_(QDir(folder).filePath(QStringLiteral("Running.lock"))) {
-    // However long the copy runs, its lock stands while it lives: only a
-    // lock whose copy is gone may be taken over.
-    lock_.setStaleLockTime(0);
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
-SingleCopy::~SingleCopy() {
-    Release();
+QString Name() {
+    return QString::fromUtf8(AppInfo::kName);
 }
-
-QString SingleCopy::ServerName(const QString& folder) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QByteArray key = (canonical.isEmpty() ? folder : canonical).toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("orvane-q7n-classic-%1-%2").arg(getuid()).arg(QString::fromLatin1(digest));
-}
-
-SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
-    const QDeadlineTimer deadline(patience);
-    for (;;) {
-        // A lock whose copy has ended is taken over here, at once.
-        if (lock_.tryLock(0)) {
-            Listen();
-            return Claimed::First;
-        }
-        if (lock_.error() != QLockFile::LockFailedError) {
-            return Claimed::First;
-        }
-        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-        if (AskToComeForward(left)) {
-            return Claimed::Forwarded;
-        }
-        // No copy answers. A lock file its copy never finished writing (a
-        // crash right after making it) names no copy to ask after; the
-        // removal fails while a living copy holds the file locked.
-        qint64 pid = 0;
-        QString host;
-        QString app;
-        if (!lock_.getLockInfo(&pid, &host, &app)) {
-            lock_.removeStaleLockFile();
-        }
-        if (deadline.hasExpired()) {
-            return Claimed::NoAnswer;
-        }
-        // The first copy may be between taking the lock and answering.
-        QThread::msleep(50);
-    }
-}
-
-namespace {
 
 // The copy's address is a name of the system's (a socket in the abstract
-// namespace), not a file: nothing is left behind by a copy that crashed, and
-// no folder path is too long. A plain socket, not Qt's network module: that
-// module and the libraries it brings cost every start a few milliseconds to
-// load, for a question asked only when a second copy starts.
+// namespace), not a file: nothing is left behind by a copy that crashed,
+// nothing can remove it while the copy runs, and no folder path is too
+// long. Anyone on the computer may bind or reach such a name, so each side
+// checks who the other is. A plain socket, not Qt's network module: that
+// module and the libraries it brings cost every start a few milliseconds
+// to load, for a question asked only when a second copy starts.
 bool AbstractAddress(const QString& name, sockaddr_un& address, socklen_t& length) {
     const QByteArray bytes = name.toUtf8();
     if (bytes.size() + 1 > static_cast<qsizetype>(sizeof(address.sun_path))) {
@@ -99,6 +78,12 @@ bool AbstractAddress(const QString& name, sockaddr_un& address, socklen_t& lengt
     std::memcpy(address.sun_path + 1, bytes.constData(), static_cast<size_t>(bytes.size()));
     length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + bytes.size());
     return true;
+}
+
+// The process at the other end of a connected socket.
+bool PeerOf(int fd, ucred& peer) {
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof(peer);
 }
 
 // Waits up to `wait` for `fd` to be ready for `events`.
@@ -112,13 +97,16 @@ bool Ready(int fd, short events, std::chrono::milliseconds wait) {
     }
 }
 
+std::chrono::milliseconds Left(const QDeadlineTimer& deadline) {
+    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
 // Reads one line of at most kLongestLine bytes before `deadline`.
 QByteArray ReadLine(int fd, const QDeadlineTimer& deadline) {
     QByteArray line;
     char c = 0;
     while (line.size() < kLongestLine && !line.endsWith('\n')) {
-        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
-        if (!Ready(fd, POLLIN, left)) {
+        if (!Ready(fd, POLLIN, Left(deadline))) {
             return {};
         }
         const ssize_t n = ::read(fd, &c, 1);
@@ -149,91 +137,521 @@ bool WriteAll(int fd, const char* text) {
     return true;
 }
 
-} // namespace
-
-bool SingleCopy::Listen() {
-    sockaddr_un address{};
-    socklen_t length = 0;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 || !AbstractAddress(ServerName(folder_), address, length) ||
-        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
-        qWarning("Later starts on this data folder cannot reach this copy: %s", std::strerror(errno));
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return false;
-    }
-    server_ = fd;
-    serverReady_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    QObject::connect(serverReady_.get(), &QSocketNotifier::activated, serverReady_.get(), [this] {
-        for (;;) {
-            const int connection = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) {
-                return;
-            }
-            Answer(connection);
-            ::close(connection);
-        }
-    });
-    return true;
-}
-
-// A later start writes its question as soon as it is connected, so the
-// answer waits for it only briefly; a caller of another user is not
-// answered (the address, unlike a file, has no owner).
-void SingleCopy::Answer(int connection) {
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
-        return;
-    }
-    const QByteArray asked = ReadLine(connection, QDeadlineTimer(std::chrono::milliseconds(500)));
-    if (asked == kComeForward && comeForward_) {
-        comeForward_();
-        WriteAll(connection, kCameForward);
+void Close(int& fd) {
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
     }
 }
 
-bool SingleCopy::AskToComeForward(std::chrono::milliseconds wait) {
-    sockaddr_un address{};
-    socklen_t length = 0;
-    if (!AbstractAddress(ServerName(folder_), address, length)) {
-        return false;
+// What "Running.lock" says: QLockFile writes the process id, the program's
+// name, the host name, the machine's id and the boot's id, a line each.
+struct LockText {
+    bool read = false; // a process id was read
+    qint64 pid = 0;
+    QString host;
+    QByteArray machine;
+};
+
+LockText ReadLockText(const QString& path) {
+    LockText text;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return text;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool number = false;
+    text.pid = lines.value(0).trimmed().toLongLong(&number);
+    text.read = number && text.pid > 0;
+    text.host = QString::fromUtf8(lines.value(2).trimmed());
+    text.machine = lines.value(3).trimmed();
+    return text;
+}
+
+// The lock was made on this computer: it names this host, or this
+// machine under an older host name.
+bool MadeHere(const LockText& text) {
+    if (text.host.isEmpty() || text.host == QSysInfo::machineHostName()) {
+        return true;
+    }
+    return !text.machine.isEmpty() && text.machine == QSysInfo::machineUniqueId();
+}
+
+// Whether a living process holds the lock file locked, as a copy holds its
+// own for as long as it runs: a lock whose copy is gone is held by nobody.
+// Seen across computers only where the file system passes locks on.
+bool HeldOpen(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
-    const QDeadlineTimer deadline(wait);
-    // Connecting to a local socket ends at once: refused where nobody
-    // listens, or queued where a copy does.
-    bool answered =
-        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 && WriteAll(fd, kComeForward);
-    // A copy that is saving at its quit answers nothing and lets the lock
-    // go once it ends: the caller then takes the folder.
-    answered = answered && ReadLine(fd, deadline) == kCameForward;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!held) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
     ::close(fd);
-    return answered;
+    return held;
 }
 
-void SingleCopy::Serve(std::function<void()> comeForward) {
-    comeForward_ = std::move(comeForward);
+enum class Kind { None, File, Folder, Other };
+
+Kind KindAt(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        return Kind::None;
+    }
+    if (S_ISREG(status.st_mode)) {
+        return Kind::File;
+    }
+    return S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+} // namespace
+
+// What a claim met at the copy's address.
+struct SingleCopy::Meeting {
+    enum class Met {
+        Bound,       // this copy holds the address
+        Held,        // a process of this user holds it: `fd` is connected to it
+        Busy,        // its holder takes no connection now
+        Foreign,     // a process of another user holds it
+        Unavailable, // no address can be had
+    };
+    Met met = Met::Unavailable;
+    int fd = -1;
+    pid_t pid = 0;
+    uid_t uid = 0;
+    int error = 0;
+};
+
+// One later start being read, without waiting for it.
+class SingleCopy::Caller final : public QObject {
+  public:
+    Caller(int fd, QObject* parent) : QObject(parent), fd_(fd), ready_(fd, QSocketNotifier::Read, this) {}
+    ~Caller() override {
+        ready_.setEnabled(false);
+        ::close(fd_);
+    }
+    Caller(const Caller&) = delete;
+    Caller& operator=(const Caller&) = delete;
+
+    int fd() const { return fd_; }
+    QSocketNotifier& ready() { return ready_; }
+    // Reads what has come; true once the question is whole (or never will be).
+    bool ReadOn() {
+        char bytes[kLongestLine];
+        for (;;) {
+            const ssize_t n = ::read(fd_, bytes, sizeof bytes);
+            if (n > 0) {
+                asked_.append(bytes, n);
+                if (asked_.contains('\n') || asked_.size() >= kLongestLine) {
+                    return true;
+                }
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            // Nothing more for now, or the caller has gone.
+            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+    const QByteArray& asked() const { return asked_; }
+
+  private:
+    int fd_;
+    QByteArray asked_;
+    QSocketNotifier ready_;
+};
+
+SingleCopy::SingleCopy(const QString& folder, uid_t user)
+    : folder_(folder), user_(user), lock_(QDir(folder).filePath(QStringLiteral("Running.lock"))) {
+    // However long the copy runs, its lock stands while it lives: only a
+    // lock whose copy is gone may be taken over.
+    lock_.setStaleLockTime(0);
+}
+
+SingleCopy::~SingleCopy() {
+    Release();
+}
+
+QString SingleCopy::ServerName(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QByteArray key = (canonical.isEmpty() ? folder : canonical).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
+    return QStringLiteral("orvane-q7n-classic-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+}
+
+SingleCopy::Meeting SingleCopy::Meet() {
+    Meeting meeting;
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!AbstractAddress(ServerName(folder_), address, length)) {
+        meeting.error = ENAMETOOLONG;
+        return meeting;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        meeting.error = errno;
+        return meeting;
+    }
+    // Binding is the decision: of all the starts on the folder at one
+    // time, exactly one gets the name.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        if (::listen(fd, 8) != 0) {
+            meeting.error = errno;
+            Close(fd);
+            return meeting;
+        }
+        server_ = fd;
+        meeting.met = Meeting::Met::Bound;
+        return meeting;
+    }
+    meeting.error = errno;
+    Close(fd);
+    if (meeting.error != EADDRINUSE) {
+        return meeting;
+    }
+    // Someone holds the name: who?
+    meeting.met = Meeting::Met::Busy;
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        meeting.met = Meeting::Met::Unavailable;
+        meeting.error = errno;
+        return meeting;
+    }
+    // Connecting to a local socket ends at once: refused where nobody
+    // listens, queued where someone does, EAGAIN where its queue is full.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        meeting.error = errno;
+        Close(fd);
+        return meeting;
+    }
+    ucred peer{};
+    if (!PeerOf(fd, peer)) {
+        meeting.error = errno;
+        Close(fd);
+        return meeting;
+    }
+    meeting.pid = peer.pid;
+    meeting.uid = peer.uid;
+    if (peer.uid != user_) {
+        // Whatever it would answer, it is no copy of this user's.
+        Close(fd);
+        meeting.met = Meeting::Met::Foreign;
+        return meeting;
+    }
+    meeting.met = Meeting::Met::Held;
+    meeting.fd = fd;
+    return meeting;
+}
+
+SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
+    why_.clear();
+    QDeadlineTimer deadline(patience);
+    pid_t ending = 0; // the copy met that said it is quitting
+    int refusals = 0;
+    pid_t lastPid = 0;
+    for (;;) {
+        Meeting met = Meet();
+        switch (met.met) {
+        case Meeting::Met::Bound:
+        case Meeting::Met::Foreign:
+        case Meeting::Met::Unavailable:
+            return Settle(met);
+        case Meeting::Met::Held: {
+            refusals = 0;
+            if (met.pid == ending) {
+                // Asked nothing more: it still runs its quit.
+                Close(met.fd);
+                QThread::msleep(static_cast<unsigned long>(kLookAgainWhileEnding.count()));
+                continue;
+            }
+            if (ending != 0) {
+                // It ended, and another start took the folder meanwhile:
+                // that one is asked, with the whole patience.
+                ending = 0;
+                deadline = QDeadlineTimer(patience);
+            }
+            lastPid = met.pid;
+            const bool asked = WriteAll(met.fd, kComeForward);
+            const QByteArray answer = asked ? ReadLine(met.fd, deadline) : QByteArray();
+            Close(met.fd);
+            if (answer == kCameForward) {
+                return Claimed::Forwarded;
+            }
+            if (answer == kEnding) {
+                // It runs until its saves are done, however long a box of
+                // its quit waits for the user: it is waited for, and this
+                // start runs once it has ended.
+                ending = met.pid;
+                std::fprintf(stderr, "%s: waiting for the copy that is quitting (process %lld) to end\n",
+                             AppInfo::kName, static_cast<long long>(met.pid));
+                std::fflush(stderr);
+                continue;
+            }
+            break;
+        }
+        case Meeting::Met::Busy:
+            // Refused: the name was let go between the bind and the
+            // connection, or it is held by a socket that listens to nobody.
+            if (met.error == ECONNREFUSED && ++refusals >= kRefusalsTaken) {
+                met.met = Meeting::Met::Foreign;
+                met.uid = static_cast<uid_t>(-1);
+                return Settle(met);
+            }
+            if (ending != 0) {
+                // Its queue is full while it quits.
+                QThread::msleep(static_cast<unsigned long>(kLookAgainWhileEnding.count()));
+                continue;
+            }
+            break;
+        }
+        if (deadline.hasExpired()) {
+            why_ =
+                QStringLiteral("%1 is already running with the data folder \"%2\"%3, but it does not answer. "
+                               "Quit it, or end it, and start the application again.")
+                    .arg(Name(), Native(folder_),
+                         lastPid > 0 ? QStringLiteral(" (process %1)").arg(lastPid) : QString());
+            return Claimed::Refused;
+        }
+        // The copy met may be between taking its address and answering.
+        QThread::msleep(static_cast<unsigned long>(kLookAgain.count()));
+    }
+}
+
+SingleCopy::Claimed SingleCopy::Settle(const Meeting& met) {
+    const bool alone = met.met == Meeting::Met::Bound;
+    const QString path = lock_.fileName();
+    // Why the address does not show this copy alone, for the user.
+    QString unreachable;
+    if (met.met == Meeting::Met::Foreign) {
+        unreachable = met.uid == static_cast<uid_t>(-1)
+                          ? QStringLiteral("the address later starts reach it at is held by a program that "
+                                           "does not answer")
+                          : QStringLiteral("the address later starts reach it at is held by a program of "
+                                           "another user (user id %1)")
+                                .arg(met.uid);
+    } else if (met.met == Meeting::Met::Unavailable) {
+        unreachable = QStringLiteral("no address can be made for later starts to reach it at (%1)")
+                          .arg(QString::fromLocal8Bit(std::strerror(met.error)));
+    }
+    const auto cannotProve = [&](const QString& lockReason) {
+        why_ =
+            QStringLiteral("%1 cannot make sure that no other copy of it runs with the data folder \"%2\": "
+                           "%3, and %4. Two copies would each save over the other's files, so this one "
+                           "does not start.")
+                .arg(Name(), Native(folder_), lockReason, unreachable);
+        Release();
+        return Claimed::Refused;
+    };
+    const auto doubt = [&](const QString& text) {
+        why_ = text;
+        return Claimed::Doubtful;
+    };
+    // Runs on the lock alone: later starts cannot reach this copy, but find
+    // its lock and are told so.
+    const auto first = [&] {
+        if (!alone) {
+            std::fprintf(stderr, "%s: later starts on this data folder cannot reach this copy: %s\n",
+                         AppInfo::kName, unreachable.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
+        return Claimed::First;
+    };
+
+    // Tried again after each lock the claim takes over.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        lockIsFile_ = true;
+        switch (KindAt(path)) {
+        case Kind::None:
+        case Kind::File:
+            break;
+        case Kind::Folder:
+        case Kind::Other: {
+            // Never read, locked or removed: it may be anything.
+            lockIsFile_ = false;
+            const bool folder = KindAt(path) == Kind::Folder;
+            return doubt(QStringLiteral("The data folder \"%1\" holds \"Running.lock\", which should be the "
+                                        "lock file of %2 but is %3. From it, %2 cannot tell whether a copy "
+                                        "on another computer uses the folder.\n\nIf none does, start "
+                                        "anyway, and remove \"%4\" once no copy runs.")
+                             .arg(Native(folder_), Name(),
+                                  folder ? QStringLiteral("a folder") : QStringLiteral("no plain file"),
+                                  Native(path)));
+        }
+        }
+        // A lock whose copy has ended is taken over here, at once.
+        if (lock_.tryLock(0)) {
+            return first();
+        }
+        if (lock_.error() != QLockFile::LockFailedError) {
+            // Not written: a full disk, a folder that cannot be written.
+            if (alone) {
+                return Claimed::First;
+            }
+            return cannotProve(QStringLiteral("its lock file \"%1\" cannot be written").arg(Native(path)));
+        }
+        // The lock stands.
+        const LockText text = ReadLockText(path);
+        const bool held = HeldOpen(path);
+        if (!text.read || MadeHere(text)) {
+            if (held) {
+                // A copy runs here that is not at the address this start
+                // met: one whose address another program took, or one in
+                // another sandbox of this computer.
+                why_ =
+                    QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start "
+                                   "cannot reach it%4. Quit it, or end it, and start the application again.")
+                        .arg(Name(), Native(folder_),
+                             text.read ? QStringLiteral(" (process %1)").arg(text.pid) : QString(),
+                             unreachable.isEmpty() ? QString() : QStringLiteral(": ") + unreachable);
+                Release();
+                return Claimed::Refused;
+            }
+            // Its copy has ended (or never finished writing it), and no
+            // living process holds it: taken over, where it can be removed.
+            if (lock_.removeStaleLockFile()) {
+                continue;
+            }
+            if (alone) {
+                return Claimed::First;
+            }
+            return cannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
+                                              "cannot be removed")
+                                   .arg(Native(path)));
+        }
+        // Made on another computer, which cannot be asked from here.
+        if (held) {
+            why_ = QStringLiteral(
+                       "%1 is running with the data folder \"%2\" on the computer \"%3\", which holds "
+                       "its lock file \"%4\". Quit it there, and start the application again.")
+                       .arg(Name(), Native(folder_), text.host, Native(path));
+            Release();
+            return Claimed::Refused;
+        }
+        return doubt(QStringLiteral("The data folder \"%1\" is in use by %2 on the computer \"%3\", says its "
+                                    "lock file \"%4\". A copy there and this one would each save over the "
+                                    "other's files.\n\nIf no copy runs there (the folder came from that "
+                                    "computer, or this one was renamed), start anyway: this copy takes the "
+                                    "folder over.")
+                         .arg(Native(folder_), Name(), text.host, Native(path)));
+    }
+    return alone ? first()
+                 : cannotProve(QStringLiteral("its lock file \"%1\" keeps coming back").arg(Native(path)));
+}
+
+void SingleCopy::TakeOver() {
+    why_.clear();
+    if (lockIsFile_ && !lock_.isLocked() && lock_.removeStaleLockFile()) {
+        lock_.tryLock(0);
+    }
+}
+
+void SingleCopy::Serve(std::function<Reply()> reply) {
+    reply_ = std::move(reply);
+    if (server_ < 0 || serving_) {
+        return;
+    }
+    serving_ = std::make_unique<QObject>();
+    callers_ = new QObject(serving_.get());
+    auto* ready = new QSocketNotifier(server_, QSocketNotifier::Read, serving_.get());
+    QObject::connect(ready, &QSocketNotifier::activated, serving_.get(), [this] { Accept(); });
+}
+
+void SingleCopy::Accept() {
+    for (;;) {
+        const int fd = ::accept4(server_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        // A caller of another user is not answered (the address, unlike a
+        // file, has no owner).
+        ucred peer{};
+        if (!PeerOf(fd, peer) || peer.uid != user_) {
+            ::close(fd);
+            continue;
+        }
+        if (const QObjectList& callers = callers_->children();
+            callers.size() >= static_cast<qsizetype>(kMostCallers)) {
+            delete callers.constFirst();
+        }
+        auto* caller = new Caller(fd, callers_);
+        QObject::connect(&caller->ready(), &QSocketNotifier::activated, caller, [this, caller] {
+            if (caller->ReadOn()) {
+                caller->ready().setEnabled(false);
+                Answer(caller);
+                caller->deleteLater();
+            }
+        });
+        QTimer::singleShot(kCallerPatience, caller, [caller] { caller->deleteLater(); });
+        // A later start writes its question as soon as it is connected:
+        // it is usually there already.
+        if (caller->ReadOn()) {
+            caller->ready().setEnabled(false);
+            Answer(caller);
+            delete caller;
+        }
+    }
+}
+
+void SingleCopy::Answer(Caller* caller) {
+    if (caller->asked() != kComeForward || !reply_) {
+        return;
+    }
+    switch (reply_()) {
+    case Reply::CameForward:
+        WriteAll(caller->fd(), kCameForward);
+        break;
+    case Reply::Ending:
+        WriteAll(caller->fd(), kEnding);
+        break;
+    case Reply::NotShown:
+        break; // asked again
+    }
 }
 
 void SingleCopy::Release() {
-    serverReady_.reset();
-    if (server_ >= 0) {
-        ::close(server_);
-        server_ = -1;
-    }
+    // The lock goes first: a start that gets the address next finds the
+    // folder free.
     if (lock_.isLocked()) {
         lock_.unlock();
     }
+    serving_.reset();
+    callers_ = nullptr;
+    Close(server_);
 }
 
-void BringForward(QWidget* window) {
+std::optional<int> ClaimFolder(SingleCopy& single, Messages& messages) {
+    switch (single.Claim()) {
+    case SingleCopy::Claimed::First:
+        return std::nullopt;
+    case SingleCopy::Claimed::Forwarded:
+        return 0;
+    case SingleCopy::Claimed::Doubtful:
+        if (!messages.Ask(single.Why(), QStringLiteral("Start Anyway"), QStringLiteral("Quit"))) {
+            single.Release();
+            return 1;
+        }
+        single.TakeOver();
+        return std::nullopt;
+    case SingleCopy::Claimed::Refused:
+        messages.Show(single.Why());
+        return 1;
+    }
+    return 1;
+}
+
+bool BringForward(QWidget* window) {
     if (window == nullptr) {
-        return;
+        return false;
     }
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
@@ -244,6 +662,7 @@ void BringForward(QWidget* window) {
         modal->raise();
         modal->activateWindow();
     }
+    return window->isVisible();
 }
 
 } // namespace Shell

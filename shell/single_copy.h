@@ -4,47 +4,78 @@
 // copy already running, which comes forward, and ends. Copies with
 // different data folders (another user, another XDG_DATA_HOME) run side by
 // side: the lock and the copy's address are both made from the folder.
+//
+// Two marks tell that a copy runs. The copy's address, a socket name that
+// only one process at a time can hold, is the one this computer decides
+// by: taking it cannot half succeed, and it goes with the process however
+// that ends. The lock file "Running.lock" in the folder names the copy's
+// computer and process, for copies on other computers that share the
+// folder. A start that holds the address runs even where the lock cannot
+// be written (a full disk, a read-only folder, a lock removed by hand);
+// one that cannot hold the address runs only on the lock, and a start that
+// has neither does not run.
 #pragma once
 
 #include <QLockFile>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QSocketNotifier;
+#include <sys/types.h>
+#include <unistd.h>
+
 class QWidget;
 
 namespace Shell {
+
+class Messages;
 
 class SingleCopy final {
   public:
     enum class Claimed {
         First,     // this copy runs on the folder; later starts reach it
         Forwarded, // the copy running on the folder was asked to come forward
-        NoAnswer,  // a copy holds the folder but did not answer in time
+        Doubtful,  // the folder's lock names a copy this start cannot judge: ask (Why, TakeOver)
+        Refused,   // this start may not run on the folder (Why)
     };
 
-    // How long a second start waits for the first one: long enough for a
-    // first copy still starting (the two clicks of a double start).
+    // What the running copy tells a later start.
+    enum class Reply {
+        CameForward, // its window is shown, in front of the others
+        Ending,      // its quit has begun: the later start runs once it has ended
+        NotShown,    // it has no window to show (yet): the later start asks again
+    };
+
+    // How long a second start waits for the first one to answer: long
+    // enough for a first copy still starting (the two clicks of a double
+    // start). A copy that is quitting is waited for until it has ended.
     static constexpr std::chrono::milliseconds kPatience{10000};
 
-    // `folder` is the data folder, which exists.
-    explicit SingleCopy(const QString& folder);
+    // `folder` is the data folder, which exists. Only processes of `user`
+    // are answered, and only their answers believed.
+    explicit SingleCopy(const QString& folder, uid_t user = ::getuid());
     ~SingleCopy();
     SingleCopy(const SingleCopy&) = delete;
     SingleCopy& operator=(const SingleCopy&) = delete;
 
     // Takes the folder for this copy, or asks the copy holding it to come
     // forward. A lock left by a copy that ended without letting it go (a
-    // crash, a kill) is taken over at once. Where no lock can be made at all
-    // (a folder that cannot be written), this copy runs: it could not save
-    // over another's files either.
+    // crash, a kill) is taken over at once.
     Claimed Claim(std::chrono::milliseconds patience = kPatience);
-    // From now on each later start on the folder calls comeForward, from
-    // the event loop, before it is answered.
-    void Serve(std::function<void()> comeForward);
+    // After Doubtful, when the user chose to start all the same: this copy
+    // runs on the folder, taking its lock file over (a folder or another
+    // kind of file in its place is left as it is).
+    void TakeOver();
+    // For the user: why the last claim was Doubtful or Refused.
+    const QString& Why() const { return why_; }
+
+    // From now on each later start on the folder is answered what `reply`
+    // says, called from the event loop.
+    void Serve(std::function<Reply()> reply);
     // Lets the folder go; the destructor does so too.
     void Release();
 
@@ -52,20 +83,36 @@ class SingleCopy final {
     static QString ServerName(const QString& folder);
 
   private:
-    bool Listen();
-    void Answer(int connection);
-    bool AskToComeForward(std::chrono::milliseconds wait);
+    struct Meeting;
+    class Caller;
+    Meeting Meet();
+    Claimed Settle(const Meeting& met);
+    void Accept();
+    void Answer(Caller* caller);
 
     QString folder_;
+    uid_t user_;
     QLockFile lock_;
     // The listening socket; -1 while none.
     int server_ = -1;
-    std::unique_ptr<QSocketNotifier> serverReady_;
-    std::function<void()> comeForward_;
+    // Parent of the socket's notifier and of `callers_`, whose only
+    // children are the callers being read, oldest first.
+    std::unique_ptr<QObject> serving_;
+    QObject* callers_ = nullptr;
+    std::function<Reply()> reply_;
+    QString why_;
+    bool lockIsFile_ = true; // as found by the last claim
 };
 
+// Claims `single`'s folder: tells the user what keeps this start from
+// running on it, and asks whether to start all the same where the folder's
+// lock names a copy that cannot be reached from here. Returns the exit code
+// of a start that ends (0 when the running copy came forward), or nothing
+// when this copy runs.
+std::optional<int> ClaimFolder(SingleCopy& single, Messages& messages);
+
 // Shows `window` unminimised, raised above the others and active; a modal
-// window open over it comes with it.
-void BringForward(QWidget* window);
+// window open over it comes with it. Returns whether it is shown.
+bool BringForward(QWidget* window);
 
 } // namespace Shell

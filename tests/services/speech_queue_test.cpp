@@ -10,7 +10,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "services/speech_queue.h"
 #include "shell/keyboard_capture.h"
@@ -418,6 +423,33 @@ TEST(SpeechQueue, ASynthesizerThatCannotStartIsToldOnceAndTriedAgainLater) {
     }
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("could not be started")) << told[0].toStdString();
+}
+
+// With no room left for a thread's stack, the synthesizer's thread cannot
+// start: the queue is silent and says so, as when no synthesizer can be
+// built. Ends the process with 0 once it has said so.
+[[noreturn]] void SpeakWithNoRoomForAThread() {
+    alarm(30); // a queue that never tells fails the test instead of hanging it
+    auto* output = new Gui::TextToSpeechOutput([]() -> Gui::SpeechEngine* { return nullptr; });
+    Gui::SpeechQueue queue(output);
+    QStringList told;
+    QObject::connect(&queue, &Gui::SpeechQueue::unavailable, [&told](const QString& text) { told << text; });
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (6u << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+    queue.speak("Enter");
+    const bool said = QTest::qWaitFor([&] { return !told.isEmpty() && output->isBroken(); }, 10000);
+    std::_Exit(said && told[0].contains("could not be started") ? 0 : 1);
+}
+
+TEST(SpeechQueueDeathTest, WithNoThreadToBuildTheSynthesizerInTheQueueIsSilentAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own mappings need the room the limit takes away";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SpeakWithNoRoomForAThread(), testing::ExitedWithCode(0), "");
 }
 
 TEST(SpeechQueue, TheVoiceSpeaksTheLocalesLanguageElseEnglish) {

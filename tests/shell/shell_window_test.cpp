@@ -297,6 +297,21 @@ TEST_F(ShellTest, TheDisplayLostWhileAQuitsBoxIsOpenLeavesNoFailureUntold) {
     EXPECT_EQ(calls.count("tape"), 1) << "saved once";
 }
 
+// A later start waits while a quit is under way: from its saves, through
+// its box, to its end. A save the session manager asks for is no quit.
+TEST_F(ShellTest, AQuitIsUnderWayFromItsSavesToItsEnd) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    events->Event_CommitData();
+    EXPECT_FALSE(events->Quitting());
+    bool whileTheBoxWaits = false;
+    messages.whileShown = [this, &whileTheBoxWaits] { whileTheBoxWaits = events->Quitting(); };
+    events->RequestQuit();
+    EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
+    EXPECT_TRUE(whileTheBoxWaits);
+    EXPECT_TRUE(events->Quitting());
+}
+
 // exit() after a quit saved, or a second time, writes nothing: the quit's
 // files stand. It reaches no menu: the tape's check mark stays as it was.
 TEST_F(ShellTest, ASaveAtExitRunsOnceAndOnlyWhenNoQuitSaved) {

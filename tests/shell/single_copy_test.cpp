@@ -1,33 +1,57 @@
 // One running copy per data folder: a later start on the folder reaches the
 // copy running there, which comes forward, and ends; a lock whose copy was
 // killed is taken over at once; a copy on another folder runs beside it.
+// The copy's address decides on this computer, also where the lock cannot
+// be written or was removed; only a copy of the same user is answered or
+// believed; a lock this start cannot judge is told at once, with a way on;
+// a start while the running copy quits waits for its end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include "shell/messages.h"
 #include "shell/single_copy.h"
 #include "support/child_app.h"
+#include "support/file_size_limit.h"
+#include "support/rule_name.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Claimed = Shell::SingleCopy::Claimed;
+using Reply = Shell::SingleCopy::Reply;
 
 // The data folder the application uses under home, made.
 QString MadeDataFolder(const QTemporaryDir& home) {
     const QString folder = ChildApp::DataFolder(home);
     QDir().mkpath(folder);
     return folder;
+}
+
+QString LockPath(const QString& folder) {
+    return QDir(folder).filePath("Running.lock");
 }
 
 void Start(QProcess& process, const QTemporaryDir& home) {
@@ -44,7 +68,56 @@ bool Ended(QProcess& process) {
 
 // A copy holds `folder`: its lock is there.
 bool Holds(const QString& folder) {
-    return QTest::qWaitFor([&] { return QFileInfo::exists(QDir(folder).filePath("Running.lock")); }, 60000);
+    return QTest::qWaitFor([&] { return QFileInfo::exists(LockPath(folder)); }, 60000);
+}
+
+// `later` claims on a thread of its own while this one runs the event loop,
+// as a copy answers from it.
+class ClaimBeside {
+  public:
+    ClaimBeside(Shell::SingleCopy& later, std::chrono::milliseconds patience)
+        : result_(std::async(std::launch::async, [&later, patience] { return later.Claim(patience); })) {}
+    bool Done() { return result_.wait_for(0s) == std::future_status::ready; }
+    // Waits for its end, the event loop running.
+    Claimed Result() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Done(); }, 60000));
+        return result_.get();
+    }
+
+  private:
+    std::future<Claimed> result_;
+};
+
+// A user id that is not this process's: a copy made for it takes this
+// process for another user.
+uid_t OtherUser() {
+    return ::getuid() == 65534 ? 65533 : 65534;
+}
+
+// Boxes that record their texts; a question is answered `go`.
+class AnsweringMessages final : public Shell::Messages {
+  public:
+    bool go = false;
+    QStringList shown;
+    QStringList asked;
+    void Show(const QString& text) override { shown << text; }
+    bool Ask(const QString& text, const QString&, const QString&) override {
+        asked << text;
+        return go;
+    }
+};
+
+// A lock file as QLockFile writes it: process, program, host, machine, boot.
+void WriteLock(const QString& path, const QByteArray& host, const QByteArray& machine) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("4242\nq7n-classic\n" + host + "\n" + machine + "\n0000\n");
+}
+
+// The process that the lock file at `path` names.
+qint64 LockOwner(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
 }
 
 TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
@@ -54,7 +127,10 @@ TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     Shell::SingleCopy running(folder);
     ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
-    running.Serve([&] { ++cameForward; });
+    running.Serve([&] {
+        ++cameForward;
+        return Reply::CameForward;
+    });
 
     QProcess second;
     Start(second, home);
@@ -77,7 +153,7 @@ TEST(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
     ASSERT_GT(pid, 0) << "ended on its own"; // kill(0) would reach this process
     ::kill(pid, SIGKILL);
     ASSERT_TRUE(killed.waitForFinished());
-    ASSERT_TRUE(QFileInfo::exists(QDir(folder).filePath("Running.lock")));
+    ASSERT_TRUE(QFileInfo::exists(LockPath(folder)));
 
     Shell::SingleCopy next(folder);
     EXPECT_EQ(next.Claim(0ms), Claimed::First);
@@ -90,7 +166,10 @@ TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
     Shell::SingleCopy running(MadeDataFolder(home));
     ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
-    running.Serve([&] { ++cameForward; });
+    running.Serve([&] {
+        ++cameForward;
+        return Reply::CameForward;
+    });
 
     QProcess other;
     Start(other, otherHome);
@@ -102,23 +181,314 @@ TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
     ASSERT_TRUE(Ended(other));
     EXPECT_EQ(other.exitCode(), 0);
     EXPECT_TRUE(QFileInfo::exists(QDir(otherFolder).filePath("Memory.txt")));
-    EXPECT_FALSE(QFileInfo::exists(QDir(otherFolder).filePath("Running.lock")));
+    EXPECT_FALSE(QFileInfo::exists(LockPath(otherFolder)));
     EXPECT_EQ(cameForward, 0);
 }
 
-// A copy that holds the folder but never answers (one hung, or one on
-// another computer sharing the folder): a later start gives up once its
-// patience is spent, and never takes the folder from it.
+// A copy of this computer that holds the folder's lock but cannot be
+// reached (one whose address another program took, one in another
+// sandbox): a later start says so at once, and never takes the folder
+// from it.
 TEST(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString folder = MadeDataFolder(home);
-    QLockFile held(QDir(folder).filePath("Running.lock"));
+    QLockFile held(LockPath(folder));
     held.setStaleLockTime(0);
     ASSERT_TRUE(held.tryLock(0));
     Shell::SingleCopy later(folder);
-    EXPECT_EQ(later.Claim(200ms), Claimed::NoAnswer);
+    EXPECT_EQ(later.Claim(200ms), Claimed::Refused);
+    EXPECT_TRUE(later.Why().contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())))
+        << later.Why().toStdString();
     EXPECT_TRUE(held.isLocked());
+    EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
 }
+
+// Where the lock cannot be had, the address decides: of two starts, the
+// first runs and the second brings it forward; neither becomes a second
+// writer.
+struct NoLockCase {
+    const char* rule;
+    std::function<void(const QString& folder)> afterFirst;
+};
+
+void PrintTo(const NoLockCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class WithoutALock : public testing::TestWithParam<NoLockCase> {};
+
+TEST_P(WithoutALock, TheSecondStartBringsTheFirstForward) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    // No file can grow past nothing: the lock file cannot be written, as
+    // on a full disk.
+    std::optional<FileSizeLimit> full;
+    if (QString::fromLatin1(GetParam().rule).contains("cannot be written")) {
+        full.emplace(0);
+        ASSERT_TRUE(full->Holds());
+    }
+    Shell::SingleCopy first(folder);
+    ASSERT_EQ(first.Claim(0ms), Claimed::First);
+    int cameForward = 0;
+    first.Serve([&] {
+        ++cameForward;
+        return Reply::CameForward;
+    });
+    GetParam().afterFirst(folder);
+
+    Shell::SingleCopy second(folder);
+    EXPECT_EQ(ClaimBeside(second, 30s).Result(), Claimed::Forwarded);
+    EXPECT_EQ(cameForward, 1);
+    EXPECT_FALSE(QFileInfo::exists(LockPath(folder))) << "the second start wrote no lock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutALock,
+                         testing::Values(NoLockCase{"the lock cannot be written", [](const QString&) {}},
+                                         NoLockCase{"the lock is removed while the first runs",
+                                                    [](const QString& folder) {
+                                                        ASSERT_TRUE(QFile::remove(LockPath(folder)));
+                                                    }}),
+                         NamedByRule{});
+
+// A program that holds the copy's address and answers every caller that it
+// came forward, as a program of another user could.
+class Squatter {
+  public:
+    explicit Squatter(const QString& folder) {
+        const QByteArray name = Shell::SingleCopy::ServerName(folder).toUtf8();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                 ::listen(fd_, 8) == 0;
+        answering_ = std::thread([this] {
+            for (;;) {
+                const int caller = ::accept(fd_, nullptr, nullptr);
+                if (caller < 0) {
+                    return;
+                }
+                [[maybe_unused]] const ssize_t n = ::send(caller, "came forward\n", 13, MSG_NOSIGNAL);
+                ::close(caller);
+            }
+        });
+    }
+    ~Squatter() {
+        ::shutdown(fd_, SHUT_RDWR);
+        answering_.join();
+        ::close(fd_);
+    }
+    Squatter(const Squatter&) = delete;
+    Squatter& operator=(const Squatter&) = delete;
+    bool Bound() const { return bound_; }
+
+  private:
+    int fd_ = -1;
+    bool bound_ = false;
+    std::thread answering_;
+};
+
+// Only a copy of the same user is believed: a program of another user that
+// took the address first never sends a later start away, and the copy
+// runs on its lock, which a later start finds.
+TEST(SingleCopyTest, AnAddressHeldByAnotherUserIsNeverBelieved) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    // The squatter is this process; the copies are made for another user.
+    const Squatter squatter(folder);
+    ASSERT_TRUE(squatter.Bound());
+    Shell::SingleCopy first(folder, OtherUser());
+    ASSERT_EQ(first.Claim(0ms), Claimed::First);
+    EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
+
+    Shell::SingleCopy later(folder, OtherUser());
+    EXPECT_EQ(later.Claim(10s), Claimed::Refused);
+    EXPECT_TRUE(later.Why().contains(QStringLiteral("another user (user id %1)").arg(::getuid())))
+        << later.Why().toStdString();
+}
+
+// A caller of another user is not answered, and nothing comes forward.
+TEST(SingleCopyTest, ACallerOfAnotherUserIsNotAnswered) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    Shell::SingleCopy running(folder, OtherUser());
+    ASSERT_EQ(running.Claim(0ms), Claimed::First);
+    int cameForward = 0;
+    running.Serve([&] {
+        ++cameForward;
+        return Reply::CameForward;
+    });
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(ClaimBeside(later, 300ms).Result(), Claimed::Refused);
+    EXPECT_EQ(cameForward, 0);
+}
+
+// Callers that connect and send nothing cost the running copy nothing,
+// however many there are: the next start is answered while they wait.
+TEST(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    Shell::SingleCopy running(folder);
+    ASSERT_EQ(running.Claim(0ms), Claimed::First);
+    int cameForward = 0;
+    running.Serve([&] {
+        ++cameForward;
+        return Reply::CameForward;
+    });
+    const QByteArray name = Shell::SingleCopy::ServerName(folder).toUtf8();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    // More than the copy reads at once: the oldest are let go.
+    std::vector<int> silent(12);
+    for (int& fd : silent) {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+        QCoreApplication::processEvents(); // accepted before the next one comes
+    }
+
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(ClaimBeside(later, 30s).Result(), Claimed::Forwarded);
+    EXPECT_EQ(cameForward, 1);
+    for (const int fd : silent) {
+        ::close(fd);
+    }
+}
+
+// A start while the running copy quits (its saves under way, or a box of
+// its quit waiting for the user) waits for it to end, however long, and
+// then runs.
+TEST(SingleCopyTest, AStartDuringTheQuitRunsOnceTheQuittingCopyHasEnded) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    auto quitting = std::make_unique<Shell::SingleCopy>(folder);
+    ASSERT_EQ(quitting->Claim(0ms), Claimed::First);
+    int asked = 0;
+    quitting->Serve([&] {
+        ++asked;
+        return Reply::Ending;
+    });
+
+    Shell::SingleCopy later(folder);
+    constexpr auto kPatience = 200ms;
+    ClaimBeside claim(later, kPatience);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 30000));
+    // Still waiting once its patience is spent, and asking nothing more.
+    QTest::qWait(static_cast<int>(5 * kPatience.count()));
+    EXPECT_FALSE(claim.Done());
+    EXPECT_EQ(asked, 1);
+
+    quitting.reset();
+    EXPECT_EQ(claim.Result(), Claimed::First);
+    EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
+}
+
+// Two starts wait for the quitting copy: once it has ended, one of them
+// runs and the other brings that one forward, as two starts at one time do.
+TEST(SingleCopyTest, OfTwoStartsDuringTheQuitOneRunsOnceItHasEnded) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    auto quitting = std::make_unique<Shell::SingleCopy>(folder);
+    ASSERT_EQ(quitting->Claim(0ms), Claimed::First);
+    int asked = 0;
+    quitting->Serve([&] {
+        ++asked;
+        return Reply::Ending;
+    });
+    QProcess one;
+    QProcess another;
+    Start(one, home);
+    Start(another, home);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 60000));
+
+    quitting.reset();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return one.state() == QProcess::NotRunning || another.state() == QProcess::NotRunning; },
+        60000));
+    QProcess& forwarded = one.state() == QProcess::NotRunning ? one : another;
+    QProcess& runs = &forwarded == &one ? another : one;
+    EXPECT_EQ(forwarded.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(forwarded.exitCode(), 0);
+    ASSERT_EQ(runs.state(), QProcess::Running);
+    EXPECT_EQ(LockOwner(LockPath(folder)), runs.processId());
+    runs.terminate();
+    ASSERT_TRUE(Ended(runs));
+    EXPECT_EQ(runs.exitCode(), 0);
+}
+
+// A lock this start cannot judge is told at once, naming what holds the
+// folder, with a way on: start anyway (the lock taken over) or quit. A
+// lock made on this computer under an older name is its own to judge.
+struct UnjudgedCase {
+    const char* rule;
+    std::function<void(const QString& lock)> make;
+    bool go;                  // the answer to the question, when one is asked
+    bool asked;               // a question is asked
+    std::optional<int> ended; // ClaimFolder's result
+    const char* told;         // in the question
+};
+
+void PrintTo(const UnjudgedCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class AnUnjudgedLock : public testing::TestWithParam<UnjudgedCase> {};
+
+TEST_P(AnUnjudgedLock, IsToldWithAWayOn) {
+    const UnjudgedCase& c = GetParam();
+    if (QString::fromLatin1(c.rule).contains("older name") && QSysInfo::machineUniqueId().isEmpty()) {
+        GTEST_SKIP() << "this computer has no machine id";
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MadeDataFolder(home);
+    const QString lock = LockPath(folder);
+    c.make(lock);
+    AnsweringMessages messages;
+    messages.go = c.go;
+    Shell::SingleCopy single(folder);
+    EXPECT_EQ(Shell::ClaimFolder(single, messages), c.ended);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    ASSERT_EQ(messages.asked.size(), c.asked ? 1 : 0);
+    if (c.asked) {
+        EXPECT_TRUE(messages.asked[0].contains(QString::fromUtf8(c.told))) << messages.asked[0].toStdString();
+        EXPECT_TRUE(messages.asked[0].contains(QDir::toNativeSeparators(lock)))
+            << messages.asked[0].toStdString();
+    }
+    const QFileInfo after(lock);
+    if (QString::fromLatin1(c.rule).contains("folder")) {
+        EXPECT_TRUE(after.isDir()) << "left as it was";
+    } else {
+        // Taken over when this copy runs, else left as it was.
+        EXPECT_EQ(LockOwner(lock), c.ended ? 4242 : QCoreApplication::applicationPid());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnUnjudgedLock,
+    testing::Values(
+        UnjudgedCase{"another computer, quit",
+                     [](const QString& lock) { WriteLock(lock, "elsewhere", "0123456789abcdef"); }, false,
+                     true, 1, "on the computer \"elsewhere\""},
+        UnjudgedCase{"another computer, start anyway",
+                     [](const QString& lock) { WriteLock(lock, "elsewhere", "0123456789abcdef"); }, true,
+                     true, std::nullopt, "on the computer \"elsewhere\""},
+        UnjudgedCase{"a folder in its place, start anyway",
+                     [](const QString& lock) { ASSERT_TRUE(QDir().mkpath(lock)); }, true, true, std::nullopt,
+                     "is a folder"},
+        UnjudgedCase{
+            "this computer under an older name",
+            [](const QString& lock) { WriteLock(lock, "an-older-name", QSysInfo::machineUniqueId()); }, false,
+            false, std::nullopt, ""}),
+    NamedByRule{});
 
 } // namespace
