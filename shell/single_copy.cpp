@@ -637,7 +637,6 @@ std::optional<int> ClaimFolder(SingleCopy& single, Messages& messages) {
         return 0;
     case SingleCopy::Claimed::Doubtful:
         if (!messages.Ask(single.Why(), QStringLiteral("Start Anyway"), QStringLiteral("Quit"))) {
-            single.Release();
             return 1;
         }
         single.TakeOver();
