@@ -83,9 +83,25 @@ class SingleCopy final {
     static QString ServerName(const QString& folder);
 
   private:
-    struct Meeting;
+    // What a claim met at the copy's address.
+    struct Meeting {
+        enum class Met {
+            Bound,       // this copy holds the address
+            Held,        // a process of this user holds it: `fd` is connected to it
+            Busy,        // its holder takes no connection now
+            Foreign,     // a process of another user holds it
+            Unavailable, // no address can be had
+        };
+        Met met = Met::Unavailable;
+        int fd = -1;
+        pid_t pid = 0;
+        uid_t uid = 0;
+        int error = 0;
+    };
     class Caller;
     Meeting Meet();
+    // What the lock file "Running.lock" decides once the address has said
+    // what it could.
     Claimed Settle(const Meeting& met);
     void Accept();
     void Answer(Caller* caller);
