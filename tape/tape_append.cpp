@@ -202,18 +202,6 @@ int TakeBack(int fd, const Appended& ours) {
     return 0;
 }
 
-// Puts what was written to fd on the disk: 0, or the error number. A close
-// of a duplicate runs the file system's flush as the last close will (a
-// network file system tells some failed writes only then).
-int OnDisk(int fd) {
-    if (fsync(fd) != 0)
-        return errno;
-    const int copy = dup(fd);
-    if (copy < 0 || ::close(copy) != 0)
-        return errno;
-    return 0;
-}
-
 QString WriteError(int error) {
     return error < 0 ? QStringLiteral("Not all of the rows could be written.")
                      : QStringLiteral("The rows could not be written (%1).").arg(SystemError(error));
@@ -366,7 +354,7 @@ InPlace Append(const QString& path, const FileMark& mark, std::optional<TapeFile
         failed = Failed::Write;
     if (watch)
         watch(WriteStep::Written);
-    if (failed == Failed::No && (error = OnDisk(fd.get())) != 0)
+    if (failed == Failed::No && (error = GuardedFile::PutOnDisk(fd.get())) != 0)
         failed = Failed::Disk;
     if (watch)
         watch(WriteStep::OnDisk);
@@ -512,7 +500,7 @@ Beside WriteBeside(const QString& path, const TapeFile::Rows& rows, std::size_t 
     };
     if (const int written = WriteAt(file.get(), text, 0); written != 0)
         return failed(WriteError(written));
-    if (const int onDisk = OnDisk(file.get()); onDisk != 0)
+    if (const int onDisk = GuardedFile::PutOnDisk(file.get()); onDisk != 0)
         return failed(DiskError(onDisk));
     const FileMark made = MarkOfOpen(file.get());
     if (made.kind != FileMark::Kind::Regular)
