@@ -128,9 +128,9 @@ double RoundingUnit(double r) {
     return std::max(1e-10, std::nextafter(std::fabs(r), HUGE_VAL) - std::fabs(r));
 }
 
-// r, when a root lies within its rounding: the sum vanishes at r or at a
-// rate one unit away, or changes sign between them. Nothing otherwise.
-std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
+// The precise sum at r, a rate a display shows; nothing where r is none or
+// no sum exists there.
+std::optional<FlowSum::Scaled<long double>> ShownSum(double r, const FlowSum::Flows& flows) {
     if (!(std::fabs(r) < kUnshowableRate)) {
         return std::nullopt;
     }
@@ -138,13 +138,23 @@ std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
     if (at.Undefined()) {
         return std::nullopt;
     }
-    if (at.Vanishes()) {
+    return at;
+}
+
+// r, when a root lies within its rounding: the sum vanishes at r or at a
+// rate one unit away, or changes sign between them. Nothing otherwise.
+std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
+    const auto at = ShownSum(r, flows);
+    if (!at) {
+        return std::nullopt;
+    }
+    if (at->Vanishes()) {
         return r;
     }
     const double unit = RoundingUnit(r);
     for (const double side : {r - unit, r + unit}) {
         const auto beside = flows.Precisely(side);
-        if (!beside.Undefined() && (beside.Vanishes() || SignsDiffer(beside.value, at.value))) {
+        if (!beside.Undefined() && (beside.Vanishes() || SignsDiffer(beside.value, at->value))) {
             return r;
         }
     }
@@ -369,14 +379,11 @@ struct Bracket {
 // rounding step up to 1 % of 100 + |r| (a point near 0 %) on either side,
 // and the nearest is narrowed.
 std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
-    if (!(std::fabs(r) < kUnshowableRate)) {
+    const auto at = ShownSum(r, flows);
+    if (!at) {
         return std::nullopt;
     }
-    const auto at = flows.Precisely(r);
-    if (at.Undefined()) {
-        return std::nullopt;
-    }
-    if (at.Vanishes()) {
+    if (at->Vanishes()) {
         return RootWithin(Global_Methods::roundTo(r, 10), flows);
     }
     double below = r;
@@ -388,7 +395,7 @@ std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
             if (sum.Undefined()) {
                 continue;
             }
-            if (sum.Vanishes() || SignsDiffer(sum.value, at.value)) {
+            if (sum.Vanishes() || SignsDiffer(sum.value, at->value)) {
                 return x < r ? Narrow(x, below, flows) : Narrow(above, x, flows);
             }
             (x < r ? below : above) = x;

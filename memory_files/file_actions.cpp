@@ -17,6 +17,7 @@
 #include "memory_file_actions.h"
 #include "memory_load.h"
 #include "toolkit/guarded_file.h"
+#include "toolkit/note_box.h"
 #include "toolkit/on_screen.h"
 #include "wfiledata.h"
 
@@ -83,11 +84,8 @@ class DialogUi final : public MemoryFileUi {
     }
 
     void Message(QWidget* parent, const QString& text) override {
-        QPointer<QMessageBox> box =
-            new QMessageBox(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
-        OnScreen::FitToOwner(box, parent);
-        box->exec();
-        delete box; // null when its owner took it
+        NoteBox::Answer(new QMessageBox(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent),
+                        parent);
     }
 
   private:

@@ -9,6 +9,7 @@
 
 #include "engine/global_methods.h"
 #include "toolkit/guarded.h"
+#include "toolkit/note_box.h"
 #include "toolkit/on_screen.h"
 
 namespace Gui {
@@ -17,12 +18,9 @@ void MessageBoxAlert::ShowStop(const QString& text) {
     // Over the window it belongs to, on that window's screen; a box whose
     // owner goes while it is open goes with it.
     QWidget* owner = OnScreen::Owner();
-    QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Critical, QString(), text, QMessageBox::NoButton, owner);
+    auto* box = new QMessageBox(QMessageBox::Critical, QString(), text, QMessageBox::NoButton, owner);
     box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-    OnScreen::FitToOwner(box, owner);
-    box->exec();
-    delete box;
+    NoteBox::Answer(box, owner);
 }
 
 SystemServices::SystemServices(const QString& resourceFolder, QObject* parent)

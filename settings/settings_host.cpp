@@ -1,10 +1,10 @@
 #include "settings_host.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include "toolkit/note_box.h"
 #include "toolkit/on_screen.h"
 
 namespace Gui {
@@ -25,11 +25,8 @@ void SettingsHost::ShowMessage(const std::string& text) {
     QTimer::singleShot(0, [message = QString::fromStdString(text)] {
         // Over the window it belongs to (the settings window, as a rule).
         QWidget* owner = OnScreen::Owner();
-        QPointer<QMessageBox> box =
-            new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, owner);
-        OnScreen::FitToOwner(box, owner);
-        box->exec();
-        delete box;
+        NoteBox::Answer(new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, owner),
+                        owner);
     });
 }
 

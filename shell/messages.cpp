@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include "engine/app_info.h"
@@ -28,26 +27,20 @@ bool Messages::Ask(const QString& text, const QString&, const QString&) {
 
 void BoxMessages::Show(const QString& text) {
     QWidget* owner = OnScreen::Owner();
-    QPointer<QMessageBox> box =
-        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, owner);
-    OnScreen::FitToOwner(box, owner);
-    box->exec();
-    delete box; // null when its owner took it
+    NoteBox::Answer(
+        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, owner),
+        owner);
 }
 
 bool BoxMessages::Ask(const QString& text, const QString& go, const QString& stop) {
     QWidget* owner = OnScreen::Owner();
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text,
-                                                QMessageBox::NoButton, owner);
-    QPushButton* goButton = box->addButton(go, QMessageBox::AcceptRole);
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text,
+                                QMessageBox::NoButton, owner);
+    box->addButton(go, QMessageBox::AcceptRole);
     QPushButton* stopButton = box->addButton(stop, QMessageBox::RejectRole);
     box->setEscapeButton(stopButton);
     box->setDefaultButton(stopButton);
-    OnScreen::FitToOwner(box, owner);
-    box->exec();
-    const bool goes = box != nullptr && box->clickedButton() == goButton;
-    delete box; // null when its owner took it
-    return goes;
+    return NoteBox::Answer(box, owner) == QMessageBox::AcceptRole;
 }
 
 void BoxMessages::Tell(const QString& text) {

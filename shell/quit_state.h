@@ -4,7 +4,17 @@
 // and the tape are saved once per quit, whichever way came first; a way that
 // comes while the quit runs (a signal while a box waits, the window system
 // lost) changes only how the rest is told. Decided here without a widget;
-// the application object carries the steps out.
+// AppEvents carries the steps out (app_events_quit.cpp), the saves with a
+// note in the window while they wait on the disk (saving_note.h).
+//
+// Where each way comes in: File > Quit, ON set to quit and the window's
+// close through AppEvents::RequestQuit, Ctrl+Q in every window through
+// QuitKey; SIGTERM, SIGHUP and SIGINT through QuitSignals, whose watchdog
+// ends a save that is stuck; the session manager, and a main window
+// destroyed by another program, through AppEvents itself; the event loop's
+// end as it ends, and exit() while it runs through app_run.cpp's exit
+// handler. Once the state is saved the run ends in app_run.cpp too, at once
+// (EndAtOnce) where a thread still busy would hold the process.
 #pragma once
 
 namespace QuitState {

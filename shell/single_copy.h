@@ -74,21 +74,39 @@ class SingleCopy final {
     const QString& Why() const { return why_; }
 
     // From now on each later start on the folder is answered what `reply`
-    // says, called from the event loop.
+    // says, called from the event loop. The folder is let go when this
+    // object goes.
     void Serve(std::function<Reply()> reply);
-    // Lets the folder go; the destructor does so too.
-    void Release();
 
-    // The address the copy on `folder` answers at.
+    // The address the copy on `folder` answers at: a name any program on
+    // the computer may take or call.
     static QString ServerName(const QString& folder);
 
   private:
-    struct Meeting;
+    // What a claim met at the copy's address.
+    struct Meeting {
+        enum class Met {
+            Bound,       // this copy holds the address
+            Held,        // a process of this user holds it: `fd` is connected to it
+            Busy,        // its holder takes no connection now
+            Foreign,     // a process of another user holds it
+            Unavailable, // no address can be had
+        };
+        Met met = Met::Unavailable;
+        int fd = -1;
+        pid_t pid = 0;
+        uid_t uid = 0;
+        int error = 0;
+    };
     class Caller;
     Meeting Meet();
+    // What the lock file "Running.lock" decides once the address has said
+    // what it could.
     Claimed Settle(const Meeting& met);
     void Accept();
     void Answer(Caller* caller);
+    // Lets the folder go: its lock, then its address.
+    void Release();
 
     QString folder_;
     uid_t user_;
@@ -107,8 +125,8 @@ class SingleCopy final {
 // Claims `single`'s folder: tells the user what keeps this start from
 // running on it, and asks whether to start all the same where the folder's
 // lock names a copy that cannot be reached from here. Returns the exit code
-// of a start that ends (0 when the running copy came forward), or nothing
-// when this copy runs.
+// of a start that ends (0 when the running copy came forward), which lets
+// the folder go as `single` goes, or nothing when this copy runs.
 std::optional<int> ClaimFolder(SingleCopy& single, Messages& messages);
 
 // Shows `window` unminimised, raised above the others and active; a modal

@@ -28,60 +28,6 @@ namespace {
 // large file written to a slow disk is not taken for a save that is stuck.
 constexpr std::size_t kWritePiece = std::size_t{1} << 20;
 
-FileMark MarkFrom(const struct stat& info) {
-    FileMark mark;
-    mark.kind = S_ISREG(info.st_mode) ? FileMark::Kind::Regular : FileMark::Kind::Other;
-    mark.device = static_cast<std::uint64_t>(info.st_dev);
-    mark.inode = static_cast<std::uint64_t>(info.st_ino);
-    mark.bytes = static_cast<std::int64_t>(info.st_size);
-    return mark;
-}
-
-// The file's last bytes, read from fd where its size says they are: not
-// known when they cannot all be read (the file was cut meanwhile). 0 once
-// read, else the error number (-1: the file ended before them).
-int ReadTail(int fd, FileMark& mark) {
-    const auto length = static_cast<std::size_t>(std::clamp<std::int64_t>(mark.bytes, 0, FileMark::kTail));
-    for (std::size_t got = 0; got < length;) {
-        const ssize_t read = pread(fd, mark.tail.data() + got, length - got,
-                                   static_cast<off_t>(mark.bytes - static_cast<std::int64_t>(length - got)));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return read < 0 ? errno : -1;
-        got += static_cast<std::size_t>(read);
-    }
-    mark.tailLength = static_cast<std::uint8_t>(length);
-    mark.tailKnown = true;
-    return 0;
-}
-
-// The file open as fd, as a mark; Other when it cannot be asked about.
-FileMark MarkOfOpen(int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        FileMark mark;
-        mark.kind = FileMark::Kind::Other;
-        return mark;
-    }
-    FileMark mark = MarkFrom(info);
-    if (mark.kind == FileMark::Kind::Regular)
-        ReadTail(fd, mark);
-    return mark;
-}
-
-// The mark of a file just written whole with `text`, as MarkOf will find it.
-FileMark MarkOfWritten(const struct stat& info, std::string_view text) {
-    FileMark mark = MarkFrom(info);
-    if (mark.kind == FileMark::Kind::Regular && mark.bytes == static_cast<std::int64_t>(text.size())) {
-        const std::size_t length = std::min(text.size(), FileMark::kTail);
-        std::copy(text.end() - static_cast<std::ptrdiff_t>(length), text.end(), mark.tail.begin());
-        mark.tailLength = static_cast<std::uint8_t>(length);
-        mark.tailKnown = true;
-    }
-    return mark;
-}
-
 QString SystemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -198,18 +144,6 @@ int TakeBack(int fd, const Appended& ours) {
     if (!ours.oneRun || fstat(fd, &info) != 0 || static_cast<std::int64_t>(info.st_size) != ours.end)
         return -1;
     if (ftruncate(fd, static_cast<off_t>(ours.start)) != 0 || fsync(fd) != 0)
-        return errno;
-    return 0;
-}
-
-// Puts what was written to fd on the disk: 0, or the error number. A close
-// of a duplicate runs the file system's flush as the last close will (a
-// network file system tells some failed writes only then).
-int OnDisk(int fd) {
-    if (fsync(fd) != 0)
-        return errno;
-    const int copy = dup(fd);
-    if (copy < 0 || ::close(copy) != 0)
         return errno;
     return 0;
 }
@@ -366,7 +300,7 @@ InPlace Append(const QString& path, const FileMark& mark, std::optional<TapeFile
         failed = Failed::Write;
     if (watch)
         watch(WriteStep::Written);
-    if (failed == Failed::No && (error = OnDisk(fd.get())) != 0)
+    if (failed == Failed::No && (error = GuardedFile::PutOnDisk(fd.get())) != 0)
         failed = Failed::Disk;
     if (watch)
         watch(WriteStep::OnDisk);
@@ -512,7 +446,7 @@ Beside WriteBeside(const QString& path, const TapeFile::Rows& rows, std::size_t 
     };
     if (const int written = WriteAt(file.get(), text, 0); written != 0)
         return failed(WriteError(written));
-    if (const int onDisk = OnDisk(file.get()); onDisk != 0)
+    if (const int onDisk = GuardedFile::PutOnDisk(file.get()); onDisk != 0)
         return failed(DiskError(onDisk));
     const FileMark made = MarkOfOpen(file.get());
     if (made.kind != FileMark::Kind::Regular)
@@ -539,22 +473,6 @@ Beside WriteBeside(const QString& path, const TapeFile::Rows& rows, std::size_t 
 }
 
 } // namespace
-
-FileMark MarkOf(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (stat(name.constData(), &info) != 0) {
-        FileMark mark;
-        mark.kind = (errno == ENOENT || errno == ENOTDIR) ? FileMark::Kind::Missing : FileMark::Kind::Other;
-        return mark;
-    }
-    if (!S_ISREG(info.st_mode))
-        return MarkFrom(info); // never opened: a pipe would be waited on
-    // Opened only to read its last bytes; not blocking, should a pipe be
-    // put in its place meanwhile.
-    const Descriptor fd(open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    return fd.get() >= 0 ? MarkOfOpen(fd.get()) : MarkFrom(info);
-}
 
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,

@@ -1,48 +1,22 @@
-// Adding rows to "PaperData.txt" where it stands, and telling whether it is
-// still the file the tape read. A quit with a few rows printed writes those
-// rows and nothing else, whatever the file's size; a file that another
-// program replaced, removed, turned into a link or wrote to since is never
-// written: its rows go to a new file beside it. Bytes another program writes
-// while the rows are added are never written over or taken out.
+// Writing "PaperData.txt": rows added where it stands, the whole tape in
+// its place, or rows in a new file beside it. A quit with a few rows
+// printed writes those rows and nothing else, whatever the file's size; a
+// file that is no longer the one the tape read or wrote (FileMark) is never
+// written. Bytes another program writes while the rows are added are never
+// written over or taken out.
 #pragma once
 
 #include <QString>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "tape_file.h"
+#include "tape_file_mark.h"
 
 namespace TapeStore {
-
-// What tells one file from another by what changes its content: the same
-// mark means the same file (device and inode), of the same length, ending
-// in the same bytes. So a file replaced, removed, made a link, cut, added to
-// or written over at its end since is taken for another; one that was only
-// touched (its times set, as by a backup tool or a sync client) is not. A
-// change within its earlier bytes that keeps its length and its end is not
-// seen: rows added go after it, and a replacement (a cleared tape) takes
-// its place as it would have taken the file's.
-struct FileMark {
-    enum class Kind { Missing, Regular, Other };
-    static constexpr std::size_t kTail = 64;
-    Kind kind = Kind::Missing;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t bytes = 0;
-    // Its last bytes (up to kTail of them), when they could be read.
-    bool tailKnown = false;
-    std::uint8_t tailLength = 0;
-    std::array<char, kTail> tail{};
-    friend bool operator==(const FileMark&, const FileMark&) = default;
-};
-
-// The file at path, its links followed. A folder, a pipe or a file that
-// cannot be asked about is Other; a link to nothing is Missing.
-FileMark MarkOf(const QString& path);
 
 struct InPlace {
     std::optional<QString> error; // why the rows are not in the file

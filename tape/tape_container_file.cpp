@@ -247,7 +247,7 @@ TapeContainer::Written TapeContainer::WriteFile() {
         if (replaced.changed) {
             // Made or changed by another program while the tape was written.
             refusal = ChangedText(shown);
-            decision = file_.AtSave(true);
+            decision = file_.Instead(decision);
             break;
         }
         if (replaced.error)
@@ -263,7 +263,7 @@ TapeContainer::Written TapeContainer::WriteFile() {
                 QStringLiteral("The paper tape file \"%1\" could not be opened to be read and written, so "
                                "it was left as it is.")
                     .arg(shown);
-            decision = {Write::Beside, decision.rows, false};
+            decision = file_.Instead(decision);
             break;
         }
         const TapeStore::InPlace added =
@@ -279,7 +279,7 @@ TapeContainer::Written TapeContainer::WriteFile() {
                               .arg(shown, *added.error) +
                           (added.untouched ? QStringLiteral(" It was left as it was.") : QString());
             mark_ = added.mark;
-            decision = {Write::Beside, decision.rows, false};
+            decision = file_.Instead(decision);
             break;
         }
         mark_ = added.mark;

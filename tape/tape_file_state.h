@@ -65,9 +65,14 @@ class FileState {
     // printed.
     void Saved(const Decision& done);
 
-    // `changed`: the file is no longer the one read or last written (it
-    // was replaced, removed, made a link or written by another program).
+    // `changed`: the file is no longer the one read or last written (its
+    // TapeStore::FileMark differs: it was replaced, removed, made a link or
+    // written by another program).
     Decision AtSave(bool changed = false) const;
+    // What goes beside the file in place of `tried`, as AtSave decided it,
+    // which the file did not take: it changed while it was written, or it
+    // cannot be written where it stands.
+    Decision Instead(const Decision& tried) const;
     Where where() const { return where_; }
     bool reading() const { return where_ == Where::Reading; }
     // The rows go to a file of their own beside the one read.

@@ -100,24 +100,24 @@ SaveTarget FollowLinks(const QString& path) {
         QStringLiteral("The links from \"%1\" do not lead to a file.").arg(QDir::toNativeSeparators(path))};
 }
 
-// Puts what was written to fd on the disk: nothing when it is there, else
-// why not. A close of a duplicate runs the file system's flush as the last
-// close will (a network file system tells some failed writes only then),
-// and leaves fd open for QSaveFile.
+// PutOnDisk, told: nothing when the file is on the disk, else why not.
 std::optional<QString> OnDisk(int fd) {
-    const auto failed = [] {
+    if (const int error = PutOnDisk(fd); error != 0)
         return QStringLiteral("The file could not be written to the disk (%1).")
-            .arg(QString::fromLocal8Bit(std::strerror(errno)));
-    };
-    if (fsync(fd) != 0)
-        return failed();
-    const int copy = dup(fd);
-    if (copy < 0 || close(copy) != 0)
-        return failed();
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     return std::nullopt;
 }
 
 } // namespace
+
+int PutOnDisk(int fd) {
+    if (fsync(fd) != 0)
+        return errno;
+    const int copy = dup(fd);
+    if (copy < 0 || close(copy) != 0)
+        return errno;
+    return 0;
+}
 
 ReadResult Read(const QString& path, qint64 maxBytes) {
     using Status = ReadResult::Status;

@@ -61,6 +61,11 @@ class PieceReader {
     std::string piece_;
 };
 
+// Puts what was written to fd on the disk, fd left open: 0, or the error
+// number. A close of a duplicate runs the file system's flush as the last
+// close will (a network file system tells some failed writes only then).
+int PutOnDisk(int fd);
+
 // Writes bytes as the file's whole content through QSaveFile: either the new
 // content stands in the file afterwards or the earlier file is left as it
 // was, with no temporary file beside it. Returns why it failed, or nothing.

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "on_screen.h"
 
@@ -44,6 +45,17 @@ void Show(QWidget* owner, const QString& title, const QString& text) {
     box->setAttribute(Qt::WA_ShowWithoutActivating);
     OnScreen::FitToOwner(box, owner);
     box->show();
+}
+
+QMessageBox::ButtonRole Answer(QMessageBox* box, QWidget* owner) {
+    const QPointer<QMessageBox> kept = box;
+    OnScreen::FitToOwner(box, owner);
+    box->exec();
+    if (kept == nullptr)
+        return QMessageBox::NoRole;
+    const QMessageBox::ButtonRole role = box->buttonRole(box->clickedButton());
+    delete box;
+    return role;
 }
 
 } // namespace NoteBox

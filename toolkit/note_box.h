@@ -1,8 +1,9 @@
-// A note the program makes on its own (a damaged picture, a tape that could
-// not be read whole, a full tape) while the user may be typing to the
-// calculator.
+// The program's message boxes: a note it makes on its own (a damaged
+// picture, a tape that could not be read whole, a full tape) while the user
+// may be typing to the calculator, and a box the program waits on.
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -13,5 +14,12 @@ namespace NoteBox {
 // neither modal nor activated, so the keys typed next still reach the
 // window that had them; it deletes itself when closed.
 void Show(QWidget* owner, const QString& title, const QString& text);
+
+// Shows `box`, a box of `owner` (its parent) not yet shown, over its owner
+// within the screen the owner stands on (OnScreen::FitToOwner), waits for
+// its answer and deletes it; a box whose owner goes while it is open goes
+// with it. Returns the role of the button that answered it; NoRole when
+// the box went with its owner.
+QMessageBox::ButtonRole Answer(QMessageBox* box, QWidget* owner);
 
 } // namespace NoteBox

@@ -26,6 +26,21 @@ Geometry::Size Least(const QWidget* window) {
     return FromQt(window->minimumSizeHint().expandedTo(window->minimumSize()));
 }
 
+// A window the user may resize made no larger than the available area
+// holds beside `frame`, nor smaller than its layout can show; returns the
+// size it has from now on.
+Geometry::Size ShrinkWithin(QWidget* window, const Geometry::Rect& area, const Geometry::Margins& frame) {
+    const Geometry::Size now = FromQt(window->size());
+    if (window->minimumSize() == window->maximumSize()) {
+        return now;
+    }
+    const Geometry::Size size = Geometry::SizeWithin(area, frame, now, Least(window));
+    if (size != now) {
+        window->resize(size.width, size.height);
+    }
+    return size;
+}
+
 // Moves a window so that its own rectangle starts where `placed` does: by
 // the difference, so that whether pos() counts the frame or not, the window
 // itself moves by as much.
@@ -90,17 +105,11 @@ class FrameWatch final : public QObject {
                 MoveTo(window_, Geometry::CentredWithin(available_, frame, FromQt(window_->size())));
             } else {
                 Geometry::Rect now = FromQt(window_->geometry());
-                if (window_->minimumSize() != window_->maximumSize()) {
-                    // Sized for the guess, it may be a little too large for
-                    // the frame it has.
-                    const Geometry::Size size =
-                        Geometry::SizeWithin(available_, frame, {now.width, now.height}, Least(window_));
-                    if (size.width != now.width || size.height != now.height) {
-                        window_->resize(size.width, size.height);
-                        now.width = size.width;
-                        now.height = size.height;
-                    }
-                }
+                // Sized for the guess, it may be a little too large for the
+                // frame it has.
+                const Geometry::Size size = ShrinkWithin(window_, available_, frame);
+                now.width = size.width;
+                now.height = size.height;
                 MoveTo(window_, Geometry::KeptWithin(available_, frame, now));
             }
         }
@@ -230,12 +239,7 @@ void BringBack(QWidget* window, const QScreen* screen) {
     }
     const Geometry::Rect area = Available(screen);
     const Geometry::Margins frame = FrameOf(window);
-    if (window->minimumSize() != window->maximumSize()) {
-        const Geometry::Size size = Geometry::SizeWithin(area, frame, FromQt(window->size()), Least(window));
-        if (size != FromQt(window->size())) {
-            window->resize(size.width, size.height);
-        }
-    }
+    ShrinkWithin(window, area, frame);
     MoveTo(window, Geometry::CentredWithin(area, frame, FromQt(window->size())));
 }
 

@@ -18,12 +18,9 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 
 #include "engine/global_variables.h"
 #include "memory_files/file_actions.h"
@@ -266,13 +263,7 @@ class DialogsOnScreenTest : public QObject {
 
 int main(int argc, char** argv) {
     TestEnv::Prepare();
-    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
-    // The platform makes the screen whose name comes first the main one.
-    std::ofstream(config)
-        << R"({"windowFrameMargins":true,"screens":[)"
-           R"({"name":"main","x":0,"y":0,"width":640,"height":360,"logicalDpi":96,"logicalBaseDpi":96},)"
-           R"({"name":"side","x":640,"y":0,"width":1600,"height":1000,"logicalDpi":96,"logicalBaseDpi":96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    TestEnv::UseScreens({{"main", 0, 0, 640, 360}, {"side", 640, 0, 1600, 1000}});
     QApplication app(argc, argv);
     if (QGuiApplication::primaryScreen()->availableGeometry() != kMain) {
         qCritical("the main offscreen screen is not 640 x 360");

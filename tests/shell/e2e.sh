@@ -35,11 +35,7 @@ tape="$folder/PaperData.txt"
 
 # Starts the application and waits until its window has the keyboard.
 start() {
-    "$app" </dev/null >"$root/app.log" 2>&1 &
-    app_pid=$!
-    main_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane-Q7N Classic$' | head -1) ||
-        fail "no window appeared"
-    xdotool windowfocus --sync "$main_window"
+    start_app
     sleep 0.5
 }
 

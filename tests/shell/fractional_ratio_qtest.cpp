@@ -12,9 +12,7 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include "engine/global_variables.h"
 #include "qt_test_env.h"
@@ -111,10 +109,7 @@ int main(int argc, char** argv) {
     setenv("QT_SCALE_FACTOR", "1.5", 1);
     // A screen of 1920 x 1200 device pixels (1280 x 800 at the ratio), with
     // room for the window and both panels; its windows get a frame.
-    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
-    std::ofstream(config) << R"({"windowFrameMargins":true,"screens":[{"name":"wide","x":0,"y":0,)"
-                             R"("width":1920,"height":1200,"logicalDpi":96,"logicalBaseDpi":96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    TestEnv::UseScreens({{"wide", 0, 0, 1920, 1200}});
     QApplication app(argc, argv);
     FractionalRatioTest test;
     return QTest::qExec(&test, argc, argv);

@@ -53,11 +53,7 @@ end_session() {
 }
 trap end_session EXIT
 
-"$app" </dev/null >"$root/app.log" 2>&1 &
-app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvane-Q7N Classic$' | head -1) ||
-    fail "no window appeared"
-xdotool windowfocus --sync "$window"
+start_app
 sleep 1
 
 # Asks every text of the application the ranges; prints how many texts
@@ -107,7 +103,7 @@ ask 40 >"$root/asked" || fail "the settings window's texts: $(cat "$root/asked")
 xdotool key --clearmodifiers Escape
 sleep 1
 # Still answering: a digit typed reaches the entry.
-xdotool windowfocus --sync "$window"
+xdotool windowfocus --sync "$main_window"
 xdotool key --clearmodifiers 7
 sleep 1
 entry=$(timeout 60 "$python" - <<'EOF'

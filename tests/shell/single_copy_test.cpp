@@ -94,6 +94,32 @@ uid_t OtherUser() {
     return ::getuid() == 65534 ? 65533 : 65534;
 }
 
+// Claims its folder for `copy`, which answers every later start that asks
+// with `reply` from then on, counting them in `asked`.
+void Runs(Shell::SingleCopy& copy, int& asked, Reply reply = Reply::CameForward) {
+    ASSERT_EQ(copy.Claim(0ms), Claimed::First);
+    copy.Serve([&asked, reply] {
+        ++asked;
+        return reply;
+    });
+}
+
+// The address of the copy on `folder`, as another program calls or takes it.
+struct Address {
+    sockaddr_un where{};
+    socklen_t length = 0;
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&where); }
+};
+
+Address AddressOf(const QString& folder) {
+    const QByteArray name = Shell::SingleCopy::ServerName(folder).toUtf8();
+    Address address;
+    address.where.sun_family = AF_UNIX;
+    std::memcpy(address.where.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
+    address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return address;
+}
+
 // Boxes that record their texts; a question is answered `go`.
 class AnsweringMessages final : public Shell::Messages {
   public:
@@ -120,17 +146,22 @@ qint64 LockOwner(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
 }
 
-TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
+// A home of its own for each test, with the application's data folder made.
+class SingleCopyTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        folder = MadeDataFolder(home);
+    }
+
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+    QString folder;
+};
+
+TEST_F(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     Shell::SingleCopy running(folder);
-    ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
-    running.Serve([&] {
-        ++cameForward;
-        return Reply::CameForward;
-    });
+    ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
 
     QProcess second;
     Start(second, home);
@@ -142,10 +173,7 @@ TEST(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Running.lock"});
 }
 
-TEST(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
     QProcess killed;
     Start(killed, home);
     ASSERT_TRUE(Holds(folder));
@@ -159,17 +187,12 @@ TEST(SingleCopyTest, ALockWhoseCopyWasKilledIsTakenOverAtOnce) {
     EXPECT_EQ(next.Claim(0ms), Claimed::First);
 }
 
-TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
-    QTemporaryDir home;
+TEST_F(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
     QTemporaryDir otherHome;
-    ASSERT_TRUE(home.isValid() && otherHome.isValid());
-    Shell::SingleCopy running(MadeDataFolder(home));
-    ASSERT_EQ(running.Claim(0ms), Claimed::First);
+    ASSERT_TRUE(otherHome.isValid());
+    Shell::SingleCopy running(folder);
     int cameForward = 0;
-    running.Serve([&] {
-        ++cameForward;
-        return Reply::CameForward;
-    });
+    ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
 
     QProcess other;
     Start(other, otherHome);
@@ -189,10 +212,7 @@ TEST(SingleCopyTest, CopiesOnOtherDataFoldersRunSideBySide) {
 // reached (one whose address another program took, one in another
 // sandbox): a later start says so at once, and never takes the folder
 // from it.
-TEST(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) {
     QLockFile held(LockPath(folder));
     held.setStaleLockTime(0);
     ASSERT_TRUE(held.tryLock(0));
@@ -216,12 +236,9 @@ void PrintTo(const NoLockCase& c, std::ostream* os) {
     *os << c.rule;
 }
 
-class WithoutALock : public testing::TestWithParam<NoLockCase> {};
+class WithoutALock : public SingleCopyTest, public testing::WithParamInterface<NoLockCase> {};
 
 TEST_P(WithoutALock, TheSecondStartBringsTheFirstForward) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
     // No file can grow past nothing: the lock file cannot be written, as
     // on a full disk.
     std::optional<FileSizeLimit> full;
@@ -230,12 +247,8 @@ TEST_P(WithoutALock, TheSecondStartBringsTheFirstForward) {
         ASSERT_TRUE(full->Holds());
     }
     Shell::SingleCopy first(folder);
-    ASSERT_EQ(first.Claim(0ms), Claimed::First);
     int cameForward = 0;
-    first.Serve([&] {
-        ++cameForward;
-        return Reply::CameForward;
-    });
+    ASSERT_NO_FATAL_FAILURE(Runs(first, cameForward));
     GetParam().afterFirst(folder);
 
     Shell::SingleCopy second(folder);
@@ -257,14 +270,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutALock,
 class Squatter {
   public:
     explicit Squatter(const QString& folder) {
-        const QByteArray name = Shell::SingleCopy::ServerName(folder).toUtf8();
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const Address address = AddressOf(folder);
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-                 ::listen(fd_, 8) == 0;
+        bound_ = fd_ >= 0 && ::bind(fd_, address.get(), address.length) == 0 && ::listen(fd_, 8) == 0;
         answering_ = std::thread([this] {
             for (;;) {
                 const int caller = ::accept(fd_, nullptr, nullptr);
@@ -294,10 +302,7 @@ class Squatter {
 // Only a copy of the same user is believed: a program of another user that
 // took the address first never sends a later start away, and the copy
 // runs on its lock, which a later start finds.
-TEST(SingleCopyTest, AnAddressHeldByAnotherUserIsNeverBelieved) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, AnAddressHeldByAnotherUserIsNeverBelieved) {
     // The squatter is this process; the copies are made for another user.
     const Squatter squatter(folder);
     ASSERT_TRUE(squatter.Bound());
@@ -312,17 +317,10 @@ TEST(SingleCopyTest, AnAddressHeldByAnotherUserIsNeverBelieved) {
 }
 
 // A caller of another user is not answered, and nothing comes forward.
-TEST(SingleCopyTest, ACallerOfAnotherUserIsNotAnswered) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, ACallerOfAnotherUserIsNotAnswered) {
     Shell::SingleCopy running(folder, OtherUser());
-    ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
-    running.Serve([&] {
-        ++cameForward;
-        return Reply::CameForward;
-    });
+    ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
     Shell::SingleCopy later(folder);
     EXPECT_EQ(ClaimBeside(later, 300ms).Result(), Claimed::Refused);
     EXPECT_EQ(cameForward, 0);
@@ -330,27 +328,16 @@ TEST(SingleCopyTest, ACallerOfAnotherUserIsNotAnswered) {
 
 // Callers that connect and send nothing cost the running copy nothing,
 // however many there are: the next start is answered while they wait.
-TEST(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
     Shell::SingleCopy running(folder);
-    ASSERT_EQ(running.Claim(0ms), Claimed::First);
     int cameForward = 0;
-    running.Serve([&] {
-        ++cameForward;
-        return Reply::CameForward;
-    });
-    const QByteArray name = Shell::SingleCopy::ServerName(folder).toUtf8();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
+    const Address address = AddressOf(folder);
     // More than the copy reads at once: the oldest are let go.
     std::vector<int> silent(12);
     for (int& fd : silent) {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::connect(fd, address.get(), address.length), 0);
         QCoreApplication::processEvents(); // accepted before the next one comes
     }
 
@@ -365,17 +352,10 @@ TEST(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
 // A start while the running copy quits (its saves under way, or a box of
 // its quit waiting for the user) waits for it to end, however long, and
 // then runs.
-TEST(SingleCopyTest, AStartDuringTheQuitRunsOnceTheQuittingCopyHasEnded) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, AStartDuringTheQuitRunsOnceTheQuittingCopyHasEnded) {
     auto quitting = std::make_unique<Shell::SingleCopy>(folder);
-    ASSERT_EQ(quitting->Claim(0ms), Claimed::First);
     int asked = 0;
-    quitting->Serve([&] {
-        ++asked;
-        return Reply::Ending;
-    });
+    ASSERT_NO_FATAL_FAILURE(Runs(*quitting, asked, Reply::Ending));
 
     Shell::SingleCopy later(folder);
     constexpr auto kPatience = 200ms;
@@ -393,17 +373,10 @@ TEST(SingleCopyTest, AStartDuringTheQuitRunsOnceTheQuittingCopyHasEnded) {
 
 // Two starts wait for the quitting copy: once it has ended, one of them
 // runs and the other brings that one forward, as two starts at one time do.
-TEST(SingleCopyTest, OfTwoStartsDuringTheQuitOneRunsOnceItHasEnded) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
+TEST_F(SingleCopyTest, OfTwoStartsDuringTheQuitOneRunsOnceItHasEnded) {
     auto quitting = std::make_unique<Shell::SingleCopy>(folder);
-    ASSERT_EQ(quitting->Claim(0ms), Claimed::First);
     int asked = 0;
-    quitting->Serve([&] {
-        ++asked;
-        return Reply::Ending;
-    });
+    ASSERT_NO_FATAL_FAILURE(Runs(*quitting, asked, Reply::Ending));
     QProcess one;
     QProcess another;
     Start(one, home);
@@ -441,16 +414,13 @@ void PrintTo(const UnjudgedCase& c, std::ostream* os) {
     *os << c.rule;
 }
 
-class AnUnjudgedLock : public testing::TestWithParam<UnjudgedCase> {};
+class AnUnjudgedLock : public SingleCopyTest, public testing::WithParamInterface<UnjudgedCase> {};
 
 TEST_P(AnUnjudgedLock, IsToldWithAWayOn) {
     const UnjudgedCase& c = GetParam();
     if (QString::fromLatin1(c.rule).contains("older name") && QSysInfo::machineUniqueId().isEmpty()) {
         GTEST_SKIP() << "this computer has no machine id";
     }
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString folder = MadeDataFolder(home);
     const QString lock = LockPath(folder);
     c.make(lock);
     AnsweringMessages messages;

@@ -18,10 +18,7 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include "engine/global_variables.h"
 #include "memory_files/wfiledata.h"
@@ -280,13 +277,7 @@ class SmallScreenTest : public QObject {
 
 int main(int argc, char** argv) {
     TestEnv::Prepare();
-    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
-    // The platform makes the screen whose name comes first the main one.
-    std::ofstream(config)
-        << R"({"windowFrameMargins":true,"screens":[)"
-           R"({"name":"main","x":0,"y":0,"width":1024,"height":600,"logicalDpi":96,"logicalBaseDpi":96},)"
-           R"({"name":"side","x":1024,"y":0,"width":1600,"height":1000,"logicalDpi":96,"logicalBaseDpi":96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    TestEnv::UseScreens({{"main", 0, 0, 1024, 600}, {"side", 1024, 0, 1600, 1000}});
     QApplication app(argc, argv);
     if (QGuiApplication::primaryScreen()->availableGeometry() != QRect(0, 0, 1024, 600)) {
         qCritical("the main offscreen screen is not 1024 x 600");

@@ -36,6 +36,16 @@ make_xdg_folders() {
     chmod 700 "$1/runtime"
 }
 
+# Starts "$app" and waits until its window, $main_window, has the keyboard.
+start_app() {
+    # shellcheck disable=SC2154 # the test that sources this names the application
+    "$app" </dev/null >"$root/app.log" 2>&1 &
+    app_pid=$!
+    main_window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Orvane-Q7N Classic$' |
+        head -1) || fail "no window appeared"
+    xdotool windowfocus --sync "$main_window"
+}
+
 # Waits for the application started last to end after "$2" was done to
 # it: within 20 s and with code 0, or the test fails. "$1" names the
 # application in the messages.

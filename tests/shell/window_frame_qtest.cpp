@@ -10,10 +10,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include "qt_test_env.h"
 #include "shell/app_events.h"
@@ -115,12 +112,7 @@ class WindowFrameTest : public QObject {
 
 int main(int argc, char** argv) {
     TestEnv::Prepare();
-    // The offscreen platform gives every shown window a frame of 2 pixels a
-    // side; the screen is set up from a file.
-    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
-    std::ofstream(config) << R"({"windowFrameMargins":true,"screens":[{"name":"wide","x":0,"y":0,)"
-                             R"("width":1600,"height":1000,"logicalDpi":96,"logicalBaseDpi":96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    TestEnv::UseScreens({{"wide", 0, 0, 1600, 1000}});
     QApplication app(argc, argv);
     if (QGuiApplication::primaryScreen()->availableGeometry() != QRect(0, 0, 1600, 1000)) {
         qCritical("the offscreen screen is not 1600 x 1000");

@@ -19,11 +19,7 @@ memory="$root/data/OrvaneSoftware/Orvane-Q7N Classic/Memory.txt"
 
 # Starts the application and waits until its window has the keyboard.
 start() {
-    "$app" </dev/null >"$root/app.log" 2>&1 &
-    app_pid=$!
-    main_window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^Orvane-Q7N Classic$' |
-        head -1) || fail "no window appeared"
-    xdotool windowfocus --sync "$main_window"
+    start_app
     sleep 0.5
 }
 

@@ -22,6 +22,25 @@ void RemoveRoot() {
         std::filesystem::remove_all(Root(), ec);
 }
 
+// The offscreen platform's screens, from a file in the configuration
+// folder; QT_QPA_PLATFORM set unless `replace` is false and it is set.
+void WriteScreens(std::initializer_list<TestEnv::Screen> screens, bool replace) {
+    const std::filesystem::path config =
+        std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "screen.json";
+    std::ofstream file(config);
+    file << R"({"windowFrameMargins":true,"screens":[)";
+    const char* comma = "";
+    for (const TestEnv::Screen& screen : screens) {
+        file << comma << R"({"name":")" << screen.name << R"(","x":)" << screen.x << R"(,"y":)" << screen.y
+             << R"(,"width":)" << screen.width << R"(,"height":)" << screen.height
+             << R"(,"logicalDpi":96,"logicalBaseDpi":96})";
+        comma = ",";
+    }
+    file << "]}";
+    file.close();
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), replace ? 1 : 0);
+}
+
 } // namespace
 
 void TestEnv::Prepare() {
@@ -43,8 +62,9 @@ void TestEnv::Prepare() {
     // One screen with room for the largest main window (scale 1 with both
     // panels, 2650 x 1700 with its menu bar and a frame of 2 pixels a side),
     // so that every layout is the one the scale asks for.
-    const std::filesystem::path screen = root / "screen.json";
-    std::ofstream(screen) << R"({"windowFrameMargins":true,"screens":[{"name":"test","x":0,"y":0,)"
-                             R"("width":3840,"height":2160,"logicalDpi":96,"logicalBaseDpi":96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 0);
+    WriteScreens({{"test", 0, 0, 3840, 2160}}, false);
+}
+
+void TestEnv::UseScreens(std::initializer_list<Screen> screens) {
+    WriteScreens(screens, true);
 }

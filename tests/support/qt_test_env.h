@@ -2,6 +2,8 @@
 // so no test reads or writes the user's settings, data or runtime folder.
 #pragma once
 
+#include <initializer_list>
+
 namespace TestEnv {
 // Call first in main(), before any Qt object exists. Sets the offscreen
 // platform with one 3840 x 2160 screen (unless QT_QPA_PLATFORM is set
@@ -9,4 +11,17 @@ namespace TestEnv {
 // XDG_CONFIG_HOME folders that are removed when the process exits; pins the
 // C locale.
 void Prepare();
+
+// A screen of the offscreen platform, in device pixels at 96 dpi.
+struct Screen {
+    const char* name;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+// Call after Prepare, before the application object: the offscreen
+// platform with these screens in place of Prepare's, the first one the
+// main screen, and a frame of 2 pixels a side round every shown window.
+void UseScreens(std::initializer_list<Screen> screens);
 } // namespace TestEnv

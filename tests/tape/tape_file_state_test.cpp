@@ -1,22 +1,36 @@
 // What the tape file holds after the run, from how its reading ended, what
-// was printed and cleared, and how the run ended. A small stand-in keeps
-// the file and the tape as rows of one word each and does what the panel
-// does: the file's rows come in ahead of those printed meanwhile, a Clear
-// while the file is read is written at once, and rows the file may not take
-// go to a file beside it, which the rest of the run writes to.
+// was printed and cleared, and how the run ended: the tape panel itself on
+// a file of its own, its reading held back until the test ends it as each
+// case says. The file's rows come in ahead of those printed meanwhile, a
+// Clear while the file is read is written at once, and rows the file may
+// not take go to a file beside it, which the rest of the run writes to.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+
+#include "support/engine_fixture.h"
+#include "tape/tape_container.h"
 #include "tape/tape_file_state.h"
+#include "tape/tool_button.h"
 
 namespace {
 
-using TapeFile::FileState;
-using Words = std::vector<std::string>;
+class SilentMessages final : public Gui::TapeMessages {
+  public:
+    void ShowMessage(const QString&) override {}
+};
 
 enum class Read { Missing, Whole, InPart, Trimmed, Failed, Refused, StillReading };
 // Once; a session save, s printed, then the quit; a session save while the
@@ -43,115 +57,126 @@ const char* Name(Read r) {
     return "?";
 }
 
-class TapeRun {
+// The reading of the file held back until the test says how it ends, as a
+// long file on a busy machine is; a reading asked to stop meanwhile (a
+// Clear, the panel's end) brings nothing.
+class HeldReading {
   public:
-    explicit TapeRun(bool fileThere)
-        : file_(fileThere ? std::optional<Words>(Words{"f1", "f2", "f3"}) : std::nullopt) {
-        state_.Opened(fileThere);
+    Gui::TapeContainer::Reader Reader() const {
+        return [state = state_](const QString&, const TapeFile::Limits&, std::stop_token stop) {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            if (!state->ended.wait(lock, stop, [&] { return state->result.has_value(); }))
+                return TapeStore::LoadResult{{}, TapeStore::LoadStatus::Stopped, 0, std::nullopt};
+            return *state->result;
+        };
+    }
+    void Ends(TapeStore::LoadResult result) const {
+        const std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->result = std::move(result);
+        state_->ended.notify_all();
     }
 
-    void Print(const std::string& row) {
-        tape_.push_back(row);
-        state_.Printed();
+  private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable_any ended;
+        std::optional<TapeStore::LoadResult> result;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The tape panel over a data folder of its own, whose file holds the rows
+// f1 f2 f3 unless it has none. Rows are known by their keys, one word each.
+class TapeRun : public EngineTest {
+  protected:
+    void Start(bool fileThere) {
+        ASSERT_TRUE(dir.isValid());
+        if (fileThere) {
+            ASSERT_TRUE(Write(FilePath(), "f1\t1\nf2\t2\nf3\t3\n"));
+        }
+        panel = std::make_unique<Gui::TapeContainer>();
+        panel->setDataFolder(dir.path());
+        panel->setMessages(&messages);
+        panel->setReader(reading.Reader());
+        panel->Event_Open();
     }
 
+    void Print(const std::string& row) { panel->PrintKey(row, ""); }
+
+    // The reading ends as `how` says, unless it was given up.
     void ReadEnds(Read how) {
-        Words head;
-        FileState::ReadEnd end = FileState::ReadEnd::Whole;
+        if (how == Read::StillReading || !panel->Loading())
+            return;
+        const TapeFile::Rows whole{{"f1", "1"}, {"f2", "2"}, {"f3", "3"}};
         switch (how) {
-        case Read::Missing:
-            end = FileState::ReadEnd::Missing;
-            break;
         case Read::Whole:
-            head = *file_;
+            reading.Ends({whole, TapeStore::LoadStatus::Loaded, 0, TapeFile::SizeOf(whole)});
             break;
         case Read::InPart:
-            head = {"f1"};
-            end = FileState::ReadEnd::InPart;
+            reading.Ends({{{"f1", "1"}}, TapeStore::LoadStatus::Partial, 0, std::nullopt});
             break;
         case Read::Trimmed:
-            head = {"f1", "f2"};
-            end = FileState::ReadEnd::Trimmed;
+            reading.Ends(
+                {{{"f1", "1"}, {"f2", "2"}}, TapeStore::LoadStatus::Trimmed, 1, TapeFile::SizeOf(whole)});
             break;
         case Read::Failed:
-            end = FileState::ReadEnd::InPart;
+            reading.Ends({{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt});
             break;
         case Read::Refused:
-            end = FileState::ReadEnd::Refused;
+            reading.Ends({{}, TapeStore::LoadStatus::TooLarge, 0, std::nullopt});
             break;
+        case Read::Missing:
         case Read::StillReading:
-            return;
+            break;
         }
-        if (!state_.reading())
-            return; // given up: its rows never come in
-        head.insert(head.end(), tape_.begin(), tape_.end());
-        tape_ = head;
-        state_.ReadEnded(end);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->Loading(); }));
     }
 
-    void Clear() {
-        const bool reading = state_.reading();
-        const bool hadRows = !tape_.empty();
-        tape_.clear();
-        state_.Cleared(hadRows);
-        if (reading)
-            Save();
-    }
+    void Clear() { QTest::mouseClick(panel->buClear(), Qt::LeftButton, {}, QPoint(25, 15)); }
 
     // Another program puts a file of its own in the file's place.
     void OtherWriter() {
-        file_ = Words{"o"};
-        changed_ = true;
+        QFile::remove(FilePath());
+        ASSERT_TRUE(Write(FilePath(), "o\t0\n"));
     }
 
-    void Save() {
-        const FileState::Decision d = state_.AtSave(changed_ && !beside_);
-        const auto last = [this](std::size_t rows) {
-            return Words(tape_.end() - static_cast<std::ptrdiff_t>(rows), tape_.end());
-        };
-        std::optional<Words>& target = beside_ ? beside_ : file_;
-        switch (d.write) {
-        case FileState::Write::Keep:
-            break;
-        case FileState::Write::Replace:
-            target = tape_;
-            break;
-        case FileState::Write::Append:
-            if (!target)
-                target = Words{};
-            for (const std::string& row : last(d.rows))
-                target->push_back(row);
-            break;
-        case FileState::Write::Beside: {
-            const Words rows = d.whole ? tape_ : last(d.rows);
-            if (rows.empty()) { // nothing to keep: no file is made
-                state_.Saved({});
-                return;
-            }
-            beside_ = rows;
-            break;
-        }
-        }
-        state_.Saved(d);
-    }
+    void Save() { panel->Event_Close(); }
 
-    static std::string Text(const std::optional<Words>& file) {
-        if (!file)
-            return "<none>";
-        std::ostringstream out;
-        for (std::size_t i = 0; i < file->size(); ++i)
-            out << (i > 0 ? " " : "") << (*file)[i];
-        return out.str();
+    std::string File() const { return Words(FilePath()); }
+    // The file the rows went to beside the tape file, if any.
+    std::string Beside() const {
+        const QStringList beside =
+            QDir(dir.path()).entryList({QStringLiteral("PaperData *.txt")}, QDir::Files);
+        if (beside.size() > 1)
+            return "<" + std::to_string(beside.size()) + " files>";
+        return beside.isEmpty() ? "<none>" : Words(dir.filePath(beside[0]));
     }
-    std::string File() const { return Text(file_); }
-    std::string Beside() const { return Text(beside_); }
 
   private:
-    FileState state_;
-    std::optional<Words> file_;
-    std::optional<Words> beside_;
-    bool changed_ = false;
-    Words tape_;
+    QString FilePath() const { return dir.filePath(QStringLiteral("PaperData.txt")); }
+
+    static bool Write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    // The keys of each row of the file at `path`, joined by blanks.
+    static std::string Words(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<none>";
+        QStringList words;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                words << QString::fromUtf8(line.left(line.indexOf('\t')));
+        }
+        return words.join(' ').toStdString();
+    }
+
+    QTemporaryDir dir;
+    SilentMessages messages; // the notes are not what is tested here
+    HeldReading reading;
+    std::unique_ptr<Gui::TapeContainer> panel;
 };
 
 struct Case {
@@ -170,27 +195,27 @@ void PrintTo(const Case& c, std::ostream* os) {
                                                 : "");
 }
 
-class TapeFileStateTable : public testing::TestWithParam<Case> {};
+class TapeFileStateTable : public TapeRun, public testing::WithParamInterface<Case> {};
 
 TEST_P(TapeFileStateTable, WhatTheFileHoldsAfterTheRun) {
     const Case& c = GetParam();
-    TapeRun run(c.read != Read::Missing);
+    ASSERT_NO_FATAL_FAILURE(Start(c.read != Read::Missing));
     if (c.printed)
-        run.Print("p1");
+        Print("p1");
     if (c.quit == Quit::SessionDuringRead)
-        run.Save();
-    run.ReadEnds(c.read);
+        Save();
+    ASSERT_NO_FATAL_FAILURE(ReadEnds(c.read));
     if (c.cleared)
-        run.Clear();
+        Clear();
     if (c.printed)
-        run.Print("p2");
+        Print("p2");
     if (c.quit == Quit::SessionThenQuit) {
-        run.Save();
-        run.Print("s");
+        Save();
+        Print("s");
     }
-    run.Save();
-    EXPECT_EQ(run.File(), c.file);
-    EXPECT_EQ(run.Beside(), c.beside);
+    Save();
+    EXPECT_EQ(File(), c.file);
+    EXPECT_EQ(Beside(), c.beside);
 }
 
 constexpr Quit kOnce = Quit::Once;
@@ -282,26 +307,26 @@ void PrintTo(const ChangedCase& c, std::ostream* os) {
         << (c.quit == Quit::SessionThenQuit ? ", session save first" : "");
 }
 
-class TapeFileChangedTable : public testing::TestWithParam<ChangedCase> {};
+class TapeFileChangedTable : public TapeRun, public testing::WithParamInterface<ChangedCase> {};
 
 // Another program replaces the file after the reading: its file is never
 // written, and what the tape would have written goes beside it.
 TEST_P(TapeFileChangedTable, TheOtherFileStaysAndTheRowsGoBesideIt) {
     const ChangedCase& c = GetParam();
-    TapeRun run(c.read != Read::Missing);
+    ASSERT_NO_FATAL_FAILURE(Start(c.read != Read::Missing));
     if (c.printed)
-        run.Print("p1");
-    run.ReadEnds(c.read);
-    run.OtherWriter();
+        Print("p1");
+    ASSERT_NO_FATAL_FAILURE(ReadEnds(c.read));
+    ASSERT_NO_FATAL_FAILURE(OtherWriter());
     if (c.quit == Quit::SessionThenQuit) {
-        run.Save();
-        run.Print("s");
+        Save();
+        Print("s");
     }
     if (c.printed)
-        run.Print("p2");
-    run.Save();
-    EXPECT_EQ(run.File(), "o");
-    EXPECT_EQ(run.Beside(), c.beside);
+        Print("p2");
+    Save();
+    EXPECT_EQ(File(), "o");
+    EXPECT_EQ(Beside(), c.beside);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, TapeFileChangedTable,
