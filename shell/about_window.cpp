@@ -13,12 +13,23 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "toolkit/fitted_fonts.h"
 #include "toolkit/readable_text.h"
 
 namespace Shell {
+
+namespace {
+
+// Close's top above the window's bottom edge, and what the window holds
+// besides the links' group: the title above it, Close and the margins below.
+constexpr int kCloseFromBottom = 35;
+constexpr int kBesideLinks = 110;
+
+} // namespace
 
 // A link: the pointing hand while the pointer is over it, the key click on
 // press, the release click and the address handed to the system on release.
@@ -153,11 +164,11 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     setAccessibleName(QStringLiteral("About ") + QString::fromStdString(Global_Variables::appName));
     // A fixed dialog with no close box: its Close button is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(450, 310);
+    setFixedSize(kWidth, kHeight);
 
     buClose_ = new QPushButton(QStringLiteral("Close"), this);
     buClose_->setObjectName(QStringLiteral("buClose"));
-    buClose_->setGeometry(350, 275, 80, 25);
+    buClose_->setGeometry(350, kHeight - kCloseFromBottom, 80, 25);
     // The focus starts here, so Return or Escape closes the window, and Tab
     // goes on to the links.
     buClose_->setFocusPolicy(Qt::StrongFocus);
@@ -169,22 +180,15 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
 
     grLinks_ = new QGroupBox(this);
     grLinks_->setObjectName(QStringLiteral("grLinks"));
-    grLinks_->setGeometry(20, 324, 410, 200);
-    // The two links, 34 apart, stand in the middle of the group: placed 116
-    // and 150 below its top, they left it empty above them for more than
-    // half its height.
-    constexpr int kLinkHeight = 25;
-    constexpr int kLinkStep = 34;
-    const int linksTop = (grLinks_->height() - (kLinkStep + kLinkHeight)) / 2;
+    grLinks_->setGeometry(20, 324, 410, kHeight - kBesideLinks);
     const QString homePage = QString::fromStdString(Global_Variables::appWebPage);
     urlHome2_ = new LinkLabel(QUrl(homePage).host(), homePage, this, grLinks_);
     urlHome2_->setObjectName(QStringLiteral("urlHome2"));
-    urlHome2_->setGeometry(10, linksTop, 390, kLinkHeight);
     mailSupport_ =
         new LinkLabel(QString::fromLatin1(kSupportMail),
                       QStringLiteral("mailto:") + QString::fromLatin1(kSupportMail), this, grLinks_);
     mailSupport_->setObjectName(QStringLiteral("MailSupport"));
-    mailSupport_->setGeometry(10, linksTop + kLinkStep, 390, kLinkHeight);
+    PlaceLinks();
     FittedFonts::FitLabels({urlHome2_, mailSupport_});
     setTabOrder(buClose_, urlHome2_);
     setTabOrder(urlHome2_, mailSupport_);
@@ -200,6 +204,29 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
     lbTitle_->setFont(titleFont);
 
     Event_Open();
+}
+
+void WAbout::PlaceLinks() {
+    // The two links, 34 apart, stand in the middle of the group: placed 116
+    // and 150 below its top, they left it empty above them for more than
+    // half its height.
+    const int linksTop = (grLinks_->height() - (kLinkStep + kLinkHeight)) / 2;
+    urlHome2_->setGeometry(10, linksTop, 390, kLinkHeight);
+    mailSupport_->setGeometry(10, linksTop + kLinkStep, 390, kLinkHeight);
+}
+
+void WAbout::FitHeight(int room) {
+    const int height = std::clamp(room, kLeastHeight, kHeight);
+    if (height == this->height()) {
+        return;
+    }
+    // What the window gives up comes out of the empty room of the links'
+    // group; Close keeps its place above the bottom edge.
+    setFixedSize(kWidth, height);
+    grLinks_->resize(grLinks_->width(), height - kBesideLinks);
+    buClose_->move(buClose_->x(), height - kCloseFromBottom);
+    PlaceLinks();
+    InkLinks();
 }
 
 void WAbout::Open(const QString& address) {

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScreen>
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
@@ -132,6 +133,11 @@ bool AppEvents::_mFileSettings_Action() {
 bool AppEvents::_mFileAbout_Action() {
     if (!about_) {
         about_ = new WAbout(window_.get());
+        // A screen too short for the window at its fixed size: shortened to
+        // the room a frame like the calculator's leaves there.
+        if (const QScreen* screen = OnScreen::ScreenOf(window_.get())) {
+            about_->FitHeight(OnScreen::Room(screen, OnScreen::FrameOf(window_.get())).height);
+        }
         OnScreen::FitToOwner(about_, window_.get());
     }
     about_->show();
