@@ -15,9 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <string>
 
 #include "qt_test_env.h"
 #include "shell/about_window.h"
@@ -106,10 +104,7 @@ class ShortScreenTest : public QObject {
 int main(int argc, char** argv) {
     TestEnv::Prepare();
     setenv("QT_SCALE_FACTOR", "2", 1);
-    const std::string config = std::string(std::getenv("XDG_CONFIG_HOME")) + "/screen.json";
-    std::ofstream(config) << R"({"windowFrameMargins":true,"screens":[{"name":"short","x":0,"y":0,)"
-                             R"("width":1024,"height":600,"logicalDpi":96,"logicalBaseDpi":96}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    TestEnv::UseScreens({{"short", 0, 0, 1024, 600}});
     QApplication app(argc, argv);
     if (QGuiApplication::primaryScreen()->availableGeometry() != kScreen) {
         qCritical("the offscreen screen is not 512 x 300 at twice the pixels");
