@@ -270,14 +270,13 @@ TapeContainer::Written TapeContainer::WriteFile() {
             TapeStore::AppendInPlace(writePath_, mark_, fileSize_, rows,
                                      rows.size() - std::min(decision.rows, rows.size()), model_->limits());
         if (added.changed || added.error) {
-            refusal =
-                added.changed
-                    ? QStringLiteral("The paper tape file \"%1\" was changed by another program since the "
-                                     "tape read or wrote it, so it was left as it is.")
-                          .arg(shown)
-                    : QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2")
+            if (added.changed) {
+                refusal = ChangedText(shown);
+            } else {
+                refusal = QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2")
                               .arg(shown, *added.error) +
                           (added.untouched ? QStringLiteral(" It was left as it was.") : QString());
+            }
             mark_ = added.mark;
             decision = file_.Instead(decision);
             break;
