@@ -466,21 +466,22 @@ void KeyPressed(int index) {
     told.typed.clear();
     told.kind = KeyDispatch::Kind::Ignored;
     told.seq.clear();
-    if (ReaderListens::Now()) {
-        if (typed != 0)
-            told.typed = QString::fromUcs4(&typed, 1);
-        // What the press is, decided as the dispatcher will decide it.
-        const KeyDispatch::Decision decision =
-            KeyDispatch::Decide(KeyDispatch::CodeOfIndex(index), KeyDispatch::Current());
-        told.kind = decision.kind;
-        told.seq = decision.seq;
-    }
+    if (typed != 0 && ReaderListens::Now())
+        told.typed = QString::fromUcs4(&typed, 1);
     // A reader that came after the panel was drawn has heard nothing told:
     // what this key changes is told from what the panel shows before it.
     if (!told.known && ShownText::shownBy != nullptr && ReaderListens::Now()) {
         told.heard = HeardNow(*ShownText::shownBy);
         told.known = true;
     }
+}
+
+void KeyDecided(const KeyDispatch::Decision& decision) {
+    if (!ReaderListens::Now())
+        return;
+    Telling& told = CurrentTelling();
+    told.kind = decision.kind;
+    told.seq = decision.seq;
 }
 
 void PanelChanged() {

@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace KeyDispatch {
+struct Decision;
+}
+
 namespace Gui {
 
 class CalcContainer;
@@ -108,6 +112,11 @@ void KeyTyped(char32_t character);
 
 // A key was pressed; what it changes is told once its handling is over.
 void KeyPressed(int index);
+// What the dispatcher made of the key just pressed (KeyPressed): a press
+// that completed a sequence is told even where it changed nothing shown. A
+// key that no dispatcher decides (one an open alert takes) is told as one
+// that did nothing.
+void KeyDecided(const KeyDispatch::Decision& decision);
 
 // The display or an annunciator may have changed: a running screen reader
 // is told what did once the event loop turns, so that all a key changed is

@@ -9,6 +9,7 @@
 #include "engine/run.h"
 #include "engine/settings_vars.h"
 #include "panel/help_tags.h"
+#include "panel/panel_accessible.h"
 #include "toolkit/guarded.h"
 
 namespace Gui {
@@ -53,6 +54,7 @@ void FrontPanelInput::kbdDown(int index) {
     const Depth depth(depth_);
     KbdKeyMaster* key = panel_.Key(index);
     const KeyDispatch::Decision decision = KeyDispatch::Decide(key->Code, KeyDispatch::Current());
+    PanelAccessible::KeyDecided(decision);
     if (decision.down) {
         key->down = true;
         key->repaint();
