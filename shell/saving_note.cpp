@@ -55,10 +55,6 @@ QString TextFor(QuitSignals::Saving step) {
 
 } // namespace
 
-QString SavingNote::Text() const {
-    return TextFor(step_);
-}
-
 void SavingNote::Run(const std::function<void()>& work) {
     std::promise<void> ended;
     std::future<void> end = ended.get_future();
@@ -116,8 +112,9 @@ void SavingNote::Show() {
         }
         note_->setFixedSize(size);
     }
-    note_->setText(Text());
-    note_->setAccessibleName(Text());
+    const QString text = TextFor(step_);
+    note_->setText(text);
+    note_->setAccessibleName(text);
     note_->move((window_->width() - note_->width()) / 2, (window_->height() - note_->height()) / 2);
     note_->show();
     note_->raise();

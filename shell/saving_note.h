@@ -36,8 +36,6 @@ class SavingNote final {
 
     // The save under way from now on.
     void Saving(QuitSignals::Saving step);
-    // What the note says for the save under way.
-    QString Text() const;
 
   private:
     void Run(const std::function<void()>& work);

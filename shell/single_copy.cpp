@@ -51,14 +51,6 @@ constexpr auto kLookAgainWhileEnding = 100ms;
 // copy's: a copy listens as soon as it has the name.
 constexpr int kRefusalsTaken = 20;
 
-QString Native(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
-
-QString Name() {
-    return QString::fromUtf8(AppInfo::kName);
-}
-
 // The copy's address is a name of the system's (a socket in the abstract
 // namespace), not a file: nothing is left behind by a copy that crashed,
 // nothing can remove it while the copy runs, and no folder path is too
@@ -331,7 +323,7 @@ SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience) {
             why_ =
                 QStringLiteral("%1 is already running with the data folder \"%2\"%3, but it does not answer. "
                                "Quit it, or end it, and start the application again.")
-                    .arg(Name(), Native(folder_),
+                    .arg(QString::fromUtf8(AppInfo::kName), QDir::toNativeSeparators(folder_),
                          lastPid > 0 ? QStringLiteral(" (process %1)").arg(lastPid) : QString());
             return Claimed::Refused;
         }

@@ -142,7 +142,8 @@ SingleCopy::Claimed SingleCopy::Settle(const Meeting& met) {
     // Tried again after each lock the claim takes over.
     for (int attempt = 0; attempt < 3; ++attempt) {
         lockIsFile_ = true;
-        switch (KindAt(path)) {
+        const Kind kind = KindAt(path);
+        switch (kind) {
         case Kind::None:
         case Kind::File:
             break;
@@ -150,7 +151,7 @@ SingleCopy::Claimed SingleCopy::Settle(const Meeting& met) {
         case Kind::Other: {
             // Never read, locked or removed: it may be anything.
             lockIsFile_ = false;
-            const bool folder = KindAt(path) == Kind::Folder;
+            const bool folder = kind == Kind::Folder;
             return doubt(QStringLiteral("The data folder \"%1\" holds \"Running.lock\", which should be the "
                                         "lock file of %2 but is %3. From it, %2 cannot tell whether a copy "
                                         "on another computer uses the folder.\n\nIf none does, start "

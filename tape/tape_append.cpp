@@ -325,8 +325,7 @@ InPlace Append(const QString& path, const FileMark& mark, std::optional<TapeFile
         // Bytes of another program's before, between or after the rows:
         // all kept, and the file is no longer the tape's alone.
         if (ours.start != old || !ours.oneRun || static_cast<std::int64_t>(info.st_size) != ours.end) {
-            out.mark = {};
-            out.mark.kind = FileMark::Kind::Other;
+            out.mark = FileMark{.kind = FileMark::Kind::Other};
             out.size.reset();
             return out;
         }
@@ -341,11 +340,7 @@ InPlace Append(const QString& path, const FileMark& mark, std::optional<TapeFile
     // put on the disk. Only the rows' own bytes are.
     const int back = TakeBack(fd.get(), ours);
     out.untouched = back == 0;
-    out.mark = MarkOfOpen(fd.get());
-    if (!out.untouched) {
-        out.mark = {};
-        out.mark.kind = FileMark::Kind::Other;
-    }
+    out.mark = out.untouched ? MarkOfOpen(fd.get()) : FileMark{.kind = FileMark::Kind::Other};
     QString why;
     switch (failed) {
     case Failed::Write:
