@@ -101,6 +101,10 @@ class AppEvents final : public QObject {
     // Edit > Undo: restores what the latest undo records hold.
     bool mEditUndo_Action();
 
+  signals:
+    // A quit has begun (Quitting() has turned true); its saves come next.
+    void quitBegun();
+
   protected:
     // A quit the platform asks for (the session manager's) is a quit from
     // outside.

@@ -61,7 +61,11 @@ QStringList AppEvents::SaveFiles() {
 
 QStringList AppEvents::Follow(QuitState::Way way) {
     const QuitState::Step step = QuitState::Decide(quit_, way);
+    const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
+    if (begins) {
+        emit quitBegun();
+    }
     if (step.leavesWindows && instance_ == this) {
         // The tape's check mark finds no menu bar from here on.
         instance_ = nullptr;

@@ -246,6 +246,13 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         }
         quitSignals.QuitFromEventLoop(&QuitFromOutside);
         if (single) {
+            // Said before the saves begin: a start made while they run
+            // waits for this copy's end, also while its event loop is busy.
+            QObject::connect(&events, &AppEvents::quitBegun, &events, [&single] {
+                if (single) {
+                    single->AnnounceEnding();
+                }
+            });
             single->Serve([&events] {
                 // A quit under way ends the run: a later start waits for
                 // its end, and sees the box it may be showing meanwhile.

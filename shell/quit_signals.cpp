@@ -22,6 +22,8 @@ namespace {
 // signal (before it is installed, after it is put back), and sig_atomic_t
 // is read whole even when the handler interrupts the write.
 volatile std::sig_atomic_t wakeWriteEnd = -1;
+// Read on the event loop's thread alone.
+int wakeReadEnd = -1;
 volatile std::sig_atomic_t taken[QuitSignals::kSignals.size()] = {}; // signals the handler took over
 
 // Shared with handlers on any thread: lock-free atomics are safe there.
@@ -100,6 +102,22 @@ void OnQuitSignal(int signal) {
     errno = saved;
 }
 
+// Ends the process as `signal` ends it where nothing catches it, so whoever
+// sent it sees it end by that signal. Async-signal-safe.
+[[noreturn]] void EndAsUncaught(int signal) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // This thread may be inside the quit handler, which blocks the signal.
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
 // Once a second while the quit saves: a save that has moved on is given
 // more time, up to the end. Otherwise the process ends as the first signal
 // would have ended it uncaught, so whoever sent it sees it end by that
@@ -121,21 +139,8 @@ void OnWatchdog(int) {
     const char* howFar = kHowFar[step];
     Write(howFar, std::strlen(howFar));
     Write(kTail, sizeof kTail - 1);
-    int signal = firstSignal.load();
-    if (signal == 0) {
-        signal = SIGTERM;
-    }
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(signal, &fallback, nullptr);
-    // This thread may be inside the quit handler, which blocks the signal.
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signal);
-    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(signal);
-    _exit(128 + signal);
+    const int signal = firstSignal.load();
+    EndAsUncaught(signal != 0 ? signal : SIGTERM);
 }
 
 } // namespace
@@ -146,6 +151,7 @@ QuitSignals::QuitSignals(std::chrono::seconds quiet, std::chrono::seconds end) {
         return; // nothing caught: each signal keeps its default action and ends the process
     }
     wakeWriteEnd = wake_[1];
+    wakeReadEnd = wake_[0];
     firstSignal = 0;
     quitCanRun = false;
     watchdogStarted = false;
@@ -219,6 +225,25 @@ void QuitSignals::NoteSaving(Saving step) {
     ++stepsNoted;
 }
 
+QuitSignals::OnlyAsking::OnlyAsking() {
+    if (wakeReadEnd < 0) {
+        return;
+    }
+    if (const int signal = firstSignal.load(); signal != 0) {
+        EndAsUncaught(signal);
+    }
+    // A byte in the pipe: a signal came. Left there, as nothing else
+    // reads the pipe before the process ends.
+    woken_ = std::make_unique<QSocketNotifier>(wakeReadEnd, QSocketNotifier::Read);
+    QObject::connect(woken_.get(), &QSocketNotifier::activated, woken_.get(), [] {
+        if (const int signal = firstSignal.load(); signal != 0) {
+            EndAsUncaught(signal);
+        }
+    });
+}
+
+QuitSignals::OnlyAsking::~OnlyAsking() = default;
+
 QuitSignals::~QuitSignals() {
     for (std::size_t k = 0; k < kSignals.size(); ++k) {
         if (taken[k] != 0) {
@@ -236,6 +261,7 @@ QuitSignals::~QuitSignals() {
     firstSignal = 0;
     delete notifier_;
     wakeWriteEnd = -1;
+    wakeReadEnd = -1;
     for (const int end : wake_) {
         if (end >= 0) {
             close(end);

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 
 namespace Shell {
 
@@ -60,6 +61,22 @@ class QuitSignals final {
     // The quit's saves have come to `step`, which counts as progress. Safe
     // to call at any time, with or without a watcher.
     static void NoteSaving(Saving step);
+    // While one lives, the start only asks or waits (a box that says why it
+    // does not run, a question, a wait for another copy) and has nothing to
+    // save: a signal, also one that came before, ends the process as it
+    // would have ended it uncaught. It does nothing while no QuitSignals
+    // catches the signals. Made on the event loop's thread.
+    class OnlyAsking final {
+      public:
+        OnlyAsking();
+        ~OnlyAsking();
+        OnlyAsking(const OnlyAsking&) = delete;
+        OnlyAsking& operator=(const OnlyAsking&) = delete;
+
+      private:
+        std::unique_ptr<QSocketNotifier> woken_;
+    };
+
     // Puts back what each signal did before and stops the watchdog.
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;

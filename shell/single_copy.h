@@ -3,20 +3,23 @@
 // overwriting the other's unseen; so a second start hands itself to the
 // copy already running, which comes forward, and ends. Copies with
 // different data folders (another user, another XDG_DATA_HOME) run side by
-// side: the lock and the copy's address are both made from the folder.
+// side.
 //
-// Two marks tell that a copy runs. The copy's address, a socket name that
-// only one process at a time can hold, is the one this computer decides
-// by: taking it cannot half succeed, and it goes with the process however
-// that ends. The lock file "Running.lock" in the folder names the copy's
-// computer and process, for copies on other computers that share the
-// folder. A start that holds the address runs even where the lock cannot
-// be written (a full disk, a read-only folder, a lock removed by hand);
-// one that cannot hold the address runs only on the lock, and a start that
-// has neither does not run.
+// Two marks tell that a copy runs. On this computer, the meeting place
+// (single_copy_places.h): a lock that only one process at a time can hold,
+// which goes with the process however that ends, in a folder no other user
+// can change, and the socket beside it where the copy answers later starts.
+// It decides on this computer: taking it cannot half succeed. The lock file
+// "Running.lock" in the data folder names the copy's computer and process,
+// for starts that cannot meet it (on another computer that shares the
+// folder, in a sandbox of its own); the copy puts it back should it
+// disappear, and removes it only while it is still its own. A start that
+// holds the meeting place runs even where the lock file cannot be written (a
+// full disk, a read-only folder); one that cannot have the meeting place
+// runs on the lock file alone, and a start that has neither does not run.
 #pragma once
 
-#include <QLockFile>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +31,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "single_copy_places.h"
+
+class QFileSystemWatcher;
 class QWidget;
 
 namespace Shell {
@@ -41,6 +47,7 @@ class SingleCopy final {
         Forwarded, // the copy running on the folder was asked to come forward
         Doubtful,  // the folder's lock names a copy this start cannot judge: ask (Why, TakeOver)
         Refused,   // this start may not run on the folder (Why)
+        GivenUp,   // the start was given up while it waited (its pause said so)
     };
 
     // What the running copy tells a later start.
@@ -55,8 +62,14 @@ class SingleCopy final {
     // start). A copy that is quitting is waited for until it has ended.
     static constexpr std::chrono::milliseconds kPatience{10000};
 
+    // How a claim waits between its looks: for `span`, while the copy it met
+    // is starting or has not answered yet (`ending` 0), or while it quits
+    // (`ending` its process). Returns false to give the start up.
+    using Pause = std::function<bool(std::chrono::milliseconds span, pid_t ending)>;
+
     // `folder` is the data folder, which exists. Only processes of `user`
-    // are answered, and only their answers believed.
+    // are answered, and only their answers believed. The meeting place is
+    // found from the environment as it is now.
     explicit SingleCopy(const QString& folder, uid_t user = ::getuid());
     ~SingleCopy();
     SingleCopy(const SingleCopy&) = delete;
@@ -64,8 +77,9 @@ class SingleCopy final {
 
     // Takes the folder for this copy, or asks the copy holding it to come
     // forward. A lock left by a copy that ended without letting it go (a
-    // crash, a kill) is taken over at once.
-    Claimed Claim(std::chrono::milliseconds patience = kPatience);
+    // crash, a kill) is taken over at once. Without a `pause` the claim
+    // sleeps between its looks.
+    Claimed Claim(std::chrono::milliseconds patience = kPatience, const Pause& pause = {});
     // After Doubtful, when the user chose to start all the same: this copy
     // runs on the folder, taking its lock file over (a folder or another
     // kind of file in its place is left as it is).
@@ -74,59 +88,64 @@ class SingleCopy final {
     const QString& Why() const { return why_; }
 
     // From now on each later start on the folder is answered what `reply`
-    // says, called from the event loop. The folder is let go when this
-    // object goes.
+    // says, called from the event loop, and the lock file is put back
+    // should it disappear. The folder is let go when this object goes.
     void Serve(std::function<Reply()> reply);
+    // The quit has begun: later starts learn it from now on without asking,
+    // also while the event loop that answers them is busy, and wait for
+    // this copy's end.
+    void AnnounceEnding();
 
-    // The address the copy on `folder` answers at: a name any program on
-    // the computer may take or call.
-    static QString ServerName(const QString& folder);
+    // The socket later starts reach this copy at; empty where there is none.
+    QString Address() const { return meeting_.Address(); }
 
   private:
-    // What a claim met at the copy's address.
-    struct Meeting {
-        enum class Met {
-            Bound,       // this copy holds the address
-            Held,        // a process of this user holds it: `fd` is connected to it
-            Busy,        // its holder takes no connection now
-            Foreign,     // a process of another user holds it
-            Unavailable, // no address can be had
-        };
-        Met met = Met::Unavailable;
-        int fd = -1;
-        pid_t pid = 0;
-        uid_t uid = 0;
-        int error = 0;
-    };
     class Caller;
-    Meeting Meet();
-    // What the lock file "Running.lock" decides once the address has said
-    // what it could.
-    Claimed Settle(const Meeting& met);
-    void Accept();
-    void Answer(Caller* caller);
-    // Lets the folder go: its lock, then its address.
+    // What a later start hears when it asks the copy it called.
+    enum class Heard { CameForward, Ending, Nothing, GaveUp };
+    Heard AskToComeForward(const MeetingPlace::Look& look, const QDeadlineTimer& deadline,
+                           const Pause& pause);
+
+    // The steps of the lock file's verdict, once the meeting place has said
+    // what it could (single_copy_lock.cpp).
+    Claimed DecideByLock(const MeetingPlace::Look& look);
+    QString WhyUnmet(const MeetingPlace::Look& look) const;
+    QString NoLockFileText(RunningLock::Kind kind) const;
+    Claimed RunsHere(const QString& unmet);
+    Claimed AskAbout(const QString& text);
+    Claimed Refuse(const QString& text);
+    Claimed CannotProve(const QString& lockReason, const QString& unmet);
+    Claimed NotAnswered(pid_t pid);
+
+    void AcceptCallers();
+    void AnswerCaller(Caller* caller);
+    // Puts the lock file back where it has gone.
+    void KeepLock();
+    // Lets the folder go: its lock, then the meeting place.
     void Release();
 
     QString folder_;
     uid_t user_;
-    QLockFile lock_;
-    // The listening socket; -1 while none.
-    int server_ = -1;
-    // Parent of the socket's notifier and of `callers_`, whose only
-    // children are the callers being read, oldest first.
+    MeetingPlace meeting_;
+    RunningLock lock_;
+    // Parent of the socket's notifier, the lock's watch and `callers_`,
+    // whose only children are the callers being read, oldest first.
     std::unique_ptr<QObject> serving_;
     QObject* callers_ = nullptr;
+    QFileSystemWatcher* lockWatch_ = nullptr; // a child of `serving_`
     std::function<Reply()> reply_;
     QString why_;
-    bool lockIsFile_ = true; // as found by the last claim
+    bool lockIsFile_ = true;    // as found by the last claim
+    bool toldReplaced_ = false; // the lock was found replaced, and it was said
 };
 
 // Claims `single`'s folder: tells the user what keeps this start from
-// running on it, and asks whether to start all the same where the folder's
-// lock names a copy that cannot be reached from here. Returns the exit code
-// of a start that ends (0 when the running copy came forward), which lets
-// the folder go as `single` goes, or nothing when this copy runs.
+// running on it, asks whether to start all the same where the folder's lock
+// names a copy that cannot be reached from here, and shows a note while it
+// waits for a copy that quits. A signal ends a start that only asks or
+// waits (QuitSignals::OnlyAsking). Returns the exit code of a start that
+// ends (0 when the running copy came forward), which lets the folder go as
+// `single` goes, or nothing when this copy runs.
 std::optional<int> ClaimFolder(SingleCopy& single, Messages& messages);
 
 // Shows `window` unminimised, raised above the others and active; a modal

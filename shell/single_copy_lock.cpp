@@ -1,27 +1,32 @@
-// The lock file "Running.lock": what a claim does with it once the copy's
-// address has spoken. It names the computer and the process of the copy
-// that holds the folder, for starts on other computers that share it; a
-// lock whose copy has ended is taken over, and one this start cannot judge
-// is left to the user.
+// The lock file "Running.lock": how it is taken, judged, kept and let go,
+// and what a claim decides by it once the meeting place has said what it
+// could. A lock whose copy has ended is taken over; one that names a copy
+// this start cannot reach is never overruled; one this start cannot judge is
+// left to the user.
 #include "single_copy.h"
+#include "single_copy_places.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 
 #include "engine/app_info.h"
 
 namespace Shell {
 
 namespace {
+
+QByteArray Encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -31,201 +36,352 @@ QString Name() {
     return QString::fromUtf8(AppInfo::kName);
 }
 
-// What "Running.lock" says: QLockFile writes the process id, the program's
-// name, the host name, the machine's id and the boot's id, a line each.
-struct LockText {
-    bool read = false; // a process id was read
-    qint64 pid = 0;
-    QString host;
-    QByteArray machine;
-};
-
-LockText ReadLockText(const QString& path) {
-    LockText text;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return text;
-    }
-    const QList<QByteArray> lines = file.read(4096).split('\n');
-    bool number = false;
-    text.pid = lines.value(0).trimmed().toLongLong(&number);
-    text.read = number && text.pid > 0;
-    text.host = QString::fromUtf8(lines.value(2).trimmed());
-    text.machine = lines.value(3).trimmed();
-    return text;
+QByteArray LockText() {
+    const QString program = QCoreApplication::instance() != nullptr
+                                ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                                : QString();
+    return QByteArray::number(static_cast<qint64>(::getpid())) + '\n' + program.toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
 }
 
-// The lock was made on this computer: it names this host, or this
-// machine under an older host name.
-bool MadeHere(const LockText& text) {
-    if (text.host.isEmpty() || text.host == QSysInfo::machineHostName()) {
-        return true;
+bool WriteAll(int fd, const QByteArray& text) {
+    for (qsizetype done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.constData() + done, static_cast<size_t>(text.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        done += n;
     }
-    return !text.machine.isEmpty() && text.machine == QSysInfo::machineUniqueId();
+    return true;
 }
 
-// Whether a living process holds the lock file locked, as a copy holds its
-// own for as long as it runs: a lock whose copy is gone is held by nobody.
-// Seen across computers only where the file system passes locks on.
-bool HeldOpen(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
+// A POSIX lock on the whole file, of `type`, owned by the open file itself:
+// closing another descriptor of the file does not drop it.
+struct flock WholeFile(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+bool LockWhole(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return false;
     }
-    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (!held) {
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    }
-    ::close(fd);
-    return held;
+    struct flock lock = WholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 || ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
-enum class Kind { None, File, Folder, Other };
+// Whether a living process holds the file of `fd` locked, as a copy holds its
+// own: asked with a shared lock, so two starts asking at once do not take
+// each other for its holder. Seen across computers only where the file
+// system passes locks on.
+bool HeldByAnother(int fd) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK;
+    }
+    ::flock(fd, LOCK_UN);
+    struct flock probe = WholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
+        probe = WholeFile(F_WRLCK);
+        if (::fcntl(fd, F_GETLK, &probe) != 0) {
+            return false;
+        }
+    }
+    return probe.l_type != F_UNLCK;
+}
 
-Kind KindAt(const QString& path) {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        return Kind::None;
-    }
+RunningLock::Kind KindOf(const struct stat& status) {
     if (S_ISREG(status.st_mode)) {
-        return Kind::File;
+        return RunningLock::Kind::File;
     }
-    return S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+    return S_ISDIR(status.st_mode) ? RunningLock::Kind::Folder : RunningLock::Kind::Other;
+}
+
+FileIdentity IdentityAt(const QString& path) {
+    struct stat status {};
+    return ::lstat(Encoded(path).constData(), &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
+}
+
+FileIdentity IdentityOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
+}
+
+// Removes the file at `path` only while it is still `identity`.
+void RemoveIfStill(const QString& path, const FileIdentity& identity) {
+    if (identity.known && IdentityAt(path) == identity) {
+        ::unlink(Encoded(path).constData());
+    }
 }
 
 } // namespace
 
-SingleCopy::Claimed SingleCopy::Settle(const Meeting& met) {
-    const bool alone = met.met == Meeting::Met::Bound;
-    const QString path = lock_.fileName();
-    // Why the address does not show this copy alone, for the user.
-    QString unreachable;
-    if (met.met == Meeting::Met::Foreign) {
-        unreachable = met.uid == static_cast<uid_t>(-1)
-                          ? QStringLiteral("the address later starts reach it at is held by a program that "
-                                           "does not answer")
-                          : QStringLiteral("the address later starts reach it at is held by a program of "
-                                           "another user (user id %1)")
-                                .arg(met.uid);
-    } else if (met.met == Meeting::Met::Unavailable) {
-        unreachable = QStringLiteral("no address can be made for later starts to reach it at (%1)")
-                          .arg(QString::fromLocal8Bit(std::strerror(met.error)));
+bool MadeHere(const RunningLock::Standing& standing) {
+    if (standing.host.isEmpty() || standing.host == QSysInfo::machineHostName()) {
+        return true;
     }
-    const auto cannotProve = [&](const QString& lockReason) {
-        why_ =
-            QStringLiteral("%1 cannot make sure that no other copy of it runs with the data folder \"%2\": "
-                           "%3, and %4. Two copies would each save over the other's files, so this one "
-                           "does not start.")
-                .arg(Name(), Native(folder_), lockReason, unreachable);
-        Release();
-        return Claimed::Refused;
-    };
-    const auto doubt = [&](const QString& text) {
-        why_ = text;
-        return Claimed::Doubtful;
-    };
-    // Runs on the lock alone: later starts cannot reach this copy, but find
-    // its lock and are told so.
-    const auto first = [&] {
-        if (!alone) {
-            std::fprintf(stderr, "%s: later starts on this data folder cannot reach this copy: %s\n",
-                         AppInfo::kName, unreachable.toLocal8Bit().constData());
-            std::fflush(stderr);
-        }
-        return Claimed::First;
-    };
+    return !standing.machine.isEmpty() && standing.machine == QSysInfo::machineUniqueId();
+}
 
-    // Tried again after each lock the claim takes over.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        lockIsFile_ = true;
-        const Kind kind = KindAt(path);
-        switch (kind) {
-        case Kind::None:
-        case Kind::File:
-            break;
-        case Kind::Folder:
-        case Kind::Other: {
-            // Never read, locked or removed: it may be anything.
-            lockIsFile_ = false;
-            const bool folder = kind == Kind::Folder;
-            return doubt(QStringLiteral("The data folder \"%1\" holds \"Running.lock\", which should be the "
-                                        "lock file of %2 but is %3. From it, %2 cannot tell whether a copy "
-                                        "on another computer uses the folder.\n\nIf none does, start "
-                                        "anyway, and remove \"%4\" once no copy runs.")
-                             .arg(Native(folder_), Name(),
-                                  folder ? QStringLiteral("a folder") : QStringLiteral("no plain file"),
-                                  Native(path)));
+RunningLock::RunningLock(const QString& path) : path_(path) {}
+
+RunningLock::~RunningLock() {
+    Release();
+}
+
+RunningLock::Taking RunningLock::Take() {
+    error_ = 0;
+    Descriptor made(::open(Encoded(path_).constData(),
+                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    if (!made.valid()) {
+        if (errno == EEXIST) {
+            return Taking::Stands;
         }
-        }
-        // A lock whose copy has ended is taken over here, at once.
-        if (lock_.tryLock(0)) {
-            return first();
-        }
-        if (lock_.error() != QLockFile::LockFailedError) {
-            // Not written: a full disk, a folder that cannot be written.
+        error_ = errno;
+        return Taking::NotWritten;
+    }
+    const FileIdentity identity = IdentityOf(made.get());
+    // Locked before it says anything: a start that reads it meanwhile finds
+    // it held. Where the file system keeps no locks, the text alone tells.
+    LockWhole(made.get());
+    if (!WriteAll(made.get(), LockText())) {
+        error_ = errno;
+        RemoveIfStill(path_, identity);
+        return Taking::NotWritten;
+    }
+    // On a folder shared with other computers, the text reaches them now.
+    ::fdatasync(made.get());
+    held_ = std::move(made);
+    identity_ = identity;
+    return Taking::Taken;
+}
+
+RunningLock::Standing RunningLock::LookAtStanding() const {
+    Standing standing;
+    struct stat status {};
+    if (::lstat(Encoded(path_).constData(), &status) != 0) {
+        return standing;
+    }
+    standing.kind = KindOf(status);
+    standing.identity = FileIdentity::Of(status);
+    if (standing.kind != Kind::File) {
+        // Never read, locked or removed: it may be anything.
+        return standing;
+    }
+    const Descriptor file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.valid()) {
+        return standing;
+    }
+    standing.identity = IdentityOf(file.get());
+    char text[4096];
+    const ssize_t n = ::pread(file.get(), text, sizeof text, 0);
+    const QList<QByteArray> lines = QByteArray(text, std::max<ssize_t>(n, 0)).split('\n');
+    bool number = false;
+    standing.pid = lines.value(0).trimmed().toLongLong(&number);
+    standing.read = number && standing.pid > 0;
+    standing.host = QString::fromUtf8(lines.value(2).trimmed());
+    standing.machine = lines.value(3).trimmed();
+    standing.held = HeldByAnother(file.get());
+    return standing;
+}
+
+bool RunningLock::RemoveUnheld(const Standing& standing) {
+    if (standing.kind != Kind::File || standing.held) {
+        return false;
+    }
+    const Descriptor file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    // Locked while it is removed: a copy that took it meanwhile keeps it.
+    if (!file.valid() || IdentityOf(file.get()) != standing.identity ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || IdentityAt(path_) != standing.identity) {
+        return false;
+    }
+    return ::unlink(Encoded(path_).constData()) == 0;
+}
+
+RunningLock::Kept RunningLock::KeepInPlace() {
+    if (!identity_.known) {
+        return Kept::None;
+    }
+    const FileIdentity now = IdentityAt(path_);
+    if (held_.valid() && now == identity_) {
+        return Kept::InPlace;
+    }
+    if (now.known) {
+        return Kept::Replaced;
+    }
+    // Removed, or moved away (what was moved is left where it is): made
+    // again, and tried again at the next look while it cannot be.
+    held_.Close();
+    return Take() == Taking::Taken ? Kept::PutBack : Kept::Lost;
+}
+
+void RunningLock::Release() {
+    if (held_.valid()) {
+        RemoveIfStill(path_, identity_);
+        held_.Close();
+    }
+    identity_ = {};
+}
+
+namespace {
+
+// What a lock that stands says of the copy it names, as seen from here.
+enum class Verdict {
+    NoLockFile,     // a folder, or another kind of file: it cannot be judged
+    LeftBehind,     // made here, and no living process holds it: its copy has ended
+    RunsUnreached,  // made here and held: a copy this start did not meet runs
+    RunsElsewhere,  // made on another computer, and held there
+    NamesElsewhere, // made on another computer; whether its copy runs cannot be told
+};
+
+Verdict Judge(const RunningLock::Standing& standing) {
+    if (standing.kind == RunningLock::Kind::Folder || standing.kind == RunningLock::Kind::Other) {
+        return Verdict::NoLockFile;
+    }
+    // An unread lock is one whose copy has not finished writing it yet,
+    // or never will: taken for one of this computer.
+    if (!standing.read || MadeHere(standing)) {
+        return standing.held ? Verdict::RunsUnreached : Verdict::LeftBehind;
+    }
+    return standing.held ? Verdict::RunsElsewhere : Verdict::NamesElsewhere;
+}
+
+// How often a claim takes over a lock left behind before it gives up: one
+// that comes back each time is made anew by something.
+constexpr int kTakeOvers = 3;
+
+} // namespace
+
+QString SingleCopy::WhyUnmet(const MeetingPlace::Look& look) const {
+    switch (look.found) {
+    case MeetingPlace::Found::Foreign:
+        return QStringLiteral(
+                   "the place later starts meet it at is held by a program of another user (user id %1)")
+            .arg(look.uid);
+    case MeetingPlace::Found::Unavailable:
+        return meeting_.Why();
+    default:
+        return {};
+    }
+}
+
+SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
+    const bool alone = look.found == MeetingPlace::Found::Taken;
+    const QString unmet = WhyUnmet(look);
+    lockIsFile_ = true;
+    for (int attempt = 0; attempt < kTakeOvers; ++attempt) {
+        switch (lock_.Take()) {
+        case RunningLock::Taking::Taken:
+            return RunsHere(unmet);
+        case RunningLock::Taking::NotWritten:
             if (alone) {
                 return Claimed::First;
             }
-            return cannotProve(QStringLiteral("its lock file \"%1\" cannot be written").arg(Native(path)));
+            return CannotProve(QStringLiteral("its lock file \"%1\" cannot be written (%2)")
+                                   .arg(Native(lock_.Path()), SystemError(lock_.Error())),
+                               unmet);
+        case RunningLock::Taking::Stands:
+            break;
         }
-        // The lock stands.
-        const LockText text = ReadLockText(path);
-        const bool held = HeldOpen(path);
-        if (!text.read || MadeHere(text)) {
-            if (held) {
-                // A copy runs here that is not at the address this start
-                // met: one whose address another program took, or one in
-                // another sandbox of this computer.
-                why_ =
-                    QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start "
-                                   "cannot reach it%4. Quit it, or end it, and start the application again.")
-                        .arg(Name(), Native(folder_),
-                             text.read ? QStringLiteral(" (process %1)").arg(text.pid) : QString(),
-                             unreachable.isEmpty() ? QString() : QStringLiteral(": ") + unreachable);
-                Release();
-                return Claimed::Refused;
-            }
-            // Its copy has ended (or never finished writing it), and no
-            // living process holds it: taken over, where it can be removed.
-            if (lock_.removeStaleLockFile()) {
+        const RunningLock::Standing standing = lock_.LookAtStanding();
+        switch (Judge(standing)) {
+        case Verdict::NoLockFile:
+            lockIsFile_ = false;
+            return AskAbout(NoLockFileText(standing.kind));
+        case Verdict::LeftBehind:
+            if (lock_.RemoveUnheld(standing)) {
                 continue;
             }
             if (alone) {
                 return Claimed::First;
             }
-            return cannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
+            return CannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
                                               "cannot be removed")
-                                   .arg(Native(path)));
+                                   .arg(Native(lock_.Path())),
+                               unmet);
+        case Verdict::RunsUnreached:
+            return Refuse(
+                QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start "
+                               "cannot reach it%4. Quit it, or end it, and start the application again.")
+                    .arg(Name(), Native(folder_),
+                         standing.read ? QStringLiteral(" (process %1)").arg(standing.pid) : QString(),
+                         unmet.isEmpty() ? QString() : QStringLiteral(": ") + unmet));
+        case Verdict::RunsElsewhere:
+            return Refuse(QStringLiteral("%1 is running with the data folder \"%2\" on the computer \"%3\", "
+                                         "which holds its lock file \"%4\". Quit it there, and start the "
+                                         "application again.")
+                              .arg(Name(), Native(folder_), standing.host, Native(lock_.Path())));
+        case Verdict::NamesElsewhere:
+            return AskAbout(
+                QStringLiteral("The data folder \"%1\" is in use by %2 on the computer \"%3\", says its lock "
+                               "file \"%4\". A copy there and this one would each save over the other's "
+                               "files.\n\nIf no copy runs there (the folder came from that computer, or this "
+                               "one was renamed), start anyway: this copy takes the folder over.")
+                    .arg(Native(folder_), Name(), standing.host, Native(lock_.Path())));
         }
-        // Made on another computer, which cannot be asked from here.
-        if (held) {
-            why_ = QStringLiteral(
-                       "%1 is running with the data folder \"%2\" on the computer \"%3\", which holds "
-                       "its lock file \"%4\". Quit it there, and start the application again.")
-                       .arg(Name(), Native(folder_), text.host, Native(path));
-            Release();
-            return Claimed::Refused;
-        }
-        return doubt(QStringLiteral("The data folder \"%1\" is in use by %2 on the computer \"%3\", says its "
-                                    "lock file \"%4\". A copy there and this one would each save over the "
-                                    "other's files.\n\nIf no copy runs there (the folder came from that "
-                                    "computer, or this one was renamed), start anyway: this copy takes the "
-                                    "folder over.")
-                         .arg(Native(folder_), Name(), text.host, Native(path)));
     }
-    return alone ? first()
-                 : cannotProve(QStringLiteral("its lock file \"%1\" keeps coming back").arg(Native(path)));
+    if (alone) {
+        return RunsHere(unmet);
+    }
+    return CannotProve(QStringLiteral("its lock file \"%1\" keeps coming back").arg(Native(lock_.Path())),
+                       unmet);
+}
+
+QString SingleCopy::NoLockFileText(RunningLock::Kind kind) const {
+    return QStringLiteral("The data folder \"%1\" holds \"Running.lock\", which should be the lock file of "
+                          "%2 but is %3. From it, %2 cannot tell whether a copy on another computer uses the "
+                          "folder.\n\nIf none does, start anyway, and remove \"%4\" once no copy runs.")
+        .arg(Native(folder_), Name(),
+             kind == RunningLock::Kind::Folder ? QStringLiteral("a folder") : QStringLiteral("no plain file"),
+             Native(lock_.Path()));
+}
+
+SingleCopy::Claimed SingleCopy::RunsHere(const QString& unmet) {
+    if (!unmet.isEmpty()) {
+        std::fprintf(stderr, "%s: later starts on this data folder cannot reach this copy: %s\n",
+                     AppInfo::kName, unmet.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    return Claimed::First;
+}
+
+SingleCopy::Claimed SingleCopy::AskAbout(const QString& text) {
+    why_ = text;
+    return Claimed::Doubtful;
+}
+
+SingleCopy::Claimed SingleCopy::Refuse(const QString& text) {
+    why_ = text;
+    Release();
+    return Claimed::Refused;
+}
+
+SingleCopy::Claimed SingleCopy::CannotProve(const QString& lockReason, const QString& unmet) {
+    return Refuse(
+        QStringLiteral("%1 cannot make sure that no other copy of it runs with the data folder \"%2\": "
+                       "%3, and %4. Two copies would each save over the other's files, so this one "
+                       "does not start.")
+            .arg(Name(), Native(folder_), lockReason, unmet));
 }
 
 void SingleCopy::TakeOver() {
     why_.clear();
-    if (lockIsFile_ && !lock_.isLocked() && lock_.removeStaleLockFile()) {
-        lock_.tryLock(0);
+    if (!lockIsFile_ || lock_.Holds()) {
+        return;
     }
+    if (const RunningLock::Standing standing = lock_.LookAtStanding();
+        standing.kind == RunningLock::Kind::File) {
+        lock_.RemoveUnheld(standing);
+    }
+    lock_.Take();
 }
 
 } // namespace Shell

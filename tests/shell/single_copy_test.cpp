@@ -1,10 +1,14 @@
 // One running copy per data folder: a later start on the folder reaches the
-// copy running there, which comes forward, and ends; a lock whose copy was
-// killed is taken over at once; a copy on another folder runs beside it.
-// The copy's address decides on this computer, also where the lock cannot
-// be written or was removed; only a copy of the same user is answered or
-// believed; a lock this start cannot judge is told at once, with a way on;
-// a start while the running copy quits waits for its end.
+// copy running there, by any path to the folder, which comes forward, and
+// ends; a lock whose copy was killed is taken over at once; a copy on
+// another folder runs beside it. The meeting place decides on this
+// computer, also where the lock cannot be written or was removed; only a
+// copy of the same user is answered or believed, and another user can
+// neither stop a start nor pass for a copy; a lock this start cannot judge
+// is told at once, with a way on; the running copy keeps its lock, and
+// removes only its own. A start while the running copy quits waits for its
+// end, also while the quitting copy's event loop is busy, and then runs; a
+// signal ends a start that only asks or waits.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,22 +21,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include "shell/messages.h"
 #include "shell/single_copy.h"
+#include "shell/single_copy_places.h"
 #include "support/child_app.h"
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
@@ -54,16 +63,27 @@ QString LockPath(const QString& folder) {
     return QDir(folder).filePath("Running.lock");
 }
 
-void Start(QProcess& process, const QTemporaryDir& home) {
-    process.setProcessEnvironment(ChildApp::FreshEnvironment(home));
+void Start(QProcess& process, const QProcessEnvironment& environment, const QString& program = Q7N_APP,
+           const QStringList& arguments = {}) {
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(Q7N_APP), {});
+    process.start(program, arguments);
     ASSERT_TRUE(process.waitForStarted());
 }
 
-// The event loop runs while it waits: a copy in this process answers.
+void Start(QProcess& process, const QTemporaryDir& home) {
+    Start(process, ChildApp::FreshEnvironment(home));
+}
+
+// The event loop runs while it waits: a copy in this process answers. One
+// that has not ended by then is killed.
 bool Ended(QProcess& process) {
-    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
+    if (QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000)) {
+        return true;
+    }
+    process.kill();
+    process.waitForFinished();
+    return false;
 }
 
 // A copy holds `folder`: its lock is there.
@@ -104,19 +124,19 @@ void Runs(Shell::SingleCopy& copy, int& asked, Reply reply = Reply::CameForward)
     });
 }
 
-// The address of the copy on `folder`, as another program calls or takes it.
+// The socket a copy answers at, as another program calls it.
 struct Address {
     sockaddr_un where{};
     socklen_t length = 0;
     const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&where); }
 };
 
-Address AddressOf(const QString& folder) {
-    const QByteArray name = Shell::SingleCopy::ServerName(folder).toUtf8();
+Address AddressOf(const Shell::SingleCopy& copy) {
+    const QByteArray path = QFile::encodeName(copy.Address());
     Address address;
     address.where.sun_family = AF_UNIX;
-    std::memcpy(address.where.sun_path + 1, name.constData(), static_cast<size_t>(name.size()));
-    address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    std::memcpy(address.where.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
     return address;
 }
 
@@ -146,16 +166,46 @@ qint64 LockOwner(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
 }
 
-// A home of its own for each test, with the application's data folder made.
+// A variable of this process's environment, put back as it was when this
+// goes.
+class EnvironmentVariable {
+  public:
+    explicit EnvironmentVariable(const char* name)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {}
+    ~EnvironmentVariable() {
+        if (had_) {
+            qputenv(name_, saved_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+    void Set(const QString& value) { qputenv(name_, QFile::encodeName(value)); }
+    void Unset() { qunsetenv(name_); }
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
+// A home of its own for each test, with the application's data folder made;
+// the copies made in this process meet where the application started in
+// the home meets them.
 class SingleCopyTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
+        environment = ChildApp::FreshEnvironment(home);
         folder = MadeDataFolder(home);
+        runtime.Set(environment.value("XDG_RUNTIME_DIR"));
     }
 
     QTemporaryDir home;
+    QProcessEnvironment environment;
     QString folder;
+    EnvironmentVariable runtime{"XDG_RUNTIME_DIR"};
 };
 
 TEST_F(SingleCopyTest, ASecondStartBringsTheRunningCopyForwardAndEnds) {
@@ -224,12 +274,13 @@ TEST_F(SingleCopyTest, ACopyThatHoldsTheFolderButDoesNotAnswerIsNeverOverruled) 
     EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
 }
 
-// Where the lock cannot be had, the address decides: of two starts, the
-// first runs and the second brings it forward; neither becomes a second
-// writer.
+// Where the lock cannot be had, the meeting place decides: of two starts,
+// the first runs and the second brings it forward; neither becomes a second
+// writer. A lock removed while the first runs is put back by it.
 struct NoLockCase {
     const char* rule;
     std::function<void(const QString& folder)> afterFirst;
+    bool lockAfter; // the first's lock stands once the second has ended
 };
 
 void PrintTo(const NoLockCase& c, std::ostream* os) {
@@ -254,58 +305,63 @@ TEST_P(WithoutALock, TheSecondStartBringsTheFirstForward) {
     Shell::SingleCopy second(folder);
     EXPECT_EQ(ClaimBeside(second, 30s).Result(), Claimed::Forwarded);
     EXPECT_EQ(cameForward, 1);
-    EXPECT_FALSE(QFileInfo::exists(LockPath(folder))) << "the second start wrote no lock";
+    if (GetParam().lockAfter) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(LockPath(folder)); }, 30000));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(LockPath(folder))) << "the second start wrote no lock";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WithoutALock,
-                         testing::Values(NoLockCase{"the lock cannot be written", [](const QString&) {}},
-                                         NoLockCase{"the lock is removed while the first runs",
-                                                    [](const QString& folder) {
-                                                        ASSERT_TRUE(QFile::remove(LockPath(folder)));
-                                                    }}),
-                         NamedByRule{});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutALock,
+    testing::Values(NoLockCase{"the lock cannot be written", [](const QString&) {}, false},
+                    NoLockCase{"the lock is removed while the first runs",
+                               [](const QString& folder) { ASSERT_TRUE(QFile::remove(LockPath(folder))); },
+                               true}),
+    NamedByRule{});
 
-// A program that holds the copy's address and answers every caller that it
+// A program that holds the meeting place and answers every caller that it
 // came forward, as a program of another user could.
 class Squatter {
   public:
-    explicit Squatter(const QString& folder) {
-        const Address address = AddressOf(folder);
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bound_ = fd_ >= 0 && ::bind(fd_, address.get(), address.length) == 0 && ::listen(fd_, 8) == 0;
+    explicit Squatter(const QString& folder) : place_(folder, ::getuid()) {
+        taken_ = place_.TakeOrCall().found == Shell::MeetingPlace::Found::Taken;
         answering_ = std::thread([this] {
-            for (;;) {
-                const int caller = ::accept(fd_, nullptr, nullptr);
-                if (caller < 0) {
-                    return;
+            while (!stop_) {
+                pollfd waiting{place_.Listening(), POLLIN, 0};
+                if (::poll(&waiting, 1, 20) <= 0) {
+                    continue;
                 }
-                [[maybe_unused]] const ssize_t n = ::send(caller, "came forward\n", 13, MSG_NOSIGNAL);
-                ::close(caller);
+                const int caller = ::accept(place_.Listening(), nullptr, nullptr);
+                if (caller >= 0) {
+                    [[maybe_unused]] const ssize_t n = ::send(caller, "came forward\n", 13, MSG_NOSIGNAL);
+                    ::close(caller);
+                }
             }
         });
     }
     ~Squatter() {
-        ::shutdown(fd_, SHUT_RDWR);
+        stop_ = true;
         answering_.join();
-        ::close(fd_);
     }
     Squatter(const Squatter&) = delete;
     Squatter& operator=(const Squatter&) = delete;
-    bool Bound() const { return bound_; }
+    bool Taken() const { return taken_; }
 
   private:
-    int fd_ = -1;
-    bool bound_ = false;
+    Shell::MeetingPlace place_;
+    bool taken_ = false;
+    std::atomic<bool> stop_{false};
     std::thread answering_;
 };
 
 // Only a copy of the same user is believed: a program of another user that
-// took the address first never sends a later start away, and the copy
+// took the meeting place first never sends a later start away, and the copy
 // runs on its lock, which a later start finds.
 TEST_F(SingleCopyTest, AnAddressHeldByAnotherUserIsNeverBelieved) {
     // The squatter is this process; the copies are made for another user.
     const Squatter squatter(folder);
-    ASSERT_TRUE(squatter.Bound());
+    ASSERT_TRUE(squatter.Taken());
     Shell::SingleCopy first(folder, OtherUser());
     ASSERT_EQ(first.Claim(0ms), Claimed::First);
     EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
@@ -332,7 +388,7 @@ TEST_F(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
     Shell::SingleCopy running(folder);
     int cameForward = 0;
     ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
-    const Address address = AddressOf(folder);
+    const Address address = AddressOf(running);
     // More than the copy reads at once: the oldest are let go.
     std::vector<int> silent(12);
     for (int& fd : silent) {
@@ -351,25 +407,50 @@ TEST_F(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
 
 // A start while the running copy quits (its saves under way, or a box of
 // its quit waiting for the user) waits for it to end, however long, and
-// then runs.
-TEST_F(SingleCopyTest, AStartDuringTheQuitRunsOnceTheQuittingCopyHasEnded) {
+// then runs: told so by the copy's event loop, or, while that loop is busy,
+// by the meeting place.
+struct EndingCase {
+    const char* rule;
+    bool answers; // the quitting copy answers from its event loop
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class AStartDuringTheQuit : public SingleCopyTest, public testing::WithParamInterface<EndingCase> {};
+
+TEST_P(AStartDuringTheQuit, RunsOnceTheQuittingCopyHasEnded) {
     auto quitting = std::make_unique<Shell::SingleCopy>(folder);
     int asked = 0;
-    ASSERT_NO_FATAL_FAILURE(Runs(*quitting, asked, Reply::Ending));
+    if (GetParam().answers) {
+        ASSERT_NO_FATAL_FAILURE(Runs(*quitting, asked, Reply::Ending));
+    } else {
+        // Nothing answers a caller.
+        ASSERT_EQ(quitting->Claim(0ms), Claimed::First);
+        quitting->AnnounceEnding();
+    }
 
     Shell::SingleCopy later(folder);
     constexpr auto kPatience = 200ms;
     ClaimBeside claim(later, kPatience);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 30000));
+    if (GetParam().answers) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 30000));
+    }
     // Still waiting once its patience is spent, and asking nothing more.
     QTest::qWait(static_cast<int>(5 * kPatience.count()));
     EXPECT_FALSE(claim.Done());
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, GetParam().answers ? 1 : 0);
 
     quitting.reset();
     EXPECT_EQ(claim.Result(), Claimed::First);
     EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AStartDuringTheQuit,
+                         testing::Values(EndingCase{"the copy answers that it is ending", true},
+                                         EndingCase{"the copy's event loop is busy with its saves", false}),
+                         NamedByRule{});
 
 // Two starts wait for the quitting copy: once it has ended, one of them
 // runs and the other brings that one forward, as two starts at one time do.
@@ -460,5 +541,215 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& lock) { WriteLock(lock, "an-older-name", QSysInfo::machineUniqueId()); }, false,
             false, std::nullopt, ""}),
     NamedByRule{});
+
+// Where a start cannot meet the running copy (on another computer that
+// shares the folder, in a sandbox with a runtime folder of its own), the lock
+// file is the only guard: the copy puts it back should it disappear.
+TEST_F(SingleCopyTest, ARunningCopyPutsItsLockBackWhereItHasGone) {
+    Shell::SingleCopy running(folder);
+    int asked = 0;
+    ASSERT_NO_FATAL_FAILURE(Runs(running, asked));
+    ASSERT_TRUE(QFile::remove(LockPath(folder)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return LockOwner(LockPath(folder)) == QCoreApplication::applicationPid(); }, 30000));
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    runtime.Set(elsewhere.path());
+    Shell::SingleCopy unmet(folder);
+    EXPECT_EQ(unmet.Claim(0ms), Claimed::Refused);
+    EXPECT_TRUE(unmet.Why().contains(QStringLiteral("cannot reach it"))) << unmet.Why().toStdString();
+}
+
+// A lock removed by hand and taken by another copy meanwhile is that copy's:
+// the quit leaves it.
+TEST_F(SingleCopyTest, AQuitRemovesOnlyALockThatIsStillItsOwn) {
+    auto running = std::make_unique<Shell::SingleCopy>(folder);
+    int asked = 0;
+    ASSERT_NO_FATAL_FAILURE(Runs(*running, asked));
+    ASSERT_TRUE(QFile::remove(LockPath(folder)));
+    ASSERT_NO_FATAL_FAILURE(WriteLock(LockPath(folder), "elsewhere", "0123456789abcdef"));
+    running.reset();
+    EXPECT_EQ(LockOwner(LockPath(folder)), 4242);
+}
+
+// Every path to the folder meets the copy running on it.
+struct OtherPathCase {
+    const char* rule;
+    bool bindMount; // else a symbolic link
+};
+
+void PrintTo(const OtherPathCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class AnotherPathToTheFolder : public SingleCopyTest, public testing::WithParamInterface<OtherPathCase> {};
+
+TEST_P(AnotherPathToTheFolder, BringsTheCopyRunningOnItForward) {
+    const QString data = environment.value("XDG_DATA_HOME");
+    const QString otherData = home.filePath("other-data");
+    QString program = QStringLiteral(Q7N_APP);
+    QStringList arguments;
+    if (GetParam().bindMount) {
+        // Mounted in a mount namespace of the start's own, gone with it.
+        const QStringList mountThenStart{
+            "-m", "--propagation", "private", "sh", "-c", R"(mount --bind "$1" "$2" && exec "$3")", "sh",
+            data, otherData,       program};
+        ASSERT_TRUE(QDir().mkpath(otherData));
+        if (QProcess::execute("unshare", {"-m", "--propagation", "private", "true"}) != 0) {
+            GTEST_SKIP() << "no mount namespace of its own can be had here";
+        }
+        program = QStringLiteral("unshare");
+        arguments = mountThenStart;
+    } else {
+        ASSERT_TRUE(QFile::link(data, otherData));
+    }
+    Shell::SingleCopy running(folder);
+    int cameForward = 0;
+    ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
+
+    QProcessEnvironment throughOtherPath = environment;
+    throughOtherPath.insert("XDG_DATA_HOME", otherData);
+    QProcess second;
+    ASSERT_NO_FATAL_FAILURE(Start(second, throughOtherPath, program, arguments));
+    ASSERT_TRUE(Ended(second));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(cameForward, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnotherPathToTheFolder,
+                         testing::Values(OtherPathCase{"a symbolic link", false},
+                                         OtherPathCase{"a bind mount", true}),
+                         NamedByRule{});
+
+// Another user can neither stop a start nor pass for a copy: where the
+// folder the copies would meet in was made first by another user (no
+// runtime folder, so it lies in the temporary folder, where anyone may make
+// it), each start decides by the lock at once, and says what holds the place.
+TEST_F(SingleCopyTest, AMeetingFolderOfAnotherUserNeitherStopsAStartNorPassesForACopy) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder to another user takes the superuser";
+    }
+    const QString temporary = home.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 01777), 0);
+    const QByteArray squatted = QFile::encodeName(QDir(temporary).filePath("orvane-q7n-classic-0"));
+    ASSERT_EQ(::mkdir(squatted.constData(), 0777), 0);
+    ASSERT_EQ(::chown(squatted.constData(), OtherUser(), OtherUser()), 0);
+    EnvironmentVariable tmpdir("TMPDIR");
+    tmpdir.Set(temporary);
+    runtime.Unset();
+
+    int waits = 0;
+    const auto counted = [&waits](std::chrono::milliseconds, pid_t) {
+        ++waits;
+        return true;
+    };
+    Shell::SingleCopy first(folder);
+    ASSERT_EQ(first.Claim(10s, counted), Claimed::First);
+    EXPECT_EQ(LockOwner(LockPath(folder)), QCoreApplication::applicationPid());
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(later.Claim(10s, counted), Claimed::Refused);
+    EXPECT_EQ(waits, 0) << "a start waited";
+    EXPECT_TRUE(later.Why().contains(QStringLiteral("belongs to another user (user id %1)").arg(OtherUser())))
+        << later.Why().toStdString();
+}
+
+// The whole application quitting, held in the sync of its first save
+// (quit_signals_app) until LetTheSaveEnd.
+class QuittingApplication {
+  public:
+    void Start(const QProcessEnvironment& environment) {
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(Q7N_QUIT_SIGNALS_APP), {});
+        ASSERT_TRUE(process_.waitForStarted());
+        ASSERT_EQ(ReadLine(), "ready");
+        const auto pid = static_cast<pid_t>(process_.processId());
+        ASSERT_GT(pid, 0) << "ended before its quit"; // kill(0) would reach this process
+        ::kill(pid, SIGTERM);
+        ASSERT_EQ(ReadLine(), "saving");
+    }
+    void LetTheSaveEnd() {
+        process_.write("\n");
+        process_.waitForBytesWritten();
+    }
+    QProcess& process() { return process_; }
+
+  private:
+    QByteArray ReadLine() {
+        QByteArray line;
+        while (!line.endsWith('\n') && (process_.canReadLine() || process_.waitForReadyRead(30000))) {
+            line += process_.readLine();
+        }
+        return line.trimmed();
+    }
+
+    QProcess process_;
+};
+
+// Starts the application in `environment` and reads what it says on the
+// standard error until it says that it waits for the copy that quits.
+bool StartsAndWaits(QProcess& start, const QProcessEnvironment& environment) {
+    start.setProcessEnvironment(environment);
+    start.setReadChannel(QProcess::StandardError);
+    start.start(QStringLiteral(Q7N_APP), {});
+    QByteArray said;
+    while (!said.contains("waiting for the copy that is quitting") && start.waitForReadyRead(30000)) {
+        said += start.readAllStandardError();
+    }
+    return said.contains("waiting for the copy that is quitting");
+}
+
+TEST_F(SingleCopyTest, AStartDuringASlowQuitOfTheApplicationRunsOnTheStateItSaved) {
+    QuittingApplication quitting;
+    ASSERT_NO_FATAL_FAILURE(quitting.Start(environment));
+    QProcess later;
+    ASSERT_TRUE(StartsAndWaits(later, environment));
+
+    quitting.LetTheSaveEnd();
+    ASSERT_TRUE(Ended(quitting.process()));
+    EXPECT_EQ(quitting.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quitting.process().exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LockOwner(LockPath(folder)) == later.processId(); }, 60000))
+        << "the later start does not run";
+    later.terminate();
+    ASSERT_TRUE(Ended(later));
+    EXPECT_EQ(later.exitCode(), 0);
+    QFile memory(QDir(folder).filePath("Memory.txt"));
+    ASSERT_TRUE(memory.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(memory.readAll().contains(R"("Stk-X":42.0)"));
+}
+
+// A start that only asks or waits has nothing to save: a signal ends it as
+// it ends a program that does not catch it, whether it comes while the start
+// waits for a copy that quits, or came before its box.
+TEST_F(SingleCopyTest, ASignalEndsAStartThatWaitsForAQuittingCopy) {
+    QuittingApplication quitting;
+    ASSERT_NO_FATAL_FAILURE(quitting.Start(environment));
+    QProcess later;
+    ASSERT_TRUE(StartsAndWaits(later, environment));
+    ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
+    ASSERT_TRUE(Ended(later)) << "the signal did not end the start";
+    EXPECT_EQ(later.exitStatus(), QProcess::CrashExit);
+
+    quitting.LetTheSaveEnd();
+    ASSERT_TRUE(Ended(quitting.process()));
+    EXPECT_EQ(quitting.process().exitCode(), 0);
+}
+
+TEST_F(SingleCopyTest, ASignalThatCameBeforeEndsAStartThatWouldOnlyAsk) {
+    // The folder is held by a copy the start cannot reach: it would say so
+    // in a box and wait for it to be closed.
+    QLockFile held(LockPath(folder));
+    held.setStaleLockTime(0);
+    ASSERT_TRUE(held.tryLock(0));
+    QProcess start;
+    ASSERT_NO_FATAL_FAILURE(Start(start, environment, QStringLiteral(Q7N_SIGNAL_AT_START_APP)));
+    ASSERT_TRUE(Ended(start)) << "the start waits in its box";
+    EXPECT_EQ(start.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(held.isLocked());
+}
 
 } // namespace

@@ -1,0 +1,287 @@
+// The meeting place on this computer: the folder only this user can change,
+// the lock that decides which start holds the place, and the socket later
+// starts call the copy at.
+#include "single_copy_places.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace Shell {
+
+namespace {
+
+// How many starts may wait to be answered at one time; a later one finds
+// the queue full and calls again.
+constexpr int kCallQueue = 16;
+
+// A file the process of `user` can rely on being left alone: its own, or
+// the system's, and changed by no one else (a sticky bit keeps others from
+// renaming what is not theirs).
+bool OnlyOwnerChanges(const struct stat& status, uid_t user) {
+    if (status.st_uid != user && status.st_uid != 0) {
+        return false;
+    }
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0;
+}
+
+bool MakeAddress(const QString& path, sockaddr_un& address, socklen_t& length) {
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.isEmpty() || bytes.size() + 1 > static_cast<qsizetype>(sizeof(address.sun_path))) {
+        return false;
+    }
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + bytes.size() + 1);
+    return true;
+}
+
+// What the place's lock file says: the holder's process, and whether it
+// quits.
+struct Marker {
+    pid_t pid = 0;
+    bool ending = false;
+};
+
+Marker ReadMarker(int fd) {
+    char text[64] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    Marker marker;
+    if (n <= 0) {
+        return marker;
+    }
+    const QByteArray line = QByteArray(text, n).split('\n').value(0);
+    const QList<QByteArray> words = line.split(' ');
+    bool number = false;
+    const qint64 pid = words.value(0).toLongLong(&number);
+    marker.pid = number && pid > 0 ? static_cast<pid_t>(pid) : 0;
+    marker.ending = words.value(1) == "ending";
+    return marker;
+}
+
+// A write that cannot be made leaves the marker as it was: later starts then
+// learn what it would have told by asking.
+void WriteMarker(int fd, bool ending) {
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, ending ? "%lld ending\n" : "%lld\n",
+                                     static_cast<long long>(::getpid()));
+    if (!ending) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+    }
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text, static_cast<size_t>(length), 0);
+}
+
+MeetingPlace::Look Seen(MeetingPlace::Found found, pid_t pid) {
+    MeetingPlace::Look look;
+    look.found = found;
+    look.pid = pid;
+    return look;
+}
+
+} // namespace
+
+QString SystemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : user_(user) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    folder_ = !runtime.isEmpty()
+                  ? QDir(runtime).filePath(QStringLiteral("orvane-q7n-classic"))
+                  : QDir(QDir::tempPath()).filePath(QStringLiteral("orvane-q7n-classic-%1").arg(::geteuid()));
+    struct stat status {};
+    if (::stat(QFile::encodeName(dataFolder).constData(), &status) != 0) {
+        const int error = errno;
+        why_ = QStringLiteral("the data folder cannot be looked at (%1)").arg(SystemError(error));
+        return;
+    }
+    const QString name = QStringLiteral("%1-%2")
+                             .arg(static_cast<qulonglong>(status.st_dev), 0, 16)
+                             .arg(static_cast<qulonglong>(status.st_ino), 0, 16);
+    lockFile_ = QDir(folder_).filePath(name + QStringLiteral(".lock"));
+    socket_ = QDir(folder_).filePath(name + QStringLiteral(".socket"));
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!MakeAddress(socket_, address, length)) {
+        why_ = QStringLiteral("the path of the socket later starts would reach it at, \"%1\", is too long")
+                   .arg(QDir::toNativeSeparators(socket_));
+        socket_.clear();
+        lockFile_.clear();
+    }
+}
+
+MeetingPlace::~MeetingPlace() {
+    Leave();
+}
+
+bool MeetingPlace::PrivateFolder() {
+    if (lockFile_.isEmpty()) {
+        return false; // Why() was said when the names were made
+    }
+    const QString shown = QDir::toNativeSeparators(folder_);
+    const QByteArray path = QFile::encodeName(folder_);
+    const QByteArray parent = QFile::encodeName(QFileInfo(folder_).absolutePath());
+    struct stat status {};
+    if (::stat(parent.constData(), &status) != 0 || !OnlyOwnerChanges(status, ::geteuid())) {
+        why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, lies in a folder "
+                              "other users may change")
+                   .arg(shown);
+        return false;
+    }
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        const int error = errno;
+        why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, cannot be made (%2)")
+                   .arg(shown, SystemError(error));
+        return false;
+    }
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        why_ = QStringLiteral("\"%1\", in which later starts would meet it, is no folder").arg(shown);
+        return false;
+    }
+    if (status.st_uid != ::geteuid()) {
+        why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, belongs to another "
+                              "user (user id %2)")
+                   .arg(shown)
+                   .arg(status.st_uid);
+        return false;
+    }
+    if ((status.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
+        const int error = errno;
+        why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, is open to other "
+                              "users and cannot be closed to them (%2)")
+                   .arg(shown, SystemError(error));
+        return false;
+    }
+    return true;
+}
+
+MeetingPlace::Look MeetingPlace::TakeOrCall() {
+    why_.clear();
+    if (held_.valid()) {
+        return Seen(Found::Taken, ::getpid());
+    }
+    if (!PrivateFolder()) {
+        return {};
+    }
+    Descriptor lock(::open(QFile::encodeName(lockFile_).constData(),
+                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (!lock.valid()) {
+        const int error = errno;
+        why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be opened (%2)")
+                   .arg(QDir::toNativeSeparators(lockFile_), SystemError(error));
+        return {};
+    }
+    if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
+        return Take(std::move(lock));
+    }
+    if (errno != EWOULDBLOCK) {
+        const int error = errno;
+        why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be locked (%2)")
+                   .arg(QDir::toNativeSeparators(lockFile_), SystemError(error));
+        return {};
+    }
+    // Held: the copy that holds it says whether it quits without being
+    // asked, which it could answer only from its event loop.
+    const Marker marker = ReadMarker(lock.get());
+    if (marker.ending) {
+        return Seen(Found::Ending, marker.pid);
+    }
+    return Call(marker.pid);
+}
+
+MeetingPlace::Look MeetingPlace::Take(Descriptor held) {
+    WriteMarker(held.get(), false);
+    sockaddr_un address{};
+    socklen_t length = 0;
+    MakeAddress(socket_, address, length);
+    // A socket left by a copy that ended without letting it go.
+    ::unlink(QFile::encodeName(socket_).constData());
+    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listening.valid() ||
+        ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(listening.get(), kCallQueue) != 0) {
+        // The place is let go at once (with `held`): a later start then
+        // finds no place either, and waits for no answer that cannot come.
+        const int error = errno;
+        why_ = QStringLiteral("the socket \"%1\", where later starts would reach it, cannot be made (%2)")
+                   .arg(QDir::toNativeSeparators(socket_), SystemError(error));
+        return {};
+    }
+    held_ = std::move(held);
+    listening_ = std::move(listening);
+    return Seen(Found::Taken, ::getpid());
+}
+
+MeetingPlace::Look MeetingPlace::Call(pid_t holder) {
+    Look look = Seen(Found::NotCalled, holder);
+    sockaddr_un address{};
+    socklen_t length = 0;
+    MakeAddress(socket_, address, length);
+    Descriptor call(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!call.valid()) {
+        const int error = errno;
+        why_ = QStringLiteral("no socket can be made to reach it (%1)").arg(SystemError(error));
+        look.found = Found::Unavailable;
+        return look;
+    }
+    // A local call ends at once: taken into the copy's queue, or refused
+    // while the copy has not yet made its socket (or its queue is full).
+    if (::connect(call.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        return look;
+    }
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (::getsockopt(call.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer)) {
+        return look;
+    }
+    look.pid = peer.pid;
+    look.uid = peer.uid;
+    if (peer.uid != user_) {
+        // Whatever it would answer, it is no copy of this user's.
+        look.found = Found::Foreign;
+        return look;
+    }
+    look.found = Found::Called;
+    look.call = std::move(call);
+    return look;
+}
+
+pid_t MeetingPlace::EndingHolder() const {
+    if (lockFile_.isEmpty()) {
+        return 0;
+    }
+    const Descriptor lock(
+        ::open(QFile::encodeName(lockFile_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock.valid()) {
+        return 0;
+    }
+    const Marker marker = ReadMarker(lock.get());
+    return marker.ending ? marker.pid : 0;
+}
+
+void MeetingPlace::AnnounceEnding() {
+    if (held_.valid()) {
+        WriteMarker(held_.get(), true);
+    }
+}
+
+void MeetingPlace::Leave() {
+    if (listening_.valid()) {
+        // Still this copy's to remove: no other start can hold the place.
+        ::unlink(QFile::encodeName(socket_).constData());
+        listening_.Close();
+    }
+    held_.Close();
+}
+
+} // namespace Shell

@@ -1,0 +1,198 @@
+// The two places a claim on a data folder looks at, the parts of
+// SingleCopy (single_copy.h): the meeting place on this computer, and the
+// lock file in the folder.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace Shell {
+
+// A file descriptor of its own: closed when it goes.
+class Descriptor {
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Hands the descriptor over; this one owns none from then on.
+    int release() { return std::exchange(fd_, -1); }
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(std::exchange(fd_, -1));
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Which file a name stood for when it was looked at: the same device and
+// inode is the same file, whatever its path.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+
+    static FileIdentity Of(const struct stat& status) { return {status.st_dev, status.st_ino, true}; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Where later starts on a data folder meet the copy running on it, on this
+// computer. It lies in a folder that only this user can make anything in:
+// "orvane-q7n-classic" in the session's runtime folder ($XDG_RUNTIME_DIR),
+// else "orvane-q7n-classic-<user id>" in the temporary folder. No other
+// user can take it, so none can stop a start or pass for a copy. Inside, for
+// each data folder, named after its device and inode (every path to the
+// folder, a link or a bind mount among them, meets the same copy):
+// - "<device>-<inode>.lock", which the copy holds locked for as long as it
+//   runs (the lock goes with the process however it ends). It holds the
+//   copy's process id, and "ending" after it once the copy's quit has
+//   begun, which a later start reads without asking the copy.
+// - "<device>-<inode>.socket", where the copy answers later starts.
+class MeetingPlace final {
+  public:
+    // What a look at the place found.
+    enum class Found {
+        Taken,       // this copy holds the place: later starts meet it here
+        Ending,      // the copy that holds it quits (`pid`)
+        Called,      // a copy holds it and took the call: `call` is connected to it (`pid`)
+        NotCalled,   // a copy holds it but takes no call now: it is starting, or its queue is full
+        Foreign,     // what took the call is a process of another user (`uid`)
+        Unavailable, // no place can be had here: Why()
+    };
+    struct Look {
+        Found found = Found::Unavailable;
+        Descriptor call;
+        pid_t pid = 0; // 0 where unknown
+        uid_t uid = 0;
+    };
+
+    // Later starts of `user` are answered; no place is taken yet.
+    MeetingPlace(const QString& dataFolder, uid_t user);
+    ~MeetingPlace();
+    MeetingPlace(const MeetingPlace&) = delete;
+    MeetingPlace& operator=(const MeetingPlace&) = delete;
+
+    // Takes the place, or calls the copy that holds it.
+    Look TakeOrCall();
+    // Whether the copy that holds the place has said it quits; its process.
+    pid_t EndingHolder() const;
+    // From now on a later start learns that this copy, which holds the
+    // place, quits.
+    void AnnounceEnding();
+    // Lets the place go, its socket first.
+    void Leave();
+
+    // The listening socket while the place is taken; -1 otherwise.
+    int Listening() const { return listening_.get(); }
+    // The socket's path; empty where there is none.
+    QString Address() const { return socket_; }
+    // For the user: why no place can be had, after Unavailable.
+    const QString& Why() const { return why_; }
+
+  private:
+    // The folder the place lies in, made where it is missing; false (with
+    // Why()) where no folder only this user can change can be had.
+    bool PrivateFolder();
+    Look Take(Descriptor held);
+    Look Call(pid_t holder);
+
+    uid_t user_;
+    QString folder_;
+    QString lockFile_;
+    QString socket_;
+    QString why_;
+    Descriptor held_;      // the lock file, locked, while the place is taken
+    Descriptor listening_; // the socket, while the place is taken
+};
+
+// "Running.lock" in the data folder: the process and computer of the copy
+// that runs on the folder, for starts that cannot meet it (on another
+// computer that shares the folder, in a sandbox with a runtime folder of its
+// own). Written as Qt's lock files are, which earlier versions read: the
+// process id, the program's name, the host name, the machine's id and the
+// boot's id, a line each. Held locked (flock, and a POSIX lock for file
+// systems that pass only those on) for as long as the copy runs, so a lock
+// whose copy has ended is one that no process holds.
+class RunningLock final {
+  public:
+    enum class Taking {
+        Taken,      // this copy's, from now on
+        Stands,     // a file, or something else, stands at the path
+        NotWritten, // it cannot be made or written here: Error()
+    };
+    enum class Kind { None, File, Folder, Other };
+    // What stands at the path.
+    struct Standing {
+        Kind kind = Kind::None;
+        FileIdentity identity;
+        bool read = false; // a process id was read
+        qint64 pid = 0;
+        QString host;
+        QByteArray machine;
+        bool held = false; // a living process holds it locked
+    };
+    // What became of this copy's lock, looked at while it runs.
+    enum class Kept {
+        InPlace,  // as it was
+        PutBack,  // it had gone, and is made again
+        Replaced, // another file stands in its place: left as it is
+        Lost,     // it had gone, and cannot be made again now: tried again at the next look
+        None,     // this copy took none
+    };
+
+    explicit RunningLock(const QString& path);
+    // Lets it go, as Release does.
+    ~RunningLock();
+    RunningLock(const RunningLock&) = delete;
+    RunningLock& operator=(const RunningLock&) = delete;
+
+    Taking Take();
+    Standing LookAtStanding() const;
+    // Removes the lock file `standing` was found, where it is a file that no
+    // living process holds and still the one found; whether it is gone.
+    bool RemoveUnheld(const Standing& standing);
+    Kept KeepInPlace();
+    // Removes the lock file, but only while it is this copy's own: one that
+    // replaced it is another copy's.
+    void Release();
+
+    bool Holds() const { return held_.valid(); }
+    // Why the last Take gave NotWritten: an errno value.
+    int Error() const { return error_; }
+    const QString& Path() const { return path_; }
+
+  private:
+    QString path_;
+    Descriptor held_;
+    FileIdentity identity_;
+    int error_ = 0;
+};
+
+// Whether a lock file was made on this computer: it names this host, or
+// this machine under an older host name.
+bool MadeHere(const RunningLock::Standing& standing);
+
+// The system's text for an errno value.
+QString SystemError(int error);
+
+} // namespace Shell
