@@ -180,7 +180,9 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     std::signal(SIGXFSZ, SIG_IGN);
     // Log-out, shut-down and a closed terminal keep the session as Quit
     // does. Caught from the start: one that comes before the state is read
-    // waits for the event loop, which quits once the state can be saved.
+    // waits for the event loop, which quits once the state can be saved;
+    // a start that does not run on the folder, and only asks or waits,
+    // ends by it (ClaimFolder).
     QuitSignals quitSignals;
     App app(argc, argv);
     // A screen reader's question about a range of a text is kept to the

@@ -132,7 +132,13 @@ bool MeetingPlace::PrivateFolder() {
     const QByteArray path = QFile::encodeName(folder_);
     const QByteArray parent = QFile::encodeName(QFileInfo(folder_).absolutePath());
     struct stat status {};
-    if (::stat(parent.constData(), &status) != 0 || !OnlyOwnerChanges(status, ::geteuid())) {
+    if (::stat(parent.constData(), &status) != 0) {
+        const int error = errno;
+        why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, cannot be made (%2)")
+                   .arg(shown, SystemError(error));
+        return false;
+    }
+    if (!OnlyOwnerChanges(status, ::geteuid())) {
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, lies in a folder "
                               "other users may change")
                    .arg(shown);
