@@ -11,15 +11,19 @@
 // signal ends a start that only asks or waits.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -654,6 +658,32 @@ TEST_F(SingleCopyTest, AMeetingFolderOfAnotherUserNeitherStopsAStartNorPassesFor
     EXPECT_EQ(waits, 0) << "a start waited";
     EXPECT_TRUE(later.Why().contains(QStringLiteral("belongs to another user (user id %1)").arg(OtherUser())))
         << later.Why().toStdString();
+}
+
+// A start that waits for a copy that quits says so in a note, and closing
+// the note gives the start up.
+TEST_F(SingleCopyTest, ClosingTheNoteOfAWaitingStartGivesItUp) {
+    Shell::SingleCopy quitting(folder);
+    ASSERT_EQ(quitting.Claim(0ms), Claimed::First);
+    quitting.AnnounceEnding();
+    QString told;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&told] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* note = qobject_cast<QMessageBox*>(window);
+            if (note != nullptr && note->objectName() == "waitingNote" && note->isVisible()) {
+                told = note->text();
+                note->button(QMessageBox::Cancel)->click();
+            }
+        }
+    });
+    closer.start(20);
+    AnsweringMessages messages;
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(Shell::ClaimFolder(later, messages), 1);
+    EXPECT_TRUE(told.contains(QStringLiteral("quitting and still saving its data"))) << told.toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.asked.isEmpty());
 }
 
 // The whole application quitting, held in the sync of its first save
