@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -62,8 +63,7 @@ bool WriteAll(int fd, const QByteArray& text) {
     return true;
 }
 
-// A POSIX lock on the whole file, of `type`, owned by the open file itself:
-// closing another descriptor of the file does not drop it.
+// A POSIX lock of `type` on the whole file.
 struct flock WholeFile(short type) {
     struct flock lock {};
     lock.l_type = type;
@@ -71,6 +71,10 @@ struct flock WholeFile(short type) {
     return lock;
 }
 
+// Locks the file of `fd` as a copy holds its own. The POSIX lock is one of
+// the open file's own where the system has those: closing another
+// descriptor of the file (a start in this process judging it) does not drop
+// it, as it drops a lock of the process.
 bool LockWhole(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return false;
@@ -235,6 +239,7 @@ namespace {
 
 // What a lock that stands says of the copy it names, as seen from here.
 enum class Verdict {
+    Gone,           // it went before it could be looked at: taken, if it can be
     NoLockFile,     // a folder, or another kind of file: it cannot be judged
     LeftBehind,     // made here, and no living process holds it: its copy has ended
     RunsUnreached,  // made here and held: a copy this start did not meet runs
@@ -243,6 +248,9 @@ enum class Verdict {
 };
 
 Verdict Judge(const RunningLock::Standing& standing) {
+    if (standing.kind == RunningLock::Kind::None) {
+        return Verdict::Gone;
+    }
     if (standing.kind == RunningLock::Kind::Folder || standing.kind == RunningLock::Kind::Other) {
         return Verdict::NoLockFile;
     }
@@ -293,6 +301,8 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
         }
         const RunningLock::Standing standing = lock_.LookAtStanding();
         switch (Judge(standing)) {
+        case Verdict::Gone:
+            continue;
         case Verdict::NoLockFile:
             lockIsFile_ = false;
             return AskAbout(NoLockFileText(standing.kind));
