@@ -1,27 +1,38 @@
-// The About window on screens too small for it: 1024 x 600 pixels at twice
-// the pixels (QT_SCALE_FACTOR=2), 512 x 300 for the program, and 800 x 600
-// at its right, 400 x 300; their windows get a frame of 2 pixels a side
-// once they are shown, as a window manager frames them. The About window
-// comes down to the room the screen leaves and lies whole on it, Close and
-// both links with it. The ratio and the screens are set in main() before
-// the application exists, so this test is a binary of its own.
+// The About window and the boxes on screens too small for them: 1024 x 600
+// pixels at twice the pixels (QT_SCALE_FACTOR=2), 512 x 300 for the
+// program, and 800 x 600 at its right, 400 x 300; their windows get a frame
+// of 2 pixels a side once they are shown, as a window manager frames them.
+// The About window comes down to the room the screen leaves and lies whole
+// on it, Close and both links with it; the question of a start on a folder
+// another computer uses shows whole, its buttons in reach, in the middle of
+// the screen the calculator opens on. The ratio and the screens are set in
+// main() before the application exists, so this test is a binary of its
+// own.
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "qt_test_env.h"
 #include "shell/about_window.h"
 #include "shell/app_events.h"
 #include "shell/main_window.h"
 #include "shell/messages.h"
+#include "shell/single_copy.h"
 #include "started_shell.h"
 
 namespace {
@@ -36,9 +47,67 @@ bool InTheMiddleOf(const QRect& inner, const QRect& outer) {
            std::abs((inner.top() - outer.top()) - (outer.bottom() - inner.bottom())) <= 1;
 }
 
+// `inner` as far from `outer`'s left as from its right, and from its top as
+// from its bottom, to a pixel.
+bool CentredIn(const QRect& inner, const QRect& outer) {
+    return std::abs((inner.left() - outer.left()) - (outer.right() - inner.right())) <= 1 &&
+           std::abs((inner.top() - outer.top()) - (outer.bottom() - inner.bottom())) <= 1;
+}
+
 QRect OnScreen(const QWidget* widget) {
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
 }
+
+// What the question box was once framed, answered with its stop button.
+struct SeenBox {
+    QRect frame;
+    QSize size;
+    QList<QRect> buttons;
+    QString shown;  // the text it shows
+    QString spoken; // the text a reader gets
+};
+
+// Watches for the next message box, and once it is shown and framed keeps
+// what it was and answers it as its Escape key does.
+class BoxWatch final : public QObject {
+  public:
+    BoxWatch() {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &BoxWatch::Look);
+        timer_.start();
+    }
+    const std::optional<SeenBox>& Seen() const { return seen_; }
+
+  private:
+    void Look() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible()) {
+                continue;
+            }
+            const QWindow* handle = box->windowHandle();
+            if (handle == nullptr || !handle->isExposed() || handle->frameMargins().isNull()) {
+                return;
+            }
+            SeenBox seen{box->frameGeometry(), box->size(), {}, {}, {}};
+            for (QAbstractButton* button : box->buttons()) {
+                seen.buttons << OnScreen(button);
+            }
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label != nullptr) {
+                seen.shown = label->text();
+                seen.spoken = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            }
+            seen_ = seen;
+            timer_.stop();
+            box->escapeButton()->click();
+            return;
+        }
+    }
+
+    QTimer timer_;
+    std::optional<SeenBox> seen_;
+};
 
 } // namespace
 
@@ -123,7 +192,85 @@ class ShortScreenTest : public QObject {
         }
     }
 
+    // Asked before there is a window, with the data folder deep in a long
+    // home folder: the box is as wide as a long text reads well, shows its
+    // text and both its buttons whole, and its frame stands in the middle of
+    // the main screen, where the calculator opens, not where the pointer is.
+    void theStartAnywayQuestionLiesWholeInTheMiddle() {
+        QCursor::setPos(kSmaller.center());
+        const QString folder = FolderIn("alexandra");
+        std::optional<SeenBox> seen = AskAboutTheLock(folder);
+        QVERIFY(seen.has_value());
+        QVERIFY2(kShort.contains(seen->frame), qPrintable(StartedShell::FrameText(seen->frame)));
+        QVERIFY2(CentredIn(seen->frame, kShort), qPrintable(StartedShell::FrameText(seen->frame)));
+        QVERIFY2(seen->size.width() >= 500, qPrintable(StartedShell::FrameText(seen->frame)));
+        QCOMPARE(seen->buttons.size(), 2);
+        for (const QRect& button : seen->buttons) {
+            QVERIFY2(seen->frame.contains(button), qPrintable(StartedShell::FrameText(button)));
+        }
+        QVERIFY(seen->spoken.isEmpty() || seen->spoken == seen->shown);
+        QVERIFY2(seen->shown.contains(QDir::toNativeSeparators(folder)), qPrintable(seen->shown));
+    }
+
+    // Over the calculator on the 400 x 300 screen, with the data folder
+    // deep in folders of the user's own, the whole text is too high even
+    // as wide as the screen's room: its paths are shortened in their
+    // middle, which a reader is still told whole.
+    void onAScreenTooSmallItsPathsAreShortened() {
+        QVERIFY(StartedShell::WriteSettings(R"({"WScale":0.25})"));
+        events_ = StartedShell::Open(messages_);
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->move(kSmaller.topLeft() + QPoint(10, 10));
+        QTRY_VERIFY(kSmaller.contains(window->frameGeometry().center()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QString folder =
+            FolderIn("alexandra.montgomery-whitfield/Documents/Household accounts/2024/Calculator data/"
+                     "Copied from the old laptop/Restored after the move/Copied again from the backup disk/"
+                     "Restored a second time/Still in use");
+        std::optional<SeenBox> seen = AskAboutTheLock(folder);
+        QVERIFY(seen.has_value());
+        QVERIFY2(kSmaller.contains(seen->frame), qPrintable(StartedShell::FrameText(seen->frame)));
+        for (const QRect& button : seen->buttons) {
+            QVERIFY2(kSmaller.contains(button), qPrintable(StartedShell::FrameText(button)));
+        }
+        const QString path = QDir::toNativeSeparators(folder);
+        QVERIFY2(!seen->shown.contains(path), qPrintable(seen->shown));
+        QVERIFY2(seen->shown.contains(QStringLiteral("/…/")), qPrintable(seen->shown));
+        QVERIFY2(seen->spoken.contains(path), qPrintable(seen->spoken));
+        QVERIFY2(seen->spoken.contains(path + QStringLiteral("/Running.lock")), qPrintable(seen->spoken));
+    }
+
   private:
+    // The data folder in a home folder `home`.
+    static QString FolderIn(const char* home) {
+        const QString folder = QString::fromLocal8Bit(std::getenv("XDG_DATA_HOME")) +
+                               QStringLiteral("/home/") + QString::fromLatin1(home) +
+                               QStringLiteral("/.local/share/OrvaneSoftware/Orvane-Q7N Classic");
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // Claims `folder`, whose lock names another computer: the start asks
+    // whether to start anyway, and is answered no.
+    static std::optional<SeenBox> AskAboutTheLock(const QString& folder) {
+        QFile lock(folder + QStringLiteral("/Running.lock"));
+        if (!lock.open(QIODevice::WriteOnly)) {
+            return std::nullopt;
+        }
+        lock.write("4242\nq7n-classic\nfaraway-host\nabcdef0123456789\n0000\n");
+        lock.close();
+        Shell::SingleCopy single(folder);
+        Shell::BoxMessages boxes;
+        BoxWatch watch;
+        const std::optional<int> code = Shell::ClaimFolder(single, boxes);
+        if (code != std::optional<int>(1)) {
+            return std::nullopt;
+        }
+        return watch.Seen();
+    }
+
     StartedShell::RecordingMessages messages_;
     std::unique_ptr<Shell::AppEvents> events_;
 };
