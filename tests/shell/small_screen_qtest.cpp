@@ -93,6 +93,23 @@ class SmallScreenTest : public QObject {
         save->close();
     }
 
+    // Where the screen's height limits the calculator (Large Size, 1200 x
+    // 700, on 600 less the frame and the menu bar), the window is first
+    // placed with its frame in the middle of the screen, as its frame is
+    // once known: centred on the smaller size the frame leaves it.
+    void theFirstPlacementIsCentredWhereTheHeightLimitsTheWindow() {
+        Start(R"({"WScale":0.5})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->ShownScale() < 0.5);
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(frame.size(), window->size() + QSize(2 * kFrame, 2 * kFrame));
+        QVERIFY2(std::abs((frame.left() - Screen().left()) - (Screen().right() - frame.right())) <= 1,
+                 qPrintable(Text(frame)));
+        QVERIFY2(std::abs((frame.top() - Screen().top()) - (Screen().bottom() - frame.bottom())) <= 1,
+                 qPrintable(Text(frame)));
+    }
+
     // Every layout fits the window, frame included, to the screen; a layout
     // that fits is the scale's own, at its place where it fits.
     void afterEveryLayoutTheWindowLiesOnTheScreen() {
