@@ -226,6 +226,16 @@ class SmallScreenTest : public QObject {
         QVERIFY2(rowShown(2), "Y, above X");
         // The rows start at a row's top: none is cut at the top of the list.
         QCOMPARE(stack->visualRect(stack->model()->index(stack->rowAt(0), 1)).top(), 0);
+        // Nor at its bottom, in either list, as in the program and register
+        // lists: a row is shown whole or not at all.
+        for (QTableView* list : {stack, financial}) {
+            const QRect view = list->viewport()->rect();
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QRect cell = list->visualRect(list->model()->index(row, 1));
+                QVERIFY2(!cell.intersects(view) || view.contains(cell),
+                         qPrintable(list->objectName() + QStringLiteral(" row %1").arg(row)));
+            }
+        }
 
         window->move(1024 + 300, 100);
         QTRY_COMPARE(window->screen()->name(), QStringLiteral("side"));
