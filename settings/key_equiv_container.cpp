@@ -1,6 +1,7 @@
 #include "key_equiv_container.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -36,7 +37,9 @@ constexpr int kFieldWidth = 45;
 // face (87 of 140 design units down, 21.75 pixels at a quarter) to the
 // key's bottom: above it the key's caption shows whole, descenders (the g
 // of the blue key, yˣ's y) included; below it the band carries the next
-// row's legends and the "CLEAR" bracket.
+// row's legends and the "CLEAR" bracket. Where the key's bottom falls
+// within a pixel, the field takes that pixel too, which the front face's
+// lowest ink (the j of CFj) reaches at a fractional pixel ratio.
 constexpr int kFieldHeight = 13;
 // The largest bold font whose line fits a field: its capitals clear of the
 // focus frame's top, its descenders within the field.
@@ -70,12 +73,14 @@ class KeyboardCanvas final : public QWidget {
 
 // A field's place over its key in the quarter-size keyboard: left edge and
 // width a quarter of the key's, bottom edge the key's, so the field covers
-// the key's front face and no more. Fractions are dropped.
+// the key's front face and no more. Fractions are dropped, but for the
+// bottom edge's, which the field covers.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
-    const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
-    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - kFieldHeight),
-            static_cast<int>(0.25 * key.width), kFieldHeight};
+    const double bottom = (key.top - PanelDesign::kKeyboardTop + key.height) * 240 / 960.0;
+    const auto top = static_cast<int>(bottom - kFieldHeight);
+    return {static_cast<int>(0.25 * key.left), top, static_cast<int>(0.25 * key.width),
+            static_cast<int>(std::ceil(bottom)) - top};
 }
 
 // Alt+C: "Clear Key"'s mnemonic.
@@ -391,7 +396,7 @@ void KeyEquivContainer::Event_Open() {
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
         const QRect place = FieldPlace(index);
         KeyField* field = efT(index);
-        field->setFixedWidth(place.width());
+        field->setFixedSize(place.size());
         field->move(place.topLeft());
     }
     BuildCurrentEquiv();
