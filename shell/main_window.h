@@ -129,7 +129,9 @@ class MainWindow final : public QMainWindow {
     int FitSlack() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)
-    // gives it back to the keyboard capture as soon as no menu is open.
+    // gives it back to the keyboard capture as soon as no menu is open; the
+    // menu bar that Alt alone gave the focus for its keys hands a typed
+    // character on to it (PanelFocus).
     void KeepFocusOnCapture();
     void ReturnFocusSoon();
 
