@@ -144,11 +144,12 @@ bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsFocusMove(*key)) {
-            // In a field clicked, Tab is the key's new character. Anywhere
-            // else it moves the focus along the window's tab order, which
-            // runs through the fields: a field reached with the keyboard must
-            // not take Tab and keep the focus. Shift+Tab always moves back,
-            // so a clicked field can be left without the mouse.
+            // In a field clicked or cleared with Alt+C, Tab is the key's new
+            // character. Anywhere else it moves the focus along the window's
+            // tab order, which runs through the fields: a field reached with
+            // the keyboard, or given a character, must not take Tab and keep
+            // the focus. Shift+Tab always moves back, so a field that takes
+            // Tab can be left without the mouse.
             const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
             if (plainTab && owner_.TakesTab(index_)) {
                 owner_.efT_KeyDown(index_, QStringLiteral("\t"));
@@ -481,10 +482,14 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
 }
 
 void KeyEquivContainer::efT_MouseDown(int index) {
-    clickedIdx_ = index;
     KeyField* field = efT(index);
     field->setFocus(Qt::MouseFocusReason);
     field->selectAll();
+    ChooseTakingTab(index);
+}
+
+void KeyEquivContainer::ChooseTakingTab(int index) {
+    takesTabIdx_ = index;
     Choose(index);
 }
 
@@ -517,14 +522,15 @@ int KeyEquivContainer::FocusedField() const {
 }
 
 bool KeyEquivContainer::TakesTab(int index) const {
-    return clickedIdx_ == index && FocusedField() == index;
+    return takesTabIdx_ == index && FocusedField() == index;
 }
 
 void KeyEquivContainer::FocusMoved() {
-    // Tab is a character only in the field clicked, until the focus leaves.
+    // Tab is a character only in the field clicked or cleared, until the
+    // focus leaves.
     const int focused = FocusedField();
-    if (clickedIdx_ >= 0 && focused != clickedIdx_) {
-        clickedIdx_ = -1;
+    if (takesTabIdx_ >= 0 && focused != takesTabIdx_) {
+        takesTabIdx_ = -1;
     }
     // A line edit repaints only its text when the focus comes or goes: the
     // focus frame along the edges needs the fields repainted whole.
@@ -534,8 +540,8 @@ void KeyEquivContainer::FocusMoved() {
 }
 
 void KeyEquivContainer::FieldLeft(int index) {
-    if (clickedIdx_ == index) {
-        clickedIdx_ = -1;
+    if (takesTabIdx_ == index) {
+        takesTabIdx_ = -1;
     }
 }
 
@@ -553,7 +559,7 @@ void KeyEquivContainer::MarkLost(int index, int takenBy) {
 }
 
 void KeyEquivContainer::efT_ClearKey(int index) {
-    Choose(index);
+    ChooseTakingTab(index);
     ClrClear_Action();
 }
 
