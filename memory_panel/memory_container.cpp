@@ -290,15 +290,16 @@ void MemoryContainer::UpdLayout() {
 
 void MemoryContainer::ShowCutLists() {
     // At the design height the stack and financial lists show every row.
-    // Cut shorter, each shows that it holds more with a scroll bar, and the
-    // stack list keeps X, the number the display shows, in view with the
-    // rows above it that fit.
+    // Cut shorter, each shows that it holds more with a scroll bar and, as
+    // the other lists, only whole rows, and the stack list keeps X, the
+    // number the display shows, in view with the rows above it that fit.
     const bool cut = height() < Layout::kDesignHeight;
     for (const MemoryListDesign& design : kLists) {
         if (design.wheelScrolls) {
             continue;
         }
         auto* view = static_cast<MemoryListView*>(ListView(design.list));
+        view->ShowWholeRows(cut);
         view->setVerticalScrollBarPolicy(cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         view->KeepInView(cut ? design.boldRow : -1);
         if (!cut) {

@@ -26,9 +26,11 @@ QPoint MemoryListView::UnderRow(int row, const QPoint& elsewhere) const {
     return viewport()->mapToGlobal(QPoint(viewport()->width() / 4, rect.bottom()));
 }
 
-void MemoryListView::ShowWholeRows() {
-    wholeRows_ = true;
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+void MemoryListView::ShowWholeRows(bool whole) {
+    wholeRows_ = whole;
+    if (whole) {
+        setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    }
     FitWholeRows();
 }
 
@@ -38,13 +40,15 @@ void MemoryListView::resizeEvent(QResizeEvent* event) {
     ScrollToKept();
 }
 
+void MemoryListView::updateGeometries() {
+    QTableView::updateGeometries();
+    FitWholeRows();
+}
+
 void MemoryListView::FitWholeRows() {
-    if (!wholeRows_) {
-        return;
-    }
     const int row = verticalHeader()->defaultSectionSize();
     const int inside = height() - 2 * frameWidth();
-    const int spare = row > 0 && inside > row ? inside % row : 0;
+    const int spare = wholeRows_ && row > 0 && inside > row ? inside % row : 0;
     if (viewportMargins().bottom() != spare) {
         setViewportMargins(0, 0, 0, spare);
     }

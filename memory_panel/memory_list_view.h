@@ -21,10 +21,11 @@ class MemoryListView final : public QTableView {
     // view lets it stand, whenever the view is resized.
     void KeepInView(int row);
 
-    // From now on the rows show only whole: the view ends at the last row
-    // that fits, the rest of the list's height left empty under it, and it
-    // scrolls a row at a time.
-    void ShowWholeRows();
+    // From now on the rows show only whole (`whole`): the view ends at the
+    // last row that fits, the rest of the list's height left empty under
+    // it, and it scrolls a row at a time. Else the view takes the list's
+    // whole height.
+    void ShowWholeRows(bool whole = true);
 
     // Where on the screen the mouse was last pressed in the list: a press
     // on a cell opens its menu there.
@@ -36,6 +37,9 @@ class MemoryListView final : public QTableView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The table view gives the viewport the room its headers need, which
+    // would take back the room left empty under the last whole row.
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
 
     // The focus, which only the keyboard gives a list, shows as a frame and

@@ -1,6 +1,7 @@
 #include "key_equiv_container.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <utility>
 
@@ -36,7 +37,9 @@ constexpr int kFieldWidth = 45;
 // face (87 of 140 design units down, 21.75 pixels at a quarter) to the
 // key's bottom: above it the key's caption shows whole, descenders (the g
 // of the blue key, yˣ's y) included; below it the band carries the next
-// row's legends and the "CLEAR" bracket.
+// row's legends and the "CLEAR" bracket. Where the key's bottom falls
+// within a pixel, the field takes that pixel too, which the front face's
+// lowest ink (the j of CFj) reaches at a fractional pixel ratio.
 constexpr int kFieldHeight = 13;
 // The largest bold font whose line fits a field: its capitals clear of the
 // focus frame's top, its descenders within the field.
@@ -70,12 +73,14 @@ class KeyboardCanvas final : public QWidget {
 
 // A field's place over its key in the quarter-size keyboard: left edge and
 // width a quarter of the key's, bottom edge the key's, so the field covers
-// the key's front face and no more. Fractions are dropped.
+// the key's front face and no more. Fractions are dropped, but for the
+// bottom edge's, which the field covers.
 QRect FieldPlace(int index) {
     const PanelDesign::Rect& key = PanelDesign::kKeys[static_cast<size_t>(index)].rect;
-    const int bottom = key.top - PanelDesign::kKeyboardTop + key.height;
-    return {static_cast<int>(0.25 * key.left), static_cast<int>(bottom * 240 / 960.0 - kFieldHeight),
-            static_cast<int>(0.25 * key.width), kFieldHeight};
+    const double bottom = (key.top - PanelDesign::kKeyboardTop + key.height) * 240 / 960.0;
+    const auto top = static_cast<int>(bottom - kFieldHeight);
+    return {static_cast<int>(0.25 * key.left), top, static_cast<int>(0.25 * key.width),
+            static_cast<int>(std::ceil(bottom)) - top};
 }
 
 // Alt+C: "Clear Key"'s mnemonic.
@@ -139,11 +144,12 @@ bool KeyField::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsFocusMove(*key)) {
-            // In a field clicked, Tab is the key's new character. Anywhere
-            // else it moves the focus along the window's tab order, which
-            // runs through the fields: a field reached with the keyboard must
-            // not take Tab and keep the focus. Shift+Tab always moves back,
-            // so a clicked field can be left without the mouse.
+            // In a field clicked or cleared with Alt+C, Tab is the key's new
+            // character. Anywhere else it moves the focus along the window's
+            // tab order, which runs through the fields: a field reached with
+            // the keyboard, or given a character, must not take Tab and keep
+            // the focus. Shift+Tab always moves back, so a field that takes
+            // Tab can be left without the mouse.
             const bool plainTab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
             if (plainTab && owner_.TakesTab(index_)) {
                 owner_.efT_KeyDown(index_, QStringLiteral("\t"));
@@ -391,7 +397,7 @@ void KeyEquivContainer::Event_Open() {
     for (int index = 0; index < KeyEquiv::kKeyCount; ++index) {
         const QRect place = FieldPlace(index);
         KeyField* field = efT(index);
-        field->setFixedWidth(place.width());
+        field->setFixedSize(place.size());
         field->move(place.topLeft());
     }
     BuildCurrentEquiv();
@@ -476,10 +482,14 @@ bool KeyEquivContainer::efT_KeyDown(int index, const QString& text) {
 }
 
 void KeyEquivContainer::efT_MouseDown(int index) {
-    clickedIdx_ = index;
     KeyField* field = efT(index);
     field->setFocus(Qt::MouseFocusReason);
     field->selectAll();
+    ChooseTakingTab(index);
+}
+
+void KeyEquivContainer::ChooseTakingTab(int index) {
+    takesTabIdx_ = index;
     Choose(index);
 }
 
@@ -512,14 +522,15 @@ int KeyEquivContainer::FocusedField() const {
 }
 
 bool KeyEquivContainer::TakesTab(int index) const {
-    return clickedIdx_ == index && FocusedField() == index;
+    return takesTabIdx_ == index && FocusedField() == index;
 }
 
 void KeyEquivContainer::FocusMoved() {
-    // Tab is a character only in the field clicked, until the focus leaves.
+    // Tab is a character only in the field clicked or cleared, until the
+    // focus leaves.
     const int focused = FocusedField();
-    if (clickedIdx_ >= 0 && focused != clickedIdx_) {
-        clickedIdx_ = -1;
+    if (takesTabIdx_ >= 0 && focused != takesTabIdx_) {
+        takesTabIdx_ = -1;
     }
     // A line edit repaints only its text when the focus comes or goes: the
     // focus frame along the edges needs the fields repainted whole.
@@ -529,8 +540,8 @@ void KeyEquivContainer::FocusMoved() {
 }
 
 void KeyEquivContainer::FieldLeft(int index) {
-    if (clickedIdx_ == index) {
-        clickedIdx_ = -1;
+    if (takesTabIdx_ == index) {
+        takesTabIdx_ = -1;
     }
 }
 
@@ -548,7 +559,7 @@ void KeyEquivContainer::MarkLost(int index, int takenBy) {
 }
 
 void KeyEquivContainer::efT_ClearKey(int index) {
-    Choose(index);
+    ChooseTakingTab(index);
     ClrClear_Action();
 }
 

@@ -29,10 +29,13 @@ class KeyEquivContainer;
 // One key's field. Every key typed into it goes to the editor and never
 // into the field's own text; Escape, and Return in a field not chosen, go on
 // to the window, which closes (KeyEquiv::TakesTyped). Tab is typed like
-// any other key into a field that was clicked and has held the focus since;
-// elsewhere Tab, and Shift+Tab everywhere, move the focus along the window's
-// tab order, so the fields can still be passed through, and a clicked field
-// left, with the keyboard alone.
+// any other key into a field that was clicked, or cleared with Alt+C, and
+// has held the focus since: with the keyboard alone a key gets Tab back
+// with Alt+C and then Tab. Elsewhere Tab (after a character typed too, as
+// one key after another is given its character), and Shift+Tab
+// everywhere, move the focus along the window's tab order, so the fields
+// can still be passed through, and a field that takes Tab left, with the
+// keyboard alone.
 class KeyField final : public QLineEdit {
     Q_OBJECT
   public:
@@ -99,8 +102,8 @@ class KeyEquivContainer final : public QWidget {
     // elsewhere (to another field, "Clear Key", a button, a pop-up, another
     // window).
     int keyIdx() const { return keyIdx_; }
-    // Field `index` was clicked and has held the focus since, and so takes
-    // Tab as its character.
+    // Field `index` was clicked or cleared with Alt+C and has held the
+    // focus since, and so takes Tab as its character.
     bool TakesTab(int index) const;
 
     // The fields report the focus moving. Qt sends no focus events while the
@@ -123,6 +126,9 @@ class KeyEquivContainer final : public QWidget {
     void CreateControls();
     void ShowLabels();
     void Choose(int index);
+    // Field `index`, which holds the focus, chosen by a click or Alt+C:
+    // it takes Tab until the focus leaves it.
+    void ChooseTakingTab(int index);
     // Key `index` lost its character to key `takenBy` (-1: no key did).
     void MarkLost(int index, int takenBy);
     // "Clear Key"'s accessible description names the key it clears.
@@ -138,8 +144,9 @@ class KeyEquivContainer final : public QWidget {
 
     KeyEquiv::Table keyAscii_;
     int keyIdx_ = -1;
-    // The field clicked last, while it keeps the focus; -1 for none.
-    int clickedIdx_ = -1;
+    // The field clicked or cleared with Alt+C last, while it keeps the
+    // focus; -1 for none.
+    int takesTabIdx_ = -1;
     int lostIdx_ = -1;
 };
 

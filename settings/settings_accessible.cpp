@@ -91,7 +91,8 @@ class KeyFieldAccessible final : public QAccessibleWidget {
         case QAccessible::Name:
             return PanelAccessible::KeyName(Field()->Index()) + QStringLiteral(" key");
         case QAccessible::Description:
-            return QStringLiteral("The character that presses the key. Alt+C clears it.");
+            return QStringLiteral("The character that presses the key: type one to change it. Alt+C "
+                                  "clears it; after Alt+C, Tab gives the key Tab, and Shift+Tab leaves.");
         case QAccessible::Value:
             return SpokenLabel(Field()->text());
         default:

@@ -24,10 +24,13 @@ namespace Shell {
 
 namespace {
 
-// Close's top above the window's bottom edge, and what the window holds
-// besides the links' group: the title above it, Close and the margins below.
+// Close's top above the window's bottom edge and its left from the right
+// edge; what the window holds besides the links' group: the title above
+// it, Close and the margins below, and a margin on either side.
 constexpr int kCloseFromBottom = 35;
+constexpr int kCloseFromRight = 100;
 constexpr int kBesideLinks = 110;
+constexpr int kMargins = 40;
 
 } // namespace
 
@@ -168,7 +171,7 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
 
     buClose_ = new QPushButton(QStringLiteral("Close"), this);
     buClose_->setObjectName(QStringLiteral("buClose"));
-    buClose_->setGeometry(350, kHeight - kCloseFromBottom, 80, 25);
+    buClose_->setGeometry(kWidth - kCloseFromRight, kHeight - kCloseFromBottom, 80, 25);
     // The focus starts here, so Return or Escape closes the window, and Tab
     // goes on to the links.
     buClose_->setFocusPolicy(Qt::StrongFocus);
@@ -180,7 +183,7 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
 
     grLinks_ = new QGroupBox(this);
     grLinks_->setObjectName(QStringLiteral("grLinks"));
-    grLinks_->setGeometry(20, 324, 410, kHeight - kBesideLinks);
+    grLinks_->setGeometry(20, 324, kWidth - kMargins, kHeight - kBesideLinks);
     const QString homePage = QString::fromStdString(Global_Variables::appWebPage);
     urlHome2_ = new LinkLabel(QUrl(homePage).host(), homePage, this, grLinks_);
     urlHome2_->setObjectName(QStringLiteral("urlHome2"));
@@ -196,7 +199,7 @@ WAbout::WAbout(QWidget* parent) : QDialog(parent) {
 
     lbTitle_ = new QLabel(this);
     lbTitle_->setObjectName(QStringLiteral("lbTitle"));
-    lbTitle_->setGeometry(20, 10, 410, 43);
+    lbTitle_->setGeometry(20, 10, kWidth - kMargins, 43);
     lbTitle_->setAlignment(Qt::AlignCenter);
     QFont titleFont = lbTitle_->font();
     titleFont.setPixelSize(24);
@@ -211,21 +214,26 @@ void WAbout::PlaceLinks() {
     // and 150 below its top, they left it empty above them for more than
     // half its height.
     const int linksTop = (grLinks_->height() - (kLinkStep + kLinkHeight)) / 2;
-    urlHome2_->setGeometry(10, linksTop, 390, kLinkHeight);
-    mailSupport_->setGeometry(10, linksTop + kLinkStep, 390, kLinkHeight);
+    const int linksWidth = grLinks_->width() - 20;
+    urlHome2_->setGeometry(10, linksTop, linksWidth, kLinkHeight);
+    mailSupport_->setGeometry(10, linksTop + kLinkStep, linksWidth, kLinkHeight);
 }
 
-void WAbout::FitHeight(int room) {
-    const int height = std::clamp(room, kLeastHeight, kHeight);
-    if (height == this->height()) {
+void WAbout::FitToRoom(QSize room) {
+    const QSize size(std::clamp(room.width(), kLeastWidth, kWidth),
+                     std::clamp(room.height(), kLeastHeight, kHeight));
+    if (size == this->size()) {
         return;
     }
-    // What the window gives up comes out of the empty room of the links'
-    // group; Close keeps its place above the bottom edge.
-    setFixedSize(kWidth, height);
-    grLinks_->resize(grLinks_->width(), height - kBesideLinks);
-    buClose_->move(buClose_->x(), height - kCloseFromBottom);
+    // What the window gives up comes out of the empty room of the title and
+    // of the links' group; Close keeps its place in the bottom right corner.
+    setFixedSize(size);
+    lbTitle_->resize(size.width() - kMargins, lbTitle_->height());
+    grLinks_->resize(size.width() - kMargins, size.height() - kBesideLinks);
+    buClose_->move(size.width() - kCloseFromRight, size.height() - kCloseFromBottom);
     PlaceLinks();
+    FittedFonts::FitLabels({lbTitle_});
+    FittedFonts::FitLabels({urlHome2_, mailSupport_});
     InkLinks();
 }
 

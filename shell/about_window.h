@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 
@@ -27,15 +28,19 @@ class WAbout final : public QDialog {
     // The least height it comes down to: the links' group, 75 high, still
     // holds both links (59) with 8 above and below them.
     static constexpr int kLeastHeight = 185;
+    // The least width: the links' group, 260 wide, still holds the mail
+    // address at its 18 pixels.
+    static constexpr int kLeastWidth = 300;
 
     explicit WAbout(QWidget* parent = nullptr);
 
-    // Where the screen leaves less than its height (`room`, without the
-    // frame), the window is made that high, never less than kLeastHeight:
-    // the links' group gives up its empty room, Close moves up with the
-    // bottom edge, and the window stays whole on the screen. It keeps a
-    // fixed size.
-    void FitHeight(int room);
+    // Where the screen leaves less than its size (`room`, without the
+    // frame), the window is made as small as the room, never less than
+    // kLeastWidth x kLeastHeight: the title and the links' group give up
+    // their empty room, a text that no longer fits its line is drawn
+    // smaller, Close keeps its place in the bottom right corner, and the
+    // window stays whole on the screen. It keeps a fixed size.
+    void FitToRoom(QSize room);
 
     QPushButton* buClose() const { return buClose_; }
     QGroupBox* grLinks() const { return grLinks_; }
@@ -52,7 +57,7 @@ class WAbout final : public QDialog {
     static constexpr int kLinkStep = 34;
 
     void Event_Open();
-    // The links in the middle of their group, as high as it is.
+    // The links in the middle of their group, as wide and high as it is.
     void PlaceLinks();
     // Gives each link the ink that reads on the fill under it.
     void InkLinks();

@@ -85,7 +85,7 @@ bool ClipboardHoldsText() {
 } // namespace
 
 AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
-    : hosted_(std::move(hosted)), messages_(messages), bar_(new QMenuBar) {
+    : hosted_(std::move(hosted)), messages_(messages), bar_(new MainMenuBar) {
     instance_ = this;
     BuildMenus(bar_);
     actions_ = FindEntries(bar_);

@@ -133,10 +133,11 @@ bool AppEvents::_mFileSettings_Action() {
 bool AppEvents::_mFileAbout_Action() {
     if (!about_) {
         about_ = new WAbout(window_.get());
-        // A screen too short for the window at its fixed size: shortened to
-        // the room a frame like the calculator's leaves there.
+        // A screen too small for the window at its fixed size: made as small
+        // as the room a frame like the calculator's leaves there.
         if (const QScreen* screen = OnScreen::ScreenOf(window_.get())) {
-            about_->FitHeight(OnScreen::Room(screen, OnScreen::FrameOf(window_.get())).height);
+            const Geometry::Size room = OnScreen::Room(screen, OnScreen::FrameOf(window_.get()));
+            about_->FitToRoom(QSize(room.width, room.height));
         }
         OnScreen::FitToOwner(about_, window_.get());
     }

@@ -246,8 +246,7 @@ void MainWindow::Open() {
         bar->setMinimumHeight(MenuHeight());
     }
     // Centred as the calculator alone, as large as the screen lets it be.
-    const Layout::Fitted calcOnly = Layout::Fit(Layout::Room(FromQt(area), {}, MenuHeight()),
-                                                Global_Variables::scrScale, false, false, ScrollBarWidth());
+    const Layout::Fitted calcOnly = FitAlone(FromQt(area), OnScreen::FrameOf(this));
     ResizeContent(calcOnly);
     // The frame is not known before the window manager has framed the
     // window, once shown: the window is centred again then (FollowFrame).
@@ -381,12 +380,23 @@ void MainWindow::MoveOwnTo(const Layout::Rect& place) {
     move(pos() + QPoint(place.left, place.top) - geometry().topLeft());
 }
 
+Layout::Fitted MainWindow::FitAlone(const Layout::Area& area, const Layout::Margins& frame) const {
+    return Layout::Fit(Layout::Room(area, frame, MenuHeight()), Global_Variables::scrScale, false, false,
+                       ScrollBarWidth());
+}
+
 void MainWindow::CentreOpening() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!opening_ || screen == nullptr) {
         return;
     }
-    MoveOwnTo(Layout::OpeningPlace(FromQt(screen->availableGeometry()), OnScreen::FrameOf(this), *opening_));
+    // The calculator alone as large as the screen lets it be with this
+    // frame: where the screen's height limits it, smaller than it opened.
+    const Layout::Area area = FromQt(screen->availableGeometry());
+    const Layout::Margins frame = OnScreen::FrameOf(this);
+    const Layout::Size shown = FitAlone(area, frame).shown;
+    opening_ = Layout::Size{shown.width, shown.height + MenuHeight()};
+    MoveOwnTo(Layout::OpeningPlace(area, frame, *opening_));
 }
 
 void MainWindow::KeepOnScreen() {

@@ -105,6 +105,9 @@ class MainWindow final : public QMainWindow {
     // Moves the window so that its own rectangle (the frame round it aside)
     // starts where `place` does.
     void MoveOwnTo(const Layout::Rect& place);
+    // The layout of the calculator alone in `area` beside `frame`, which
+    // the first placement centres.
+    Layout::Fitted FitAlone(const Layout::Area& area, const Layout::Margins& frame) const;
     // The first placement made again with the frame the window manager has
     // put round the window (before it, the frame is not known).
     void CentreOpening();
@@ -126,7 +129,9 @@ class MainWindow final : public QMainWindow {
     int FitSlack() const;
     // Typed keys always reach the calculator: whatever else takes the focus
     // in this window (the menu bar, once Escape has closed one of its menus)
-    // gives it back to the keyboard capture as soon as no menu is open.
+    // gives it back to the keyboard capture as soon as no menu is open; the
+    // menu bar that Alt alone gave the focus for its keys hands a typed
+    // character on to it (PanelFocus).
     void KeepFocusOnCapture();
     void ReturnFocusSoon();
 
@@ -153,8 +158,9 @@ class MainWindow final : public QMainWindow {
         QPoint at;
     };
     std::optional<Kept> kept_;
-    // The size the window opened at, until it is first shown framed or
-    // moved: its frame is centred in the main screen's available area.
+    // The size of the calculator alone that the window opened at, until it
+    // is first shown framed or moved: its frame is centred in the main
+    // screen's available area.
     std::optional<Layout::Size> opening_;
     // The keyboard's way into the side panels and back.
     PanelFocus* panelFocus_ = nullptr;

@@ -4,9 +4,25 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMenu>
-#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 
 namespace Shell {
+
+void MainMenuBar::paintEvent(QPaintEvent* event) {
+    QMenuBar::paintEvent(event);
+    QAction* current = activeAction();
+    if (!hasFocus() || current == nullptr) {
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionMenuItem option;
+    initStyleOption(&option, current);
+    option.rect = actionGeometry(current);
+    option.state |= QStyle::State_Selected | QStyle::State_Sunken;
+    style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+}
 
 namespace {
 

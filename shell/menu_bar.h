@@ -2,15 +2,27 @@
 // named after its entry, so that it is found by that name.
 #pragma once
 
+#include <QMenuBar>
 #include <QString>
 
 #include "menu_state.h"
 
 class QAction;
-class QMenuBar;
 class QWidget;
 
 namespace Shell {
+
+// The application's menu bar. While it holds the keyboard focus (Alt
+// pressed and let go alone), the menu the arrows and Return act on is drawn
+// as the title of an open menu is: the desktop's style draws it as any
+// other, and the user would not see where the keys go.
+class MainMenuBar final : public QMenuBar {
+  public:
+    using QMenuBar::QMenuBar;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // Fills an empty menu bar with the File, Edit and View menus. Shortcuts use
 // the platform's command modifier (Ctrl, or Cmd on macOS); Increase Size

@@ -1,11 +1,15 @@
 #include "panel_focus.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QShortcut>
 #include <QWidget>
 
+#include "keyboard_capture.h"
 #include "toolkit/focus_cycle.h"
 
 namespace Shell {
@@ -28,6 +32,7 @@ PanelFocus::PanelFocus(QWidget* window, Parts parts)
     MakeShortcut(window, QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { Cycle(false); });
     MakeShortcut(window, QKeySequence(Qt::Key_Menu), [this] { OpenMenu(); });
     MakeShortcut(window, QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { OpenMenu(); });
+    MakeShortcut(window, QKeySequence(Qt::Key_F10), [this] { OpenMenuBar(); });
     // Escape is a character the calculator may be given: it leaves a panel
     // only while the focus is in one.
     escape_ = MakeShortcut(window, QKeySequence(Qt::Key_Escape), [this] { BackToCalculator(); });
@@ -54,13 +59,27 @@ QWidget* PanelFocus::PanelOf(const QWidget* widget) const {
     return nullptr;
 }
 
+QMenuBar* PanelFocus::MenuBar() const {
+    return window_->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool PanelFocus::MenuBarInUse(const QWidget* widget) const {
+    const QMenuBar* bar = MenuBar();
+    return bar != nullptr && widget == bar && bar->activeAction() != nullptr;
+}
+
 void PanelFocus::FocusChanged(QWidget* now) {
     const bool inWindow = now != nullptr && now->window() == window_;
     QWidget* panel = inWindow ? PanelOf(now) : nullptr;
     escape_->setEnabled(panel != nullptr);
     if (panel == nullptr) {
-        if (inWindow && now != parts_.capture())
+        if (MenuBarInUse(now)) {
+            // Its keys are looked at while it holds the focus. Installed
+            // again it is still called once.
+            now->installEventFilter(this);
+        } else if (inWindow && now != parts_.capture()) {
             emit strayed();
+        }
         return;
     }
     // A panel hidden with the focus in it hands the focus back. Installed
@@ -69,6 +88,9 @@ void PanelFocus::FocusChanged(QWidget* now) {
 }
 
 bool PanelFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == MenuBar()) {
+        return KeyFromMenuBar(static_cast<QKeyEvent*>(event));
+    }
     if (event->type() == QEvent::Hide) {
         const auto* panel = static_cast<QWidget*>(watched);
         if (panel->isAncestorOf(window_->focusWidget()))
@@ -117,6 +139,35 @@ void PanelFocus::OpenMenu() {
     const QRect area = focused->rect();
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, area.center(), focused->mapToGlobal(area.center()));
     QApplication::sendEvent(focused, &menu);
+}
+
+bool PanelFocus::KeyFromMenuBar(QKeyEvent* key) {
+    QWidget* capture = parts_.capture();
+    if (capture == nullptr || !MenuBarInUse(QApplication::focusWidget()) ||
+        QApplication::activePopupWidget() != nullptr) {
+        return false;
+    }
+    const std::optional<int64_t> code = KeyboardCapture::CharacterCode(*key);
+    if (!code || *code == 13 || *code == 27 || *code == 32) {
+        return false;
+    }
+    capture->setFocus(Qt::OtherFocusReason);
+    QApplication::sendEvent(capture, key);
+    return true;
+}
+
+void PanelFocus::OpenMenuBar() {
+    QMenuBar* bar = MenuBar();
+    if (bar == nullptr) {
+        return;
+    }
+    for (QAction* menu : bar->actions()) {
+        // While the calculator is off its menus are hidden: nothing opens.
+        if (menu->isVisible() && menu->isEnabled() && menu->menu() != nullptr) {
+            bar->setActiveAction(menu);
+            return;
+        }
+    }
 }
 
 void PanelFocus::BackToCalculator() {

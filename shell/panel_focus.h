@@ -1,11 +1,15 @@
-// The keyboard's way among the main window's three parts, none of it taking
-// a key the calculator may be given (every character code is one): F6 and
-// Shift+F6 move the focus round the calculator, the paper tape and the
-// memory panel, those shown; in a side panel Tab and Shift+Tab go round its
-// own controls and Escape returns to the calculator; the Menu key and
-// Shift+F10 open the menu of the part with the focus (the display's menu
-// for the calculator). While the calculator has the focus, every typed key
-// reaches it.
+// The keyboard's way among the main window's three parts and its menu bar,
+// none of it taking a key the calculator may be given (every character code
+// is one): F6 and Shift+F6 move the focus round the calculator, the paper
+// tape and the memory panel, those shown; in a side panel Tab and Shift+Tab
+// go round its own controls and Escape returns to the calculator; the Menu
+// key and Shift+F10 open the menu of the part with the focus (the display's
+// menu for the calculator). F10 opens the first menu of the menu bar, and
+// Alt pressed and let go alone gives the bar the focus, as in any desktop
+// program: there the arrows, Return and Space open and walk the menus, and
+// Escape (or Alt again) goes back; any other key that types a character
+// leaves the bar and reaches the calculator, so that no typed key is lost.
+// While the calculator has the focus, every typed key reaches it.
 #pragma once
 
 #include <QList>
@@ -13,6 +17,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+class QMenuBar;
 class QShortcut;
 class QWidget;
 
@@ -39,11 +45,13 @@ class PanelFocus final : public QObject {
     void OpenMenu();
     // Escape in a side panel.
     void BackToCalculator();
+    // F10: the menu bar's first menu shown, opened.
+    void OpenMenuBar();
 
   signals:
     // A widget of the window took the focus that is neither the keyboard
-    // capture nor a control of a shown side panel (the menu bar, once
-    // Escape has closed one of its menus).
+    // capture, nor a control of a shown side panel, nor the menu bar for
+    // its keys (Alt let go alone).
     void strayed();
 
   protected:
@@ -52,6 +60,15 @@ class PanelFocus final : public QObject {
   private:
     // The shown panel that holds `widget`, or nullptr.
     QWidget* PanelOf(const QWidget* widget) const;
+    // The window's menu bar, or nullptr.
+    QMenuBar* MenuBar() const;
+    // Whether `widget` is the menu bar, holding the focus with a menu
+    // highlighted for the keys to open.
+    bool MenuBarInUse(const QWidget* widget) const;
+    // A key pressed while the menu bar holds the focus: one that types a
+    // character, but for Return, Space and Escape, which act on the bar, is
+    // given to the calculator, with the focus. Returns whether it was.
+    bool KeyFromMenuBar(QKeyEvent* key);
     QList<QWidget*> ShownPanels() const;
     void FocusChanged(QWidget* now);
 

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace OnScreen {
 
 namespace {
@@ -60,14 +62,17 @@ enum class Once { Centred, Kept };
 // frame is known: looks at each move and exposure of the window until it is
 // first shown framed, moves the window once if the frame differs from the
 // guess (which happens as the window is first framed, before the user can
-// move it): centred again with that frame, or moved onto the area where
-// the frame reaches past it (a resizable window made smaller first where
-// the area is too small for it with that frame); then goes. The area is that of the first
-// placement only: the user may take the window to another screen afterwards.
+// move it), after its refit: centred again with that frame, or moved onto
+// the area where the frame reaches past it (a resizable window made smaller
+// first where the area is too small for it with that frame); then goes. The
+// area is that of the first placement only: the user may take the window to
+// another screen afterwards.
 class FrameWatch final : public QObject {
   public:
-    FrameWatch(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& guess, Once once)
-        : QObject(window), window_(window), available_(available), guess_(guess), once_(once) {
+    FrameWatch(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& guess, Once once,
+               Refit refit)
+        : QObject(window), window_(window), available_(available), guess_(guess), once_(once),
+          refit_(std::move(refit)) {
         window->installEventFilter(this);
     }
 
@@ -82,8 +87,9 @@ class FrameWatch final : public QObject {
             // before that (as the window is first shown) leaves the window
             // where the window manager puts it: moved now, it would be placed
             // by its own corner, not its frame's, and the frame would reach
-            // above the area.
-            if (Framed(window_) && FrameOf(window_) != guess_) {
+            // above the area. So would a move the toolkit sends before the
+            // window shows, where the frame is known as the window is made.
+            if (window_->isVisible() && Framed(window_) && FrameOf(window_) != guess_) {
                 Follow();
             }
         } else if (event->type() == QEvent::Expose) {
@@ -100,7 +106,16 @@ class FrameWatch final : public QObject {
 
   private:
     void Follow() {
+        // Once only: a refit resizes the window, which moves it.
+        deleteLater();
+        window_->removeEventFilter(this);
+        if (QWindow* handle = window_->windowHandle()) {
+            handle->removeEventFilter(this);
+        }
         if (const Geometry::Margins frame = FrameOf(window_); frame != guess_) {
+            if (refit_) {
+                refit_(frame);
+            }
             if (once_ == Once::Centred) {
                 MoveTo(window_, Geometry::CentredWithin(available_, frame, FromQt(window_->size())));
             } else {
@@ -113,17 +128,13 @@ class FrameWatch final : public QObject {
                 MoveTo(window_, Geometry::KeptWithin(available_, frame, now));
             }
         }
-        deleteLater();
-        window_->removeEventFilter(this);
-        if (QWindow* handle = window_->windowHandle()) {
-            handle->removeEventFilter(this);
-        }
     }
 
     QPointer<QWidget> window_;
     Geometry::Rect available_;
     Geometry::Margins guess_;
     Once once_;
+    Refit refit_;
 };
 
 } // namespace
@@ -184,7 +195,7 @@ QPoint KeepWithin(QWidget* window, const Geometry::Rect& available, const Geomet
     return {kept.left, kept.top};
 }
 
-void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame) {
+void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame, Refit refit) {
     if (screen == nullptr) {
         return;
     }
@@ -193,7 +204,7 @@ void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& fra
     // A window not yet shown is moved by its frame's corner.
     const QPoint at(placed.left - frame.left, placed.top - frame.top);
     window->move(at);
-    new FrameWatch(window, area, frame, Once::Centred);
+    new FrameWatch(window, area, frame, Once::Centred, std::move(refit));
 }
 
 QWidget* Owner() {
@@ -218,7 +229,7 @@ QWidget* Owner() {
     return main;
 }
 
-void FitToOwner(QWidget* dialog, const QWidget* owner) {
+void FitToOwner(QWidget* dialog, const QWidget* owner, Refit refit) {
     const QScreen* screen = ScreenOf(owner);
     if (dialog == nullptr || screen == nullptr) {
         return;
@@ -230,7 +241,7 @@ void FitToOwner(QWidget* dialog, const QWidget* owner) {
     if (size != FromQt(asked)) {
         dialog->resize(size.width, size.height);
     }
-    new FrameWatch(dialog, area, {}, Once::Kept);
+    new FrameWatch(dialog, area, {}, Once::Kept, std::move(refit));
 }
 
 void BringBack(QWidget* window, const QScreen* screen) {

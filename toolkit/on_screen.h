@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+#include <functional>
+
 #include "screen_fit.h"
 
 class QScreen;
@@ -32,13 +34,18 @@ Geometry::Size Room(const QScreen* screen, const Geometry::Margins& frame);
 // `available` as Geometry::KeptWithin says; where the window then stands.
 QPoint KeepWithin(QWidget* window, const Geometry::Rect& available, const Geometry::Margins& frame);
 
+// What a window that sizes itself to the room its screen leaves does once
+// the window manager has framed it with a frame other than the one it was
+// placed with, before it is placed again: sizes itself for that frame.
+using Refit = std::function<void(const Geometry::Margins& frame)>;
+
 // Moves `window`, sized and not yet shown, to the middle of the available
 // area of `screen` (Geometry::CentredWithin), so that it and a frame like
 // `frame` (the frame of another window of the program, the best guess
 // before the window manager has framed this one) lie within that area. Once
 // the window manager has framed it, a frame other than the guess centres it
-// again with that frame.
-void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame);
+// again with that frame, after `refit`.
+void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame, Refit refit = {});
 
 // The window a box or a dialog of the program belongs to, and opens over:
 // the active window of the program (for a context menu, the window it
@@ -51,8 +58,8 @@ QWidget* Owner();
 // smaller (Geometry::SizeWithin). The toolkit shows a dialog over its
 // owner, within that screen; once the window manager has framed it, a frame
 // that reaches past the area makes a resizable dialog smaller where it must
-// and moves it onto the area.
-void FitToOwner(QWidget* dialog, const QWidget* owner);
+// and moves it onto the area, after `refit`.
+void FitToOwner(QWidget* dialog, const QWidget* owner, Refit refit = {});
 
 // A shown window that stands on no screen (its screen has gone) moved to
 // the middle of the available area of `screen` with its frame, a resizable

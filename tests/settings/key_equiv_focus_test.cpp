@@ -117,7 +117,8 @@ TEST_P(KeyEquivFocusCase, TheMarkIsOnTheFieldChosenLast) {
     EXPECT_TRUE(MarkFrames(c.chosen));
     if (c.focused >= 0) {
         EXPECT_TRUE(Field(c.focused)->hasFocus());
-        // Tab is the clicked field's character, and anywhere else moves on.
+        // Tab is the character of a field clicked or cleared with Alt+C,
+        // and anywhere else moves on.
         Type(Qt::Key_Tab);
         EXPECT_EQ(KeyOf(9), c.takesTab ? c.focused : 28);
         EXPECT_EQ(Field(c.focused)->hasFocus(), c.takesTab);
@@ -137,6 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Type(Qt::Key_Tab);
                   },
                   12, 12, false},
+        FocusCase{"Alt+C in a field reached by keyboard: it takes Tab",
+                  [](SettingsWindow&) {
+                      Type(Qt::Key_Backtab, Qt::ShiftModifier);
+                      Type(Qt::Key_C, Qt::AltModifier);
+                  },
+                  11, 11, true},
+        FocusCase{"a character typed in a field reached by keyboard: Tab moves on",
+                  [](SettingsWindow&) {
+                      Type(Qt::Key_Backtab, Qt::ShiftModifier);
+                      Type(Qt::Key_A);
+                  },
+                  11, 11, false},
         FocusCase{"a click on another field moves the mark",
                   [](SettingsWindow& w) { QTest::mouseClick(w.kbdEquiv()->efT(5), Qt::LeftButton); }, 5, 5,
                   true},

@@ -126,6 +126,9 @@ TEST_F(SettingsAccessibleTest, EveryTextQueryIsAnsweredAtEveryOffset) {
     QAccessibleInterface* field = QAccessible::queryAccessibleInterface(five);
     EXPECT_EQ(field->text(QAccessible::Name), "5 key");
     EXPECT_EQ(field->text(QAccessible::Value), "5");
+    // How a keyboard user gives a key Tab, which otherwise moves on.
+    const QString how = field->text(QAccessible::Description);
+    EXPECT_TRUE(how.contains("after Alt+C, Tab gives the key Tab")) << how.toStdString();
     EXPECT_TRUE(field->state().editable);
     QAccessibleTextInterface* character = field->textInterface();
     ASSERT_NE(character, nullptr);

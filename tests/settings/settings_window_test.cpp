@@ -309,10 +309,12 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
                              {25, 26, 27, 28, 29, -1, 1, 2, 3, 24},
                              {32, 33, 34, 35, 36, 30, 0, 37, 38, 31}};
     const int lefts[10] = {12, 71, 130, 188, 247, 306, 365, 423, 482, 541};
-    // Each field covers its key's front face: the 13 pixels above the
+    // Each field covers its key's front face: from 13 pixels above the
     // key's bottom edge (52.5, 110, 167.5 and 225 at a quarter), the
-    // fraction dropped.
+    // fraction dropped, down to that edge, and over the pixel it falls in
+    // (the j of CFj, at the bottom of the first row's faces, reaches it).
     const int tops[4] = {39, 97, 154, 212};
+    const int heights[4] = {14, 13, 14, 13};
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 10; ++column) {
             const int index = grid[row][column];
@@ -321,7 +323,7 @@ TEST_F(SettingsWindowTest, FieldsLieOverTheirKeysAtAQuarterOfTheDesignSize) {
             }
             SCOPED_TRACE(index);
             const QRect place(Field(index)->mapTo(window->kbdEquiv(), QPoint(0, 0)), Field(index)->size());
-            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, 13));
+            EXPECT_EQ(place, QRect(lefts[column], tops[row], 46, heights[row]));
             EXPECT_NE(Field(index)->text(), "Del");
         }
     }

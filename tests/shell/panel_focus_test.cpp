@@ -1,8 +1,11 @@
 // The keyboard's way round the main window: F6 and Shift+F6 among the
 // calculator, the paper tape and the memory panel, Tab within a panel,
 // Escape back to the calculator, the Menu key and Shift+F10 to the menu of
-// the part with the focus; typed keys go on reaching the calculator.
+// the part with the focus, Alt alone and F10 to the menu bar; typed keys go
+// on reaching the calculator.
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTest>
 
@@ -17,7 +20,9 @@
 #include "memory_panel/memory_menu.h"
 #include "panel/calc_container.h"
 #include "shell/main_window.h"
+#include "shell/menu_bar.h"
 #include "shell_fixture.h"
+#include "support/rule_name.h"
 #include "tape/tape_container.h"
 #include "tape/tape_list.h"
 #include "tape/tool_button.h"
@@ -164,6 +169,109 @@ TEST_F(PanelFocusTest, APanelHiddenWithTheFocusGivesItBack) {
     ASSERT_TRUE(tape->isVisible());
     Type(Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), tape->buPrintDsp());
+}
+
+// Alt pressed and let go alone, as the window system sends it: the press
+// with Alt among the modifiers, the release without.
+void AltAlone() {
+    QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_Alt, QString(), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_Alt, QString(), Qt::NoModifier);
+}
+
+// A key as the window system delivers it: each half to the widget that
+// holds the focus as it comes.
+void Typed(Qt::Key key) {
+    QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), key, QTest::keyToAscii(key),
+                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), key, QTest::keyToAscii(key),
+                        Qt::NoModifier);
+}
+
+// Alt alone, then `key`, typed after what the event loop does next.
+void AltThen(Qt::Key key) {
+    AltAlone();
+    QCoreApplication::processEvents();
+    Typed(key);
+}
+
+struct MenuBarWay {
+    const char* rule;
+    std::function<void()> open;
+};
+
+void PrintTo(const MenuBarWay& way, std::ostream* os) {
+    *os << way.rule;
+}
+
+class MenuBarByKeys : public PanelFocusTest, public ::testing::WithParamInterface<MenuBarWay> {};
+
+// As in any desktop program, Alt alone gives the menu bar the focus with
+// File highlighted, and the arrows or Return open File; F10 opens File.
+// Once the menu closes, typed keys reach the calculator again.
+TEST_P(MenuBarByKeys, FileOpensAndTheCalculatorHasTheKeysOnceItCloses) {
+    StartWithPanels();
+    QWidget* capture = hosted->KeyCapture();
+    QMainWindow* window = events->mainWindow();
+    QAction* file = Shell::FindEntry(window->menuBar(), "MenuFile");
+    GetParam().open();
+    ASSERT_TRUE(QTest::qWaitFor([file] { return QApplication::activePopupWidget() == file->menu(); }));
+    QTest::keyClick(file->menu(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([window, capture] {
+        return QApplication::activePopupWidget() == nullptr && window->focusWidget() == capture;
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MenuBarByKeys,
+    ::testing::Values(MenuBarWay{"Alt alone, then Down", [] { AltThen(Qt::Key_Down); }},
+                      MenuBarWay{"Alt alone, then Return", [] { AltThen(Qt::Key_Return); }},
+                      MenuBarWay{"F10", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); }}),
+    NamedByRule{});
+
+// The bar keeps the focus Alt gave it (the calculator does not take it
+// back), and Escape gives it back. A character typed while the bar has the
+// focus is no menu key: it reaches the calculator, with the focus.
+TEST_F(PanelFocusTest, WhileAltHasGivenTheMenuBarTheFocusNoTypedKeyIsLost) {
+    StartWithPanels();
+    QWidget* capture = hosted->KeyCapture();
+    QMenuBar* bar = events->mainWindow()->menuBar();
+    QAction* file = Shell::FindEntry(bar, "MenuFile");
+    const auto barHasIt = [bar, file] {
+        QCoreApplication::processEvents(); // what the event loop would do next
+        return QApplication::focusWidget() == bar && bar->activeAction() == file;
+    };
+    AltAlone();
+    EXPECT_TRUE(barHasIt());
+    // Drawn as an open menu's title, so the user sees where the keys go.
+    const auto highlighted = [bar](QAction* menu) {
+        const QImage drawn = bar->grab(bar->actionGeometry(menu)).toImage();
+        int marked = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                marked += drawn.pixelColor(x, y) == bar->palette().color(QPalette::Highlight) ? 1 : 0;
+            }
+        }
+        return marked > drawn.width() * drawn.height() / 2;
+    };
+    EXPECT_TRUE(highlighted(file));
+    EXPECT_FALSE(highlighted(Shell::FindEntry(bar, "MenuEdit")));
+    Typed(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), capture);
+
+    // Digits and Backspace (CLX with the default keys, which clears X) are
+    // calculator keys.
+    AltAlone();
+    ASSERT_TRUE(barHasIt());
+    Typed(Qt::Key_4);
+    EXPECT_EQ(QApplication::focusWidget(), capture);
+    Typed(Qt::Key_2);
+    EXPECT_EQ(Gui::CalcContainer::getInstance()->DisplayText(), QStringLiteral("42."));
+    AltAlone();
+    ASSERT_TRUE(barHasIt());
+    Typed(Qt::Key_Backspace);
+    EXPECT_EQ(QApplication::focusWidget(), capture);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_EQ(Gui::CalcContainer::getInstance()->DisplayText(), QStringLiteral("0.00"));
 }
 
 } // namespace

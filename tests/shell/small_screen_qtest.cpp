@@ -93,6 +93,23 @@ class SmallScreenTest : public QObject {
         save->close();
     }
 
+    // Where the screen's height limits the calculator (Large Size, 1200 x
+    // 700, on 600 less the frame and the menu bar), the window is first
+    // placed with its frame in the middle of the screen, as its frame is
+    // once known: centred on the smaller size the frame leaves it.
+    void theFirstPlacementIsCentredWhereTheHeightLimitsTheWindow() {
+        Start(R"({"WScale":0.5})");
+        Shell::MainWindow* window = events_->mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->ShownScale() < 0.5);
+        const QRect frame = window->frameGeometry();
+        QCOMPARE(frame.size(), window->size() + QSize(2 * kFrame, 2 * kFrame));
+        QVERIFY2(std::abs((frame.left() - Screen().left()) - (Screen().right() - frame.right())) <= 1,
+                 qPrintable(Text(frame)));
+        QVERIFY2(std::abs((frame.top() - Screen().top()) - (Screen().bottom() - frame.bottom())) <= 1,
+                 qPrintable(Text(frame)));
+    }
+
     // Every layout fits the window, frame included, to the screen; a layout
     // that fits is the scale's own, at its place where it fits.
     void afterEveryLayoutTheWindowLiesOnTheScreen() {
@@ -209,6 +226,16 @@ class SmallScreenTest : public QObject {
         QVERIFY2(rowShown(2), "Y, above X");
         // The rows start at a row's top: none is cut at the top of the list.
         QCOMPARE(stack->visualRect(stack->model()->index(stack->rowAt(0), 1)).top(), 0);
+        // Nor at its bottom, in either list, as in the program and register
+        // lists: a row is shown whole or not at all.
+        for (QTableView* list : {stack, financial}) {
+            const QRect view = list->viewport()->rect();
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QRect cell = list->visualRect(list->model()->index(row, 1));
+                QVERIFY2(!cell.intersects(view) || view.contains(cell),
+                         qPrintable(list->objectName() + QStringLiteral(" row %1").arg(row)));
+            }
+        }
 
         window->move(1024 + 300, 100);
         QTRY_COMPARE(window->screen()->name(), QStringLiteral("side"));
