@@ -128,6 +128,21 @@ double RoundingUnit(double r) {
     return std::max(1e-10, std::nextafter(std::fabs(r), HUGE_VAL) - std::fabs(r));
 }
 
+// The least rate a sum exists for, the double next above -100 %. Below the
+// lowest rate of 10 decimals, -99.9999999999 %, one rounding step down is
+// -100 %, where no sum exists: a root between -100 % and that rate lies
+// within its rounding all the same, and the sum is judged here in its place.
+double LeastRate() {
+    return std::nextafter(-100.0, 0.0);
+}
+
+// The rate one rounding step below r, or the least rate where that step
+// reaches -100 %.
+double StepBelow(double r) {
+    const double below = r - RoundingUnit(r);
+    return below / 100 > -1 ? below : LeastRate();
+}
+
 // The precise sum at r, a rate a display shows; nothing where r is none or
 // no sum exists there.
 std::optional<FlowSum::Scaled<long double>> ShownSum(double r, const FlowSum::Flows& flows) {
@@ -151,8 +166,7 @@ std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
     if (at->Vanishes()) {
         return r;
     }
-    const double unit = RoundingUnit(r);
-    for (const double side : {r - unit, r + unit}) {
+    for (const double side : {StepBelow(r), r + RoundingUnit(r)}) {
         const auto beside = flows.Precisely(side);
         if (!beside.Undefined() && (beside.Vanishes() || SignsDiffer(beside.value, at->value))) {
             return r;
@@ -200,8 +214,11 @@ std::optional<double> Narrow(double low, double high, const FlowSum::Flows& flow
             sLow = sMid;
         }
     }
-    const double nearer = std::fabs(sLow.Relative()) <= std::fabs(sHigh.Relative()) ? low : high;
-    return RootWithin(Global_Methods::roundTo(nearer, 10), flows);
+    // Next to the least rate, only the upper neighbour has 10 decimals
+    // above -100 %.
+    const double lowRounded = Global_Methods::roundTo(low, 10);
+    const bool lowNearer = std::fabs(sLow.Relative()) <= std::fabs(sHigh.Relative()) && lowRounded / 100 > -1;
+    return RootWithin(lowNearer ? lowRounded : Global_Methods::roundTo(high, 10), flows);
 }
 
 // A root between -100 % and the rate a, for a search whose secant step
@@ -215,9 +232,14 @@ std::optional<double> RootBelow(double a, const FlowSum::Flows& flows) {
         return std::nullopt;
     }
     for (;;) {
-        const double low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
+        double low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
         if (!(low / 100 > -1) || low == high) {
-            return std::nullopt;
+            // No rate of 10 decimals lies between: the last look is at the
+            // least rate, for a root below the lowest rate of 10 decimals.
+            if (high <= LeastRate()) {
+                return std::nullopt;
+            }
+            low = LeastRate();
         }
         const auto sLow = flows.At(low);
         if (sLow.Undefined()) {
@@ -390,7 +412,14 @@ std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
     double above = r;
     const double reach = (100 + std::fabs(r)) / 100;
     for (double d = RoundingUnit(r); d <= reach; d *= 2) {
-        for (const double x : {r - d, r + d}) {
+        for (double x : {r - d, r + d}) {
+            if (x < r && !(x / 100 > -1)) {
+                // Below, the rates end at the least rate, looked at once.
+                if (below <= LeastRate()) {
+                    continue;
+                }
+                x = LeastRate();
+            }
             const auto sum = flows.Precisely(x);
             if (sum.Undefined()) {
                 continue;
@@ -414,21 +443,28 @@ std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
 std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
     std::vector<Bracket> brackets;
     std::vector<ScanPoint> points;
+    double last = -HUGE_VAL;
+    auto visit = [&](double rate) {
+        if (rate <= last) {
+            return;
+        }
+        last = rate;
+        const auto sum = flows.At(rate);
+        if (sum.Undefined()) {
+            return;
+        }
+        if (sum.Vanishes()) {
+            brackets.push_back({rate, rate});
+        } else {
+            points.push_back({rate, sum.Relative(), sum.slope});
+        }
+    };
+    // The least rate first: a root below the lowest rate of 10 decimals is
+    // found as that rate.
+    visit(LeastRate());
     for (const ScanStretch& stretch : kScan) {
         for (double l = stretch.from; l < stretch.to; l += stretch.step) {
-            const double rate = std::max(kLowestRate, std::expm1(l) * 100);
-            if (!points.empty() && rate <= points.back().rate) {
-                continue;
-            }
-            const auto sum = flows.At(rate);
-            if (sum.Undefined()) {
-                continue;
-            }
-            if (sum.Vanishes()) {
-                brackets.push_back({rate, rate});
-            } else {
-                points.push_back({rate, sum.Relative(), sum.slope});
-            }
+            visit(std::max(kLowestRate, std::expm1(l) * 100));
         }
     }
     // Where the sum keeps its sign from one point to the next, two roots

@@ -20,7 +20,9 @@ struct RateSearch {
 // secant search steps from the guess (a step that would reach -100 % goes
 // halfway from its point to -100 % instead). Only a rate within whose
 // rounding (one unit of its tenth decimal) the sum changes sign, or
-// vanishes beside the size of its terms, is found: where the search ends on
+// vanishes beside the size of its terms, is found; a root below
+// -99.9999999999 %, the lowest rate of 10 decimals, is found as that rate,
+// which it lies within one unit of. Where the search ends on
 // another rate, the nearest sign change within 1 % of 100 + |rate| of it
 // (a point near 0 %) is narrowed to one; where there is none, or the search
 // ends on nothing, a scan of the rates from -100 % to 1e98 % for sign

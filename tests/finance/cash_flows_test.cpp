@@ -121,6 +121,33 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
     }
 }
 
+// A root below the lowest rate of 10 decimals, -99.9999999999 %, where
+// 1 + rate = 1e-12, rounds to that rate: one rounding step below it lies
+// -100 %, where no sum exists, and the sum is judged on the side that does.
+TEST_F(CashFlowsTest, IrrStoresTheLowestRate) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        bool seeded;
+        double guess;
+    };
+    const Case cases[] = {
+        {"-1e9, 0.001 from 0", {{-1e9, 1}, {0.001, 1}}, false, 0},
+        {"-1e9, 0.001 seeded near it", {{-1e9, 1}, {0.001, 1}}, true, -99.9999999},
+        {"-1e8, 1e-4 from 0", {{-1e8, 1}, {1e-4, 1}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        Enter(c.flows);
+        SetStack(c.guess, 2, 3, 4);
+        PressKey(c.seeded ? Calculator::Key454331 : Calculator::Key4215);
+        ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+        EXPECT_EQ(Stk[1], -99.9999999999);
+        EXPECT_EQ(Calculator::Fin->xI, -99.9999999999);
+    }
+}
+
 TEST_F(CashFlowsTest, IrrTapeRows) {
     Global_Variables::bPrint = true;
     Enter(kLoan);
