@@ -1,13 +1,16 @@
 // The rate search behind IRR: the secant search from a guess; where it
 // ends on no root, a root beside the rate it ended on, else a scan of all
-// rates for a sign change of the sum. Whether a rate is a root, and every
-// sign after the secant search, is judged on the scaled sum of flow_sum.h,
-// which neither underflows nor hides a sign behind its rounding.
+// rates for a sign change of the sum, or for a turn where it touches zero.
+// Whether a rate is a root, and every sign after the secant search, is
+// judged on the scaled sum of flow_sum.h, which neither underflows nor
+// hides a sign behind its rounding.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -128,6 +131,21 @@ double RoundingUnit(double r) {
     return std::max(1e-10, std::nextafter(std::fabs(r), HUGE_VAL) - std::fabs(r));
 }
 
+// The least rate a sum exists for, the double next above -100 %. Below the
+// lowest rate of 10 decimals, -99.9999999999 %, one rounding step down is
+// -100 %, where no sum exists: a root between -100 % and that rate lies
+// within its rounding all the same, and the sum is judged here in its place.
+double LeastRate() {
+    return std::nextafter(-100.0, 0.0);
+}
+
+// The rate one rounding step below r, or the least rate where that step
+// reaches -100 %.
+double StepBelow(double r) {
+    const double below = r - RoundingUnit(r);
+    return below / 100 > -1 ? below : LeastRate();
+}
+
 // The precise sum at r, a rate a display shows; nothing where r is none or
 // no sum exists there.
 std::optional<FlowSum::Scaled<long double>> ShownSum(double r, const FlowSum::Flows& flows) {
@@ -151,8 +169,7 @@ std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
     if (at->Vanishes()) {
         return r;
     }
-    const double unit = RoundingUnit(r);
-    for (const double side : {r - unit, r + unit}) {
+    for (const double side : {StepBelow(r), r + RoundingUnit(r)}) {
         const auto beside = flows.Precisely(side);
         if (!beside.Undefined() && (beside.Vanishes() || SignsDiffer(beside.value, at->value))) {
             return r;
@@ -200,8 +217,11 @@ std::optional<double> Narrow(double low, double high, const FlowSum::Flows& flow
             sLow = sMid;
         }
     }
-    const double nearer = std::fabs(sLow.Relative()) <= std::fabs(sHigh.Relative()) ? low : high;
-    return RootWithin(Global_Methods::roundTo(nearer, 10), flows);
+    // Next to the least rate, only the upper neighbour has 10 decimals
+    // above -100 %.
+    const double lowRounded = Global_Methods::roundTo(low, 10);
+    const bool lowNearer = std::fabs(sLow.Relative()) <= std::fabs(sHigh.Relative()) && lowRounded / 100 > -1;
+    return RootWithin(lowNearer ? lowRounded : Global_Methods::roundTo(high, 10), flows);
 }
 
 // A root between -100 % and the rate a, for a search whose secant step
@@ -215,9 +235,14 @@ std::optional<double> RootBelow(double a, const FlowSum::Flows& flows) {
         return std::nullopt;
     }
     for (;;) {
-        const double low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
+        double low = Global_Methods::roundTo(-100 + (high + 100) / 2, 10);
         if (!(low / 100 > -1) || low == high) {
-            return std::nullopt;
+            // No rate of 10 decimals lies between: the last look is at the
+            // least rate, for a root below the lowest rate of 10 decimals.
+            if (high <= LeastRate()) {
+                return std::nullopt;
+            }
+            low = LeastRate();
         }
         const auto sLow = flows.At(low);
         if (sLow.Undefined()) {
@@ -312,7 +337,7 @@ constexpr double kLowestRate = -99.9999999999; // the last rate of 10 decimals a
 constexpr std::array<ScanStretch, 3> kScan{{{-27.7, -4.6, 0.1}, {-4.6, 4.6, 0.02}, {4.6, 225, 1}}};
 // Dips of the sum toward zero between points of one sign are looked into,
 // the nearest to the guess first, this many at most; each costs up to 42
-// sums.
+// sums, and some 60 more to take it to its turn.
 constexpr int kDipsLookedInto = 8;
 
 // A scanned rate and its sum beside the size of its terms, which the
@@ -323,32 +348,138 @@ struct ScanPoint {
     double slope = 0; // of value against ln(1 + rate)
 };
 
-// Whether the sum crosses zero between p and q, points of its sign either
-// side of a dip: a golden-section search (in ln(1 + rate)) for the smallest
-// signed size of the sum between them. A point where it has the other sign
-// or vanishes, when there is one.
-std::optional<ScanPoint> CrossingInDip(const ScanPoint& p, const ScanPoint& q, double sign,
-                                       const FlowSum::Flows& flows) {
+// The turn of the sum between the rates low < high, at which its slope
+// beside its terms differs in sign: halved (in ln(1 + rate) while the two
+// lie more than a factor apart) down to neighbouring doubles. Nothing
+// unless the slopes differ in sign.
+std::optional<double> Turn(double low, double high, const FlowSum::Flows& flows) {
+    const auto sLow = flows.At(low);
+    const auto sHigh = flows.At(high);
+    if (sLow.Undefined() || sHigh.Undefined() || !SignsDiffer(sLow.slope, sHigh.slope)) {
+        return std::nullopt;
+    }
+    double lowSlope = sLow.slope;
+    for (;;) {
+        const double lowLog = std::log1p(low / 100);
+        const double highLog = std::log1p(high / 100);
+        const double mid =
+            highLog - lowLog > 0.5 ? std::expm1((lowLog + highLog) / 2) * 100 : low + (high - low) / 2;
+        if (!(mid > low && mid < high)) {
+            return low;
+        }
+        const auto sMid = flows.At(mid);
+        if (sMid.Undefined()) {
+            return std::nullopt;
+        }
+        if (sMid.slope == 0) {
+            return mid;
+        }
+        if (SignsDiffer(sMid.slope, lowSlope)) {
+            high = mid;
+        } else {
+            low = mid;
+            lowSlope = sMid.slope;
+        }
+    }
+}
+
+// The turn of the sum nearest r, a rate where the sum vanishes beside its
+// terms: looked for at distances doubling from one rounding step on either
+// side, as far as the sum still vanishes there (from r to a touch of zero
+// the sum only falls) and at most 1 % of 100 + |r| away. Nothing where the
+// sum does not vanish at r.
+std::optional<double> TurnNear(double r, const FlowSum::Flows& flows) {
+    const auto at = flows.At(r);
+    if (at.Undefined() || !at.Vanishes()) {
+        return std::nullopt;
+    }
+    if (at.slope == 0) {
+        return r;
+    }
+    std::array<bool, 2> open{true, true};
+    const double reach = (100 + std::fabs(r)) / 100;
+    for (double d = RoundingUnit(r); (open[0] || open[1]) && d <= reach; d *= 2) {
+        for (size_t side = 0; side < open.size(); ++side) {
+            if (!open[side]) {
+                continue;
+            }
+            const double x = side == 0 ? r - d : r + d;
+            const auto sum = flows.At(x);
+            if (sum.Undefined()) {
+                open[side] = false;
+                continue;
+            }
+            if (SignsDiffer(sum.slope, at.slope)) {
+                return side == 0 ? Turn(x, r, flows) : Turn(r, x, flows);
+            }
+            open[side] = sum.Vanishes();
+        }
+    }
+    return std::nullopt;
+}
+
+// Each amount is known to half a unit of its last binary digit, so a sum
+// within that of zero, beside its terms, is a root of flows that differ
+// from the stored ones by no more than their rounding.
+constexpr long double kAmountRounding = std::numeric_limits<double>::epsilon() / 2;
+
+// A root where the sum touches zero near r without crossing it (a double
+// root, which no sign change shows): its turn, to 10 decimals, when the
+// precise sum there is zero within its own rounding and that of the
+// amounts. Nothing for a near miss that stays clear of zero.
+std::optional<double> TouchNear(double r, const FlowSum::Flows& flows) {
+    const auto turn = TurnNear(r, flows);
+    if (!turn) {
+        return std::nullopt;
+    }
+    const auto at = flows.Precisely(*turn);
+    if (at.Undefined() || std::fabs(at.value) > at.error + at.size * kAmountRounding) {
+        return std::nullopt;
+    }
+    const double rounded = Global_Methods::roundTo(*turn, 10);
+    if (!(rounded / 100 > -1) || !(std::fabs(rounded) < kUnshowableRate)) {
+        return std::nullopt;
+    }
+    return rounded;
+}
+
+// The lowest point of a dip between p and q, points of the sum's sign
+// either side: a rate where the sum has the other sign, so that a root lies
+// either side (crosses), or one where it vanishes beside its terms.
+struct DipFloor {
+    double rate;
+    bool crosses;
+};
+
+// Whether the sum crosses or touches zero between p and q: a golden-section
+// search (in ln(1 + rate)) for the smallest signed size of the sum between
+// them, ended by a point of the other sign, or else taken to the turn of
+// the sum, which its points only approach. Nothing where the sum stays clear
+// of zero.
+std::optional<DipFloor> FloorOfDip(const ScanPoint& p, const ScanPoint& q, double sign,
+                                   const FlowSum::Flows& flows) {
     const double ratio = (std::sqrt(5.0) - 1) / 2;
     bool vanishes = false;
     auto at = [&](double l) {
         const double rate = std::expm1(l) * 100;
         const auto sum = flows.At(rate);
-        vanishes = vanishes || (!sum.Undefined() && sum.Vanishes());
-        return ScanPoint{rate, sum.Relative()};
+        const bool zero = !sum.Undefined() && sum.Vanishes();
+        vanishes = vanishes || zero;
+        return std::pair{ScanPoint{rate, sum.Relative()}, zero};
     };
     double lo = std::log1p(p.rate / 100);
     double hi = std::log1p(q.rate / 100);
-    ScanPoint c = at(hi - ratio * (hi - lo));
-    ScanPoint d = at(lo + ratio * (hi - lo));
+    auto [c, cZero] = at(hi - ratio * (hi - lo));
+    auto [d, dZero] = at(lo + ratio * (hi - lo));
     for (int k = 0; k < 40; ++k) {
-        for (const ScanPoint& point : {c, d}) {
-            if (SignsDiffer(point.value, sign)) {
-                return point;
+        // A sign within the rounding is no crossing: the turn tells.
+        for (const auto& [point, zero] : {std::pair{c, cZero}, std::pair{d, dZero}}) {
+            if (SignsDiffer(point.value, sign) && !zero) {
+                return DipFloor{point.rate, true};
             }
         }
         if (vanishes) {
-            return sign * c.value < sign * d.value ? c : d;
+            break;
         }
         if (std::isnan(c.value) || std::isnan(d.value)) {
             return std::nullopt;
@@ -356,14 +487,26 @@ std::optional<ScanPoint> CrossingInDip(const ScanPoint& p, const ScanPoint& q, d
         if (sign * c.value < sign * d.value) {
             hi = std::log1p(d.rate / 100);
             d = c;
-            c = at(hi - ratio * (hi - lo));
+            std::tie(c, cZero) = at(hi - ratio * (hi - lo));
         } else {
             lo = std::log1p(c.rate / 100);
             c = d;
-            d = at(lo + ratio * (hi - lo));
+            std::tie(d, dZero) = at(lo + ratio * (hi - lo));
         }
     }
-    return std::nullopt;
+    const auto turn = Turn(std::expm1(lo) * 100, std::expm1(hi) * 100, flows);
+    if (!turn) {
+        // A dip whose slopes do not show its turn: the lowest point seen.
+        if (!vanishes) {
+            return std::nullopt;
+        }
+        return DipFloor{sign * c.value < sign * d.value ? c.rate : d.rate, false};
+    }
+    const auto floor = flows.At(*turn);
+    if (floor.Undefined() || !(floor.Vanishes() || SignsDiffer(floor.value, sign))) {
+        return std::nullopt;
+    }
+    return DipFloor{*turn, !floor.Vanishes()};
 }
 
 // Where a sign change was seen: two rates between which the sum changes
@@ -390,7 +533,14 @@ std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
     double above = r;
     const double reach = (100 + std::fabs(r)) / 100;
     for (double d = RoundingUnit(r); d <= reach; d *= 2) {
-        for (const double x : {r - d, r + d}) {
+        for (double x : {r - d, r + d}) {
+            if (x < r && !(x / 100 > -1)) {
+                // Below, the rates end at the least rate, looked at once.
+                if (below <= LeastRate()) {
+                    continue;
+                }
+                x = LeastRate();
+            }
             const auto sum = flows.Precisely(x);
             if (sum.Undefined()) {
                 continue;
@@ -407,28 +557,37 @@ std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
 // The root of the sum nearest to the guess between -100 % and 1e98 %,
 // found by a scan for sign changes (and for dips of the sum toward zero
 // between points of one sign, where two roots may lie closer together than
-// the steps, as on lists of many periods), then narrowed to neighbouring
-// rates of 10 decimals. Nothing when the scan finds no sign change. Bounded:
-// about 900 sums for the scan, 340 for the dips and 60 to narrow each of
-// the few brackets tried.
+// the steps, as on lists of many periods, or the sum touches zero), then
+// narrowed to neighbouring rates of 10 decimals. Nothing when the scan finds
+// no sign change or touch. Bounded: about 900 sums for the scan, 800 for
+// the dips, and for each of the few brackets tried 60 to narrow it, or some
+// 200 to find a sign change or a touch beside a point where the sum
+// vanishes.
 std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
     std::vector<Bracket> brackets;
     std::vector<ScanPoint> points;
+    double last = -HUGE_VAL;
+    auto visit = [&](double rate) {
+        if (rate <= last) {
+            return;
+        }
+        last = rate;
+        const auto sum = flows.At(rate);
+        if (sum.Undefined()) {
+            return;
+        }
+        if (sum.Vanishes()) {
+            brackets.push_back({rate, rate});
+        } else {
+            points.push_back({rate, sum.Relative(), sum.slope});
+        }
+    };
+    // The least rate first: a root below the lowest rate of 10 decimals is
+    // found as that rate.
+    visit(LeastRate());
     for (const ScanStretch& stretch : kScan) {
         for (double l = stretch.from; l < stretch.to; l += stretch.step) {
-            const double rate = std::max(kLowestRate, std::expm1(l) * 100);
-            if (!points.empty() && rate <= points.back().rate) {
-                continue;
-            }
-            const auto sum = flows.At(rate);
-            if (sum.Undefined()) {
-                continue;
-            }
-            if (sum.Vanishes()) {
-                brackets.push_back({rate, rate});
-            } else {
-                points.push_back({rate, sum.Relative(), sum.slope});
-            }
+            visit(std::max(kLowestRate, std::expm1(l) * 100));
         }
     }
     // Where the sum keeps its sign from one point to the next, two roots
@@ -476,12 +635,12 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
         const ScanPoint& before = points[dip.from];
         const ScanPoint& after = points[dip.to];
         const double sign = before.value > 0 ? 1 : -1;
-        if (const auto crossing = CrossingInDip(before, after, sign, flows)) {
-            if (SignsDiffer(crossing->value, sign)) {
-                brackets.push_back({before.rate, crossing->rate});
-                brackets.push_back({crossing->rate, after.rate});
+        if (const auto floor = FloorOfDip(before, after, sign, flows)) {
+            if (floor->crosses) {
+                brackets.push_back({before.rate, floor->rate});
+                brackets.push_back({floor->rate, after.rate});
             } else {
-                brackets.push_back({crossing->rate, crossing->rate});
+                brackets.push_back({floor->rate, floor->rate});
             }
         }
     }
@@ -493,7 +652,10 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
     constexpr size_t kBracketsTried = 4;
     for (size_t k = 0; k < brackets.size() && k < kBracketsTried; ++k) {
         const Bracket& b = brackets[k];
-        const auto root = b.low == b.high ? RootNear(b.low, flows) : Narrow(b.low, b.high, flows);
+        auto root = b.low == b.high ? RootNear(b.low, flows) : Narrow(b.low, b.high, flows);
+        if (!root && b.low == b.high) {
+            root = TouchNear(b.low, flows);
+        }
         if (root) {
             return root;
         }
@@ -531,8 +693,14 @@ RateSearch cfloRateSearch(double target, double guess) {
         // for one.
         std::optional<double> rate = SecantSearch(guess, value, flows);
         if (rate) {
-            const auto root = RootWithin(*rate, flows);
-            rate = root ? root : RootNear(*rate, flows);
+            const double end = *rate;
+            rate = RootWithin(end, flows);
+            if (!rate) {
+                rate = RootNear(end, flows);
+            }
+            if (!rate) {
+                rate = TouchNear(end, flows);
+            }
         }
         if (!rate) {
             rate = ScannedRoot(guess, flows);

@@ -20,15 +20,20 @@ struct RateSearch {
 // secant search steps from the guess (a step that would reach -100 % goes
 // halfway from its point to -100 % instead). Only a rate within whose
 // rounding (one unit of its tenth decimal) the sum changes sign, or
-// vanishes beside the size of its terms, is found: where the search ends on
+// vanishes beside the size of its terms, is found, or one where the sum
+// touches zero without crossing it (a double root): the turn of the sum,
+// where it is zero within the rounding of the sum and of the amounts. A
+// root below -99.9999999999 %, the lowest rate of 10 decimals, is found as
+// that rate, which it lies within one unit of. Where the search ends on
 // another rate, the nearest sign change within 1 % of 100 + |rate| of it
 // (a point near 0 %) is narrowed to one; where there is none, or the search
 // ends on nothing, a scan of the rates from -100 % to 1e98 % for sign
 // changes, and for dips of the sum toward zero that may hide two close
-// roots, takes the root nearest the guess. A list with no such rate (flows
-// of one sign, all zero, no real root) is a refusal ("No rate was found"),
-// and so are the refusals before any trial (n not whole in 1..99, a guess
-// at or below -100 %): they raise the error flag and leave found false.
+// roots or touch zero, takes the root nearest the guess. A list with no
+// such rate (flows of one sign, all zero, no real root, a sum that comes
+// near zero but stays clear of it) is a refusal ("No rate was found"), and
+// so are the refusals before any trial (n not whole in 1..99, a guess at or
+// below -100 %): they raise the error flag and leave found false.
 RateSearch cfloRateSearch(double target, double guess);
 // The rate alone.
 double cfloRateFor(double target, double guess);

@@ -107,15 +107,16 @@ void DprcBrain::YearOf(Method method) {
         dRBV = xSalv;
         return;
     }
-    // The year lies within the life, so at most 999 years are counted; the
-    // limit is tested before each year, never after the last.
-    for (double k = 1; k <= iYear; ++k) {
+    // The counter is tested once it has passed the year just computed, so
+    // year 998 is the last one computed: year 999 of a life of 999 fails.
+    for (double k = 1; k <= iYear;) {
+        DepreciateYear(method, k);
+        ++k;
         if (k > static_cast<double>(Global_Variables::maxlistsize)) {
             Global_Methods::RaiseError(kLoopTitles[static_cast<size_t>(method)],
                                        "To long calculation. Review data");
             return;
         }
-        DepreciateYear(method, k);
     }
 }
 

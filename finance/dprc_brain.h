@@ -16,7 +16,8 @@ class DprcBrain {
     // xBasis * xAcrs / 100, unchecked.
     double CalcAcrs() const;
     // dDEP, dRDV and dRBV for the year iYear; a refusal goes through the
-    // error protocol and changes nothing.
+    // error protocol and changes nothing. Year 999 of a life is refused as
+    // too long a calculation; a year after the life is not counted.
     void Cal_SL();
     void Cal_SOYD();
     void Cal_DB();

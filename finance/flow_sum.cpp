@@ -74,7 +74,10 @@ template <typename Real> Scaled<Real> Flows::Sum(double rate) const {
         const Real nan = std::numeric_limits<Real>::quiet_NaN();
         return {nan, nan, nan, nan};
     }
-    const Real L = log1p(static_cast<Real>(rate) / 100);
+    // Near -100 %, 1 + rate / 100 would keep only the digits of rate / 100
+    // that its rounding left; 100 + rate is exact there.
+    const Real L =
+        rate < -50 ? log((100 + static_cast<Real>(rate)) / 100) : log1p(static_cast<Real>(rate) / 100);
     const Real shortStep = std::expm1(-L);
     const Real logShortStep = L == 0 ? 0 : log(fabs(shortStep));
     // Each run's term as a logarithm, and the per-term part of its rounding

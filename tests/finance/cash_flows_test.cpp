@@ -121,6 +121,76 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
     }
 }
 
+// Where the sum touches zero without crossing it (a double root), no sign
+// change shows the root: the rate stored is its turn, within 1e-8 of
+// 1 + rate (a tangent's sum vanishes over about that much), from a guess of
+// 0 or a seed. Roots from the factored sums: -4 + 12v - 9v^2 = -(2 - 3v)^2
+// with v = 1 / (1 + rate), and so on.
+TEST_F(CashFlowsTest, IrrStoresARootWhereTheSumTouchesZero) {
+    // -(2 - 3v^100)^2: a touch after 100 periods, at 100 (1.5^(1/100) - 1).
+    const Flows late{{-4, 1}, {0, 99}, {12, 1}, {0, 99}, {-9, 1}};
+    struct Case {
+        const char* rule;
+        Flows flows;
+        bool seeded;
+        double guess;
+        double root;
+    };
+    const Case cases[] = {
+        {"-(2 - 3v)^2", {{-4, 1}, {12, 1}, {-9, 1}}, false, 0, 50},
+        {"-40 (5 - 6v)^2", {{-1000, 1}, {2400, 1}, {-1440, 1}}, false, 0, 20},
+        {"-(2 - v)^2, below 0 %", {{-4, 1}, {4, 1}, {-1, 1}}, false, 0, -50},
+        {"a touch whose amounts are not exact binary fractions",
+         {{-5, 1}, {21.3, 1}, {-22.6845, 1}},
+         false,
+         0,
+         113},
+        {"-(10 - 11.5v)^2", {{-100, 1}, {230, 1}, {-132.25, 1}}, false, 0, 15},
+        {"the same, seeded", {{-100, 1}, {230, 1}, {-132.25, 1}}, true, 14, 15},
+        {"a touch beside a crossing at 0 %", {{4, 1}, {-16, 1}, {21, 1}, {-9, 1}}, true, 40, 50},
+        {"a touch after 100 periods", late, false, 0, 0.4062882299923110},
+        {"the same, seeded", late, true, 1, 0.4062882299923110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        Enter(c.flows);
+        SetStack(c.guess, 2, 3, 4);
+        PressKey(c.seeded ? Calculator::Key454331 : Calculator::Key4215);
+        ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+        EXPECT_NEAR(Stk[1], c.root, 1e-8 * (100 + c.root));
+        EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
+        EXPECT_EQ(Stk[2], c.guess) << "lifted";
+    }
+}
+
+// A root below the lowest rate of 10 decimals, -99.9999999999 %, where
+// 1 + rate = 1e-12, rounds to that rate: one rounding step below it lies
+// -100 %, where no sum exists, and the sum is judged on the side that does.
+TEST_F(CashFlowsTest, IrrStoresTheLowestRate) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        bool seeded;
+        double guess;
+    };
+    const Case cases[] = {
+        {"-1e9, 0.001 from 0", {{-1e9, 1}, {0.001, 1}}, false, 0},
+        {"-1e9, 0.001 seeded near it", {{-1e9, 1}, {0.001, 1}}, true, -99.9999999},
+        {"-1e8, 1e-4 from 0", {{-1e8, 1}, {1e-4, 1}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        Enter(c.flows);
+        SetStack(c.guess, 2, 3, 4);
+        PressKey(c.seeded ? Calculator::Key454331 : Calculator::Key4215);
+        ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+        EXPECT_EQ(Stk[1], -99.9999999999);
+        EXPECT_EQ(Calculator::Fin->xI, -99.9999999999);
+    }
+}
+
 TEST_F(CashFlowsTest, IrrTapeRows) {
     Global_Variables::bPrint = true;
     Enter(kLoan);
@@ -186,9 +256,10 @@ TEST_F(CashFlowsTest, NpvNeverStoresANonFiniteSum) {
     EXPECT_EQ(Calculator::Fin->PV, 5);
 }
 
-// A search that finds no rate (flows of one sign, no real root, a root at
-// 1e100 % or beyond, flows that are all zero) says so and leaves X, the
-// stack and i as they were; number entry ends.
+// A search that finds no rate (flows of one sign, no real root, a sum that
+// comes near zero but stays clear of it, a root at 1e100 % or beyond, flows
+// that are all zero) says so and leaves X, the stack and i as they were;
+// number entry ends.
 TEST_F(CashFlowsTest, IrrThatFindsNoRateChangesNothing) {
     struct Case {
         const char* rule;
@@ -203,6 +274,9 @@ TEST_F(CashFlowsTest, IrrThatFindsNoRateChangesNothing) {
         {"a root at 1e100 %", {{-1, 1}, {1e98, 1}}},
         {"all flows zero: every rate is a root", {{0, 1}, {0, 1}, {0, 4}}},
         {"all flows so large that the sum is undefined", {{1e300, 1}, {1e300, 1}}},
+        {"a near miss: -4, 12, -9.0001", {{-4, 1}, {12, 1}, {-9.0001, 1}}},
+        {"a near miss closer than the double sum tells", {{-4, 1}, {12, 1}, {-9 - 1e-13, 1}}},
+        {"a near miss after 100 periods", {{-4, 1}, {0, 99}, {12, 1}, {0, 99}, {-9.0001, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

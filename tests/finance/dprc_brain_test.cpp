@@ -100,10 +100,10 @@ constexpr YearCase kYears[] = {
     {"a life of one year or less, second year", Method::SOYD, 2, 100.005, 0, 0.5, 0, 2, 0, 0},
     {"a life below one year by declining balance", Method::DB, 2, 100.005, 0, 1, 200, 1, 100.005, 0},
     {"SL: year 998 of 999", Method::SL, 2, 999000, 0, 999, 0, 998, 1000, 1000},
-    {"SL: year 999 of 999 can be computed", Method::SL, 2, 999000, 0, 999, 0, 999, 1000, 0},
-    {"SOYD: year 999 of 999 can be computed", Method::SOYD, 2, 499500, 0, 999, 0, 999, 1, 0},
+    {"SL: year 998 of 999, amounts rounded to cents", Method::SL, 2, 1000, 0, 999, 0, 998, 1, 2},
+    {"SOYD: year 998 of 999", Method::SOYD, 2, 499500, 0, 999, 0, 998, 2, 1},
     {"DB: year 998 of 999", Method::DB, 2, 100000, 1000, 999, 150, 998, 33.57, 21321.39999999995},
-    {"DB: year 999 of 999 can be computed", Method::DB, 2, 100000, 1000, 999, 150, 999, 21321.39999999995, 0},
+    {"DB: year 998 of 999 without a factor", Method::DB, 2, 1000, 0, 999, 0, 998, 0, 1000},
 };
 
 TEST_F(DepreciationTest, KeyGivesTheYearsDepreciationAndTheRemainder) {
@@ -220,6 +220,40 @@ TEST_F(DepreciationTest, RefusedInputsChangeNoRegister) {
             EXPECT_FALSE(Calculator::bEdit);
             EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"", Global_Methods::Display(c.year)},
                                                        {"Depreciation [ " + name + " ]", ""}}));
+        }
+    }
+}
+
+// The year counter passes 999 after year 999 of the life: that year, and
+// nothing before it, is refused under the method's own title.
+TEST_F(DepreciationTest, YearCounterPastTheLimitChangesNoRegister) {
+    struct Case {
+        const char* rule;
+        double life;
+        double year;
+    };
+    const Case cases[] = {
+        {"year 999 of a life of 999", 999, 999},
+        {"the last, partial year of a life of 998.5", 998.5, 999},
+    };
+    for (const Method method : {Method::SL, Method::SOYD, Method::DB}) {
+        for (const Case& c : cases) {
+            const std::string name = Name(method);
+            SCOPED_TRACE(name + ": " + c.rule);
+            Reset();
+            Global_Variables::bPrint = true;
+            SetAsset(1000, 0, c.life, 200, c.year);
+            const auto stack = Calculator::Stk;
+            Press(method);
+            EXPECT_TRUE(Global_Variables::bError);
+            EXPECT_EQ(Global_Variables::errTitle, "ERROR: '" + name + "' calculation");
+            EXPECT_EQ(Global_Variables::errMsg, "To long calculation. Review data");
+            EXPECT_EQ(Calculator::Stk, stack);
+            EXPECT_EQ(Calculator::Fin->PV, 1000);
+            EXPECT_EQ(Calculator::Fin->FV, 0);
+            EXPECT_EQ(Calculator::Fin->N, c.life);
+            EXPECT_EQ(Calculator::Fin->xI, 200);
+            EXPECT_EQ(tape.rows, (std::vector<TapeRow>{{"Depreciation [ " + name + " ]", ""}}));
         }
     }
 }
