@@ -26,6 +26,7 @@
 #include "memory_files/file_actions.h"
 #include "memory_files/memory_file_actions.h"
 #include "memory_files/wfiledata.h"
+#include "modal_loops.h"
 
 namespace {
 
@@ -385,6 +386,7 @@ TEST_F(MemoryFileActionsTest, TheProposedNameLiesInTheDocumentsFolderOrElseTheHo
 // file's type by its name, never by reading it (a read of /proc/kmsg never
 // returns, and a dialog listing /proc hung the application).
 TEST_F(MemoryFileActionsTest, TheRealDialogsListMemoryFilesAndProposeTheDefaultName) {
+    ForgetAskedQuit(); // each dialog waits until the test answers it
     File_Actions::SetUi(nullptr);
     File_Actions::RememberFolder(Path("earlier.q7n"));
     // Its bytes say PDF; its name says nothing.
@@ -400,9 +402,11 @@ TEST_F(MemoryFileActionsTest, TheRealDialogsListMemoryFilesAndProposeTheDefaultN
         QString unnamedType;
         bool customFolderIcons = true;
     };
-    // Looks at the dialog once it is up, then cancels it.
-    const auto look = [&unnamed](Seen& seen) {
-        QTimer::singleShot(0, [&seen, &unnamed] {
+    // Looks at the dialog once it is up, then cancels it; a look still
+    // waiting when the test ends is dropped with `scope`.
+    const QObject scope;
+    const auto look = [&unnamed, &scope](Seen& seen) {
+        QTimer::singleShot(0, &scope, [&seen, &unnamed] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             ASSERT_NE(dialog->iconProvider(), nullptr);

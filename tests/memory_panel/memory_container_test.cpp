@@ -733,6 +733,11 @@ TEST(MemoryPanelMenu, APopupOffersTheItemsAndHandsBackTheChosenText) {
 TEST(MemoryPanelMenu, APopupIsDroppedOnceClosedByAChoiceOrADismissal) {
     QWidget parent;
     parent.show();
+    // No mouse button held, whatever an earlier test pressed and left.
+    for (const Qt::MouseButton held : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (QGuiApplication::mouseButtons().testFlag(held))
+            QTest::mouseRelease(&parent, held);
+    }
     std::vector<std::string> chosen;
     const auto pop = [&] {
         Gui::PopupMenuPresenter().Present(&parent, MemoryEdits::MenuItems(List::Program, 0), QPoint(40, 30),

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 
 #include "services/speech_queue.h"
 #include "shell/keyboard_capture.h"
+#include "toolkit/hand_off.h"
 
 namespace {
 
@@ -223,6 +225,20 @@ struct SpeechRow {
     std::vector<SpeechStep> steps;
 };
 
+// Runs `work` on the thread of `receiver` and waits until it has run. It
+// goes there through a lock of our own and comes back through a future, so
+// that a thread checker sees both ways: a blocking queued call would hand it
+// over through Qt's queue alone, which the checker cannot see into.
+template <typename Work> void RunOnThreadOf(QObject* receiver, Work work) {
+    auto ran = std::make_shared<std::promise<void>>();
+    std::future<void> done = ran->get_future();
+    Gui::PostTo(receiver, [ran, work] {
+        work();
+        ran->set_value();
+    });
+    done.wait();
+}
+
 TEST(SpeechQueue, EachEndReportEndsOnlyItsOwnText) {
     using enum SpeechStep::Kind;
     using namespace std::chrono_literals;
@@ -274,11 +290,9 @@ TEST(SpeechQueue, EachEndReportEndsOnlyItsOwnText) {
         // Lets the synthesizer's thread take what was sent to it, then this
         // thread take what the synthesizer reported.
         const auto settle = [&] {
-            QMetaObject::invokeMethod(
-                engine, [] {}, Qt::BlockingQueuedConnection);
+            RunOnThreadOf(engine, [] {});
             QCoreApplication::sendPostedEvents();
-            QMetaObject::invokeMethod(
-                engine, [] {}, Qt::BlockingQueuedConnection);
+            RunOnThreadOf(engine, [] {});
         };
         for (const SpeechStep& step : row.steps) {
             switch (step.kind) {
@@ -300,8 +314,7 @@ TEST(SpeechQueue, EachEndReportEndsOnlyItsOwnText) {
                 break;
             }
             case End:
-                QMetaObject::invokeMethod(
-                    engine, [&engine] { engine.load()->reportEnd(); }, Qt::BlockingQueuedConnection);
+                RunOnThreadOf(engine, [&engine] { engine.load()->reportEnd(); });
                 break;
             }
             settle();

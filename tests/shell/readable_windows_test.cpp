@@ -354,6 +354,10 @@ struct ThemeRow {
     Theme theme;
 };
 
+void PrintTo(const ThemeRow& row, std::ostream* os) {
+    *os << row.rule;
+}
+
 const ThemeRow kThemes[] = {
     {"the toolkit's own palette", Theme::Light},
     {"a dark desktop theme", Theme::Dark},
@@ -394,6 +398,10 @@ struct FontRow {
     const char* rule;
     double points; // 0: the toolkit's default
 };
+
+void PrintTo(const FontRow& row, std::ostream* os) {
+    *os << row.rule;
+}
 
 const FontRow kFonts[] = {
     {"the toolkit's default font", 0},

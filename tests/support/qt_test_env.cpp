@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -61,8 +62,14 @@ void TestEnv::Prepare() {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     // One screen with room for the largest main window (scale 1 with both
     // panels, 2650 x 1700 with its menu bar and a frame of 2 pixels a side),
-    // so that every layout is the one the scale asks for.
-    WriteScreens({{"test", 0, 0, 3840, 2160}}, false);
+    // so that every layout is the one the scale asks for. The offscreen
+    // platform named alone, as a shell may have it set, is this platform
+    // too: it gets the same screen, else its own 800 x 600 one would fit
+    // every larger window into it. Another platform named (a display, to
+    // watch the tests run) is kept.
+    const char* named = std::getenv("QT_QPA_PLATFORM");
+    const bool another = named != nullptr && *named != '\0' && std::string_view(named) != "offscreen";
+    WriteScreens({{"test", 0, 0, 3840, 2160}}, !another);
 }
 
 void TestEnv::UseScreens(std::initializer_list<Screen> screens) {

@@ -33,6 +33,7 @@
 
 #include "engine/stack_keys.h"
 #include "support/engine_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/key_helpers.h"
 #include "support/rule_name.h"
 #include "support/tape_cells.h"
@@ -692,6 +693,54 @@ TEST_F(TapePanelTest, FailedSaveIsReportedAndLeavesPrintingAndCheckMark) {
               "Error Saving Paper Tape content\n\n" + std::string(std::strerror(ENOENT)));
     EXPECT_TRUE(Global_Variables::bPrint);
     EXPECT_EQ(checks, std::vector<bool>{true});
+}
+
+// A quit whose save cannot be made, whichever way it writes: the user is
+// told, in the system's words, and the file stays exactly as it was (or
+// absent, where it went with its folder), with nothing written beside it.
+TEST_F(TapePanelTest, AQuitsSaveThatCannotBeMadeSaysWhyAndLeavesTheFileAsItWas) {
+    const QByteArray old = "old\trow\n";
+    const struct {
+        const char* how;
+        std::function<void()> meanwhile; // after the file was read
+        bool diskFull;                   // no file may grow past 1 KiB
+        int error;                       // why, as the system words it
+        QByteArray left;                 // the file afterwards
+    } cases[] = {
+        {"rows added after the file's own, on a full disk", [] {}, true, EFBIG, old},
+        {"the file written anew after a Clear, on a full disk", [this] { Click(panel->buClear()); }, true,
+         EFBIG, old},
+        {"the data folder removed since the start",
+         [this] { ASSERT_TRUE(QDir(dir.path()).removeRecursively()); }, false, ENOENT, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        WriteFile(old);
+        checks.clear();
+        panel = MakePanel();
+        Settings_Vars::bTrace = true;
+        Open(*panel);
+        c.meanwhile();
+        for (int i = 0; i < 2000; ++i)
+            panel->PrintKey("[ f ] [ NPV ]", " 1,234,567.89");
+        QString said;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.diskFull) {
+                limit.emplace(1024);
+                ASSERT_TRUE(limit->Holds());
+            }
+            said = panel->Event_Close();
+        }
+        EXPECT_TRUE(said.startsWith("Error Saving Paper Tape content\n\n")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << said.toStdString();
+        EXPECT_EQ(ReadFile(), c.left);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  c.left == "<missing>" ? QStringList{} : QStringList{QStringLiteral("PaperData.txt")});
+        EXPECT_TRUE(Global_Variables::bPrint);
+        EXPECT_EQ(checks, std::vector<bool>{true});
+    }
 }
 
 TEST_F(TapePanelTest, OversizedFileIsRefusedOnceAndNeverOverwritten) {

@@ -192,28 +192,6 @@ TEST_F(TapeStoreTest, FolderOrPipeIsRefusedWithoutBlocking) {
     EXPECT_EQ(TapeStore::Load(fifo).status, LoadStatus::NotRegular);
 }
 
-TEST_F(TapeStoreTest, SaveIntoAMissingFolderFails) {
-    EXPECT_FALSE(TapeStore::Save(dir.filePath(QStringLiteral("gone/PaperData.txt")), {{"a", "b"}}));
-}
-
-// A write that runs out of room (here: the process's file size limit) must
-// leave the previous tape file as it was and leave no temporary file.
-TEST_F(TapeStoreTest, FailedWriteKeepsThePreviousFile) {
-    WriteBytes("old\trow\n");
-    TapeFile::Rows many(2000, TapeFile::Row{"[ f ] [ NPV ]", " 1,234,567.89"});
-
-    bool saved_ok = true;
-    {
-        const FileSizeLimit limit(1024);
-        ASSERT_TRUE(limit.Holds());
-        saved_ok = TapeStore::Save(path, many);
-    }
-
-    EXPECT_FALSE(saved_ok);
-    EXPECT_EQ(ReadBytes(), QByteArray("old\trow\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
-}
-
 struct AppendCase {
     const char* rule;
     std::optional<QByteArray> old; // nothing: no file
