@@ -443,6 +443,18 @@ std::optional<double> TouchNear(double r, const FlowSum::Flows& flows) {
     return rounded;
 }
 
+// A rate found where the precise sum vanishes may lie on the floor of a
+// touch of zero, as far as about 1e-8 of 1 + rate from the touch itself:
+// the touch is taken in its place. Any other rate stands.
+double AtTouch(double r, const FlowSum::Flows& flows) {
+    const auto at = flows.Precisely(r);
+    if (at.Undefined() || !at.Vanishes()) {
+        return r;
+    }
+    const auto touch = TouchNear(r, flows);
+    return touch ? *touch : r;
+}
+
 // The lowest point of a dip between p and q, points of the sum's sign
 // either side: a rate where the sum has the other sign, so that a root lies
 // either side (crosses), or one where it vanishes beside its terms.
@@ -706,6 +718,7 @@ RateSearch cfloRateSearch(double target, double guess) {
             rate = ScannedRoot(guess, flows);
         }
         if (rate) {
+            rate = AtTouch(*rate, flows);
             // A root at 0 narrowed from below rounds to -0.
             return {*rate == 0 ? 0.0 : *rate, true};
         }

@@ -122,10 +122,12 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
 }
 
 // Where the sum touches zero without crossing it (a double root), no sign
-// change shows the root: the rate stored is its turn, within 1e-8 of
-// 1 + rate (a tangent's sum vanishes over about that much), from a guess of
-// 0 or a seed. Roots from the factored sums: -4 + 12v - 9v^2 = -(2 - 3v)^2
-// with v = 1 / (1 + rate), and so on.
+// change shows the root, and the sum vanishes within its rounding over
+// about 1e-8 of 1 + rate: the rate stored is the touch itself, to 10
+// decimals, from a guess of 0 or a seed. Roots from the factored sums:
+// -4 + 12v - 9v^2 = -(2 - 3v)^2 with v = 1 / (1 + rate), and so on; the
+// amounts 21.3 and 22.6845 are not binary fractions, and held as doubles
+// they touch zero at 113 % within their rounding.
 TEST_F(CashFlowsTest, IrrStoresARootWhereTheSumTouchesZero) {
     // -(2 - 3v^100)^2: a touch after 100 periods, at 100 (1.5^(1/100) - 1).
     const Flows late{{-4, 1}, {0, 99}, {12, 1}, {0, 99}, {-9, 1}};
@@ -158,7 +160,7 @@ TEST_F(CashFlowsTest, IrrStoresARootWhereTheSumTouchesZero) {
         SetStack(c.guess, 2, 3, 4);
         PressKey(c.seeded ? Calculator::Key454331 : Calculator::Key4215);
         ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
-        EXPECT_NEAR(Stk[1], c.root, 1e-8 * (100 + c.root));
+        EXPECT_NEAR(Stk[1], c.root, 1.5e-10 * std::max(1.0, std::fabs(c.root)));
         EXPECT_EQ(Calculator::Fin->xI, Stk[1]);
         EXPECT_EQ(Stk[2], c.guess) << "lifted";
     }
