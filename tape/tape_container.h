@@ -20,6 +20,7 @@
 
 #include "engine/frontend.h"
 #include "tape_append.h"
+#include "tape_beside.h"
 #include "tape_file.h"
 #include "tape_file_state.h"
 #include "tape_store.h"

@@ -98,6 +98,9 @@ void TapeContainer::Event_Open() {
     // every save checks it against.
     const QString path = tapeFilePath();
     writePath_ = path;
+    // What a save beside the file left when its process was ended there.
+    if (!path.isEmpty())
+        TapeStore::ClearUnfinishedSaves(path);
     mark_ = path.isEmpty() ? TapeStore::FileMark{} : TapeStore::MarkOf(path);
     const bool there = mark_.kind != TapeStore::FileMark::Kind::Missing;
     file_.Opened(there);

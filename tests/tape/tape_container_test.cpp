@@ -29,6 +29,7 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/stack_keys.h"
@@ -887,6 +888,26 @@ TEST_F(TapePanelTest, TouchedFileTakesThePrintedRowsInPlace) {
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), "a\t1\n[ + ]\t 3.00\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+}
+
+// What a save beside the file left when its process was ended is cleared
+// as the tape opens; another program's file of such a name stays.
+TEST_F(TapePanelTest, OpeningClearsWhatAnEndedSaveLeft) {
+    WriteFile("a\t1\n");
+    const QString left = dir.filePath(QStringLiteral("PaperData 2026-01-02 03.04.05.txt.1a2b3c4d"));
+    const QString theirs = dir.filePath(QStringLiteral("PaperData 2026-01-02 03.04.05.txt.0badf00d"));
+    for (const auto& [at, bytes] :
+         {std::pair{left, QByteArray("[ 7 ]\t 7.00\n\n[unfinished save 1a2b3c4d]\n")},
+          std::pair{theirs, QByteArray("their notes\n")}}) {
+        QFile file(at);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    Open(*panel);
+    EXPECT_FALSE(QFile::exists(left));
+    QFile kept(theirs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "their notes\n");
 }
 
 // A file that could not be opened is not promised the rows printed: the
