@@ -103,8 +103,9 @@ class BesideWriter {
     }
 
     // A new file open to read and write: without a name where the file
-    // system allows it, else under a temporary one that it marks at once as
-    // an unfinished save's, and that no one else takes while it is locked.
+    // system allows it, else under a temporary one, marked at once as an
+    // unfinished save's and locked, so that the start of a copy on another
+    // computer sharing the folder does not clear it meanwhile.
     bool Make() {
         fd_ = UniqueFd(open(QFile::encodeName(folder_.absolutePath()).constData(),
                             O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));

@@ -84,6 +84,26 @@ class LockAsker {
     pid_t child_ = -1;
 };
 
+// A tape file of one row in a folder of its own.
+class TapeFileWithARow : public testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString path;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("PaperData.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(kOld), kOld.size());
+    }
+
+    QByteArray Bytes(const QString& name) const {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+};
+
 struct LockStepCase {
     const char* rule;
     bool short_of_room; // the write runs into the file size limit
@@ -97,7 +117,7 @@ void PrintTo(const LockStepCase& c, std::ostream* os) {
     *os << c.rule;
 }
 
-class TapeLockAtEachStep : public testing::TestWithParam<LockStepCase> {};
+class TapeLockAtEachStep : public TapeFileWithARow, public testing::WithParamInterface<LockStepCase> {};
 
 // From the moment the file is locked to the moment the append is done,
 // taking rows back out of it included, another program finds it locked,
@@ -105,15 +125,7 @@ class TapeLockAtEachStep : public testing::TestWithParam<LockStepCase> {};
 // append has returned, it is free.
 TEST_P(TapeLockAtEachStep, AnotherProcessFindsItLocked) {
     const LockStepCase& c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("PaperData.txt"));
     const QString moved = dir.filePath(QStringLiteral("moved.txt"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(kOld), kOld.size());
-    }
     const LockAsker asker(path);
     std::vector<Step> reached;
     std::vector<short> found;
@@ -135,9 +147,7 @@ TEST_P(TapeLockAtEachStep, AnotherProcessFindsItLocked) {
     EXPECT_EQ(reached, c.steps);
     EXPECT_EQ(found, std::vector<short>(c.steps.size(), F_WRLCK));
     EXPECT_EQ(asker.Ask(), F_UNLCK);
-    QFile file(dir.filePath(QString::fromLatin1(c.kept)));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), c.after);
+    EXPECT_EQ(Bytes(QString::fromLatin1(c.kept)), c.after);
     EXPECT_EQ(appended.error.has_value(), c.short_of_room);
 }
 
@@ -178,21 +188,13 @@ void PrintTo(const HeldLockCase& c, std::ostream* os) {
     *os << c.rule;
 }
 
-class TapeHeldLock : public testing::TestWithParam<HeldLockCase> {};
+class TapeHeldLock : public TapeFileWithARow, public testing::WithParamInterface<HeldLockCase> {};
 
 // A program that locks the file to write it, or to read it, is never
 // written along with: the rows are not added, the file stays as it is, and
 // what the other program does with it is said as it is, with its process.
 TEST_P(TapeHeldLock, LeavesTheFileAsItIs) {
     const HeldLockCase& c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("PaperData.txt"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(kOld), kOld.size());
-    }
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const QByteArray name = QFile::encodeName(path); // nothing allocated after the fork
@@ -224,9 +226,7 @@ TEST_P(TapeHeldLock, LeavesTheFileAsItIs) {
     ASSERT_TRUE(appended.lockedBy.has_value());
     EXPECT_EQ(appended.lockedBy->reads, c.type == F_RDLCK);
     EXPECT_TRUE(appended.untouched);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), kOld);
+    EXPECT_EQ(Bytes(QStringLiteral("PaperData.txt")), kOld);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TapeHeldLock,
