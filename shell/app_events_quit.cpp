@@ -53,8 +53,12 @@ QStringList AppEvents::SaveFiles() {
     const QString memory = QStringLiteral("Error Saving 'Memory'");
     step(QuitSignals::Saving::Memory, memory,
          [&] { return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_); });
-    step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"),
-         [this] { return hosted_->SaveTape(); });
+    step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), [this, &note] {
+        return hosted_->SaveTape([&note] {
+            QuitSignals::NoteSaving(QuitSignals::Saving::TapeWaits);
+            note.Saving(QuitSignals::Saving::TapeWaits);
+        });
+    });
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
     return failures;
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace Shell {
 
 class Hosted {
@@ -53,8 +55,10 @@ class Hosted {
     virtual void MemoryLoad() = 0;
 
     // Shut-down, after "Settings.txt" and "Memory.txt": the tape writes its
-    // file. Returns the message of a failed save, or an empty text.
-    virtual QString SaveTape() = 0;
+    // file. Returns the message of a failed save, or an empty text. `waits`,
+    // when given, is called on this thread before the save waits for
+    // another program to let go of the file.
+    virtual QString SaveTape(const std::function<void()>& waits) = 0;
 };
 
 } // namespace Shell

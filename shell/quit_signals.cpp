@@ -59,6 +59,8 @@ constexpr const char* kHowFar[] = {
     "the save of \"Settings.txt\" had ended and that of \"Memory.txt\" was under way; the paper tape was "
     "not saved",
     "the saves of \"Settings.txt\" and \"Memory.txt\" had ended and that of the paper tape was under way",
+    "the saves of \"Settings.txt\" and \"Memory.txt\" had ended and that of the paper tape was waiting for "
+    "another program to let go of its file",
     "the saves had ended, but the application had not",
 };
 static_assert(std::size(kHowFar) == static_cast<std::size_t>(QuitSignals::Saving::Done) + 1,

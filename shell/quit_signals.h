@@ -41,8 +41,9 @@ class QuitSignals final {
     static constexpr std::chrono::seconds kEndLimit{80};
 
     // The steps of a quit's saves, in their order, for the watchdog's note;
-    // None before they begin (again, after a session's save).
-    enum class Saving { None, Settings, Memory, Tape, Done };
+    // None before they begin (again, after a session's save). TapeWaits:
+    // the tape's save waits for another program to let go of its file.
+    enum class Saving { None, Settings, Memory, Tape, TapeWaits, Done };
 
     // Catches the signals from now on; needs no application object, so that
     // it can be made first thing in main. A signal that comes before

@@ -46,6 +46,8 @@ QString TextFor(QuitSignals::Saving step) {
         return QStringLiteral("Saving the calculator's memory…");
     case QuitSignals::Saving::Tape:
         return QStringLiteral("Saving the paper tape…");
+    case QuitSignals::Saving::TapeWaits:
+        return QStringLiteral("Saving the paper tape…\nAnother program holds its file: waiting for it.");
     case QuitSignals::Saving::None:
     case QuitSignals::Saving::Done:
         break;
@@ -105,8 +107,8 @@ void SavingNote::Show() {
         // earlier one behind: what it uncovers would be drawn only once the
         // event loop runs again.
         QSize size;
-        for (const QuitSignals::Saving step :
-             {QuitSignals::Saving::Settings, QuitSignals::Saving::Memory, QuitSignals::Saving::Tape}) {
+        for (const QuitSignals::Saving step : {QuitSignals::Saving::Settings, QuitSignals::Saving::Memory,
+                                               QuitSignals::Saving::Tape, QuitSignals::Saving::TapeWaits}) {
             note_->setText(TextFor(step));
             size = size.expandedTo(note_->sizeHint());
         }

@@ -1,24 +1,23 @@
 #include "tape_append.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tape_write_steps.h"
+#include "tape_write_texts.h"
 #include "toolkit/guarded_file.h"
 #include "toolkit/save_progress.h"
+#include "toolkit/unique_fd.h"
 
 namespace TapeStore {
 
@@ -27,25 +26,6 @@ namespace {
 // The most a write takes at a time: each piece is told as progress, so a
 // large file written to a slow disk is not taken for a save that is stuck.
 constexpr std::size_t kWritePiece = std::size_t{1} << 20;
-
-QString SystemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 // Whether the file's first `bytes` bytes are byte-order marks and nothing
 // else: the next start skips them, so no line has begun.
@@ -67,24 +47,6 @@ bool OnlyByteOrderMarks(int fd, std::int64_t bytes) {
         at += got;
     }
     return true;
-}
-
-// Writes all of text at `at` of a file no one else writes: 0, or the error
-// number (-1: a write that took nothing, as on a full disk).
-int WriteAt(int fd, std::string_view text, std::int64_t at) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = pwrite(fd, text.data() + done, std::min(text.size() - done, kWritePiece),
-                                       static_cast<off_t>(at + static_cast<std::int64_t>(done)));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return -1;
-        done += static_cast<std::size_t>(written);
-        SaveProgress::Note();
-    }
-    return 0;
 }
 
 // Where the bytes of an append went in the file.
@@ -131,13 +93,13 @@ Appended AppendAll(int fd, std::string_view text) {
     return out;
 }
 
-// Takes the bytes `ours` wrote out of the file again, provided they are
+// Cuts the bytes `ours` wrote out of the file again, provided they are
 // provably its last ones, in one run: never another program's. (Under the
 // lock, a program that asks for one adds nothing between the question and
 // the cut; one that does not ask could only in that moment.) 0 once the file
 // holds none of them, -1 when they are not provably its last bytes and were
 // left, else the error number of the cut.
-int TakeBack(int fd, const Appended& ours) {
+int CutBack(int fd, const Appended& ours) {
     if (ours.start < 0)
         return 0;
     struct stat info {};
@@ -146,15 +108,6 @@ int TakeBack(int fd, const Appended& ours) {
     if (ftruncate(fd, static_cast<off_t>(ours.start)) != 0 || fsync(fd) != 0)
         return errno;
     return 0;
-}
-
-QString WriteError(int error) {
-    return error < 0 ? QStringLiteral("Not all of the rows could be written.")
-                     : QStringLiteral("The rows could not be written (%1).").arg(SystemError(error));
-}
-
-QString DiskError(int error) {
-    return QStringLiteral("The rows could not be put on the disk (%1).").arg(SystemError(error));
 }
 
 // The size as a reading counts it of the file's first `bytes` bytes: read
@@ -186,307 +139,298 @@ std::optional<TapeFile::Size> CountedSize(int fd, std::int64_t bytes) {
 }
 
 std::size_t RowBytes(const TapeFile::Row& row) {
-    return row.keys.size() + 1 + row.display.size() + TapeFile::kLineEnd.size();
+    return TapeFile::Size{}.With(row).bytes;
 }
 
-void AddRow(std::string& text, const TapeFile::Row& row) {
-    // The tape keeps each cell as it is written.
-    text += row.keys;
-    text += '\t';
-    text += row.display;
-    text += TapeFile::kLineEnd;
+QString LockedText(const LockHolder& holder, std::chrono::milliseconds waited) {
+    const QString who = AnotherProgram(holder);
+    QString text = holder.reads ? QStringLiteral("%1 is reading it (a backup or a viewer, perhaps)").arg(who)
+                                : QStringLiteral("%1 is writing to it").arg(who);
+    if (waited.count() > 0)
+        text += QStringLiteral(" and did not let go of it within %1 seconds")
+                    .arg(QLocale(QLocale::English).toString(static_cast<double>(waited.count()) / 1000.0));
+    return text + QLatin1Char('.');
 }
 
-// The rows of an append, as AppendInPlace says, run here.
-InPlace Append(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
-               const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
-               const WriteWatch& watch) {
-    InPlace out;
-    out.mark = mark;
-    out.size = size;
-    if (mark.kind == FileMark::Kind::Other) {
-        out.changed = true;
-        return out;
+// One append, as AppendInPlace says, step by step. Each step returns whether
+// the append goes on; the step that ends it has said why in the result. The
+// file is let go of, and its lock with it, only when the append is done.
+class Appender {
+  public:
+    Appender(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
+             const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
+             std::chrono::milliseconds lockWait)
+        : path_(path), name_(QFile::encodeName(path)), mark_(mark), known_(size), rows_(rows), first_(first),
+          limits_(limits), lockWait_(lockWait), making_(mark.kind == FileMark::Kind::Missing) {
+        out_.mark = mark;
+        out_.size = size;
     }
-    const bool make = mark.kind == FileMark::Kind::Missing;
-    const QByteArray name = QFile::encodeName(path);
-    // Not blocking: a pipe put in the file's place is found out by its mark,
-    // not waited on. Appending: every write goes where the file ends then.
-    const Descriptor fd(
-        open(name.constData(),
-             O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (make ? O_CREAT | O_EXCL : 0), 0666));
-    if (fd.get() < 0) {
+
+    InPlace Run() {
+        if (!Open() || !Lock() || !IsTheMarkedFile() || !ChooseRows())
+            return std::move(out_);
+        WriteStepReached(WriteStep::Locked);
+        const bool onDisk = WriteRows() && PutOnDisk();
+        switch (onDisk ? FindTheFile() : Found::Unknown) {
+        case Found::TheFile:
+            KeepRows();
+            WriteStepReached(WriteStep::Checked);
+            break;
+        case Found::Cut:
+            // Another program cut it shorter than the rows' end: they may be
+            // gone, and nothing of theirs is known to be left to take out.
+            out_.changed = true;
+            break;
+        case Found::Moved:
+        case Found::Unknown:
+            TakeBack();
+            WriteStepReached(WriteStep::TakenBack);
+            break;
+        }
+        return std::move(out_);
+    }
+
+  private:
+    // What the path names once the rows are on the disk.
+    enum class Found {
+        TheFile, // the file written, the rows in it
+        Moved,   // another file, or none: the one written was moved away
+        Cut,     // the file written, cut shorter than the rows' end
+        Unknown, // the rows failed to be written, put on the disk or asked about
+    };
+    enum class Failed { No, Write, Disk, Ask };
+
+    bool Open() {
+        if (mark_.kind == FileMark::Kind::Other) {
+            out_.changed = true;
+            return false;
+        }
+        // Not blocking: a pipe put in the file's place is found out by its
+        // mark, not waited on. Appending: every write goes where the file
+        // ends then.
+        fd_ = UniqueFd(open(
+            name_.constData(),
+            O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (making_ ? O_CREAT | O_EXCL : 0), 0666));
+        if (fd_)
+            return true;
         const int error = errno;
         // Gone, made, or something else in its place (a folder) since.
-        if (error == (make ? EEXIST : ENOENT) || MarkOf(path) != mark)
-            out.changed = true;
+        if (error == (making_ ? EEXIST : ENOENT) || MarkOf(path_) != mark_)
+            out_.changed = true;
         else
-            out.error = QStringLiteral("It could not be opened for writing (%1).").arg(SystemError(error));
-        return out;
+            out_.error = QStringLiteral("It could not be opened for writing (%1).").arg(SystemError(error));
+        return false;
     }
-    // Held until the file is closed: a program that asks for the lock
-    // writes nothing meanwhile. One that does not ask is met by the
-    // appending writes and the checks after them.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd.get(), F_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
-        out.error = QStringLiteral("Another program is writing to it.");
-        return out;
-    }
-    struct stat info {};
-    if (fstat(fd.get(), &info) != 0) {
-        out.error = QStringLiteral("It could not be asked about (%1).").arg(SystemError(errno));
-        return out;
-    }
-    FileMark found = MarkFrom(info);
-    const int tail = found.kind == FileMark::Kind::Regular ? ReadTail(fd.get(), found) : 0;
-    if (tail != 0) {
-        out.error = tail > 0 ? QStringLiteral("Its last line could not be read (%1).").arg(SystemError(tail))
-                             : QStringLiteral("Its last line could not be read.");
-        return out;
-    }
-    if (!make && found != mark) {
-        out.changed = true;
-        return out;
-    }
-    const std::int64_t old = found.bytes;
 
-    // A last line without its line end: the rows would run on from it.
-    bool unended = false;
-    if (old > 0) {
-        const char last = found.tail[found.tailLength - 1u];
-        unended = last != '\n' && last != '\r' && !OnlyByteOrderMarks(fd.get(), old);
+    // Held from here until fd_ is closed, the append's last act: a program
+    // that asks for the lock neither writes nor reads the file meanwhile.
+    // One that does not ask is met by the appending writes and the checks
+    // after them.
+    bool Lock() {
+        const std::optional<LockHolder> holder = LockForWriting(fd_.get(), lockWait_);
+        if (!holder)
+            return true;
+        out_.lockedBy = holder;
+        out_.error = LockedText(*holder, lockWait_);
+        return false;
     }
-    // Not known (the file was not read whole): counted, unless the file is
-    // too short to pass the limits whatever it holds (a damaged byte is read
-    // back as three, and each row takes at least a byte).
-    if (!size) {
-        std::size_t most = 0;
-        for (std::size_t i = first; i < rows.size(); ++i)
-            most += RowBytes(rows[i]);
-        const auto old64 = static_cast<std::size_t>(old);
-        if (3 * old64 + TapeFile::kLineEnd.size() + most > limits.bytes ||
-            old64 + 1 + (rows.size() - first) > limits.rows)
-            size = CountedSize(fd.get(), old);
-    }
-    std::string added;
-    if (unended)
-        added += TapeFile::kLineEnd;
-    std::size_t bytes = static_cast<std::size_t>(old) + added.size();
-    TapeFile::Size counted = size.value_or(TapeFile::Size{});
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        const TapeFile::Row row = rows[i];
-        const TapeFile::Size with = counted.With(row);
-        if (bytes + RowBytes(row) > limits.bytes || (size && !with.Within(limits))) {
-            ++out.leftOut;
-            continue;
+
+    bool IsTheMarkedFile() {
+        struct stat info {};
+        if (fstat(fd_.get(), &info) != 0) {
+            out_.error = QStringLiteral("It could not be asked about (%1).").arg(SystemError(errno));
+            return false;
         }
-        bytes += RowBytes(row);
-        counted = with;
-        AddRow(added, row);
+        found_ = MarkFrom(info);
+        const int tail = found_.kind == FileMark::Kind::Regular ? ReadTail(fd_.get(), found_) : 0;
+        if (tail != 0) {
+            out_.error = tail > 0
+                             ? QStringLiteral("Its last line could not be read (%1).").arg(SystemError(tail))
+                             : QStringLiteral("Its last line could not be read.");
+            return false;
+        }
+        if (!making_ && found_ != mark_) {
+            out_.changed = true;
+            return false;
+        }
+        return true;
     }
-    if (added.size() == (unended ? TapeFile::kLineEnd.size() : 0) && !make)
-        return out; // nothing found room: the file stays as it is
+
+    // The text to write: the rows that find room, after a line end when the
+    // file's last line has none. False when no row found room in a file
+    // that is there: it stays as it is.
+    bool ChooseRows() {
+        const std::int64_t old = found_.bytes;
+        // A last line without its line end: the rows would run on from it.
+        bool unended = false;
+        if (old > 0) {
+            const char last = found_.tail[found_.tailLength - 1u];
+            unended = last != '\n' && last != '\r' && !OnlyByteOrderMarks(fd_.get(), old);
+        }
+        std::optional<TapeFile::Size> size = known_;
+        // Not known (the file was not read whole): counted, unless the file
+        // is too short to pass the limits whatever it holds (a damaged byte
+        // is read back as three, and each row takes at least a byte).
+        if (!size) {
+            std::size_t most = 0;
+            for (std::size_t i = first_; i < rows_.size(); ++i)
+                most += RowBytes(rows_[i]);
+            const auto old64 = static_cast<std::size_t>(old);
+            if (3 * old64 + TapeFile::kLineEnd.size() + most > limits_.bytes ||
+                old64 + 1 + (rows_.size() - first_) > limits_.rows)
+                size = CountedSize(fd_.get(), old);
+        }
+        if (unended)
+            text_ += TapeFile::kLineEnd;
+        std::size_t bytes = static_cast<std::size_t>(old) + text_.size();
+        TapeFile::Size counted = size.value_or(TapeFile::Size{});
+        bool any = false;
+        for (std::size_t i = first_; i < rows_.size(); ++i) {
+            const TapeFile::Row row = rows_[i];
+            const TapeFile::Size with = counted.With(row);
+            if (bytes + RowBytes(row) > limits_.bytes || (size && !with.Within(limits_))) {
+                ++out_.leftOut;
+                continue;
+            }
+            bytes += RowBytes(row);
+            counted = with;
+            TapeFile::AddLine(text_, row);
+            any = true;
+        }
+        if (size)
+            counted_ = counted;
+        return any || making_;
+    }
 
     // Every failure is met first and told after: the rows are taken out
     // again before any text is made.
-    if (watch)
-        watch(WriteStep::Checked);
-    enum class Failed { No, Write, Disk, Ask } failed = Failed::No;
-    const Appended ours = AppendAll(fd.get(), added);
-    int error = ours.error;
-    if (error != 0)
-        failed = Failed::Write;
-    if (watch)
-        watch(WriteStep::Written);
-    if (failed == Failed::No && (error = GuardedFile::PutOnDisk(fd.get())) != 0)
-        failed = Failed::Disk;
-    if (watch)
-        watch(WriteStep::OnDisk);
-    if (failed == Failed::No && fstat(fd.get(), &info) != 0) {
-        error = errno;
-        failed = Failed::Ask;
+    bool WriteRows() {
+        ours_ = AppendAll(fd_.get(), text_);
+        WriteStepReached(WriteStep::Written);
+        if (ours_.error == 0)
+            return true;
+        failed_ = Failed::Write;
+        error_ = ours_.error;
+        return false;
     }
-    if (failed == Failed::No) {
-        // The path must still name the file written: one moved, removed or
-        // replaced meanwhile took the rows with it, and they go elsewhere.
-        // And a file cut shorter than the rows' end may have lost them.
-        struct stat there {};
-        const bool moved =
-            stat(name.constData(), &there) != 0 || there.st_dev != info.st_dev || there.st_ino != info.st_ino;
-        const bool cut = static_cast<std::int64_t>(info.st_size) < ours.end;
-        if (moved || cut) {
-            if (!cut)
-                TakeBack(fd.get(), ours); // out of the file that went: it is as it was there
-            out.changed = true;
-            return out;
+
+    // The lock is the open file description's: the sync's close of a
+    // duplicate of the descriptor leaves it held.
+    bool PutOnDisk() {
+        error_ = GuardedFile::PutOnDisk(fd_.get());
+        WriteStepReached(WriteStep::OnDisk);
+        if (error_ == 0)
+            return true;
+        failed_ = Failed::Disk;
+        return false;
+    }
+
+    // The path must still name the file written: one moved, removed or
+    // replaced meanwhile took the rows with it, and they go elsewhere.
+    // And a file cut shorter than the rows' end may have lost them.
+    Found FindTheFile() {
+        if (fstat(fd_.get(), &written_) != 0) {
+            failed_ = Failed::Ask;
+            error_ = errno;
+            return Found::Unknown;
         }
+        struct stat there {};
+        if (static_cast<std::int64_t>(written_.st_size) < ours_.end)
+            return Found::Cut;
+        if (stat(name_.constData(), &there) != 0 || there.st_dev != written_.st_dev ||
+            there.st_ino != written_.st_ino)
+            return Found::Moved;
+        return Found::TheFile;
+    }
+
+    void KeepRows() {
         // Bytes of another program's before, between or after the rows:
         // all kept, and the file is no longer the tape's alone.
-        if (ours.start != old || !ours.oneRun || static_cast<std::int64_t>(info.st_size) != ours.end) {
-            out.mark = FileMark{.kind = FileMark::Kind::Other};
-            out.size.reset();
-            return out;
+        if (ours_.start != found_.bytes || !ours_.oneRun ||
+            static_cast<std::int64_t>(written_.st_size) != ours_.end) {
+            out_.mark = FileMark{.kind = FileMark::Kind::Other};
+            out_.size.reset();
+            return;
         }
-        out.mark = MarkFrom(info);
-        ReadTail(fd.get(), out.mark);
-        if (size)
-            out.size = counted;
-        return out;
+        out_.mark = MarkFrom(written_);
+        ReadTail(fd_.get(), out_.mark);
+        if (counted_)
+            out_.size = counted_;
     }
 
-    // Taken out again: never a row cut in two, nor rows that were not all
-    // put on the disk. Only the rows' own bytes are.
-    const int back = TakeBack(fd.get(), ours);
-    out.untouched = back == 0;
-    out.mark = out.untouched ? MarkOfOpen(fd.get()) : FileMark{.kind = FileMark::Kind::Other};
-    QString why;
-    switch (failed) {
-    case Failed::Write:
-        why = WriteError(error);
-        break;
-    case Failed::Disk:
-        why = DiskError(error);
-        break;
-    case Failed::Ask:
-    case Failed::No:
-        why = QStringLiteral("It could not be asked about (%1).").arg(SystemError(error));
-        break;
-    }
-    if (back < 0)
-        why +=
-            QStringLiteral(" Another program wrote to it at the same moment, after them, so they were left "
-                           "in it, the last of them perhaps in part.");
-    else if (back > 0)
-        why += QStringLiteral(" They could not be taken out of it again either (%1).").arg(SystemError(back));
-    out.error = why;
-    out.leftOut = 0;
-    return out;
-}
-
-// Gives the new file open as fd its name, never in place of a file there:
-// 0, EEXIST when a file has that name, else the error number. `temp` names
-// the file until then, unless it has no name.
-int NameNewFile(int fd, const QByteArray& temp, const QByteArray& name) {
-    if (temp.isEmpty()) {
-        char own[48];
-        std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
-        if (linkat(AT_FDCWD, own, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-            return 0;
-        if (errno != ENOENT)
-            return errno;
-        // No /proc: through the descriptor itself, where the system allows it.
-        return linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
-    }
-    if (link(temp.constData(), name.constData()) == 0) {
-        unlink(temp.constData());
-        return 0;
-    }
-    if (errno == EEXIST)
-        return EEXIST;
-    // A file system without links: a rename that replaces nothing.
-    return renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0 ? 0
-                                                                                                    : errno;
-}
-
-// A new file in `folder`, open to read and write: without a name where the
-// file system allows it, else under a temporary one (`temp`).
-int MakeNewFile(const QDir& folder, const QString& firstName, QByteArray& temp) {
-    const int unnamed =
-        open(QFile::encodeName(folder.absolutePath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return unnamed;
-    for (int tries = 0; tries < 100; ++tries) {
-        temp = QFile::encodeName(folder.filePath(QStringLiteral("%1.%2").arg(firstName).arg(
-            QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
-        const int named = open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (named >= 0 || errno != EEXIST)
-            return named;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// The rows in a new file beside the one at path, as SaveBeside says, here.
-Beside WriteBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
-    Beside out;
-    // Made before any file is: short of memory, nothing is left behind.
-    std::string text;
-    for (std::size_t i = first; i < rows.size(); ++i) {
-        AddRow(text, rows[i]);
-        out.size = out.size.With(rows[i]);
-    }
-    const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
-    const auto nameFor = [&](int n) {
-        return n == 1 ? QStringLiteral("%1 %2.%3").arg(info.completeBaseName(), stamp, info.suffix())
-                      : QStringLiteral("%1 %2 (%3).%4")
-                            .arg(info.completeBaseName(), stamp, QString::number(n), info.suffix());
-    };
-    // Whole and on the disk before it has its name: a process ended
-    // meanwhile leaves no part of it there.
-    QByteArray temp;
-    const Descriptor file(MakeNewFile(folder, nameFor(1), temp));
-    if (file.get() < 0) {
-        out.error = QStringLiteral("No new file could be made beside it (%1).").arg(SystemError(errno));
-        return out;
-    }
-    const auto failed = [&](const QString& why) {
-        if (!temp.isEmpty())
-            unlink(temp.constData()); // made here a moment ago: nobody else's
-        out.error = QStringLiteral("The new file beside it could not be written: %1").arg(why);
-        return out;
-    };
-    if (const int written = WriteAt(file.get(), text, 0); written != 0)
-        return failed(WriteError(written));
-    if (const int onDisk = GuardedFile::PutOnDisk(file.get()); onDisk != 0)
-        return failed(DiskError(onDisk));
-    const FileMark made = MarkOfOpen(file.get());
-    if (made.kind != FileMark::Kind::Regular)
-        return failed(QStringLiteral("it could not be asked about (%1).").arg(SystemError(errno)));
-    for (int n = 1; n <= 100; ++n) {
-        const QString name = folder.filePath(nameFor(n));
-        const int named = NameNewFile(file.get(), temp, QFile::encodeName(name));
-        if (named == EEXIST)
-            continue;
-        if (named != 0) {
-            if (!temp.isEmpty())
-                unlink(temp.constData());
-            out.error = QStringLiteral("No new file could be made beside it (%1).").arg(SystemError(named));
-            return out;
+    // Never a row cut in two, nor rows that were not all put on the disk,
+    // nor rows in a file moved away: only the rows' own bytes are taken out.
+    void TakeBack() {
+        const int back = CutBack(fd_.get(), ours_);
+        if (failed_ == Failed::No) {
+            // Moved away: the file that went is as it was there.
+            out_.changed = true;
+            return;
         }
-        out.path = name;
-        out.mark = made;
-        return out;
+        out_.untouched = back == 0;
+        out_.mark = out_.untouched ? MarkOfOpen(fd_.get()) : FileMark{.kind = FileMark::Kind::Other};
+        out_.leftOut = 0;
+        QString why;
+        switch (failed_) {
+        case Failed::Write:
+            why = RowsNotWritten(error_);
+            break;
+        case Failed::Disk:
+            why = RowsNotOnDisk(error_);
+            break;
+        case Failed::Ask:
+        case Failed::No:
+            why = QStringLiteral("It could not be asked about (%1).").arg(SystemError(error_));
+            break;
+        }
+        if (back < 0)
+            why += QStringLiteral(" Another program wrote to it at the same moment, after them, so they were "
+                                  "left in it, the last of them perhaps in part.");
+        else if (back > 0)
+            why += QStringLiteral(" They could not be taken out of it again either (%1).")
+                       .arg(SystemError(back));
+        out_.error = why;
     }
-    if (!temp.isEmpty())
-        unlink(temp.constData());
-    out.error = QStringLiteral("No new file could be made beside it.");
-    return out;
-}
+
+    const QString& path_;
+    const QByteArray name_;
+    const FileMark& mark_;
+    const std::optional<TapeFile::Size> known_;
+    const TapeFile::Rows& rows_;
+    const std::size_t first_;
+    const TapeFile::Limits& limits_;
+    const std::chrono::milliseconds lockWait_;
+    const bool making_;
+
+    InPlace out_;
+    UniqueFd fd_;
+    FileMark found_;                        // the file as locked
+    std::string text_;                      // what is written
+    std::optional<TapeFile::Size> counted_; // the file's size with the rows, when known
+    Appended ours_;                         // where it went
+    struct stat written_ {};                // the file once the rows are on the disk
+    Failed failed_ = Failed::No;
+    int error_ = 0;
+};
 
 } // namespace
 
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
-                      const WriteWatch& watch) {
+                      std::chrono::milliseconds lockWait) {
     InPlace out;
-    SaveProgress::Slow([&] { out = Append(path, mark, size, rows, first, limits, watch); });
+    SaveProgress::Slow([&] { out = Appender(path, mark, size, rows, first, limits, lockWait).Run(); });
     return out;
 }
 
-Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows,
-                      const WriteWatch& watch) {
+Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows) {
     Replaced out;
     const std::string text = TapeFile::Serialize(rows);
     FileMark made;
     const std::optional<QString> failure = GuardedFile::Write(
         path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
         [&](int fd) -> std::optional<QString> {
-            if (watch)
-                watch(WriteStep::OnDisk);
+            WriteStepReached(WriteStep::ReplacementOnDisk);
             // Asked as late as can be: another program may have made,
             // replaced or written the file while the new one was written.
             if (MarkOf(path) != mark) {
@@ -505,12 +449,6 @@ Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile:
         out.error = *failure;
     else
         out.mark = made;
-    return out;
-}
-
-Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
-    Beside out;
-    SaveProgress::Slow([&] { out = WriteBeside(path, rows, first); });
     return out;
 }
 

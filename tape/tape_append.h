@@ -1,19 +1,19 @@
-// Writing "PaperData.txt": rows added where it stands, the whole tape in
-// its place, or rows in a new file beside it. A quit with a few rows
-// printed writes those rows and nothing else, whatever the file's size; a
-// file that is no longer the one the tape read or wrote (FileMark) is never
-// written. Bytes another program writes while the rows are added are never
-// written over or taken out.
+// Writing "PaperData.txt" where it stands: rows added after its own, or
+// the whole tape in its place. A quit with a few rows printed writes those
+// rows and nothing else, whatever the file's size; a file that is no longer
+// the one the tape read or wrote (FileMark) is never written. Bytes another
+// program writes while the rows are added are never written over or taken
+// out. (Rows that the file may not take go beside it: tape_beside.h.)
 #pragma once
 
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "tape_file.h"
+#include "tape_file_lock.h"
 #include "tape_file_mark.h"
 
 namespace TapeStore {
@@ -27,6 +27,9 @@ struct InPlace {
     // Not the file `mark` says, or no longer at `path` once written: the
     // rows are not in the file there.
     bool changed = false;
+    // The lock another program held on the file for longer than the append
+    // waited: nothing was written, and error says whose it was.
+    std::optional<LockHolder> lockedBy;
     std::size_t leftOut = 0; // rows that found no room within the limits
     // The file afterwards; Other when another program wrote to it while the
     // rows were added (its bytes and the rows are both kept), so that the
@@ -36,31 +39,28 @@ struct InPlace {
     std::optional<TapeFile::Size> size;
 };
 
-// The moments of an append or a replacement at which a test stands in for
-// another program: the file checked and about to be written, the rows
-// written, the rows on the disk.
-enum class WriteStep { Checked, Written, OnDisk };
-using WriteWatch = std::function<void(WriteStep)>;
-
 // Rows `first` to the end of `rows` written at the end of the file at
 // `path`, which must still be `mark` (a Missing mark: no file there yet,
-// and one is made). Only the new rows are written, each piece where the
-// file ends at that moment (so bytes another program adds meanwhile are
-// never written over), under a lock that programs which ask for one
-// respect; then they are put on the disk, and the path checked to still
-// name the file written. On a failure the rows are taken out again when
-// they are provably the file's last bytes, so it never holds part of a row
-// of its own, and error says why; another program's bytes after them keep
-// them in. A last line without its line end gets one first. `size` is the
-// file's size as the next start counts it (damaged bytes grow as they are
-// read back): a row that would take it past `limits` is left out, and so
-// is every row after it that does not fit either. Not known, the file is
-// read through to count it, unless it is too short to pass the limits
-// whatever it holds: only then does the cost grow with the file's size,
-// and nothing more is written. The work runs as SaveProgress::Slow runs it.
+// and one is made). In this order: the file is locked (LockForWriting,
+// waiting up to `lockWait` for another program's lock to go) and checked
+// to be `mark`; only the new rows are written, each piece where the file
+// ends at that moment (so bytes another program adds meanwhile are never
+// written over); they are put on the disk; the path is checked to still
+// name the file written; on a failure the rows are taken out again; and
+// only then is the file let go of, with the lock. Rows are taken out only
+// when they are provably the file's last bytes, so it never holds part of
+// a row of its own, and error says why; another program's bytes after them
+// keep them in. A last line without its line end gets one first. `size`
+// is the file's size as the next start counts it (damaged bytes grow as
+// they are read back): a row that would take it past `limits` is left out,
+// and so is every row after it that does not fit either. Not known, the
+// file is read through to count it, unless it is too short to pass the
+// limits whatever it holds: only then does the cost grow with the file's
+// size, and nothing more is written. The work runs as SaveProgress::Slow
+// runs it.
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
-                      const WriteWatch& watch = {});
+                      std::chrono::milliseconds lockWait = {});
 
 struct Replaced {
     std::optional<QString> error; // why the file was not replaced: it is as it was
@@ -71,22 +71,6 @@ struct Replaced {
 // The whole of `rows` in place of the file at `path`, as one atomic
 // replacement, provided it is still `mark` (Missing: no file there) when
 // the new file, whole and on the disk, is about to take its place.
-Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows,
-                      const WriteWatch& watch = {});
-
-struct Beside {
-    QString path; // the file made
-    std::optional<QString> error;
-    FileMark mark;
-    TapeFile::Size size;
-};
-
-// Rows `first` to the end of `rows` in a new file in the folder of `path`,
-// named after it and the time ("PaperData 2026-12-14 11.30.05.txt"); an
-// existing file is never written. The file takes its name only once it is
-// whole and on the disk: a process ended meanwhile leaves no part of it
-// under that name. On a failure nothing is left behind. The work runs as
-// SaveProgress::Slow runs it.
-Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first);
+Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows);
 
 } // namespace TapeStore

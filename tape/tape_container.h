@@ -20,6 +20,7 @@
 
 #include "engine/frontend.h"
 #include "tape_append.h"
+#include "tape_beside.h"
 #include "tape_file.h"
 #include "tape_file_state.h"
 #include "tape_store.h"
@@ -102,8 +103,10 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // check mark alone and returns the message for the caller to show
     // ("Error Saving Paper Tape content", an empty line, why); an empty
     // text otherwise, or what the user should know of the rows saved. A
-    // panel that never opened writes nothing.
-    QString Event_Close();
+    // panel that never opened writes nothing. Another program's lock on
+    // the file is waited for a few seconds (TapeStore::kLockWait), `waits`
+    // called first, so that the caller can say so.
+    QString Event_Close(const std::function<void()>& waits = {});
 
     // The folder that holds "PaperData.txt"; until it is set,
     // Global_Variables::AppFolder.
@@ -166,8 +169,26 @@ class TapeContainer : public QWidget, public ::TapeContainer {
         bool failed = false;
         QString text; // why it failed, or what the user should know of it
     };
-    // Writes what the file state asks for.
-    Written WriteFile();
+    // What a write where the file stands came to: done, failed, or not
+    // taken by the file.
+    struct InPlaceEnd {
+        std::optional<QString> refusal; // why the file did not take the rows: they go beside it
+        std::optional<QString> failure; // why nothing was written
+        std::size_t leftOut = 0;        // rows that found no room in the file
+        static InPlaceEnd Refused(QString why) { return {std::move(why), std::nullopt, 0}; }
+        static InPlaceEnd Failed(QString why) { return {std::nullopt, std::move(why), 0}; }
+        static InPlaceEnd Done(std::size_t leftOut = 0) { return {std::nullopt, std::nullopt, leftOut}; }
+    };
+    // Writes what the file state asks for: checks whether the file is still
+    // the one read or written, then replaces it, adds the rows printed
+    // since, or writes beside it, where it refused them.
+    Written WriteFile(const std::function<void()>& waits = {});
+    QString ShownPath() const;
+    // Why the file may not take what the tape would write to it, if it is
+    // known before anything is written.
+    QString NotTakenText(bool changed) const;
+    InPlaceEnd ReplaceFile();
+    InPlaceEnd AppendToFile(std::size_t printed, const std::function<void()>& waits);
     Written WriteBeside(const TapeFile::FileState::Decision& decision, const QString& refusal);
 
     static QPointer<TapeContainer> TapeObj;

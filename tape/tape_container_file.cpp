@@ -98,6 +98,9 @@ void TapeContainer::Event_Open() {
     // every save checks it against.
     const QString path = tapeFilePath();
     writePath_ = path;
+    // What a save beside the file left when its process was ended there.
+    if (!path.isEmpty())
+        TapeStore::ClearUnfinishedSaves(path);
     mark_ = path.isEmpty() ? TapeStore::FileMark{} : TapeStore::MarkOf(path);
     const bool there = mark_.kind != TapeStore::FileMark::Kind::Missing;
     file_.Opened(there);
@@ -214,91 +217,102 @@ QString Rows(std::size_t n) {
 
 } // namespace
 
-TapeContainer::Written TapeContainer::WriteFile() {
+QString TapeContainer::ShownPath() const {
+    return QDir::toNativeSeparators(writePath_);
+}
+
+TapeContainer::Written TapeContainer::WriteFile(const std::function<void()>& waits) {
     using Write = TapeFile::FileState::Write;
     if (file_.AtSave().write == Write::Keep)
         return {};
     if (writePath_.isEmpty())
         return {true, QStringLiteral("There is no data folder to save it in.")};
-    const QString shown = QDir::toNativeSeparators(writePath_);
     const bool changed = TapeStore::MarkOf(writePath_) != mark_;
-    TapeFile::FileState::Decision decision = file_.AtSave(changed);
-    QString refusal; // why the file itself does not take the rows
-    if (changed) {
-        refusal = ChangedText(shown);
-    } else if (file_.where() == TapeFile::FileState::Where::Refused) {
-        refusal =
-            (refused_ == TapeStore::LoadStatus::TooLarge
-                 ? QStringLiteral("The paper tape file \"%1\" is too large to be a paper tape (over 64 MiB "
-                                  "or over 8,388,608 rows), so it was left as it is")
-                 : QStringLiteral("\"%1\" is not a regular file, so it was left as it is"))
-                .arg(shown) +
-            (model_->rows().empty() ? QStringLiteral(".")
-                                    : QStringLiteral(": the %1 printed in this run could not be added to it.")
-                                          .arg(Rows(model_->rows().size())));
-    }
-    const TapeFile::Rows& rows = model_->rows();
-    std::size_t leftOut = 0;
+    const TapeFile::FileState::Decision decision = file_.AtSave(changed);
+    InPlaceEnd end;
     switch (decision.write) {
     case Write::Keep:
         return {};
-    case Write::Replace: {
-        const TapeStore::Replaced replaced = TapeStore::ReplaceWhole(writePath_, mark_, rows);
-        if (replaced.changed) {
-            // Made or changed by another program while the tape was written.
-            refusal = ChangedText(shown);
-            decision = file_.Instead(decision);
-            break;
-        }
-        if (replaced.error)
-            return {true, *replaced.error};
-        mark_ = replaced.mark;
-        fileSize_ = model_->size();
-        break;
-    }
-    case Write::Append: {
-        if (!appendable_ && !file_.moved()) {
-            // As the note at the start said: the file cannot take them.
-            refusal =
-                QStringLiteral("The paper tape file \"%1\" could not be opened to be read and written, so "
-                               "it was left as it is.")
-                    .arg(shown);
-            decision = file_.Instead(decision);
-            break;
-        }
-        const TapeStore::InPlace added =
-            TapeStore::AppendInPlace(writePath_, mark_, fileSize_, rows,
-                                     rows.size() - std::min(decision.rows, rows.size()), model_->limits());
-        if (added.changed || added.error) {
-            if (added.changed) {
-                refusal = ChangedText(shown);
-            } else {
-                refusal = QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2")
-                              .arg(shown, *added.error) +
-                          (added.untouched ? QStringLiteral(" It was left as it was.") : QString());
-            }
-            mark_ = added.mark;
-            decision = file_.Instead(decision);
-            break;
-        }
-        mark_ = added.mark;
-        fileSize_ = added.size;
-        leftOut = added.leftOut;
-        break;
-    }
     case Write::Beside:
+        return WriteBeside(decision, NotTakenText(changed));
+    case Write::Replace:
+        end = ReplaceFile();
+        break;
+    case Write::Append:
+        end = AppendToFile(decision.rows, waits);
         break;
     }
-    if (decision.write == Write::Beside)
-        return WriteBeside(decision, refusal);
+    if (end.refusal)
+        return WriteBeside(file_.GoesBeside(decision), *end.refusal);
+    if (end.failure)
+        return {true, *end.failure};
     file_.Saved(decision);
-    if (leftOut == 0)
+    if (end.leftOut == 0)
         return {};
     // Printed while the file's own rows were not all on the tape, so no
     // full tape stopped them as they were printed.
     return {false,
             QStringLiteral("The paper tape file is full: %1 printed in this run could not be added to it.")
-                .arg(Rows(leftOut))};
+                .arg(Rows(end.leftOut))};
+}
+
+QString TapeContainer::NotTakenText(bool changed) const {
+    if (changed)
+        return ChangedText(ShownPath());
+    if (file_.where() != TapeFile::FileState::Where::Refused)
+        return {};
+    return (refused_ == TapeStore::LoadStatus::TooLarge
+                ? QStringLiteral("The paper tape file \"%1\" is too large to be a paper tape (over 64 MiB "
+                                 "or over 8,388,608 rows), so it was left as it is")
+                : QStringLiteral("\"%1\" is not a regular file, so it was left as it is"))
+               .arg(ShownPath()) +
+           (model_->rows().empty() ? QStringLiteral(".")
+                                   : QStringLiteral(": the %1 printed in this run could not be added to it.")
+                                         .arg(Rows(model_->rows().size())));
+}
+
+TapeContainer::InPlaceEnd TapeContainer::ReplaceFile() {
+    const TapeStore::Replaced replaced = TapeStore::ReplaceWhole(writePath_, mark_, model_->rows());
+    // Made or changed by another program while the tape was written.
+    if (replaced.changed)
+        return InPlaceEnd::Refused(ChangedText(ShownPath()));
+    if (replaced.error)
+        return InPlaceEnd::Failed(*replaced.error);
+    mark_ = replaced.mark;
+    fileSize_ = model_->size();
+    return InPlaceEnd::Done();
+}
+
+TapeContainer::InPlaceEnd TapeContainer::AppendToFile(std::size_t printed,
+                                                      const std::function<void()>& waits) {
+    // As the note at the start said: the file cannot take them.
+    if (!appendable_ && !file_.moved())
+        return InPlaceEnd::Refused(
+            QStringLiteral("The paper tape file \"%1\" could not be opened to be read and written, so it was "
+                           "left as it is.")
+                .arg(ShownPath()));
+    const TapeFile::Rows& rows = model_->rows();
+    const std::size_t first = rows.size() - std::min(printed, rows.size());
+    TapeStore::InPlace added =
+        TapeStore::AppendInPlace(writePath_, mark_, fileSize_, rows, first, model_->limits());
+    if (added.lockedBy) {
+        // Held for a moment, perhaps (a backup reading the file): waited for
+        // a while, which the caller shows.
+        if (waits)
+            waits();
+        added = TapeStore::AppendInPlace(writePath_, mark_, fileSize_, rows, first, model_->limits(),
+                                         TapeStore::kLockWait);
+    }
+    mark_ = added.mark;
+    if (added.changed)
+        return InPlaceEnd::Refused(ChangedText(ShownPath()));
+    if (added.error)
+        return InPlaceEnd::Refused(
+            QStringLiteral("The rows could not be added to the paper tape file \"%1\": %2")
+                .arg(ShownPath(), *added.error) +
+            (added.untouched ? QStringLiteral(" It was left as it was.") : QString()));
+    fileSize_ = added.size;
+    return InPlaceEnd::Done(added.leftOut);
 }
 
 TapeContainer::Written TapeContainer::WriteBeside(const TapeFile::FileState::Decision& decision,
@@ -327,10 +341,10 @@ TapeContainer::Written TapeContainer::WriteBeside(const TapeFile::FileState::Dec
                            .arg(what, QDir::toNativeSeparators(made.path))};
 }
 
-QString TapeContainer::Event_Close() {
+QString TapeContainer::Event_Close(const std::function<void()>& waits) {
     Written written;
     try {
-        written = WriteFile();
+        written = WriteFile(waits);
     } catch (const std::bad_alloc&) {
         // The texts are made before any file is touched: the files are as
         // they were.

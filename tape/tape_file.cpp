@@ -225,13 +225,17 @@ Rows RowReader::Finish() {
 std::string Serialize(const Rows& rows) {
     std::string text;
     text.reserve(SizeOf(rows).bytes);
-    for (const Row row : rows) {
-        text += row.keys;
-        text += '\t';
-        text += row.display;
-        text += kLineEnd;
-    }
+    for (const Row row : rows)
+        AddLine(text, row);
     return text;
+}
+
+void AddLine(std::string& text, const Row& row) {
+    // Each cell as it is kept: what is kept is what is written.
+    text += row.keys;
+    text += '\t';
+    text += row.display;
+    text += kLineEnd;
 }
 
 std::string CopyText(const Rows& rows) {

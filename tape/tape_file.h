@@ -212,6 +212,8 @@ class RowReader {
 // The file text of the rows: each row with its line end, an empty tape is
 // an empty text.
 std::string Serialize(const Rows& rows);
+// Adds the row's line, with its line end, to a file text.
+void AddLine(std::string& text, const Row& row);
 
 // The clipboard text of the rows: keystroke text, Tab, display text, the
 // rows joined by kLineEnd with none after the last.

@@ -138,7 +138,7 @@ FileState::Decision FileState::AtSave(bool changed) const {
     return {Write::Beside, plain.rows, false};
 }
 
-FileState::Decision FileState::Instead(const Decision& tried) const {
+FileState::Decision FileState::GoesBeside(const Decision& tried) const {
     // A replacement is decided again for a changed file; rows that were to
     // go after the file's own go beside it alone.
     if (tried.write == Write::Replace)

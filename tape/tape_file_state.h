@@ -72,7 +72,7 @@ class FileState {
     // What goes beside the file in place of `tried`, as AtSave decided it,
     // which the file did not take: it changed while it was written, or it
     // cannot be written where it stands.
-    Decision Instead(const Decision& tried) const;
+    Decision GoesBeside(const Decision& tried) const;
     Where where() const { return where_; }
     bool reading() const { return where_ == Where::Reading; }
     // The rows go to a file of their own beside the one read.

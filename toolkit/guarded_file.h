@@ -64,6 +64,8 @@ class PieceReader {
 // Puts what was written to fd on the disk, fd left open: 0, or the error
 // number. A close of a duplicate runs the file system's flush as the last
 // close will (a network file system tells some failed writes only then).
+// That close also drops every record lock (fcntl F_SETLK) the process holds
+// on the file; an open file description's lock (F_OFD_SETLK) stays.
 int PutOnDisk(int fd);
 
 // Writes bytes as the file's whole content through QSaveFile: either the new

@@ -43,6 +43,10 @@ TEST(SavingNote, ASlowSaveSaysWhatItSavesUntilTheSavesEnd) {
         note.Saving(QuitSignals::Saving::Tape);
         EXPECT_EQ(Note(window)->text(), QStringLiteral("Saving the paper tape…"));
         EXPECT_TRUE(window.rect().contains(Note(window)->geometry()));
+        note.Saving(QuitSignals::Saving::TapeWaits);
+        EXPECT_TRUE(Note(window)->text().contains(QStringLiteral("Another program holds its file")))
+            << Note(window)->text().toStdString();
+        EXPECT_TRUE(window.rect().contains(Note(window)->geometry()));
     }
     EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_EQ(Note(window), nullptr);

@@ -46,7 +46,7 @@ class RecordingHosted final : public Shell::FrontEnd {
     void MemoryLoad() override { *calls << "load"; }
     bool tapeRunsShort = false; // the tape's save runs out of memory
     std::function<void()> whileTapeSaves;
-    QString SaveTape() override {
+    QString SaveTape(const std::function<void()>& waits) override {
         *calls << "tape";
         if (whileTapeSaves) {
             whileTapeSaves();
@@ -54,7 +54,7 @@ class RecordingHosted final : public Shell::FrontEnd {
         if (tapeRunsShort) {
             throw std::bad_alloc();
         }
-        return realTape ? FrontEnd::SaveTape() : tapeError;
+        return realTape ? FrontEnd::SaveTape(waits) : tapeError;
     }
 };
 

@@ -106,7 +106,7 @@ TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) 
     Put("Settings.txt", R"({"TRACE":true,"WTape":false})");
     Put("PaperData.txt", rows);
     Start();
-    EXPECT_EQ(hosted->FrontEnd::SaveTape(), QString());
+    EXPECT_EQ(hosted->FrontEnd::SaveTape({}), QString());
     QFile file(QDir(Folder()).filePath("PaperData.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), rows) << "a quit before the tape is read leaves its file";

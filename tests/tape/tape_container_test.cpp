@@ -29,7 +29,12 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/stack_keys.h"
 #include "support/engine_fixture.h"
@@ -936,6 +941,69 @@ TEST_F(TapePanelTest, TouchedFileTakesThePrintedRowsInPlace) {
     EXPECT_EQ(panel->Event_Close(), QString());
     EXPECT_EQ(ReadFile(), "a\t1\n[ + ]\t 3.00\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+}
+
+// A reader that holds the file locked for a moment (a backup, a viewer) is
+// waited for, and the caller is told first so that it can say so: the rows
+// still go where the file stands once it lets go.
+TEST_F(TapePanelTest, ALockHeldForAMomentIsWaitedFor) {
+    WriteFile("a\t1\n");
+    Open(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    int locked[2];
+    int letGo[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    const QByteArray name = QFile::encodeName(FilePath()); // nothing allocated after the fork
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        const int fd = open(name.constData(), O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        const char done = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = write(locked[1], &done, 1);
+        char asked = 0;
+        [[maybe_unused]] const ssize_t heard = read(letGo[0], &asked, 1);
+        _exit(0); // the lock goes with the process
+    }
+    char held = 0;
+    ASSERT_EQ(read(locked[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    int waits = 0;
+    const QString closed = panel->Event_Close([&] {
+        ++waits;
+        const char go = 'g';
+        ASSERT_EQ(write(letGo[1], &go, 1), 1);
+    });
+    waitpid(reader, nullptr, 0);
+    for (const int end : {locked[0], locked[1], letGo[0], letGo[1]})
+        close(end);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(closed, QString());
+    EXPECT_EQ(ReadFile(), "a\t1\n[ + ]\t 3.00\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PaperData.txt")});
+}
+
+// What a save beside the file left when its process was ended is cleared
+// as the tape opens; another program's file of such a name stays.
+TEST_F(TapePanelTest, OpeningClearsWhatAnEndedSaveLeft) {
+    WriteFile("a\t1\n");
+    const QString left = dir.filePath(QStringLiteral("PaperData 2026-01-02 03.04.05.txt.1a2b3c4d"));
+    const QString theirs = dir.filePath(QStringLiteral("PaperData 2026-01-02 03.04.05.txt.0badf00d"));
+    for (const auto& [at, bytes] :
+         {std::pair{left, QByteArray("[ 7 ]\t 7.00\n\n[unfinished save 1a2b3c4d]\n")},
+          std::pair{theirs, QByteArray("their notes\n")}}) {
+        QFile file(at);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    Open(*panel);
+    EXPECT_FALSE(QFile::exists(left));
+    QFile kept(theirs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "their notes\n");
 }
 
 // A file that could not be opened is not promised the rows printed: the

@@ -25,7 +25,9 @@
 
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
+#include "support/tape_write_watch.h"
 #include "tape/tape_append.h"
+#include "tape/tape_beside.h"
 #include "tape/tape_store.h"
 #include "toolkit/save_progress.h"
 
@@ -433,11 +435,12 @@ TEST_P(TapeStoreRace, KeepsEveryByteOfBoth) {
     WriteBytes(kOld);
     const TapeFile::Rows tape{{"[ 7 ]", " 7.00"}, {"[ 8 ]", " 8.00"}};
     int seen = 0;
-    const TapeStore::InPlace appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt,
-                                                                 tape, 0, {}, [&](TapeStore::WriteStep step) {
-                                                                     if (step == c.at && seen++ == 0)
-                                                                         c.other(path, dir.path());
-                                                                 });
+    const WatchWriteSteps watch([&](TapeStore::WriteStep step) {
+        if (step == c.at && seen++ == 0)
+            c.other(path, dir.path());
+    });
+    const TapeStore::InPlace appended =
+        TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, tape, 0, {});
     ASSERT_EQ(seen, 1);
     EXPECT_FALSE(appended.error.has_value()) << appended.error->toStdString();
     EXPECT_EQ(appended.changed, c.changed);
@@ -458,7 +461,7 @@ using Step = TapeStore::WriteStep;
 INSTANTIATE_TEST_SUITE_P(
     Cases, TapeStoreRace,
     testing::Values(RaceCase{"a row added just before the rows are written goes before them",
-                             Step::Checked,
+                             Step::Locked,
                              AppendTheirs,
                              false,
                              kOld + kTheirs + kRows,
@@ -476,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                              kOld + kRows + kTheirs,
                              {}},
                     RaceCase{"another file put in its place before the rows are written",
-                             Step::Checked,
+                             Step::Locked,
                              PutAnotherFileThere,
                              true,
                              "OTHER\n",
@@ -509,55 +512,23 @@ TEST_F(TapeStoreTest, AFailedAppendNeverCutsAnotherProgramsRow) {
     {
         const FileSizeLimit limit(static_cast<rlim_t>(kOld.size() + 4));
         ASSERT_TRUE(limit.Holds());
-        appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, tape, 0, {},
-                                            [&](TapeStore::WriteStep step) {
-                                                if (step != TapeStore::WriteStep::Written)
-                                                    return;
-                                                // The other program is under no limit.
-                                                rlimit none{};
-                                                ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &none), 0);
-                                                none.rlim_cur = none.rlim_max;
-                                                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-                                                AppendTheirs(path, {});
-                                            });
+        const WatchWriteSteps watch([&](TapeStore::WriteStep step) {
+            if (step != TapeStore::WriteStep::Written)
+                return;
+            // The other program is under no limit.
+            rlimit none{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &none), 0);
+            none.rlim_cur = none.rlim_max;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+            AppendTheirs(path, {});
+        });
+        appended = TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, tape, 0, {});
     }
     ASSERT_TRUE(appended.error.has_value());
     EXPECT_FALSE(appended.untouched);
     EXPECT_TRUE(appended.error->contains(QStringLiteral("Another program wrote to it")))
         << appended.error->toStdString();
     EXPECT_EQ(ReadBytes(), kOld + kRows.left(4) + kTheirs);
-}
-
-// A program that locks the file before it writes is never written along
-// with: the rows are not added, and the file stays as it is.
-TEST_F(TapeStoreTest, AFileLockedByAnotherProgramIsLeftAsItIs) {
-    WriteBytes(kOld);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const int fd = open(QFile::encodeName(path).constData(), O_RDWR);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        const char done = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
-        [[maybe_unused]] const ssize_t told = write(ready[1], &done, 1);
-        pause();
-        _exit(0);
-    }
-    char locked = 0;
-    ASSERT_EQ(read(ready[0], &locked, 1), 1);
-    const TapeStore::InPlace appended =
-        TapeStore::AppendInPlace(path, TapeStore::MarkOf(path), std::nullopt, {{"[ 7 ]", " 7.00"}}, 0, {});
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
-    ASSERT_EQ(locked, 'y');
-    ASSERT_TRUE(appended.error.has_value());
-    EXPECT_TRUE(appended.untouched);
-    EXPECT_EQ(ReadBytes(), kOld);
 }
 
 struct ReplaceRaceCase {
@@ -579,11 +550,12 @@ TEST_P(TapeStoreReplaceRace, LeavesTheOtherProgramsFile) {
     const ReplaceRaceCase& c = GetParam();
     if (c.old)
         WriteBytes(*c.old);
-    const TapeStore::Replaced replaced = TapeStore::ReplaceWhole(
-        path, TapeStore::MarkOf(path), {{"[ 7 ]", " 7.00"}}, [&](TapeStore::WriteStep step) {
-            if (step == TapeStore::WriteStep::OnDisk)
-                c.other(path, dir.path());
-        });
+    const WatchWriteSteps watch([&](TapeStore::WriteStep step) {
+        if (step == TapeStore::WriteStep::ReplacementOnDisk)
+            c.other(path, dir.path());
+    });
+    const TapeStore::Replaced replaced =
+        TapeStore::ReplaceWhole(path, TapeStore::MarkOf(path), {{"[ 7 ]", " 7.00"}});
     EXPECT_TRUE(replaced.changed);
     EXPECT_FALSE(replaced.error.has_value());
     EXPECT_EQ(ReadBytes(), c.after);
