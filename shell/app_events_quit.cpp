@@ -1,9 +1,11 @@
-// The one quit path: the saves in their order, each failure told in its box
-// or logged, and the end of the event loop, whichever way the quit came.
+// The one quit path: the saves in their order, the window answering while
+// they wait on the disk, each failure logged and told in its box, and the
+// end of the event loop, whichever way the quit came.
 #include "app_events.h"
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -26,12 +28,23 @@ QStringList AppEvents::SaveFiles() {
     // included, costs no other file its save and never stops the quit.
     const QString folder = QString::fromStdString(Global_Variables::AppFolder);
     QStringList failures;
-    // A save that waits on the disk says so in the window, unless the quit
-    // may touch no window any more.
-    SavingNote note(instance_ == this ? window_.get() : nullptr);
-    const auto step = [&failures, &note](QuitSignals::Saving saving, const QString& title, const auto& save) {
+    // Each file's work runs on a thread of its own while the window keeps
+    // answering, and says what it saves once it waits on the disk; unless
+    // the quit may touch no window any more (or there is no room for the
+    // note): then here.
+    std::optional<SavingNote> note;
+    try {
+        note.emplace(instance_ == this ? window_.get() : nullptr);
+    } catch (const std::bad_alloc&) {
+    }
+    const SaveProgress::Runner run = note ? note->Runner() : SaveProgress::Runner();
+    SavingNote* const outer = std::exchange(writing_, note ? &*note : nullptr);
+    const auto step = [this, &failures, &note](QuitSignals::Saving saving, const QString& title,
+                                               const auto& save) {
         QuitSignals::NoteSaving(saving);
-        note.Saving(saving);
+        if (note) {
+            note->Saving(saving);
+        }
         QString failure;
         try {
             failure = save();
@@ -41,6 +54,8 @@ QStringList AppEvents::SaveFiles() {
             failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
         }
         if (!failure.isEmpty()) {
+            // At once, whatever ends the run from here on.
+            messages_.Log(failure);
             failures << failure;
         }
     };
@@ -48,34 +63,40 @@ QStringList AppEvents::SaveFiles() {
         return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
     };
     const QString settings = QStringLiteral("Error Saving 'Settings'");
-    step(QuitSignals::Saving::Settings, settings,
-         [&] { return folder.isEmpty() ? noFolder(settings) : StateFiles::SaveSettings(folder, restored_); });
+    step(QuitSignals::Saving::Settings, settings, [&] {
+        return folder.isEmpty() ? noFolder(settings) : StateFiles::SaveSettings(folder, restored_, run);
+    });
     const QString memory = QStringLiteral("Error Saving 'Memory'");
-    step(QuitSignals::Saving::Memory, memory,
-         [&] { return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_); });
+    step(QuitSignals::Saving::Memory, memory, [&] {
+        return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_, run);
+    });
     step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"),
-         [this] { return hosted_->SaveTape(); });
+         [this, &run] { return hosted_->SaveTape(run); });
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
+    writing_ = outer;
     return failures;
 }
 
 QStringList AppEvents::Follow(QuitState::Way way) {
-    const QuitState::Step step = QuitState::Decide(quit_, way);
+    const QuitState::Step step = QuitState::Decide(quit_, way, writing_ != nullptr);
     quit_ = step.next;
+    if (step.waits) {
+        waiting_.push_back(way);
+        return {};
+    }
     if (step.leavesWindows && instance_ == this) {
         // The tape's check mark finds no menu bar from here on.
         instance_ = nullptr;
-    }
-    if (step.logsUntold) {
-        for (const QString& failure : std::exchange(untold_, {})) {
-            messages_.Log(failure);
-        }
     }
     QStringList sessionFailures;
     switch (step.saves) {
     case QuitState::Saves::Nothing:
         break;
     case QuitState::Saves::QuitFiles:
+        if (writing_ != nullptr) {
+            // The process ends inside a save's wait, which never comes back.
+            writing_->Finish();
+        }
         untold_ = SaveFiles();
         TellQuitFailures();
         Follow(QuitState::Way::AllTold);
@@ -89,8 +110,10 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         QuitSignals::NoteSaving(QuitSignals::Saving::None);
         Global_Variables::bPrint = printing;
         Event_EnableMenuItems();
-        for (const QString& failure : sessionFailures) {
-            messages_.Log(failure);
+        // A quit that came meanwhile, from the event loop once this save
+        // has answered the session manager.
+        for (const QuitState::Way waited : std::exchange(waiting_, {})) {
+            QTimer::singleShot(0, this, [this, waited] { Follow(waited); });
         }
         break;
     }
@@ -106,18 +129,16 @@ QStringList AppEvents::Follow(QuitState::Way way) {
 }
 
 void AppEvents::TellQuitFailures() {
-    while (!untold_.isEmpty()) {
-        if (!QuitState::ShowsBoxes(quit_)) {
-            messages_.Log(untold_.takeFirst());
-            continue;
-        }
-        // Told once its box is closed. The process may end while the box
-        // is open (the display went away): SaveAtExit then tells the rest.
+    // Each was logged as it failed; a box shows it where a person may be
+    // there. The process may end while the box is open (the display went
+    // away), or a quit from outside close it: the log holds it all the same.
+    while (!untold_.isEmpty() && QuitState::ShowsBoxes(quit_)) {
         messages_.Show(untold_.constFirst());
         if (!untold_.isEmpty()) {
             untold_.removeFirst();
         }
     }
+    untold_.clear();
 }
 
 void AppEvents::SaveBeforeQuit() {

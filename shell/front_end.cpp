@@ -240,9 +240,9 @@ void FrontEnd::OpenDisplayMenu() {
     calc->Display_MouseDown(display->mapToGlobal(QPoint(display->width() / 8, display->height())));
 }
 
-QString FrontEnd::SaveTape() {
+QString FrontEnd::SaveTape(const SaveProgress::Runner& run) {
     // A tape never made never read its file: there is nothing to write.
-    return panels_->tape != nullptr ? panels_->tape->Event_Close() : QString();
+    return panels_->tape != nullptr ? panels_->tape->Event_Close(run) : QString();
 }
 
 QWidget* FrontEnd::CalcPanel() {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "toolkit/save_progress.h"
+
 namespace Shell {
 
 class Hosted {
@@ -53,8 +55,9 @@ class Hosted {
     virtual void MemoryLoad() = 0;
 
     // Shut-down, after "Settings.txt" and "Memory.txt": the tape writes its
-    // file. Returns the message of a failed save, or an empty text.
-    virtual QString SaveTape() = 0;
+    // file through `run`, standing still until it has ended. Returns the
+    // message of a failed save, or an empty text.
+    virtual QString SaveTape(const SaveProgress::Runner& run) = 0;
 };
 
 } // namespace Shell

@@ -1,42 +1,54 @@
 #include "saving_note.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
-#include <exception>
-#include <future>
-#include <thread>
+#include <new>
+#include <optional>
 
 namespace Shell {
 
 namespace {
 
-// How often the note is drawn again while the work goes on: the event loop
-// does not run meanwhile, so nothing else would draw it after a window
-// that covered it has gone.
-constexpr std::chrono::seconds kRedraw{1};
-
-} // namespace
-
-SavingNote::SavingNote(QWidget* window, std::chrono::milliseconds moment) : window_(window), moment_(moment) {
-    if (window != nullptr)
-        runs_.emplace([this](const std::function<void()>& work) { Run(work); });
+// Whether `event` comes of a person's input: a key, a click, the wheel, a
+// touch, a shortcut, typed text, a drop.
+bool IsInput(const QEvent& event) {
+    if (event.isInputEvent())
+        return true;
+    switch (event.type()) {
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
 }
 
-SavingNote::~SavingNote() {
-    runs_.reset();
-    delete note_.data();
-}
+// While it lives, every input event of the application is dropped before
+// any window or filter sees it (the quit's own key among them): it is
+// installed last, so it is asked first.
+class InputShutOut final : public QObject {
+  public:
+    InputShutOut() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputShutOut() override {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
+    }
+    InputShutOut(const InputShutOut&) = delete;
+    InputShutOut& operator=(const InputShutOut&) = delete;
 
-void SavingNote::Saving(QuitSignals::Saving step) {
-    step_ = step;
-    if (note_)
-        Show();
-}
-
-namespace {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return IsInput(*event) || QObject::eventFilter(watched, event);
+    }
+};
 
 QString TextFor(QuitSignals::Saving step) {
     switch (step) {
@@ -55,31 +67,98 @@ QString TextFor(QuitSignals::Saving step) {
 
 } // namespace
 
-void SavingNote::Run(const std::function<void()>& work) {
-    std::promise<void> ended;
-    std::future<void> end = ended.get_future();
-    std::thread worker;
+void SavingNote::Work::Run() {
     try {
-        worker = std::thread([&work, &ended] {
-            try {
-                work();
-                ended.set_value();
-            } catch (...) {
-                // Handed over to this thread, as if the work had run here.
-                ended.set_exception(std::current_exception());
-            }
-        });
-    } catch (const std::exception&) {
-        // No thread to be had (the system's limit, or memory): the work
-        // runs here, and the window stays as it is meanwhile.
+        (*work)();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    ended.store(true, std::memory_order_release);
+}
+
+SavingNote::SavingNote(QWidget* window, std::chrono::milliseconds moment) : window_(window), moment_(moment) {
+    due_.setSingleShot(true);
+    QObject::connect(&due_, &QTimer::timeout, &context_, [this] {
+        // Nothing crosses the event loop: a note there is no room for is
+        // not shown, and the save goes on.
+        try {
+            Show();
+        } catch (const std::bad_alloc&) {
+        }
+    });
+}
+
+SavingNote::~SavingNote() {
+    job_.Wait();
+    delete note_.data();
+}
+
+void SavingNote::Saving(QuitSignals::Saving step) {
+    step_ = step;
+    if (!note_)
+        return;
+    try {
+        Show();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+SaveProgress::Runner SavingNote::Runner() {
+    return [this](const std::function<void()>& work) { Run(work); };
+}
+
+void SavingNote::Run(const std::function<void()>& work) {
+    if (!window_) {
         work();
         return;
     }
-    for (std::chrono::milliseconds wait = moment_; end.wait_for(wait) != std::future_status::ready;
-         wait = kRedraw)
-        Show();
-    worker.join();
-    end.get();
+    std::shared_ptr<Work> task;
+    std::optional<InputShutOut> shutOut;
+    bool started = false;
+    try {
+        task = std::make_shared<Work>();
+        task->work = &work;
+        shutOut.emplace();
+        // The end only has to wake the wait below.
+        job_.Start(task, &context_, [] {});
+        started = true;
+    } catch (const std::bad_alloc&) {
+    }
+    if (!started) {
+        shutOut.reset();
+        job_.Take();
+        // No room to wait with the window: the work runs here (unless it
+        // ran already, as it does where no thread can be had), the window
+        // as it is meanwhile.
+        if (task == nullptr || !task->ended.load(std::memory_order_acquire)) {
+            work();
+            return;
+        }
+    } else {
+        if (!note_)
+            due_.start(moment_);
+        if (!blind_) {
+            try {
+                while (!task->ended.load(std::memory_order_acquire))
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            } catch (...) {
+                // Nothing leaves before the work has ended: memory ran
+                // short on this thread. The rest is waited for without the
+                // event loop, as are the later runs.
+                blind_ = true;
+            }
+        }
+        due_.stop();
+        shutOut.reset();
+        // Ordered after everything the work wrote.
+        job_.Take();
+    }
+    if (task->failed)
+        std::rethrow_exception(task->failed);
+}
+
+void SavingNote::Finish() {
+    job_.Wait();
 }
 
 void SavingNote::Show() {
@@ -101,9 +180,8 @@ void SavingNote::Show() {
         if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * 1.25);
         note_->setFont(font);
-        // As large as the longest text, so that it never leaves part of an
-        // earlier one behind: what it uncovers would be drawn only once the
-        // event loop runs again.
+        // As large as the longest text, so that it stays in its place as
+        // the saves go from file to file.
         QSize size;
         for (const QuitSignals::Saving step :
              {QuitSignals::Saving::Settings, QuitSignals::Saving::Memory, QuitSignals::Saving::Tape}) {
@@ -118,8 +196,6 @@ void SavingNote::Show() {
     note_->move((window_->width() - note_->width()) / 2, (window_->height() - note_->height()) / 2);
     note_->show();
     note_->raise();
-    // Drawn now: the event loop runs again only once the saves have ended.
-    note_->repaint();
 }
 
 } // namespace Shell

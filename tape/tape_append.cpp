@@ -472,9 +472,7 @@ Beside WriteBeside(const QString& path, const TapeFile::Rows& rows, std::size_t 
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
                       const WriteWatch& watch) {
-    InPlace out;
-    SaveProgress::Slow([&] { out = Append(path, mark, size, rows, first, limits, watch); });
-    return out;
+    return Append(path, mark, size, rows, first, limits, watch);
 }
 
 Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows,
@@ -509,9 +507,7 @@ Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile:
 }
 
 Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
-    Beside out;
-    SaveProgress::Slow([&] { out = WriteBeside(path, rows, first); });
-    return out;
+    return WriteBeside(path, rows, first);
 }
 
 } // namespace TapeStore

@@ -57,7 +57,7 @@ using WriteWatch = std::function<void(WriteStep)>;
 // is every row after it that does not fit either. Not known, the file is
 // read through to count it, unless it is too short to pass the limits
 // whatever it holds: only then does the cost grow with the file's size,
-// and nothing more is written. The work runs as SaveProgress::Slow runs it.
+// and nothing more is written. It all runs on the caller's thread.
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
                       const WriteWatch& watch = {});
@@ -85,8 +85,8 @@ struct Beside {
 // named after it and the time ("PaperData 2026-12-14 11.30.05.txt"); an
 // existing file is never written. The file takes its name only once it is
 // whole and on the disk: a process ended meanwhile leaves no part of it
-// under that name. On a failure nothing is left behind. The work runs as
-// SaveProgress::Slow runs it.
+// under that name. On a failure nothing is left behind. It all runs on the
+// caller's thread.
 Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first);
 
 } // namespace TapeStore

@@ -17,12 +17,15 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/frontend.h"
 #include "tape_append.h"
 #include "tape_file.h"
 #include "tape_file_state.h"
 #include "tape_store.h"
+#include "toolkit/save_progress.h"
 
 class QLabel;
 
@@ -103,7 +106,13 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // ("Error Saving Paper Tape content", an empty line, why); an empty
     // text otherwise, or what the user should know of the rows saved. A
     // panel that never opened writes nothing.
-    QString Event_Close();
+    // The file's writing, with every check and decision between its steps,
+    // runs through `run` (here when none is given), perhaps on another
+    // thread while this one handles events: until it has ended the tape
+    // stands still. Rows printed meanwhile, and a reading of the file that
+    // ends meanwhile, are taken in once it has ended, as if they had come
+    // then (so they are not in the file); Clear meanwhile does nothing.
+    QString Event_Close(const SaveProgress::Runner& run = {});
 
     // The folder that holds "PaperData.txt"; until it is set,
     // Global_Variables::AppFolder.
@@ -161,7 +170,12 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void Notify(const QString& text);
     void TellFull();
     void TellNoMemory();
+    // The reading ended: its rows are taken in now, or once the file's
+    // writing has ended.
+    void LoadEnded(TapeStore::LoadResult loaded);
     void TakeLoaded(TapeStore::LoadResult loaded);
+    // The file's writing has ended: what waited for it is taken in.
+    void TakeWhatWaited();
     struct Written {
         bool failed = false;
         QString text; // why it failed, or what the user should know of it
@@ -209,6 +223,11 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     Reader reader_;
     // The reading of the file, while it runs.
     std::unique_ptr<TapeLoad> load_;
+    // The file is being written (Event_Close): the tape stands still, and
+    // what comes meanwhile waits below.
+    bool writing_ = false;
+    std::vector<std::pair<std::string, std::string>> printedWhileWriting_;
+    std::optional<TapeStore::LoadResult> loadedWhileWriting_;
 };
 
 } // namespace Gui

@@ -111,7 +111,7 @@ class PlainParts final : public Shell::Hosted {
     void ShowSettingsWindow() override {}
     void ShowSaveDialog() override {}
     void MemoryLoad() override {}
-    QString SaveTape() override { return {}; }
+    QString SaveTape(const SaveProgress::Runner&) override { return {}; }
 
   private:
     // The main window deletes them once it has embedded them.
