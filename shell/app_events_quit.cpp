@@ -38,7 +38,12 @@ QStringList AppEvents::SaveFiles() {
     } catch (const std::bad_alloc&) {
     }
     const SaveProgress::Runner run = note ? note->Runner() : SaveProgress::Runner();
-    SavingNote* const outer = std::exchange(writing_, note ? &*note : nullptr);
+    // What the quit decides while the files are written knows it.
+    struct Writing {
+        SavingNote*& now;
+        SavingNote* const outer;
+        ~Writing() { now = outer; }
+    } const writing{writing_, std::exchange(writing_, note ? &*note : nullptr)};
     const auto step = [this, &failures, &note](QuitSignals::Saving saving, const QString& title,
                                                const auto& save) {
         QuitSignals::NoteSaving(saving);
@@ -55,8 +60,11 @@ QStringList AppEvents::SaveFiles() {
         }
         if (!failure.isEmpty()) {
             // At once, whatever ends the run from here on.
-            messages_.Log(failure);
-            failures << failure;
+            try {
+                messages_.Log(failure);
+                failures << failure;
+            } catch (const std::bad_alloc&) {
+            }
         }
     };
     const auto noFolder = [](const QString& title) {
@@ -73,7 +81,6 @@ QStringList AppEvents::SaveFiles() {
     step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"),
          [this, &run] { return hosted_->SaveTape(run); });
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
-    writing_ = outer;
     return failures;
 }
 

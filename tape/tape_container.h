@@ -75,7 +75,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // Plays the print sound and appends one row, scrolled into view; tests
     // nothing, so a hidden panel or printing switched off still gets the row.
     // A full tape (its limits) takes no more rows: the user is told once,
-    // and again only after the tape has had room since.
+    // and again only after the tape has had room since. While the file is
+    // being written (Event_Close), the row waits until it has been.
     void PrintKey(const std::string& keys, const std::string& display) override;
 
     // Empties the tape, starts reading the tape file on a thread of its
