@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QSet>
 #include <QWidget>
 
 #include <new>
@@ -14,12 +17,17 @@ namespace Shell {
 
 namespace {
 
-// Whether `event` comes of a person's input: a key, a click, the wheel, a
-// touch, a shortcut, typed text, a drop.
+// Whether `event` comes of a person's input and acts: a key, a click, the
+// wheel, a touch, a shortcut, typed text, a drop. The pointer coming into
+// a widget or leaving it only changes how it looks.
 bool IsInput(const QEvent& event) {
-    if (event.isInputEvent())
-        return true;
     switch (event.type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+        return false;
     case QEvent::Shortcut:
     case QEvent::InputMethod:
     case QEvent::DragEnter:
@@ -27,13 +35,16 @@ bool IsInput(const QEvent& event) {
     case QEvent::Drop:
         return true;
     default:
-        return false;
+        return event.isInputEvent();
     }
 }
 
-// While it lives, every input event of the application is dropped before
-// any window or filter sees it (the quit's own key among them): it is
-// installed last, so it is asked first.
+// While it lives, input events of the application are dropped before any
+// window or filter sees them (the quit's own key among them): it is
+// installed last, so it is asked first. The release of a key or button
+// pressed before it came ends that press as it would have (the window
+// would take the key for held down otherwise); the release of one whose
+// press it dropped is dropped with it.
 class InputShutOut final : public QObject {
   public:
     InputShutOut() { QCoreApplication::instance()->installEventFilter(this); }
@@ -46,8 +57,34 @@ class InputShutOut final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return IsInput(*event) || QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            keysDropped_.insert(KeyOf(*static_cast<const QKeyEvent*>(event)));
+            return true;
+        case QEvent::KeyRelease:
+            return keysDropped_.remove(KeyOf(*static_cast<const QKeyEvent*>(event)));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            buttonsDropped_ |= static_cast<const QMouseEvent*>(event)->button();
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<const QMouseEvent*>(event)->button();
+            const bool dropped = buttonsDropped_.testFlag(button);
+            buttonsDropped_.setFlag(button, false);
+            return dropped;
+        }
+        default:
+            return IsInput(*event) || QObject::eventFilter(watched, event);
+        }
     }
+
+  private:
+    static quint64 KeyOf(const QKeyEvent& key) {
+        return (quint64{static_cast<quint32>(key.key())} << 32) | key.nativeScanCode();
+    }
+
+    QSet<quint64> keysDropped_;
+    Qt::MouseButtons buttonsDropped_;
 };
 
 QString TextFor(QuitSignals::Saving step) {
@@ -91,6 +128,7 @@ SavingNote::SavingNote(QWidget* window, std::chrono::milliseconds moment) : wind
 SavingNote::~SavingNote() {
     job_.Wait();
     delete note_.data();
+    shutOut_.reset();
 }
 
 void SavingNote::Saving(QuitSignals::Saving step) {
@@ -113,19 +151,20 @@ void SavingNote::Run(const std::function<void()>& work) {
         return;
     }
     std::shared_ptr<Work> task;
-    std::optional<InputShutOut> shutOut;
     bool started = false;
     try {
         task = std::make_shared<Work>();
         task->work = &work;
-        shutOut.emplace();
+        // Until the saves have ended: a key pressed while one save waits
+        // may be let go while the next one does.
+        if (!shutOut_)
+            shutOut_ = std::make_unique<InputShutOut>();
         // The end only has to wake the wait below.
         job_.Start(task, &context_, [] {});
         started = true;
     } catch (const std::bad_alloc&) {
     }
     if (!started) {
-        shutOut.reset();
         job_.Take();
         // No room to wait with the window: the work runs here (unless it
         // ran already, as it does where no thread can be had), the window
@@ -149,7 +188,6 @@ void SavingNote::Run(const std::function<void()>& work) {
             }
         }
         due_.stop();
-        shutOut.reset();
         // Ordered after everything the work wrote.
         job_.Take();
     }

@@ -3,10 +3,12 @@
 // for it with the window's event loop going on: the window answers the
 // window system (pings, redraws, a close), a later start of the program
 // (SingleCopy) and signals as they come. Keys, clicks and every other input
-// are shut out while it waits, dropped as a modal note drops them, never
-// kept for later. Once the saves have taken longer than a moment, a note
-// over the window says what is being saved, until the saves end; a save
-// that ends within the moment shows nothing.
+// are shut out from the first wait until the note goes, dropped as a modal
+// note drops them, never kept for later; only the release of a key or
+// button pressed before comes through, so nothing stays held down. Once the
+// saves have taken longer than a moment, a note over the window says what
+// is being saved, until the saves end; a save that ends within the moment
+// shows nothing.
 //
 // What the event loop runs meanwhile must leave alone what a save's work
 // reads: each save makes its text before its work starts, and the tape
@@ -78,6 +80,8 @@ class SavingNote final {
     // Lives on this thread: hears the end of a run, and brings the note.
     QObject context_;
     QTimer due_;
+    // Shuts input out from the first run to the end of the saves.
+    std::unique_ptr<QObject> shutOut_;
     Gui::BackgroundJob<Work> job_;
     // The event loop failed this thread once (memory ran short): the rest
     // of the waits handle no event.

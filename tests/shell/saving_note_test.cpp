@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,20 +36,25 @@ void WaitFor(const std::atomic<bool>& go) {
         std::this_thread::sleep_for(1ms);
 }
 
-// A widget that counts its paints.
+// A widget that counts its paints and the keys it is given.
 class Canvas final : public QWidget {
   public:
     using QWidget::QWidget;
-    std::atomic<int> paints{0};
+    int paints = 0;
+    int presses = 0;
+    int releases = 0;
 
   protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
+    void keyPressEvent(QKeyEvent*) override { ++presses; }
+    void keyReleaseEvent(QKeyEvent*) override { ++releases; }
 };
 
 // While the work waits, the window's event loop runs (a timer fires, a
 // widget asked to is drawn again) and the note says what is saved; a click
-// and typed keys are dropped, not kept for later. The work runs on a thread
-// of its own; once it has ended the note goes and input is taken again.
+// and typed keys are dropped, not kept for later, but a key pressed before
+// is let go. The work runs on a thread of its own; once it has ended the
+// note goes and input is taken again.
 TEST(SavingNote, WhileASaveWaitsTheWindowAnswersSaysWhatItSavesAndTakesNoInput) {
     QWidget window;
     window.resize(600, 400);
@@ -62,6 +68,7 @@ TEST(SavingNote, WhileASaveWaitsTheWindowAnswersSaysWhatItSavesAndTakesNoInput) 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
+    QTest::keyPress(canvas, Qt::Key_X);
     std::atomic<bool> done{false};
     std::thread::id ranOn;
     QString said;
@@ -72,6 +79,8 @@ TEST(SavingNote, WhileASaveWaitsTheWindowAnswersSaysWhatItSavesAndTakesNoInput) 
         QTimer::singleShot(0, [&] {
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClicks(field, QStringLiteral("ab"));
+            QTest::keyRelease(canvas, Qt::Key_X);
+            QTest::keyClick(canvas, Qt::Key_Y);
             canvas->paints = 0;
             canvas->update();
         });
@@ -93,6 +102,8 @@ TEST(SavingNote, WhileASaveWaitsTheWindowAnswersSaysWhatItSavesAndTakesNoInput) 
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(canvas->presses, 1);
+    EXPECT_EQ(canvas->releases, 1) << "the key pressed before is let go";
     EXPECT_EQ(Note(window), nullptr);
 
     QTest::mouseClick(button, Qt::LeftButton);
