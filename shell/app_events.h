@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QMenuBar>
 #include <QObject>
@@ -22,6 +23,7 @@ namespace Shell {
 class Hosted;
 class MainWindow;
 class Messages;
+class SavingNote;
 
 class AppEvents final : public QObject {
     Q_OBJECT
@@ -44,27 +46,34 @@ class AppEvents final : public QObject {
     void Event_Open();
     // The event loop is ending and no quit has saved yet: "Settings.txt",
     // then "Memory.txt", then the tape are saved as the user's quit saves
-    // them, a failed save shown in its box; the loop ends all the same. Once
-    // a quit has saved, nothing.
+    // them, a failed save logged and shown in its box; the loop ends all
+    // the same. Once a quit has saved, nothing.
     void SaveBeforeQuit();
     // The one way out for the user (Quit, Ctrl+Q, closing the window, ON set
-    // to quit): the saves run once, then the event loop ends.
+    // to quit): the saves run once, each file's work on a thread of its own
+    // while the window answers with input shut out (SavingNote); every
+    // failure is logged as it fails and shown in a box once the saves have
+    // ended; then the event loop ends.
     void RequestQuit();
     // A quit no one may be watching (SIGTERM, SIGHUP, SIGINT, the session
-    // manager's): as RequestQuit, but a failed save is told on the standard
-    // error, and a quit already waiting on its box ends without it.
+    // manager's): as RequestQuit, but no failure is shown in a box, and a
+    // quit already waiting on its box ends without it.
     void RequestQuitFromOutside();
     // The process is ending through exit() with no quit (the window system's
     // connection broke): the three files are saved as a quit from outside
     // saves them, unless a quit has saved them already, and no window or
-    // menu is touched. Runs once. When a quit's box was open, the failures
-    // it had not yet told, the one in the box with them, are logged.
+    // menu is touched. Runs once. When it comes while the files are being
+    // written, the save under way is waited for and the files are saved
+    // again; when a quit's box was open, nothing more (its failures were
+    // logged as they failed).
     void SaveAtExit();
     // The session manager asks for the data before the session ends: the
     // three files are saved as a quit saves them, and the run goes on as it
     // was (the tape prints on). Each failed save is logged, no box shown (at
     // a log-out no one may be there to close it, and the log-out would wait
-    // for it); returns their messages.
+    // for it); returns their messages. Asked while the files are being
+    // written, nothing: they are being saved already. A quit that comes
+    // while it saves runs once it is done.
     QStringList Event_CommitData();
 
     // Brings every item's enabled state and check mark up to date.
@@ -113,13 +122,13 @@ class AppEvents final : public QObject {
   private:
     bool SetScale(double scale, bool centre);
     // "Settings.txt", "Memory.txt", then the tape; the message of each
-    // save that failed, in that order.
+    // save that failed, in that order, each logged as soon as it failed.
     QStringList SaveFiles();
     // Carries out the quit's step for `way` in the state the quit is in;
     // returns the failed saves of a session save.
     QStringList Follow(QuitState::Way way);
-    // The quit's failed saves, each in a box or logged as the state says at
-    // its turn.
+    // The quit's failed saves, each in a box while the state says so at its
+    // turn (they are logged already).
     void TellQuitFailures();
 
     // Instance(); cleared once a quit has left the windows.
@@ -134,7 +143,11 @@ class AppEvents final : public QObject {
     StateFiles::Restored restored_;
     bool clipboardText_ = false;
     QuitState::State quit_ = QuitState::State::Running;
-    QStringList untold_; // the quit's failed saves that no box or log has told yet
+    QStringList untold_; // the quit's failed saves that no box has shown yet
+    // The note whose save is under way while files are being written.
+    SavingNote* writing_ = nullptr;
+    // Ways that wait for the files being written.
+    std::vector<QuitState::Way> waiting_;
 };
 
 // The icon of every window of the program: the pictures drawn for the

@@ -1,9 +1,11 @@
-// The one quit path: the saves in their order, each failure told in its box
-// or logged, and the end of the event loop, whichever way the quit came.
+// The one quit path: the saves in their order, the window answering while
+// they wait on the disk, each failure logged and told in its box, and the
+// end of the event loop, whichever way the quit came.
 #include "app_events.h"
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include <QCoreApplication>
@@ -26,12 +28,28 @@ QStringList AppEvents::SaveFiles() {
     // included, costs no other file its save and never stops the quit.
     const QString folder = QString::fromStdString(Global_Variables::AppFolder);
     QStringList failures;
-    // A save that waits on the disk says so in the window, unless the quit
-    // may touch no window any more.
-    SavingNote note(instance_ == this ? window_.get() : nullptr);
-    const auto step = [&failures, &note](QuitSignals::Saving saving, const QString& title, const auto& save) {
+    // Each file's work runs on a thread of its own while the window keeps
+    // answering, and says what it saves once it waits on the disk; unless
+    // the quit may touch no window any more (or there is no room for the
+    // note): then here.
+    std::optional<SavingNote> note;
+    try {
+        note.emplace(instance_ == this ? window_.get() : nullptr);
+    } catch (const std::bad_alloc&) {
+    }
+    const SaveProgress::Runner run = note ? note->Runner() : SaveProgress::Runner();
+    // What the quit decides while the files are written knows it.
+    struct Writing {
+        SavingNote*& now;
+        SavingNote* const outer;
+        ~Writing() { now = outer; }
+    } const writing{writing_, std::exchange(writing_, note ? &*note : nullptr)};
+    const auto step = [this, &failures, &note](QuitSignals::Saving saving, const QString& title,
+                                               const auto& save) {
         QuitSignals::NoteSaving(saving);
-        note.Saving(saving);
+        if (note) {
+            note->Saving(saving);
+        }
         QString failure;
         try {
             failure = save();
@@ -41,22 +59,33 @@ QStringList AppEvents::SaveFiles() {
             failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
         }
         if (!failure.isEmpty()) {
-            failures << failure;
+            // At once, whatever ends the run from here on.
+            try {
+                messages_.Log(failure);
+                failures << failure;
+            } catch (const std::bad_alloc&) {
+            }
         }
     };
     const auto noFolder = [](const QString& title) {
         return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
     };
     const QString settings = QStringLiteral("Error Saving 'Settings'");
-    step(QuitSignals::Saving::Settings, settings,
-         [&] { return folder.isEmpty() ? noFolder(settings) : StateFiles::SaveSettings(folder, restored_); });
+    step(QuitSignals::Saving::Settings, settings, [&] {
+        return folder.isEmpty() ? noFolder(settings) : StateFiles::SaveSettings(folder, restored_, run);
+    });
     const QString memory = QStringLiteral("Error Saving 'Memory'");
-    step(QuitSignals::Saving::Memory, memory,
-         [&] { return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_); });
-    step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), [this, &note] {
-        return hosted_->SaveTape([&note] {
+    step(QuitSignals::Saving::Memory, memory, [&] {
+        return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_, run);
+    });
+    step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), [this, &run, &note] {
+        // Said from where the tape's work runs, before it waits for another
+        // program's lock.
+        return hosted_->SaveTape(run, [&note] {
             QuitSignals::NoteSaving(QuitSignals::Saving::TapeWaits);
-            note.Saving(QuitSignals::Saving::TapeWaits);
+            if (note) {
+                note->SavingFromWork(QuitSignals::Saving::TapeWaits);
+            }
         });
     });
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
@@ -64,26 +93,29 @@ QStringList AppEvents::SaveFiles() {
 }
 
 QStringList AppEvents::Follow(QuitState::Way way) {
-    const QuitState::Step step = QuitState::Decide(quit_, way);
+    const QuitState::Step step = QuitState::Decide(quit_, way, writing_ != nullptr);
     const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
     if (begins) {
         emit quitBegun();
     }
+    if (step.waits) {
+        waiting_.push_back(way);
+        return {};
+    }
     if (step.leavesWindows && instance_ == this) {
         // The tape's check mark finds no menu bar from here on.
         instance_ = nullptr;
-    }
-    if (step.logsUntold) {
-        for (const QString& failure : std::exchange(untold_, {})) {
-            messages_.Log(failure);
-        }
     }
     QStringList sessionFailures;
     switch (step.saves) {
     case QuitState::Saves::Nothing:
         break;
     case QuitState::Saves::QuitFiles:
+        if (writing_ != nullptr) {
+            // The process ends inside a save's wait, which never comes back.
+            writing_->Finish();
+        }
         untold_ = SaveFiles();
         TellQuitFailures();
         Follow(QuitState::Way::AllTold);
@@ -97,8 +129,10 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         QuitSignals::NoteSaving(QuitSignals::Saving::None);
         Global_Variables::bPrint = printing;
         Event_EnableMenuItems();
-        for (const QString& failure : sessionFailures) {
-            messages_.Log(failure);
+        // A quit that came meanwhile, from the event loop once this save
+        // has answered the session manager.
+        for (const QuitState::Way waited : std::exchange(waiting_, {})) {
+            QTimer::singleShot(0, this, [this, waited] { Follow(waited); });
         }
         break;
     }
@@ -114,18 +148,16 @@ QStringList AppEvents::Follow(QuitState::Way way) {
 }
 
 void AppEvents::TellQuitFailures() {
-    while (!untold_.isEmpty()) {
-        if (!QuitState::ShowsBoxes(quit_)) {
-            messages_.Log(untold_.takeFirst());
-            continue;
-        }
-        // Told once its box is closed. The process may end while the box
-        // is open (the display went away): SaveAtExit then tells the rest.
+    // Each was logged as it failed; a box shows it where a person may be
+    // there. The process may end while the box is open (the display went
+    // away), or a quit from outside close it: the log holds it all the same.
+    while (!untold_.isEmpty() && QuitState::ShowsBoxes(quit_)) {
         messages_.Show(untold_.constFirst());
         if (!untold_.isEmpty()) {
             untold_.removeFirst();
         }
     }
+    untold_.clear();
 }
 
 void AppEvents::SaveBeforeQuit() {

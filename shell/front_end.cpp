@@ -240,9 +240,9 @@ void FrontEnd::OpenDisplayMenu() {
     calc->Display_MouseDown(display->mapToGlobal(QPoint(display->width() / 8, display->height())));
 }
 
-QString FrontEnd::SaveTape(const std::function<void()>& waits) {
+QString FrontEnd::SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) {
     // A tape never made never read its file: there is nothing to write.
-    return panels_->tape != nullptr ? panels_->tape->Event_Close(waits) : QString();
+    return panels_->tape != nullptr ? panels_->tape->Event_Close(run, waits) : QString();
 }
 
 QWidget* FrontEnd::CalcPanel() {

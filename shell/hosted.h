@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include "toolkit/save_progress.h"
+
 namespace Shell {
 
 class Hosted {
@@ -55,10 +57,11 @@ class Hosted {
     virtual void MemoryLoad() = 0;
 
     // Shut-down, after "Settings.txt" and "Memory.txt": the tape writes its
-    // file. Returns the message of a failed save, or an empty text. `waits`,
-    // when given, is called on this thread before the save waits for
-    // another program to let go of the file.
-    virtual QString SaveTape(const std::function<void()>& waits) = 0;
+    // file through `run`, standing still until it has ended. Returns the
+    // message of a failed save, or an empty text. `waits`, when given, is
+    // called where the work runs before the save waits for another program
+    // to let go of the file.
+    virtual QString SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) = 0;
 };
 
 } // namespace Shell

@@ -1,11 +1,20 @@
 // How a run ends: the states of the quit and, for each way a quit (or a save
-// of the session) comes in each state, what is saved, how a failed save is
-// told and whether the event loop is ended. The settings, the machine state
-// and the tape are saved once per quit, whichever way came first; a way that
-// comes while the quit runs (a signal while a box waits, the window system
+// of the session) comes in each state, while files are being written or
+// not, what is saved, how a failed save is told and whether the event loop
+// is ended. The settings, the machine state and the tape are saved once per
+// quit, whichever way came first; a way that comes while the quit runs (a
+// signal while its files are written or a box waits, the window system
 // lost) changes only how the rest is told. Decided here without a widget;
-// AppEvents carries the steps out (app_events_quit.cpp), the saves with a
-// note in the window while they wait on the disk (saving_note.h).
+// AppEvents carries the steps out (app_events_quit.cpp).
+//
+// Each failed save is logged on the standard error as soon as it has
+// failed, whatever ends the run after; while a person may be there it is
+// shown in a box as well, once the saves have ended. While files are being
+// written the event loop runs (saving_note.h: the work on the files runs on
+// a thread of its own, and input is shut out), so a way can come in the
+// middle of the saves: none of them starts a second save of the files
+// being written. A quit that comes during a session's save waits for it,
+// then runs.
 //
 // Where each way comes in: File > Quit, ON set to quit and the window's
 // close through AppEvents::RequestQuit, Ctrl+Q in every window through
@@ -21,8 +30,8 @@ namespace QuitState {
 
 enum class State {
     Running,    // no quit has come
-    Attended,   // a quit with a person there: a failed save is shown in a box
-    Unattended, // a quit no one may be watching: a failed save is logged on the standard error
+    Attended,   // a quit with a person there: a failed save is shown in a box too
+    Unattended, // a quit no one may be watching: a failed save is only logged
     Saved,      // the quit's files are written and every failure told
 };
 
@@ -37,8 +46,11 @@ enum class Way {
 
 enum class Saves {
     Nothing,
-    // "Settings.txt", "Memory.txt", then the tape; each failure is told as
-    // the state says at the time it is told (ShowsBoxes).
+    // "Settings.txt", "Memory.txt", then the tape; each failure is logged,
+    // and shown in a box as the state says at the time it is told
+    // (ShowsBoxes). A save under way when this is decided (the process
+    // ends inside its wait) is waited for first: it is never cut, and two
+    // saves never write at once.
     QuitFiles,
     // The same three files; the tape prints on where it printed, and each
     // failure is logged, never shown: the log-out would wait for the box.
@@ -48,24 +60,26 @@ enum class Saves {
 struct Step {
     State next = State::Running;
     Saves saves = Saves::Nothing;
-    // The failures the quit has not told yet, the one in an open box among
-    // them, are logged now: the box may never come back.
-    bool logsUntold = false;
     // The event loop is ended (every loop: an open box's too) and the main
     // window may close.
     bool endsLoop = false;
     // No window or menu is touched from here on: the window system may be
     // gone, and what the toolkit keeps beside it may be torn down.
     bool leavesWindows = false;
+    // The way is taken again once the files being written are done: a quit
+    // during a session's save.
+    bool waits = false;
 };
 
-// The step for `way` in `state`; the state is left as `next` before anything
-// is saved, so a way that comes during the save finds the quit under way.
-Step Decide(State state, Way way);
+// The step for `way` in `state`; `writing` while the files are being
+// written (a quit's or a session's save is waiting on its work). The state
+// is left as `next` before anything is saved, so a way that comes during
+// the save finds the quit under way.
+Step Decide(State state, Way way, bool writing);
 
-// Whether the quit's failed saves are shown in boxes in this state (else
-// logged): read again before each one, since a quit from outside can come
-// while a box waits.
+// Whether the quit's failed saves are shown in boxes in this state: read
+// again before each one, since a quit from outside can come while a box
+// waits.
 constexpr bool ShowsBoxes(State state) {
     return state == State::Attended;
 }

@@ -113,13 +113,18 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
 
 namespace {
 
-// Writes the text `make` builds to `name` in `folder`: the failure told
-// under `title`, or an empty text.
+// Writes the text `make` builds here to `name` in `folder`, through `run`:
+// the failure told under `title`, or an empty text.
 template <typename Make>
-QString SaveOne(const QString& folder, const char* name, const QString& title, Make make) {
+QString SaveOne(const QString& folder, const char* name, const QString& title,
+                const SaveProgress::Runner& run, Make make) {
     QString why;
     try {
-        if (DataFiles::Save(QDir(folder).filePath(QString::fromLatin1(name)), make(), &why)) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        const QByteArray text = make();
+        bool saved = false;
+        SaveProgress::Run(run, [&path, &text, &why, &saved] { saved = DataFiles::Save(path, text, &why); });
+        if (saved) {
             return {};
         }
     } catch (const std::bad_alloc&) {
@@ -135,19 +140,19 @@ QString NoMemory() {
     return QStringLiteral("The computer ran short of memory.");
 }
 
-QString SaveSettings(const QString& folder, const Restored& restored) {
+QString SaveSettings(const QString& folder, const Restored& restored, const SaveProgress::Runner& run) {
     if (restored.keepSettings) {
         return {};
     }
-    return SaveOne(folder, SettingsFile::kFileName, QStringLiteral("Error Saving 'Settings'"),
+    return SaveOne(folder, SettingsFile::kFileName, QStringLiteral("Error Saving 'Settings'"), run,
                    [] { return SettingsFile::Write(); });
 }
 
-QString SaveMemory(const QString& folder, const Restored& restored) {
+QString SaveMemory(const QString& folder, const Restored& restored, const SaveProgress::Runner& run) {
     if (restored.keepMemory) {
         return {};
     }
-    return SaveOne(folder, MachineStateFile::kFileName, QStringLiteral("Error Saving 'Memory'"),
+    return SaveOne(folder, MachineStateFile::kFileName, QStringLiteral("Error Saving 'Memory'"), run,
                    [] { return MachineStateFile::Write(); });
 }
 

@@ -418,9 +418,7 @@ class Appender {
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
                       std::chrono::milliseconds lockWait) {
-    InPlace out;
-    SaveProgress::Slow([&] { out = Appender(path, mark, size, rows, first, limits, lockWait).Run(); });
-    return out;
+    return Appender(path, mark, size, rows, first, limits, lockWait).Run();
 }
 
 Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile::Rows& rows) {

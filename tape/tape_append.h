@@ -56,8 +56,7 @@ struct InPlace {
 // and so is every row after it that does not fit either. Not known, the
 // file is read through to count it, unless it is too short to pass the
 // limits whatever it holds: only then does the cost grow with the file's
-// size, and nothing more is written. The work runs as SaveProgress::Slow
-// runs it.
+// size, and nothing more is written. It all runs on the caller's thread.
 InPlace AppendInPlace(const QString& path, const FileMark& mark, std::optional<TapeFile::Size> size,
                       const TapeFile::Rows& rows, std::size_t first, const TapeFile::Limits& limits,
                       std::chrono::milliseconds lockWait = {});

@@ -388,9 +388,7 @@ bool ClearTemporary(int folder, const SaveName& temporary, const std::vector<Sav
 } // namespace
 
 Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first) {
-    Beside out;
-    SaveProgress::Slow([&] { out = BesideWriter(path, rows, first).Run(); });
-    return out;
+    return BesideWriter(path, rows, first).Run();
 }
 
 int ClearUnfinishedSaves(const QString& path) {

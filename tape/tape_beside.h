@@ -28,7 +28,7 @@ struct Beside {
 // cannot do that, under a temporary one ("PaperData 2026-12-14
 // 11.30.05.txt.1a2b3c4d") that it carries at its end as the mark of an
 // unfinished save until it is named (ClearUnfinishedSaves). On a failure
-// nothing is left behind. The work runs as SaveProgress::Slow runs it.
+// nothing is left behind. It all runs on the caller's thread.
 Beside SaveBeside(const QString& path, const TapeFile::Rows& rows, std::size_t first);
 
 // Clears what saves beside the file at `path` left when their process was

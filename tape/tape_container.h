@@ -17,6 +17,8 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/frontend.h"
 #include "tape_append.h"
@@ -24,6 +26,7 @@
 #include "tape_file.h"
 #include "tape_file_state.h"
 #include "tape_store.h"
+#include "toolkit/save_progress.h"
 
 class QLabel;
 
@@ -73,7 +76,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // Plays the print sound and appends one row, scrolled into view; tests
     // nothing, so a hidden panel or printing switched off still gets the row.
     // A full tape (its limits) takes no more rows: the user is told once,
-    // and again only after the tape has had room since.
+    // and again only after the tape has had room since. While the file is
+    // being written (Event_Close), the row waits until it has been.
     void PrintKey(const std::string& keys, const std::string& display) override;
 
     // Empties the tape, starts reading the tape file on a thread of its
@@ -103,10 +107,17 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // check mark alone and returns the message for the caller to show
     // ("Error Saving Paper Tape content", an empty line, why); an empty
     // text otherwise, or what the user should know of the rows saved. A
-    // panel that never opened writes nothing. Another program's lock on
-    // the file is waited for a few seconds (TapeStore::kLockWait), `waits`
-    // called first, so that the caller can say so.
-    QString Event_Close(const std::function<void()>& waits = {});
+    // panel that never opened writes nothing.
+    // The file's writing, with every check and decision between its steps,
+    // runs through `run` (here when none is given), perhaps on another
+    // thread while this one handles events: until it has ended the tape
+    // stands still. Rows printed meanwhile, and a reading of the file that
+    // ends meanwhile, are taken in once it has ended, as if they had come
+    // then (so they are not in the file); Clear meanwhile does nothing.
+    // Another program's lock on the file is waited for a few seconds
+    // (TapeStore::kLockWait), `waits` called first where the work runs, so
+    // that the caller can say so.
+    QString Event_Close(const SaveProgress::Runner& run = {}, const std::function<void()>& waits = {});
 
     // The folder that holds "PaperData.txt"; until it is set,
     // Global_Variables::AppFolder.
@@ -164,7 +175,12 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void Notify(const QString& text);
     void TellFull();
     void TellNoMemory();
+    // The reading ended: its rows are taken in now, or once the file's
+    // writing has ended.
+    void LoadEnded(TapeStore::LoadResult loaded);
     void TakeLoaded(TapeStore::LoadResult loaded);
+    // The file's writing has ended: what waited for it is taken in.
+    void TakeWhatWaited();
     struct Written {
         bool failed = false;
         QString text; // why it failed, or what the user should know of it
@@ -230,6 +246,11 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     Reader reader_;
     // The reading of the file, while it runs.
     std::unique_ptr<TapeLoad> load_;
+    // The file is being written (Event_Close): the tape stands still, and
+    // what comes meanwhile waits below.
+    bool writing_ = false;
+    std::vector<std::pair<std::string, std::string>> printedWhileWriting_;
+    std::optional<TapeStore::LoadResult> loadedWhileWriting_;
 };
 
 } // namespace Gui

@@ -1,6 +1,6 @@
 // The tape and its file: opening reads "PaperData.txt" on a thread of its
 // own while rows are printed; closing writes what the file state decides,
-// in place, over the file or beside it.
+// in place, over the file or beside it, where its caller's runner runs it.
 #include "tape_container.h"
 
 #include <QDir>
@@ -138,11 +138,11 @@ void TapeContainer::Event_Open() {
                     [reader = std::move(reader), path, limits](std::stop_token stop) {
                         return reader(path, limits, std::move(stop));
                     },
-                    [this](TapeStore::LoadResult loaded) { TakeLoaded(std::move(loaded)); });
+                    [this](TapeStore::LoadResult loaded) { LoadEnded(std::move(loaded)); });
             } catch (const std::bad_alloc&) {
                 // No room to start the reading: as a reading that found none.
                 QTimer::singleShot(0, this, [this] {
-                    TakeLoaded({{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt});
+                    LoadEnded({{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt});
                 });
             }
         }
@@ -152,6 +152,14 @@ void TapeContainer::Event_Open() {
     buTrace_->bSelect = Settings_Vars::bTrace;
     if (viewCheck_)
         viewCheck_(true);
+}
+
+void TapeContainer::LoadEnded(TapeStore::LoadResult loaded) {
+    if (writing_) {
+        loadedWhileWriting_ = std::move(loaded);
+        return;
+    }
+    TakeLoaded(std::move(loaded));
 }
 
 void TapeContainer::TakeLoaded(TapeStore::LoadResult loaded) {
@@ -341,28 +349,59 @@ TapeContainer::Written TapeContainer::WriteBeside(const TapeFile::FileState::Dec
                            .arg(what, QDir::toNativeSeparators(made.path))};
 }
 
-QString TapeContainer::Event_Close(const std::function<void()>& waits) {
+QString TapeContainer::Event_Close(const SaveProgress::Runner& run, const std::function<void()>& waits) {
     Written written;
+    writing_ = true;
     try {
-        written = WriteFile(waits);
-    } catch (const std::bad_alloc&) {
-        // The texts are made before any file is touched: the files are as
-        // they were.
-        written = {true,
-                   QStringLiteral("There was not enough memory to save the paper tape; its file was left as "
-                                  "it was.")};
+        SaveProgress::Run(run, [this, &written, &waits] {
+            try {
+                written = WriteFile(waits);
+            } catch (const std::bad_alloc&) {
+                // The texts are made before any file is touched: the files
+                // are as they were.
+                written = {true,
+                           QStringLiteral("There was not enough memory to save the paper tape; its file "
+                                          "was left as it was.")};
+            }
+        });
+    } catch (...) {
+        TakeWhatWaited();
+        throw;
     }
-    if (written.failed)
+    if (written.failed) {
+        TakeWhatWaited();
         return written.text.isEmpty() ? kSaveErrorText
                                       : kSaveErrorText + QStringLiteral("\n\n") + written.text;
+    }
     // A reading that opened the file after the tape cleared and wrote it
-    // brings nothing any more.
-    if (load_ != nullptr && !file_.reading())
+    // brings nothing any more, nor does what it brought meanwhile.
+    if (load_ != nullptr && !file_.reading()) {
         load_.reset();
+        loadedWhileWriting_.reset();
+    }
     Global_Variables::bPrint = false;
     if (viewCheck_)
         viewCheck_(false);
+    TakeWhatWaited();
     return written.text;
+}
+
+void TapeContainer::TakeWhatWaited() {
+    writing_ = false;
+    // Each as it would have been taken: a row with no room is told, not
+    // thrown.
+    for (const auto& [keys, display] : std::exchange(printedWhileWriting_, {}))
+        PrintKey(keys, display);
+    if (loadedWhileWriting_) {
+        TapeStore::LoadResult loaded = std::move(*loadedWhileWriting_);
+        loadedWhileWriting_.reset();
+        // As from the event loop: the rows are taken before anything is
+        // told, and a note there is no room to make is not told.
+        try {
+            TakeLoaded(std::move(loaded));
+        } catch (const std::bad_alloc&) {
+        }
+    }
 }
 
 } // namespace Gui

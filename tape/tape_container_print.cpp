@@ -25,6 +25,16 @@
 namespace Gui {
 
 void TapeContainer::PrintKey(const std::string& keys, const std::string& display) {
+    if (writing_) {
+        // Nothing of the tape moves while its file is written: the row is
+        // printed once the writing has ended.
+        try {
+            printedWhileWriting_.emplace_back(keys, display);
+        } catch (const std::bad_alloc&) {
+            TellNoMemory();
+        }
+        return;
+    }
     PlaySoundContained(6);
     try {
         if (!model_->Append(keys, display)) {
@@ -137,6 +147,9 @@ bool TapeContainer::buCopy_MouseDown(int, int) {
 }
 
 bool TapeContainer::buClear_MouseDown(int, int) {
+    // The file is being written from the rows as they stand.
+    if (writing_)
+        return true;
     PressLook(buClear_, 0);
     const bool hadRows = !model_->rows().empty();
     const bool reading = file_.reading();

@@ -37,17 +37,18 @@ template <typename Task> class BackgroundJob {
     // here, before Start returns, and `ended` is called all the same.
     // A run that throws (memory ran short) ends there: its task is handed
     // back as far as it got, and nothing escapes the thread, which would end
-    // the process.
+    // the process. Memory running short before the run starts throws
+    // std::bad_alloc from here with nothing started and the job as it was.
     void Start(std::shared_ptr<Task> task, QObject* context = nullptr, std::function<void()> ended = {}) {
         if (task_) {
             qWarning("BackgroundJob: started while the last task is still held; its run is waited for"
                      " and the task dropped");
             Wait();
         }
-        task_ = task;
-        run_ = std::make_shared<const int>(0);
+        // Everything the run needs is made before the job takes it.
+        auto runMark = std::make_shared<const int>(0);
         auto ran = std::make_shared<std::promise<void>>();
-        ran_ = ran->get_future();
+        std::future<void> ranEnd = ran->get_future();
         const auto run = [task, ran] {
             try {
                 task->Run();
@@ -55,13 +56,17 @@ template <typename Task> class BackgroundJob {
             }
             ran->set_value();
         };
-        const auto tell = [run = std::weak_ptr<const int>(run_), ended] {
+        const auto tell = [run = std::weak_ptr<const int>(runMark), ended] {
             if (!run.expired())
                 ended();
         };
-        thread_.reset(QThread::create(run));
+        std::unique_ptr<QThread> thread(QThread::create(run));
         if (context != nullptr && ended)
-            QObject::connect(thread_.get(), &QThread::finished, context, tell);
+            QObject::connect(thread.get(), &QThread::finished, context, tell);
+        task_ = std::move(task);
+        run_ = std::move(runMark);
+        ran_ = std::move(ranEnd);
+        thread_ = std::move(thread);
         thread_->start();
         // A thread that started is running or finished from here on; one
         // that could not be made is neither, and never runs.

@@ -246,9 +246,7 @@ std::optional<QString> WriteHere(const QString& path, const QByteArray& bytes,
 
 std::optional<QString> Write(const QString& path, const QByteArray& bytes,
                              const std::function<std::optional<QString>(int fd)>& beforeReplace) {
-    std::optional<QString> failure;
-    SaveProgress::Slow([&] { failure = WriteHere(path, bytes, beforeReplace); });
-    return failure;
+    return WriteHere(path, bytes, beforeReplace);
 }
 
 } // namespace GuardedFile

@@ -81,9 +81,8 @@ int PutOnDisk(int fd);
 // entry can only change unseen between that question and the rename itself.
 // `beforeReplace`, when given, is asked last, with the new file's descriptor
 // (its content whole and on the disk): a text it returns fails the save with
-// that text, and the entry is left as it is. The save's work, `beforeReplace`
-// with it, runs as SaveProgress::Slow runs it: perhaps on another thread,
-// while the caller's waits.
+// that text, and the entry is left as it is. All of it, `beforeReplace`
+// with it, runs on the caller's thread.
 std::optional<QString> Write(const QString& path, const QByteArray& bytes,
                              const std::function<std::optional<QString>(int fd)>& beforeReplace = {});
 

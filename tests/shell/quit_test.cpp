@@ -3,15 +3,17 @@
 // being built, or whose library holds a C stream locked while it waits on its
 // socket, it is quit with Ctrl+Q right after the space bar started it. And a
 // signal that comes while the application starts (signal_at_start_app). And
-// quit signals that come together, or while the quit saves
-// (quit_signals_app). And the application itself under a limit on file
-// size.
+// quit signals that come together, or while the quit saves, a start made
+// while it saves, a failed save ended from outside, and exit() in the
+// middle of a save (quit_signals_app). And the application itself under a
+// limit on file size.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <csignal>
@@ -25,6 +27,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "shell/single_copy.h"
 #include "support/child_app.h"
 #include "support/rule_name.h"
 
@@ -256,6 +259,146 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalsCase{"SIGHUP while a SIGTERM's quit saves", {SIGTERM}, SIGHUP},
                     SignalsCase{"SIGINT while a SIGINT's quit saves", {SIGINT}, SIGINT}),
     NamedByRule{});
+
+// Ends `app` if it has not ended within `ms`; whether it had.
+bool Finished(QProcess& app, int ms = 30000) {
+    const bool finished = app.waitForFinished(ms);
+    if (!finished) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    return finished;
+}
+
+// A start made while a quit waits on the disk hears from the running copy
+// that it is ending, however long its save takes (longer here than a start
+// waits for a copy that does not answer), and runs once it has ended.
+TEST(Quit, AStartDuringASlowQuitRunsOnceTheQuitHasEnded) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QProcessEnvironment environment = ChildApp::FreshEnvironment(home);
+    const QDir data(ChildApp::DataFolder(home));
+
+    QProcess quitting;
+    quitting.setProcessEnvironment(environment);
+    quitting.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    quitting.start(QStringLiteral(Q7N_QUIT_SIGNALS_APP), QStringList());
+    ASSERT_TRUE(quitting.waitForStarted(10000));
+    ASSERT_EQ(ReadLine(quitting), "ready");
+    const auto pid = static_cast<pid_t>(quitting.processId());
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    ASSERT_EQ(ReadLine(quitting), "saving");
+
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.setProcessChannelMode(QProcess::ForwardedChannels);
+    later.start(QStringLiteral(Q7N_APP), QStringList());
+    ASSERT_TRUE(later.waitForStarted(10000));
+    const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(Shell::SingleCopy::kPatience);
+    EXPECT_FALSE(later.waitForFinished(static_cast<int>(patience.count()) + 1000))
+        << "the later start gave up";
+
+    quitting.write("\n");
+    quitting.waitForBytesWritten(5000);
+    ASSERT_TRUE(Finished(quitting));
+    EXPECT_EQ(quitting.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(quitting.exitCode(), 0);
+    const QByteArray runs = QByteArray::number(later.processId());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ReadFile(data.filePath("Running.lock")).split('\n').value(0) == runs; }, 30000))
+        << "the later start does not run on the folder";
+    if (const auto laterPid = static_cast<pid_t>(later.processId()); laterPid > 0) {
+        kill(laterPid, SIGTERM);
+    }
+    ASSERT_TRUE(Finished(later));
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains(R"("Stk-X":42.0)"));
+}
+
+// A person's quit whose save of "Settings.txt" fails (a folder stands in
+// its place), ended from outside while its other files are written or
+// while the failure's box is open: the failure is on the standard error
+// once, and the process ends as a quit does.
+struct FailureToldCase {
+    const char* rule;
+    bool whileSaving; // the signal comes while the save waits; else once the box may show
+};
+
+void PrintTo(const FailureToldCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class QuitFailureTold : public testing::TestWithParam<FailureToldCase> {};
+
+TEST_P(QuitFailureTold, TheFailureIsOnTheStandardErrorWhateverEndsTheQuit) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir data(ChildApp::DataFolder(home));
+    ASSERT_TRUE(data.mkpath("Settings.txt"));
+
+    QProcess app;
+    app.setProcessEnvironment(ChildApp::FreshEnvironment(home));
+    app.start(QStringLiteral(Q7N_QUIT_SIGNALS_APP), QStringList{QStringLiteral("ctrl-q")});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_EQ(ReadLine(app), "ready");
+    const auto pid = static_cast<pid_t>(app.processId());
+    ASSERT_GT(pid, 0);
+    // "Memory.txt" is being synced: the quit is under way.
+    ASSERT_EQ(ReadLine(app), "saving");
+    if (GetParam().whileSaving) {
+        kill(pid, SIGTERM);
+    }
+    app.write("\n");
+    app.waitForBytesWritten(5000);
+    if (!GetParam().whileSaving) {
+        app.waitForFinished(500);
+        if (app.state() == QProcess::Running) {
+            kill(pid, SIGTERM);
+        }
+    }
+    ASSERT_TRUE(Finished(app));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    const QByteArray told = app.readAllStandardError();
+    EXPECT_EQ(told.count("Error Saving 'Settings'"), 1) << told.constData();
+    EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains(R"("Stk-X":42.0)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitFailureTold,
+                         testing::Values(FailureToldCase{"a signal while the other files are saved", true},
+                                         FailureToldCase{"a signal while the failure's box is open", false}),
+                         NamedByRule{});
+
+// exit() from the event loop while the quit waits on the disk (the window
+// system's connection broke): the save under way is waited for, not cut,
+// and the files are all saved before the process ends, by exit()'s code.
+TEST(Quit, ExitWhileTheQuitWaitsOnTheDiskSavesTheFilesFirst) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir data(ChildApp::DataFolder(home));
+
+    QProcess app;
+    app.setProcessEnvironment(ChildApp::FreshEnvironment(home));
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(Q7N_QUIT_SIGNALS_APP), QStringList());
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_EQ(ReadLine(app), "ready");
+    const auto pid = static_cast<pid_t>(app.processId());
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    ASSERT_EQ(ReadLine(app), "saving");
+    kill(pid, SIGUSR1);
+    EXPECT_FALSE(app.waitForFinished(500)) << "ended in the middle of the save";
+    app.write("\n");
+    app.waitForBytesWritten(5000);
+    ASSERT_TRUE(Finished(app));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 3);
+    EXPECT_TRUE(ReadFile(data.filePath("Settings.txt")).startsWith('{'));
+    EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains(R"("Stk-X":42.0)"));
+    EXPECT_TRUE(QFile::exists(data.filePath("PaperData.txt")));
+}
 
 // Under a limit on file size (ulimit -f) that Memory.txt passes and
 // Settings.txt does not, a SIGTERM quit: the save that passes the limit

@@ -45,16 +45,17 @@ class RecordingHosted final : public Shell::FrontEnd {
     void ShowSaveDialog() override { *calls << "save dialog"; }
     void MemoryLoad() override { *calls << "load"; }
     bool tapeRunsShort = false; // the tape's save runs out of memory
-    std::function<void()> whileTapeSaves;
-    QString SaveTape(const std::function<void()>& waits) override {
+    // Runs as the tape's save begins, given the runner the save is given.
+    std::function<void(const SaveProgress::Runner&)> whileTapeSaves;
+    QString SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) override {
         *calls << "tape";
         if (whileTapeSaves) {
-            whileTapeSaves();
+            whileTapeSaves(run);
         }
         if (tapeRunsShort) {
             throw std::bad_alloc();
         }
-        return realTape ? FrontEnd::SaveTape(waits) : tapeError;
+        return realTape ? FrontEnd::SaveTape(run, waits) : tapeError;
     }
 };
 

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QTimer>
+
+#include <atomic>
 #include <chrono>
 #include <stop_token>
 #include <thread>
@@ -106,7 +109,7 @@ TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) 
     Put("Settings.txt", R"({"TRACE":true,"WTape":false})");
     Put("PaperData.txt", rows);
     Start();
-    EXPECT_EQ(hosted->FrontEnd::SaveTape({}), QString());
+    EXPECT_EQ(hosted->FrontEnd::SaveTape({}, {}), QString());
     QFile file(QDir(Folder()).filePath("PaperData.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), rows) << "a quit before the tape is read leaves its file";
@@ -163,6 +166,7 @@ TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
     Calculator::Stk[1] = 77;
     events->SaveBeforeQuit();
     EXPECT_EQ(messages.shown, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
+    EXPECT_EQ(messages.logged, messages.shown) << "every failure is on the standard error too";
     EXPECT_EQ(calls.last(), "tape");
     EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
 }
@@ -192,9 +196,8 @@ TEST_F(ShellTest, MemoryRunningShortInTheTapesSaveCostsNoOtherFileAndEndsTheQuit
 TEST_F(ShellTest, AQuitThatWaitsOnTheDiskSaysWhatItSaves) {
     Start();
     QString said;
-    hosted->whileTapeSaves = [&] {
-        SaveProgress::Slow(
-            [] { std::this_thread::sleep_for(Shell::SavingNote::kMoment + std::chrono::milliseconds(300)); });
+    hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
+        run([] { std::this_thread::sleep_for(Shell::SavingNote::kMoment + std::chrono::milliseconds(300)); });
         if (const auto* note = events->mainWindow()->findChild<QLabel*>("savingNote");
             note && note->isVisible())
             said = note->text();
@@ -212,7 +215,122 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Waits on another thread until `go` is set, for 20 s at most.
+void WaitFor(const std::atomic<bool>& go) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!go.load() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 } // namespace
+
+// While the quit's files are written its event loop runs: nothing that
+// comes then writes them a second time or ends the quit before its boxes.
+// A second Ctrl+Q is shut out, the close button and the session manager's
+// save find the quit under way (as a later start does), and a quit from
+// outside leaves the rest unattended: no box, the failure logged.
+TEST_F(ShellTest, WhatComesWhileTheQuitWritesFindsItUnderWay) {
+    const struct {
+        const char* how;
+        std::function<void(Shell::AppEvents&, RecordingHosted&)> come;
+        bool boxes; // the failure is shown in a box too
+    } cases[] = {
+        {"Ctrl+Q again",
+         [](Shell::AppEvents&, RecordingHosted& front) {
+             QTest::keyClick(front.KeyCapture(), Qt::Key_Q, Qt::ControlModifier);
+         },
+         true},
+        {"the close button", [](Shell::AppEvents& app, RecordingHosted&) { app.mainWindow()->close(); },
+         true},
+        {"the session manager's save",
+         [](Shell::AppEvents& app, RecordingHosted&) { EXPECT_TRUE(app.Event_CommitData().isEmpty()); },
+         true},
+        {"a signal", [](Shell::AppEvents& app, RecordingHosted&) { app.RequestQuitFromOutside(); }, false},
+        {"the session manager's quit",
+         [](Shell::AppEvents&, RecordingHosted&) {
+             QEvent quit(QEvent::Quit);
+             QCoreApplication::sendEvent(qApp, &quit);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        Start();
+        ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+        bool quitting = false;
+        hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
+            std::atomic<bool> came{false};
+            QTimer::singleShot(0, events.get(), [&] {
+                c.come(*events, *hosted);
+                quitting = events->Quitting();
+            });
+            // What the way queued has run by then.
+            QTimer::singleShot(100, events.get(), [&] { came = true; });
+            run([&] { WaitFor(came); });
+        };
+        events->RequestQuit();
+        EXPECT_EQ(calls.count("tape"), 1) << "saved once";
+        EXPECT_TRUE(quitting);
+        EXPECT_EQ(messages.logged, QStringList{SettingsInTheWay(Folder())});
+        EXPECT_EQ(messages.shown, c.boxes ? QStringList{SettingsInTheWay(Folder())} : QStringList{});
+        events.reset();
+        messages.logged.clear();
+        messages.shown.clear();
+        calls.clear();
+    }
+}
+
+// A quit that comes while the session manager's save writes the files
+// waits for it, then runs: the files are never written by both at once.
+TEST_F(ShellTest, AQuitDuringTheSessionsSaveRunsOnceItIsDone) {
+    Start();
+    hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
+        if (calls.count("tape") > 1)
+            return;
+        std::atomic<bool> came{false};
+        QTimer::singleShot(0, events.get(), [&] {
+            events->RequestQuit();
+            came = true;
+        });
+        run([&] { WaitFor(came); });
+    };
+    EXPECT_TRUE(events->Event_CommitData().isEmpty());
+    EXPECT_EQ(calls.count("tape"), 1) << "no quit in the middle of the session's save";
+    EXPECT_FALSE(events->Quitting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.count("tape") == 2; })) << "the quit ran after it";
+    EXPECT_TRUE(events->Quitting());
+}
+
+// The process ends through exit() while the quit's files are written (the
+// window system went away): the save under way is waited for, never cut,
+// and the files are saved again as the state then stands, no window
+// touched.
+TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayThenSaves) {
+    Start();
+    std::atomic<bool> ended{false};
+    bool endedBeforeSavedAgain = false;
+    hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
+        if (calls.count("tape") > 1) {
+            endedBeforeSavedAgain = ended;
+            EXPECT_EQ(Shell::AppEvents::Instance(), nullptr);
+            return;
+        }
+        QTimer::singleShot(0, events.get(), [&] {
+            Calculator::Stk[1] = 8;
+            events->SaveAtExit();
+        });
+        run([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ended = true;
+        });
+    };
+    Calculator::Stk[1] = 7;
+    events->RequestQuit();
+    EXPECT_EQ(calls.count("tape"), 2);
+    EXPECT_TRUE(endedBeforeSavedAgain);
+    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":8.0)"));
+}
 
 // A session manager asks for the data and the session may yet go on: the
 // three files are saved, the tape prints on, and the quit saves again.
@@ -271,7 +389,8 @@ TEST_F(ShellTest, AQuitFromOutsideTellsAFailedSaveWithoutABox) {
 }
 
 // A signal that comes while a quit's box waits ends the quit: the box goes
-// (every event loop ends) and the failures after it are told without one.
+// (every event loop ends) and no box shows the failures after it. Each one,
+// the one in the box among them, was logged as it failed.
 TEST_F(ShellTest, AQuitFromOutsideWhileAQuitsBoxWaitsTellsTheRestWithoutABox) {
     Start();
     ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
@@ -279,7 +398,7 @@ TEST_F(ShellTest, AQuitFromOutsideWhileAQuitsBoxWaitsTellsTheRestWithoutABox) {
     messages.whileShown = [this] { events->RequestQuitFromOutside(); };
     events->RequestQuit();
     EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
-    EXPECT_EQ(messages.logged, QStringList{"Error Saving Paper Tape content"});
+    EXPECT_EQ(messages.logged, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.count("tape"), 1) << "saved once";
 }
 

@@ -552,6 +552,34 @@ TEST_F(TapePanelTest, SaveWhileTheFileIsReadAddsThePrintedRowsAndTheReadingGoesO
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(' ').toStdString();
 }
 
+// While its file is written (the quit runs the writing on another thread
+// and handles events meanwhile), the tape stands still: a row printed and
+// a reading that ends meanwhile come in once the file is written, so the
+// file holds the tape as it was when the save began; Clear meanwhile does
+// nothing. The next save writes the row.
+TEST_F(TapePanelTest, WhileItsFileIsWrittenTheTapeStandsStill) {
+    WriteFile(kTwoRows);
+    HeldReader held;
+    panel->setReader(held.Reader(kTwoRows.size()));
+    panel->Event_Open();
+    panel->PrintKey("[ + ]", " 3.00");
+    const QString closed = panel->Event_Close([&](const std::function<void()>& work) {
+        panel->PrintKey("[ 1 ]", " 1.00");
+        held.LetGo();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.Status().has_value(); }));
+        QTest::qWait(50); // the reading's end is handed over through the event loop
+        Click(panel->buClear());
+        EXPECT_EQ(panel->rows(), (Rows{{"[ + ]", " 3.00"}}));
+        work();
+    });
+    EXPECT_EQ(closed, QString());
+    EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n");
+    EXPECT_FALSE(panel->Loading());
+    EXPECT_EQ(panel->rows(), (Rows{{"a", "1"}, {"b", "2"}, {"[ + ]", " 3.00"}, {"[ 1 ]", " 1.00"}}));
+    EXPECT_EQ(panel->Event_Close(), QString());
+    EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
+}
+
 // A file as long as a tape may be takes no row more at the quit: the row
 // printed meanwhile is left out of it, and the user is told so.
 TEST_F(TapePanelTest, QuitWhileAFullFileIsReadTellsWhatItCouldNotTake) {
@@ -972,7 +1000,7 @@ TEST_F(TapePanelTest, ALockHeldForAMomentIsWaitedFor) {
     ASSERT_EQ(read(locked[0], &held, 1), 1);
     ASSERT_EQ(held, 'y');
     int waits = 0;
-    const QString closed = panel->Event_Close([&] {
+    const QString closed = panel->Event_Close({}, [&] {
         ++waits;
         const char go = 'g';
         ASSERT_EQ(write(letGo[1], &go, 1), 1);
