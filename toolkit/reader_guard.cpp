@@ -11,7 +11,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,9 +56,45 @@ namespace {
 // answers on.
 const QString kBridgePath = QStringLiteral("/org/a11y/atspi/accessible");
 const QString kBridgeConnection = QStringLiteral("a11y");
-const QString kTextInterface = QStringLiteral("org.a11y.atspi.Text");
-const QString kTableInterface = QStringLiteral("org.a11y.atspi.Table");
+constexpr std::string_view kTextInterface = "org.a11y.atspi.Text";
+constexpr std::string_view kTableInterface = "org.a11y.atspi.Table";
 const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
+
+// A question's interface and member, as the rules name them, without a
+// copy on the heap: the bus lets no other names through than ASCII ones of
+// at most 255 characters.
+class Named {
+  public:
+    explicit Named(const QDBusMessage& message)
+        : interface_(Narrow(message.interface(), interfaceName_)),
+          member_(Narrow(message.member(), memberName_)) {}
+    Named(const Named&) = delete;
+    Named& operator=(const Named&) = delete;
+
+    std::string_view Interface() const { return interface_; }
+    std::string_view Member() const { return member_; }
+
+  private:
+    using Name = std::array<char, 255>;
+    // An empty name for one the bus would not have let through.
+    static std::string_view Narrow(const QString& name, Name& narrow) {
+        if (name.size() > static_cast<qsizetype>(narrow.size()))
+            return {};
+        for (qsizetype at = 0; at < name.size(); ++at) {
+            const char16_t character = name.at(at).unicode();
+            if (character > 0x7f)
+                return {};
+            narrow[static_cast<size_t>(at)] = static_cast<char>(character);
+        }
+        return {narrow.data(), static_cast<size_t>(name.size())};
+    }
+
+    // Only the first characters, up to each name's length, are written and read.
+    Name interfaceName_;
+    Name memberName_;
+    std::string_view interface_;
+    std::string_view member_;
+};
 
 // The object a path names: the application at ".../root", every other
 // object by its accessible id; none for a path that names no object.
@@ -81,8 +119,8 @@ QAccessibleTextInterface* TextAt(const QString& path) {
 
 // The piece of a text a question asks for at an offset, as it is asked of
 // the bridge; none for another question or an object with no text.
-std::optional<ReaderQuestions::Piece> PieceAsked(const QDBusMessage& message) {
-    if (message.interface() != kTextInterface || message.member() != QLatin1String("GetTextAtOffset"))
+std::optional<ReaderQuestions::Piece> PieceAsked(const QDBusMessage& message, const Named& named) {
+    if (named.Member() != "GetTextAtOffset" || named.Interface() != kTextInterface)
         return std::nullopt;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 2 || arguments.at(0).metaType() != QMetaType::fromType<int>() ||
@@ -151,26 +189,23 @@ QDBusMessage NothingThere(const QDBusMessage& message, const QDBusConnection& co
     return message.createReply(QList<QVariant>{false, -1, -1, 0, 0, false});
 }
 
-} // namespace
-
-std::optional<QDBusMessage> Guard::Answer(const QDBusMessage& message, const QDBusConnection& connection) {
-    const QString interface = message.interface();
-    const QString member = message.member();
-    const QByteArray interfaceName = interface.toUtf8();
-    if (!interface.isEmpty() && !ReaderQuestions::Served(interfaceName.toStdString()))
+// The guard's own answer to a question; none for one the bridge answers.
+std::optional<QDBusMessage> AnswerTo(const QDBusMessage& message, const Named& named,
+                                     const QDBusConnection& connection) {
+    if (!named.Interface().empty() && !ReaderQuestions::Served(named.Interface()))
         return std::nullopt;
-    const ReaderQuestions::Question* question =
-        ReaderQuestions::Find(interfaceName.toStdString(), member.toUtf8().toStdString());
+    const ReaderQuestions::Question* question = ReaderQuestions::Find(named.Interface(), named.Member());
     if (question == nullptr) {
         return message.createErrorReply(
             QDBusError::UnknownMethod,
-            QStringLiteral("No method %1 in interface \"%2\"").arg(member, interface));
+            QStringLiteral("No method %1 in interface \"%2\"").arg(message.member(), message.interface()));
     }
-    const QString signature = QString::fromUtf8(question->signature.data(), question->signature.size());
+    const QLatin1StringView signature(question->signature.data(),
+                                      static_cast<qsizetype>(question->signature.size()));
     if (const QString given = Signature(message); given != signature) {
         return message.createErrorReply(
             QDBusError::InvalidArgs,
-            QStringLiteral("%1 takes arguments (%2), not (%3)").arg(member, signature, given));
+            QStringLiteral("%1 takes arguments (%2), not (%3)").arg(message.member(), signature, given));
     }
     switch (question->own) {
     case ReaderQuestions::Own::None:
@@ -183,7 +218,7 @@ std::optional<QDBusMessage> Guard::Answer(const QDBusMessage& message, const QDB
                                         QStringLiteral("Ask for each property of %1 with Get")
                                             .arg(message.arguments().value(0).toString()));
     }
-    if (const std::optional<ReaderQuestions::Piece> piece = PieceAsked(message); piece && !piece->ask)
+    if (const std::optional<ReaderQuestions::Piece> piece = PieceAsked(message, named); piece && !piece->ask)
         return message.createReply(QList<QVariant>{QString(), piece->start, piece->end});
     if (question->first == ReaderQuestions::Index::None)
         return std::nullopt;
@@ -192,7 +227,7 @@ std::optional<QDBusMessage> Guard::Answer(const QDBusMessage& message, const QDB
         return std::nullopt;
     QAccessibleTableInterface* table = object->tableInterface();
     // A table's question of an object that is none is the bridge's to refuse.
-    if (interface == kTableInterface && table == nullptr)
+    if (question->interface == kTableInterface && table == nullptr)
         return std::nullopt;
     const ReaderQuestions::Holds holds{object->childCount(), table != nullptr ? table->rowCount() : 0,
                                        table != nullptr ? table->columnCount() : 0};
@@ -212,7 +247,43 @@ std::optional<QDBusMessage> Guard::Answer(const QDBusMessage& message, const QDB
     return NothingThere(message, connection, question->nothing);
 }
 
-namespace {
+// The question as the bridge is given it.
+QDBusMessage KeptOf(const QDBusMessage& message, const Named& named) {
+    const ReaderQuestions::Places places = ReaderQuestions::PlacesOf(named.Interface(), named.Member());
+    const std::optional<ReaderQuestions::Piece> piece = PieceAsked(message, named);
+    if (places.range < 0 && places.offset < 0 && places.length < 0 && !(piece && piece->ask))
+        return message;
+    QList<QVariant> arguments = message.arguments();
+    const auto integer = [&](int at) {
+        return at >= 0 && at < arguments.size() && arguments.at(at).metaType() == QMetaType::fromType<int>();
+    };
+    if (piece && piece->ask)
+        arguments[0] = piece->offset;
+    if (integer(places.length) &&
+        arguments.at(places.length - 1).metaType() == QMetaType::fromType<QString>()) {
+        const auto given = static_cast<int>(arguments.at(places.length - 1).toString().size());
+        arguments[places.length] = std::clamp(arguments.at(places.length).toInt(), 0, given);
+    }
+    const bool range = integer(places.range) && integer(places.range + 1);
+    const bool offset = integer(places.offset);
+    if (QAccessibleTextInterface* text = range || offset ? TextAt(message.path()) : nullptr) {
+        const int characters = text->characterCount();
+        if (range) {
+            const TextPieces::Span kept = TextPieces::Range(characters, arguments.at(places.range).toInt(),
+                                                            arguments.at(places.range + 1).toInt());
+            arguments[places.range] = kept.start;
+            arguments[places.range + 1] = kept.end;
+        }
+        if (offset)
+            arguments[places.offset] =
+                std::clamp(arguments.at(places.offset).toInt(), 0, std::max(characters, 0));
+    }
+    if (arguments == message.arguments())
+        return message;
+    QDBusMessage kept = message;
+    kept.setArguments(arguments);
+    return kept;
+}
 
 // Waits for the bridge to come up with a reader and stands the guard in
 // front of it.
@@ -265,51 +336,25 @@ QString Guard::introspect(const QString& path) const {
     return bridge_ != nullptr ? bridge_->introspect(path) : QString();
 }
 
+std::optional<QDBusMessage> Guard::Answer(const QDBusMessage& message, const QDBusConnection& connection) {
+    return AnswerTo(message, Named(message), connection);
+}
+
+QDBusMessage Guard::Kept(const QDBusMessage& message) {
+    return KeptOf(message, Named(message));
+}
+
 bool Guard::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (bridge_ == nullptr)
         return false;
+    const Named named(message);
     if (message.type() == QDBusMessage::MethodCallMessage) {
-        if (const std::optional<QDBusMessage> answer = Answer(message, connection)) {
+        if (const std::optional<QDBusMessage> answer = AnswerTo(message, named, connection)) {
             connection.send(*answer);
             return true;
         }
     }
-    return bridge_->handleMessage(Kept(message), connection);
-}
-
-QDBusMessage Guard::Kept(const QDBusMessage& message) {
-    QList<QVariant> arguments = message.arguments();
-    const auto integer = [&](int at) {
-        return at >= 0 && at < arguments.size() && arguments.at(at).metaType() == QMetaType::fromType<int>();
-    };
-    if (const std::optional<ReaderQuestions::Piece> piece = PieceAsked(message); piece && piece->ask)
-        arguments[0] = piece->offset;
-    const ReaderQuestions::Places places = ReaderQuestions::PlacesOf(
-        message.interface().toUtf8().toStdString(), message.member().toUtf8().toStdString());
-    if (integer(places.length) &&
-        arguments.at(places.length - 1).metaType() == QMetaType::fromType<QString>()) {
-        const auto given = static_cast<int>(arguments.at(places.length - 1).toString().size());
-        arguments[places.length] = std::clamp(arguments.at(places.length).toInt(), 0, given);
-    }
-    const bool range = integer(places.range) && integer(places.range + 1);
-    const bool offset = integer(places.offset);
-    if (QAccessibleTextInterface* text = range || offset ? TextAt(message.path()) : nullptr) {
-        const int characters = text->characterCount();
-        if (range) {
-            const TextPieces::Span kept = TextPieces::Range(characters, arguments.at(places.range).toInt(),
-                                                            arguments.at(places.range + 1).toInt());
-            arguments[places.range] = kept.start;
-            arguments[places.range + 1] = kept.end;
-        }
-        if (offset)
-            arguments[places.offset] =
-                std::clamp(arguments.at(places.offset).toInt(), 0, std::max(characters, 0));
-    }
-    if (arguments == message.arguments())
-        return message;
-    QDBusMessage kept = message;
-    kept.setArguments(arguments);
-    return kept;
+    return bridge_->handleMessage(KeptOf(message, named), connection);
 }
 
 void GuardTheBridge() {

@@ -171,14 +171,14 @@ bool Reaches(Index index, std::span<const int> arguments, size_t at, const Holds
 const Question* Find(std::string_view interface, std::string_view member) {
     const auto& questions = Questions();
     const auto found = std::find_if(questions.begin(), questions.end(), [&](const Question& question) {
-        return question.interface == interface && question.member == member;
+        return question.member == member && question.interface == interface;
     });
     return found != questions.end() ? &*found : nullptr;
 }
 
 Places PlacesOf(std::string_view interface, std::string_view member) {
     const auto found = std::find_if(kTextPlaces.begin(), kTextPlaces.end(), [&](const TextPlaces& places) {
-        return places.interface == interface && places.member == member;
+        return places.member == member && places.interface == interface;
     });
     return found != kTextPlaces.end() ? found->places : Places{};
 }
