@@ -125,6 +125,8 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     // What the display shows, as a reader says it: the text last drawn
     // without the blanks around it.
     QString DisplayText() const;
+    // The text last drawn, as it was given to DspNumber.
+    const std::string& DrawnText() const { return displayText_; }
 
     // Handlers.
     void backFrame_Paint(QPainter& painter);

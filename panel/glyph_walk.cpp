@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view kDigits[] = {"d00", "d01", "d02", "d03", "d04", "d05", "d06", "d07", "d08", "d09"};
 
 constexpr int kCellW = 80;
-constexpr int kCellH = 120;
+constexpr int kCellH = kCellHeight;
 constexpr int kGap = 20;
 constexpr int kMarkW = 20;
 constexpr int kMarkH = 36;

@@ -9,6 +9,9 @@
 
 namespace GlyphWalk {
 
+// A glyph cell's height, from the picture's top.
+inline constexpr int kCellHeight = 120;
+
 struct Placement {
     std::string_view glyph; // picture name: "d07", "dpoint", "cBlank", ...
     char32_t character;     // the character drawn (U+FFFD for any non-ASCII one)

@@ -9,11 +9,14 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "engine/calculator.h"
 #include "engine/global_variables.h"
 #include "engine/key_dispatcher.h"
 #include "panel/calc_container.h"
+#include "panel/display_reading.h"
+#include "panel/glyph_walk.h"
 #include "panel/help_tags.h"
 #include "panel/panel_controls.h"
 #include "toolkit/reader_listens.h"
@@ -160,11 +163,14 @@ class ShownText final : public QAccessibleWidget, public TextPieces::OneLineText
         return widget() == entry && toldLength > 0 && entry->hasFocus() ? 1 : 0;
     }
     int cursorPosition() const override { return characterCount(); }
-    // Every character is in the widget's box (the display draws them as
-    // pictures, the entry is not drawn); none is off the text.
-    QRect characterRect(int offset) const override {
-        return offset >= 0 && offset < characterCount() ? rect() : QRect();
-    }
+    // Each character in the box of the glyph the display draws it with, on
+    // the screen (the entry is not drawn: its characters are the display's,
+    // those of its note before the display's first); the end, where a caret
+    // stands, an empty box just after the last; none off the text.
+    QRect characterRect(int offset) const override;
+    // The character drawn where the point is, or the nearest along the
+    // display's line; none off the display.
+    int offsetAtPoint(const QPoint& point) const override;
     // The rest of the text interface is a one-line text's: a number, a line
     // number and key codes are the display's words.
     using OneLineText::text;
@@ -183,6 +189,21 @@ class ShownText final : public QAccessibleWidget, public TextPieces::OneLineText
 
   private:
     QString Whole() const override;
+
+    // Where each character is, and the end, on the screen.
+    struct Boxes {
+        std::vector<QRect> characters;
+        QRect end;
+        // The display's characters in its picture.
+        std::vector<Geometry::Rect> drawn;
+        // Where the display's text starts in this one's, and how the
+        // display picture's pixels map to the screen.
+        int displayAt = 0;
+        QRect display;
+        double across = 0;
+        double down = 0;
+    };
+    Boxes Placed() const;
 
     QString name_;
 };
@@ -261,6 +282,57 @@ QString ShownText::Whole() const {
     if (toldHolds || panel == nullptr)
         return PanelAccessible::EntryText(note, display);
     return PanelAccessible::EntryText(PanelAccessible::ShownNote(HeardNow(*panel)), display);
+}
+
+ShownText::Boxes ShownText::Placed() const {
+    Boxes placed;
+    const CalcContainer* panel = shownBy;
+    if (panel == nullptr || panel->dspPic().isNull())
+        return placed;
+    const QWidget* display = panel->Display();
+    const QSize picture = panel->dspPic().size();
+    placed.display = QRect(display->mapToGlobal(QPoint(0, 0)), display->size());
+    placed.across = static_cast<double>(display->width()) / picture.width();
+    placed.down = static_cast<double>(display->height()) / picture.height();
+    const auto onScreen = [&](const Geometry::Rect& box) {
+        const int left = qRound(box.left * placed.across);
+        const int top = qRound(box.top * placed.down);
+        return QRect(placed.display.left() + left, placed.display.top() + top,
+                     qRound((box.left + box.width) * placed.across) - left,
+                     qRound((box.top + box.height) * placed.down) - top);
+    };
+    const QString read = panel->DisplayText();
+    placed.drawn = DisplayReading::Boxes(panel->DrawnText(), read);
+    const std::vector<Geometry::Rect>& boxes = placed.drawn;
+    placed.end = onScreen(DisplayReading::End(boxes));
+    const QString whole = Whole();
+    placed.displayAt = read.isEmpty() || !whole.endsWith(read) ? static_cast<int>(whole.size())
+                                                               : static_cast<int>(whole.size() - read.size());
+    const QRect before =
+        boxes.empty() ? placed.end : onScreen({boxes.front().left, 0, 0, GlyphWalk::kCellHeight});
+    placed.characters.assign(static_cast<size_t>(placed.displayAt), before);
+    for (const Geometry::Rect& box : boxes)
+        placed.characters.push_back(onScreen(box));
+    placed.characters.resize(static_cast<size_t>(whole.size()), before);
+    return placed;
+}
+
+QRect ShownText::characterRect(int offset) const {
+    const Boxes placed = Placed();
+    if (offset >= 0 && static_cast<size_t>(offset) < placed.characters.size())
+        return placed.characters[static_cast<size_t>(offset)];
+    return offset == characterCount() ? placed.end : QRect();
+}
+
+int ShownText::offsetAtPoint(const QPoint& point) const {
+    const Boxes placed = Placed();
+    if (!placed.display.contains(point) || placed.across <= 0 || placed.down <= 0)
+        return -1;
+    const QPointF inPicture((point.x() - placed.display.left() + 0.5) / placed.across,
+                            (point.y() - placed.display.top() + 0.5) / placed.down);
+    const int offset = DisplayReading::OffsetAt(placed.drawn, static_cast<int>(inPicture.x()),
+                                                static_cast<int>(inPicture.y()));
+    return offset < 0 ? -1 : placed.displayAt + offset;
 }
 
 // The key pressed since the last telling, as it bears on what is told.

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev clang-format desktop-file-utils libglib2.0-bin
           qt6-base-dev qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev
           libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev pkg-config fonts-dejavu-core xvfb xauth xdotool
-          x11-xserver-utils dbus-daemon at-spi2-core python3-pyatspi)
+          x11-xserver-utils dbus-daemon at-spi2-core python3-gi python3-pyatspi)
 run_packages=(qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng)
 
 install_missing() {

@@ -37,7 +37,7 @@
 #include "shell/quit_signals.h"
 #include "shell/single_copy.h"
 #include "toolkit/pool_threads.h"
-#include "toolkit/reader_text_ranges.h"
+#include "toolkit/reader_guard.h"
 #include "toolkit/resources.h"
 #include "toolkit/toggle_menu_items.h"
 
@@ -185,9 +185,9 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // ends by it (ClaimFolder).
     QuitSignals quitSignals;
     App app(argc, argv);
-    // A screen reader's question about a range of a text is kept to the
-    // text before the platform's bridge answers it.
-    ReaderTextRanges::GuardTheBridge();
+    // No screen reader's question reaches the platform's bridge that would
+    // end the window or go unanswered.
+    ReaderGuard::GuardTheBridge();
     MainWindow::TellActivationToReaders();
     ToggleMenuItems::ReadTheirState();
     BoxMessages messages;

@@ -115,9 +115,53 @@ TEST_F(PanelReaderTest, OneAttributeRunCoversTheWholeText) {
     // there is, and no character has a box off the text.
     EXPECT_EQ(text->text(INT_MIN, INT_MAX), "45.00");
     EXPECT_EQ(text->text(INT_MAX, INT_MAX), "");
-    EXPECT_EQ(text->characterRect(0), QAccessible::queryAccessibleInterface(panel->Display())->rect());
-    for (const int offset : {5, INT_MAX, -1, INT_MIN})
+    for (const int offset : {6, INT_MAX, -1, INT_MIN})
         EXPECT_TRUE(text->characterRect(offset).isNull()) << offset;
+}
+
+struct Box {
+    const char* rule;
+    int offset;
+    // In the display picture's pixels: a cell is 80 x 120 and the cells
+    // 100 apart, after a sign column of 80; a point is a 20 x 36 mark at
+    // row 92 in the gap before the pen.
+    QRect drawn;
+};
+
+// A reader finds each character of the display where it is drawn, and the
+// character drawn where it points: a magnifier follows the caret there,
+// and a reader told of a point reads the character under it.
+TEST_F(PanelReaderTest, EachCharacterOfTheDisplayIsWhereItIsDrawn) {
+    panel->DspNumber(" 45.00     ");
+    QAccessibleTextInterface* text = DisplayText();
+    ASSERT_NE(text, nullptr);
+    const QImage& picture = panel->dspPic();
+    const QRect display(panel->Display()->mapToGlobal(QPoint(0, 0)), panel->Display()->size());
+    ASSERT_FALSE(picture.isNull());
+    const double across = static_cast<double>(display.width()) / picture.width();
+    const double down = static_cast<double>(display.height()) / picture.height();
+    const auto onScreen = [&](const QRect& drawn) {
+        return QRect(QPoint(display.left() + qRound(drawn.left() * across),
+                            display.top() + qRound(drawn.top() * down)),
+                     QPoint(display.left() + qRound((drawn.left() + drawn.width()) * across) - 1,
+                            display.top() + qRound((drawn.top() + drawn.height()) * down) - 1));
+    };
+    const Box boxes[] = {
+        {"the first digit, after the sign column", 0, {80, 0, 80, 120}},
+        {"the second digit", 1, {180, 0, 80, 120}},
+        {"the point, in the gap after the second digit", 2, {260, 92, 20, 36}},
+        {"the last digit", 4, {380, 0, 80, 120}},
+        {"the end, just after the last digit", 5, {460, 0, 0, 120}},
+    };
+    for (const Box& box : boxes) {
+        EXPECT_EQ(text->characterRect(box.offset), onScreen(box.drawn)) << box.rule;
+        if (box.drawn.width() > 0) {
+            EXPECT_EQ(text->offsetAtPoint(onScreen(box.drawn).center()), box.offset) << box.rule;
+        }
+    }
+    EXPECT_EQ(text->offsetAtPoint(onScreen({10, 60, 1, 1}).topLeft()), 0)
+        << "the empty sign column: the nearest";
+    EXPECT_EQ(text->offsetAtPoint(display.bottomRight() + QPoint(1, 1)), -1) << "off the display";
 }
 
 struct KeyWords {

@@ -8,16 +8,24 @@
 # virtual X server with a private D-Bus session and accessibility bus; the
 # questions are asked through pyatspi, as a reader asks them.
 #   reader_ranges.sh path/to/q7n-classic
-# Exit 77 (skipped) when xvfb-run, dbus-run-session, the accessibility bus
-# or pyatspi is missing.
+# Exit 77 (skipped) only when xvfb-run is missing, and never under CI.
 set -euo pipefail
 
 app=$(readlink -f "$1")
 launcher=/usr/libexec/at-spi-bus-launcher
 
+missing() {
+    echo "FAIL: $1 is not installed (scripts/dev.sh deps installs it)" >&2
+    exit 1
+}
 if [ "${Q7N_READER_SESSION:-}" != 1 ]; then
-    command -v dbus-run-session >/dev/null || { echo "dbus-run-session is not installed: skipped"; exit 77; }
-    [ -x "$launcher" ] || { echo "at-spi2-core is not installed: skipped"; exit 77; }
+    if ! command -v xvfb-run >/dev/null; then
+        [ -z "${CI:-}" ] || missing xvfb-run
+        echo "xvfb-run is not installed: skipped"
+        exit 77
+    fi
+    command -v dbus-run-session >/dev/null || missing dbus-run-session
+    [ -x "$launcher" ] || missing at-spi-bus-launcher
     Q7N_READER_SESSION=1 exec dbus-run-session -- bash "$0" "$@" </dev/null
 fi
 
@@ -28,7 +36,7 @@ for candidate in python3 /usr/bin/python3; do
         break
     fi
 done
-[ -n "$python" ] || { echo "pyatspi is not installed: skipped"; exit 77; }
+[ -n "$python" ] || missing python3-pyatspi
 
 # shellcheck source-path=SCRIPTDIR source=under_xvfb.sh
 . "$(dirname "$0")/under_xvfb.sh"
