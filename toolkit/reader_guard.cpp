@@ -192,7 +192,10 @@ QDBusMessage NothingThere(const QDBusMessage& message, const QDBusConnection& co
 // The guard's own answer to a question; none for one the bridge answers.
 std::optional<QDBusMessage> AnswerTo(const QDBusMessage& message, const Named& named,
                                      const QDBusConnection& connection) {
-    if (!named.Interface().empty() && !ReaderQuestions::Served(named.Interface()))
+    // A question that names no interface is left to the bridge too: it
+    // answers only questions that name one, and the toolkit then answers
+    // introspection and refuses the rest.
+    if (named.Interface().empty() || !ReaderQuestions::Served(named.Interface()))
         return std::nullopt;
     const ReaderQuestions::Question* question = ReaderQuestions::Find(named.Interface(), named.Member());
     if (question == nullptr) {

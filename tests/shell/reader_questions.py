@@ -365,6 +365,32 @@ class Questions:
                     ("Cache", "GetItems", "", ()), ("Component", "GetExtents", "u", (0,))):
                 self.ask(path, ATSPI + interface, member, signature, arguments)
 
+    # Questions that name no interface, as the bus lets a caller send them,
+    # of the calculator's objects: each with its arguments, short of them,
+    # and an introspection, which is answered.
+    def question_unnamed(self, frame):
+        objects = self.walk(frame)[:40]
+        for path in objects:
+            for member, signature, arguments in (
+                    ("GetChildAtIndex", "i", (2,)), ("GetChildAtIndex", "", ()), ("GetText", "i", (0,)),
+                    ("GetRowExtentAt", "ii", (0, 0)), ("GetBoundedRanges", "iiiiuuu", (0, 0, 9, 9, 0, 0, 0)),
+                    ("Get", "s", (ATSPI + "Accessible",)), ("GetAll", "", ()), ("Introspect", "", ())):
+                question = Gio.DBusMessage.new_method_call(self.name, path, None, member)
+                if signature:
+                    question.set_body(GLib.Variant("(" + signature + ")", arguments))
+                self.asked += 1
+                try:
+                    answer, _ = self.bus.send_message_with_reply_sync(question, Gio.DBusSendMessageFlags.NONE,
+                                                                      ANSWER_WITHIN_MS, None)
+                    answer.to_gerror()
+                except GLib.Error as error:
+                    failed = self.failure("%s(%s) of %s, no interface named" % (member, arguments, path),
+                                          error.message)
+                    if failed:
+                        raise Failed(failed)
+                    if member == "Introspect":
+                        raise Failed("Introspect of %s, no interface named, was refused: %s" % (path, error.message))
+
     def question_window(self, frame, what):
         start = time.monotonic()
         asked, objects, sampled = self.asked, self.objects, self.sampled
@@ -452,6 +478,7 @@ def main():
         keys("ctrl+t", "ctrl+m")
         time.sleep(1)
         questions.question_known(questions.frames()[0])
+        questions.question_unnamed(questions.frames()[0])
         typist = Typist(options.window, options.seed)
         typist.start()
         main_frame = questions.frames()[0]

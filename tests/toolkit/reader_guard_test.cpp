@@ -336,6 +336,7 @@ TEST(ReaderGuard, QuestionsTheBridgeCannotAnswerAreAnsweredByTheGuard) {
          none,
          {},
          passed},
+        {"a question that names no interface", PathOf(field), "", "Introspect", none, {}, passed},
     };
     for (const Answered& question : answered) {
         const std::optional<QDBusMessage> answer = ReaderGuard::Guard::Answer(
