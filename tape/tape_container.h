@@ -116,7 +116,9 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // then (so they are not in the file); Clear meanwhile does nothing.
     // Another program's lock on the file is waited for a few seconds
     // (TapeStore::kLockWait), `waits` called first where the work runs, so
-    // that the caller can say so.
+    // that the caller can say so. A close made while the one before has not
+    // come back from `run` (the process ends from inside its wait, once its
+    // work has ended) writes nothing: it returns what that work wrote.
     QString Event_Close(const SaveProgress::Runner& run = {}, const std::function<void()>& waits = {});
 
     // The folder that holds "PaperData.txt"; until it is set,
@@ -249,6 +251,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // The file is being written (Event_Close): the tape stands still, and
     // what comes meanwhile waits below.
     bool writing_ = false;
+    // What the close's work wrote, from its thread, once it has ended.
+    std::optional<Written> closeWritten_;
     std::vector<std::pair<std::string, std::string>> printedWhileWriting_;
     std::optional<TapeStore::LoadResult> loadedWhileWriting_;
 };

@@ -350,24 +350,33 @@ TapeContainer::Written TapeContainer::WriteBeside(const TapeFile::FileState::Dec
 }
 
 QString TapeContainer::Event_Close(const SaveProgress::Runner& run, const std::function<void()>& waits) {
-    Written written;
-    writing_ = true;
-    try {
-        SaveProgress::Run(run, [this, &written, &waits] {
-            try {
-                written = WriteFile(waits);
-            } catch (const std::bad_alloc&) {
-                // The texts are made before any file is touched: the files
-                // are as they were.
-                written = {true,
-                           QStringLiteral("There was not enough memory to save the paper tape; its file "
-                                          "was left as it was.")};
-            }
-        });
-    } catch (...) {
-        TakeWhatWaited();
-        throw;
+    // Still writing: the close before never came back from its run (the
+    // process ends from inside its wait, which waited for the work first).
+    // What that work wrote is told here, and not written again.
+    std::optional<Written> ended = writing_ ? std::exchange(closeWritten_, std::nullopt) : std::nullopt;
+    if (!ended) {
+        closeWritten_.reset();
+        writing_ = true;
+        try {
+            SaveProgress::Run(run, [this, &waits] {
+                try {
+                    closeWritten_ = WriteFile(waits);
+                } catch (const std::bad_alloc&) {
+                    // The texts are made before any file is touched: the
+                    // files are as they were.
+                    closeWritten_ = Written{
+                        true, QStringLiteral("There was not enough memory to save the paper tape; its file "
+                                             "was left as it was.")};
+                }
+            });
+        } catch (...) {
+            closeWritten_.reset();
+            TakeWhatWaited();
+            throw;
+        }
+        ended = std::exchange(closeWritten_, std::nullopt);
     }
+    const Written written = ended ? std::move(*ended) : Written{};
     if (written.failed) {
         TakeWhatWaited();
         return written.text.isEmpty() ? kSaveErrorText

@@ -580,6 +580,43 @@ TEST_F(TapePanelTest, WhileItsFileIsWrittenTheTapeStandsStill) {
     EXPECT_EQ(ReadFile(), kTwoRows + "[ + ]\t 3.00\n[ 1 ]\t 1.00\n");
 }
 
+// The process may end from inside a close's wait (the window system went
+// away), once the work has ended: that close never comes back, and the
+// close the end runs tells what its work wrote instead of writing again.
+TEST_F(TapePanelTest, ACloseThatNeverCameBackIsToldByTheNext) {
+    struct NeverCameBack {};
+    WriteFile(kTwoRows);
+    Open(*panel);
+    panel->PrintKey("[ + ]", " 3.00");
+    // Replaced by another program: the tape goes beside it, and the user
+    // is told where.
+    const QByteArray other = "other\trow\n";
+    {
+        QFile replacement(FilePath() + QStringLiteral(".new"));
+        ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+        ASSERT_EQ(replacement.write(other), other.size());
+    }
+    ASSERT_EQ(std::rename(QFile::encodeName(FilePath() + QStringLiteral(".new")).constData(),
+                          QFile::encodeName(FilePath()).constData()),
+              0);
+    QString told;
+    EXPECT_THROW(panel->Event_Close([&](const std::function<void()>& work) {
+        work();
+        told = panel->Event_Close();
+        throw NeverCameBack{};
+    }),
+                 NeverCameBack);
+    EXPECT_TRUE(told.contains(QStringLiteral("was changed by another program"))) << told.toStdString();
+    const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("PaperData 20*.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    EXPECT_TRUE(told.contains(dir.filePath(beside[0]))) << told.toStdString();
+    QFile kept(dir.filePath(beside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("a\t1\nb\t2\n[ + ]\t 3.00\n")); // the whole tape, once
+    EXPECT_EQ(ReadFile(), other);
+    EXPECT_EQ(checks, (std::vector<bool>{true, false}));
+}
+
 // A file as long as a tape may be takes no row more at the quit: the row
 // printed meanwhile is left out of it, and the user is told so.
 TEST_F(TapePanelTest, QuitWhileAFullFileIsReadTellsWhatItCouldNotTake) {
