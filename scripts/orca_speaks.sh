@@ -67,7 +67,7 @@ Return in a field passed through closes the window|Calculator read only text|Ret
 a character taken from another key is told|PV key: i. The i key has none now.|g q Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab i
 Return in the field chosen is its character, told|PV key: Return. The ENTER key has none now.|Return
 Alt+C is told|PV key: no character.|alt+c
-Defaults tell what they did|Every setting and key is back to its default|Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+Defaults tell what they did|Every setting and key is back to its default|Tab shift+Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 Escape in a key field closes the window|Calculator read only text|shift+Tab shift+Tab Escape
 EOF
 }
