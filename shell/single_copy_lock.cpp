@@ -20,6 +20,7 @@
 #include <sys/file.h>
 
 #include "engine/app_info.h"
+#include "toolkit/system_error.h"
 
 namespace Shell {
 
@@ -294,7 +295,7 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
                 return Claimed::First;
             }
             return CannotProve(QStringLiteral("its lock file \"%1\" cannot be written (%2)")
-                                   .arg(Native(lock_.Path()), SystemError(lock_.Error())),
+                                   .arg(Native(lock_.Path()), SystemErrorText(lock_.Error())),
                                unmet);
         case RunningLock::Taking::Stands:
             break;

@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include "toolkit/system_error.h"
+
 namespace Shell {
 
 namespace {
@@ -90,10 +92,6 @@ MeetingPlace::Look Seen(MeetingPlace::Found found, pid_t pid) {
 
 } // namespace
 
-QString SystemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : user_(user) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     folder_ = !runtime.isEmpty()
@@ -102,7 +100,7 @@ MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : user_(user) 
     struct stat status {};
     if (::stat(QFile::encodeName(dataFolder).constData(), &status) != 0) {
         const int error = errno;
-        why_ = QStringLiteral("the data folder cannot be looked at (%1)").arg(SystemError(error));
+        why_ = QStringLiteral("the data folder cannot be looked at (%1)").arg(SystemErrorText(error));
         return;
     }
     const QString name = QStringLiteral("%1-%2")
@@ -135,7 +133,7 @@ bool MeetingPlace::PrivateFolder() {
     if (::stat(parent.constData(), &status) != 0) {
         const int error = errno;
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, cannot be made (%2)")
-                   .arg(shown, SystemError(error));
+                   .arg(shown, SystemErrorText(error));
         return false;
     }
     if (!OnlyOwnerChanges(status, ::geteuid())) {
@@ -147,7 +145,7 @@ bool MeetingPlace::PrivateFolder() {
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         const int error = errno;
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, cannot be made (%2)")
-                   .arg(shown, SystemError(error));
+                   .arg(shown, SystemErrorText(error));
         return false;
     }
     if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
@@ -165,7 +163,7 @@ bool MeetingPlace::PrivateFolder() {
         const int error = errno;
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, is open to other "
                               "users and cannot be closed to them (%2)")
-                   .arg(shown, SystemError(error));
+                   .arg(shown, SystemErrorText(error));
         return false;
     }
     return true;
@@ -184,7 +182,7 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     if (!lock.valid()) {
         const int error = errno;
         why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be opened (%2)")
-                   .arg(QDir::toNativeSeparators(lockFile_), SystemError(error));
+                   .arg(QDir::toNativeSeparators(lockFile_), SystemErrorText(error));
         return {};
     }
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -193,7 +191,7 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     if (errno != EWOULDBLOCK) {
         const int error = errno;
         why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be locked (%2)")
-                   .arg(QDir::toNativeSeparators(lockFile_), SystemError(error));
+                   .arg(QDir::toNativeSeparators(lockFile_), SystemErrorText(error));
         return {};
     }
     // Held: the copy that holds it says whether it quits without being
@@ -220,7 +218,7 @@ MeetingPlace::Look MeetingPlace::Take(Descriptor held) {
         // finds no place either, and waits for no answer that cannot come.
         const int error = errno;
         why_ = QStringLiteral("the socket \"%1\", where later starts would reach it, cannot be made (%2)")
-                   .arg(QDir::toNativeSeparators(socket_), SystemError(error));
+                   .arg(QDir::toNativeSeparators(socket_), SystemErrorText(error));
         return {};
     }
     held_ = std::move(held);
@@ -236,7 +234,7 @@ MeetingPlace::Look MeetingPlace::Call(pid_t holder) {
     Descriptor call(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!call.valid()) {
         const int error = errno;
-        why_ = QStringLiteral("no socket can be made to reach it (%1)").arg(SystemError(error));
+        why_ = QStringLiteral("no socket can be made to reach it (%1)").arg(SystemErrorText(error));
         look.found = Found::Unavailable;
         return look;
     }

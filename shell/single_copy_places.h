@@ -192,7 +192,4 @@ class RunningLock final {
 // this machine under an older host name.
 bool MadeHere(const RunningLock::Standing& standing);
 
-// The system's text for an errno value.
-QString SystemError(int error);
-
 } // namespace Shell

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "save_progress.h"
+#include "system_error.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,8 +103,7 @@ SaveTarget FollowLinks(const QString& path) {
 // PutOnDisk, told: nothing when the file is on the disk, else why not.
 std::optional<QString> OnDisk(int fd) {
     if (const int error = PutOnDisk(fd); error != 0)
-        return QStringLiteral("The file could not be written to the disk (%1).")
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("The file could not be written to the disk (%1).").arg(SystemErrorText(error));
     return std::nullopt;
 }
 
