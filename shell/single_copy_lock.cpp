@@ -144,9 +144,9 @@ RunningLock::~RunningLock() {
 
 RunningLock::Taking RunningLock::Take() {
     error_ = 0;
-    Descriptor made(::open(Encoded(path_).constData(),
-                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-    if (!made.valid()) {
+    UniqueFd made(::open(Encoded(path_).constData(),
+                         O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    if (!made) {
         if (errno == EEXIST) {
             return Taking::Stands;
         }
@@ -181,8 +181,8 @@ RunningLock::Standing RunningLock::LookAtStanding() const {
         // Never read, locked or removed: it may be anything.
         return standing;
     }
-    const Descriptor file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!file.valid()) {
+    const UniqueFd file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file) {
         return standing;
     }
     standing.identity = IdentityOf(file.get());
@@ -202,10 +202,10 @@ bool RunningLock::RemoveUnheld(const Standing& standing) {
     if (standing.kind != Kind::File || standing.held) {
         return false;
     }
-    const Descriptor file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const UniqueFd file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     // Locked while it is removed: a copy that took it meanwhile keeps it.
-    if (!file.valid() || IdentityOf(file.get()) != standing.identity ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || IdentityAt(path_) != standing.identity) {
+    if (!file || IdentityOf(file.get()) != standing.identity || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+        IdentityAt(path_) != standing.identity) {
         return false;
     }
     return ::unlink(Encoded(path_).constData()) == 0;
@@ -216,7 +216,7 @@ RunningLock::Kept RunningLock::KeepInPlace() {
         return Kept::None;
     }
     const FileIdentity now = IdentityAt(path_);
-    if (held_.valid() && now == identity_) {
+    if (held_ && now == identity_) {
         return Kept::InPlace;
     }
     if (now.known) {
@@ -224,14 +224,14 @@ RunningLock::Kept RunningLock::KeepInPlace() {
     }
     // Removed, or moved away (what was moved is left where it is): made
     // again, and tried again at the next look while it cannot be.
-    held_.Close();
+    held_.Reset();
     return Take() == Taking::Taken ? Kept::PutBack : Kept::Lost;
 }
 
 void RunningLock::Release() {
-    if (held_.valid()) {
+    if (held_) {
         RemoveIfStill(path_, identity_);
-        held_.Close();
+        held_.Reset();
     }
     identity_ = {};
 }

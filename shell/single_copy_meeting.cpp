@@ -171,15 +171,15 @@ bool MeetingPlace::PrivateFolder() {
 
 MeetingPlace::Look MeetingPlace::TakeOrCall() {
     why_.clear();
-    if (held_.valid()) {
+    if (held_) {
         return Seen(Found::Taken, ::getpid());
     }
     if (!PrivateFolder()) {
         return {};
     }
-    Descriptor lock(::open(QFile::encodeName(lockFile_).constData(),
-                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
-    if (!lock.valid()) {
+    UniqueFd lock(::open(QFile::encodeName(lockFile_).constData(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (!lock) {
         const int error = errno;
         why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be opened (%2)")
                    .arg(QDir::toNativeSeparators(lockFile_), SystemErrorText(error));
@@ -203,16 +203,15 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     return Call(marker.pid);
 }
 
-MeetingPlace::Look MeetingPlace::Take(Descriptor held) {
+MeetingPlace::Look MeetingPlace::Take(UniqueFd held) {
     WriteMarker(held.get(), false);
     sockaddr_un address{};
     socklen_t length = 0;
     MakeAddress(socket_, address, length);
     // A socket left by a copy that ended without letting it go.
     ::unlink(QFile::encodeName(socket_).constData());
-    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!listening.valid() ||
-        ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+    UniqueFd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listening || ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(listening.get(), kCallQueue) != 0) {
         // The place is let go at once (with `held`): a later start then
         // finds no place either, and waits for no answer that cannot come.
@@ -231,8 +230,8 @@ MeetingPlace::Look MeetingPlace::Call(pid_t holder) {
     sockaddr_un address{};
     socklen_t length = 0;
     MakeAddress(socket_, address, length);
-    Descriptor call(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!call.valid()) {
+    UniqueFd call(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!call) {
         const int error = errno;
         why_ = QStringLiteral("no socket can be made to reach it (%1)").arg(SystemErrorText(error));
         look.found = Found::Unavailable;
@@ -264,9 +263,8 @@ pid_t MeetingPlace::EndingHolder() const {
     if (lockFile_.isEmpty()) {
         return 0;
     }
-    const Descriptor lock(
-        ::open(QFile::encodeName(lockFile_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!lock.valid()) {
+    const UniqueFd lock(::open(QFile::encodeName(lockFile_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock) {
         return 0;
     }
     const Marker marker = ReadMarker(lock.get());
@@ -274,18 +272,18 @@ pid_t MeetingPlace::EndingHolder() const {
 }
 
 void MeetingPlace::AnnounceEnding() {
-    if (held_.valid()) {
+    if (held_) {
         WriteMarker(held_.get(), true);
     }
 }
 
 void MeetingPlace::Leave() {
-    if (listening_.valid()) {
+    if (listening_) {
         // Still this copy's to remove: no other start can hold the place.
         ::unlink(QFile::encodeName(socket_).constData());
-        listening_.Close();
+        listening_.Reset();
     }
-    held_.Close();
+    held_.Reset();
 }
 
 } // namespace Shell
