@@ -1,6 +1,5 @@
 #include "app_run.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -35,6 +34,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/quit_signals.h"
+#include "shell/signal_note.h"
 #include "shell/single_copy.h"
 #include "toolkit/pool_threads.h"
 #include "toolkit/reader_guard.h"
@@ -110,11 +110,9 @@ class StartWatch final {
     static constexpr std::chrono::seconds kLimit{60};
 
     explicit StartWatch(std::chrono::seconds limit = kLimit) {
-        const int length = std::snprintf(note_, sizeof note_,
-                                         "%s: the start was stuck for %lld s; the application ends, and "
-                                         "the next start takes the data folder over.\n",
-                                         AppInfo::kName, static_cast<long long>(limit.count()));
-        noteLength_ = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof note_ - 1) : 0;
+        note_.Format("%s: the start was stuck for %lld s; the application ends, and the next start takes "
+                     "the data folder over.\n",
+                     AppInfo::kName, static_cast<long long>(limit.count()));
         signal_ = SIGRTMIN + 1;
         struct sigaction action {};
         action.sa_handler = &OnStuck;
@@ -150,12 +148,11 @@ class StartWatch final {
 
   private:
     static void OnStuck(int) {
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, note_, noteLength_);
+        note_.Write();
         _exit(1);
     }
 
-    static inline char note_[200] = {};
-    static inline std::size_t noteLength_ = 0;
+    static inline SignalNote note_;
     int signal_ = 0;
     struct sigaction previous_ {};
     timer_t timer_{};
