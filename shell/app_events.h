@@ -126,7 +126,7 @@ class AppEvents final : public QObject {
     QStringList SaveFiles();
     // Carries out the quit's step for `way` in the state the quit is in;
     // returns the failed saves of a session save.
-    QStringList Follow(QuitState::Way way);
+    QStringList TakeQuitStep(QuitState::Way way);
     // The quit's failed saves, each in a box while the state says so at its
     // turn (they are logged already).
     void TellQuitFailures();

@@ -92,7 +92,7 @@ QStringList AppEvents::SaveFiles() {
     return failures;
 }
 
-QStringList AppEvents::Follow(QuitState::Way way) {
+QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
     const QuitState::Step step = QuitState::Decide(quit_, way, writing_ != nullptr);
     const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
@@ -118,7 +118,7 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         }
         untold_ = SaveFiles();
         TellQuitFailures();
-        Follow(QuitState::Way::AllTold);
+        TakeQuitStep(QuitState::Way::AllTold);
         break;
     case QuitState::Saves::SessionFiles: {
         // Saving closes the tape, which switches printing off: where it was
@@ -132,7 +132,7 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         // A quit that came meanwhile, from the event loop once this save
         // has answered the session manager.
         for (const QuitState::Way waited : std::exchange(waiting_, {})) {
-            QTimer::singleShot(0, this, [this, waited] { Follow(waited); });
+            QTimer::singleShot(0, this, [this, waited] { TakeQuitStep(waited); });
         }
         break;
     }
@@ -161,23 +161,23 @@ void AppEvents::TellQuitFailures() {
 }
 
 void AppEvents::SaveBeforeQuit() {
-    Follow(QuitState::Way::LoopEnds);
+    TakeQuitStep(QuitState::Way::LoopEnds);
 }
 
 QStringList AppEvents::Event_CommitData() {
-    return Follow(QuitState::Way::SessionSave);
+    return TakeQuitStep(QuitState::Way::SessionSave);
 }
 
 void AppEvents::RequestQuit() {
-    Follow(QuitState::Way::PersonQuits);
+    TakeQuitStep(QuitState::Way::PersonQuits);
 }
 
 void AppEvents::RequestQuitFromOutside() {
-    Follow(QuitState::Way::OutsideQuits);
+    TakeQuitStep(QuitState::Way::OutsideQuits);
 }
 
 void AppEvents::SaveAtExit() {
-    Follow(QuitState::Way::ProcessExits);
+    TakeQuitStep(QuitState::Way::ProcessExits);
 }
 
 bool AppEvents::eventFilter(QObject* watched, QEvent* event) {

@@ -312,16 +312,16 @@ void SingleCopy::AnswerCaller(Caller* caller) {
 
 void SingleCopy::KeepLock() {
     switch (lock_.KeepInPlace()) {
-    case RunningLock::Kept::InPlace:
-    case RunningLock::Kept::None:
-    case RunningLock::Kept::Lost:
+    case RunningLock::Fate::InPlace:
+    case RunningLock::Fate::None:
+    case RunningLock::Fate::Lost:
         break;
-    case RunningLock::Kept::PutBack:
+    case RunningLock::Fate::PutBack:
         // The file watched is gone: its successor is watched.
         lockWatch_->removePath(lock_.Path());
         lockWatch_->addPath(lock_.Path());
         break;
-    case RunningLock::Kept::Replaced:
+    case RunningLock::Fate::Replaced:
         if (!std::exchange(toldReplaced_, true)) {
             const RunningLock::Standing standing = lock_.LookAtStanding();
             std::fprintf(

@@ -211,21 +211,21 @@ bool RunningLock::RemoveUnheld(const Standing& standing) {
     return ::unlink(Encoded(path_).constData()) == 0;
 }
 
-RunningLock::Kept RunningLock::KeepInPlace() {
+RunningLock::Fate RunningLock::KeepInPlace() {
     if (!identity_.known) {
-        return Kept::None;
+        return Fate::None;
     }
     const FileIdentity now = IdentityAt(path_);
     if (held_ && now == identity_) {
-        return Kept::InPlace;
+        return Fate::InPlace;
     }
     if (now.known) {
-        return Kept::Replaced;
+        return Fate::Replaced;
     }
     // Removed, or moved away (what was moved is left where it is): made
     // again, and tried again at the next look while it cannot be.
     held_.Reset();
-    return Take() == Taking::Taken ? Kept::PutBack : Kept::Lost;
+    return Take() == Taking::Taken ? Fate::PutBack : Fate::Lost;
 }
 
 void RunningLock::Release() {

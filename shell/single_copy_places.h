@@ -121,7 +121,7 @@ class RunningLock final {
         bool held = false; // a living process holds it locked
     };
     // What became of this copy's lock, looked at while it runs.
-    enum class Kept {
+    enum class Fate {
         InPlace,  // as it was
         PutBack,  // it had gone, and is made again
         Replaced, // another file stands in its place: left as it is
@@ -140,7 +140,8 @@ class RunningLock final {
     // Removes the lock file `standing` was found, where it is a file that no
     // living process holds and still the one found; whether it is gone.
     bool RemoveUnheld(const Standing& standing);
-    Kept KeepInPlace();
+    // Puts this copy's lock back where it has gone; what became of it.
+    Fate KeepInPlace();
     // Removes the lock file, but only while it is this copy's own: one that
     // replaced it is another copy's.
     void Release();
