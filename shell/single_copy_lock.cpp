@@ -300,43 +300,8 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
         case RunningLock::Taking::Stands:
             break;
         }
-        const RunningLock::Standing standing = lock_.LookAtStanding();
-        switch (Judge(standing)) {
-        case Verdict::Gone:
-            continue;
-        case Verdict::NoLockFile:
-            lockIsFile_ = false;
-            return AskAbout(NoLockFileText(standing.kind));
-        case Verdict::LeftBehind:
-            if (lock_.RemoveUnheld(standing)) {
-                continue;
-            }
-            if (alone) {
-                return Claimed::First;
-            }
-            return CannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
-                                              "cannot be removed")
-                                   .arg(Native(lock_.Path())),
-                               unmet);
-        case Verdict::RunsUnreached:
-            return Refuse(
-                QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start "
-                               "cannot reach it%4. Quit it, or end it, and start the application again.")
-                    .arg(Name(), Native(folder_),
-                         standing.read ? QStringLiteral(" (process %1)").arg(standing.pid) : QString(),
-                         unmet.isEmpty() ? QString() : QStringLiteral(": ") + unmet));
-        case Verdict::RunsElsewhere:
-            return Refuse(QStringLiteral("%1 is running with the data folder \"%2\" on the computer \"%3\", "
-                                         "which holds its lock file \"%4\". Quit it there, and start the "
-                                         "application again.")
-                              .arg(Name(), Native(folder_), standing.host, Native(lock_.Path())));
-        case Verdict::NamesElsewhere:
-            return AskAbout(
-                QStringLiteral("The data folder \"%1\" is in use by %2 on the computer \"%3\", says its lock "
-                               "file \"%4\". A copy there and this one would each save over the other's "
-                               "files.\n\nIf no copy runs there (the folder came from that computer, or this "
-                               "one was renamed), start anyway: this copy takes the folder over.")
-                    .arg(Native(folder_), Name(), standing.host, Native(lock_.Path())));
+        if (const std::optional<Claimed> claimed = DecideByStanding(alone, unmet)) {
+            return *claimed;
         }
     }
     if (alone) {
@@ -344,6 +309,58 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
     }
     return CannotProve(QStringLiteral("its lock file \"%1\" keeps coming back").arg(Native(lock_.Path())),
                        unmet);
+}
+
+std::optional<SingleCopy::Claimed> SingleCopy::DecideByStanding(bool alone, const QString& unmet) {
+    const RunningLock::Standing standing = lock_.LookAtStanding();
+    switch (Judge(standing)) {
+    case Verdict::Gone:
+        return std::nullopt;
+    case Verdict::NoLockFile:
+        lockIsFile_ = false;
+        return AskAbout(NoLockFileText(standing.kind));
+    case Verdict::LeftBehind:
+        if (lock_.RemoveUnheld(standing)) {
+            return std::nullopt;
+        }
+        if (alone) {
+            return Claimed::First;
+        }
+        return CannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
+                                          "cannot be removed")
+                               .arg(Native(lock_.Path())),
+                           unmet);
+    case Verdict::RunsUnreached:
+        return Refuse(RunsUnreachedText(standing, unmet));
+    case Verdict::RunsElsewhere:
+        return Refuse(RunsElsewhereText(standing));
+    case Verdict::NamesElsewhere:
+        return AskAbout(NamesElsewhereText(standing));
+    }
+    return std::nullopt;
+}
+
+QString SingleCopy::RunsUnreachedText(const RunningLock::Standing& standing, const QString& unmet) const {
+    return QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start cannot reach "
+                          "it%4. Quit it, or end it, and start the application again.")
+        .arg(Name(), Native(folder_),
+             standing.read ? QStringLiteral(" (process %1)").arg(standing.pid) : QString(),
+             unmet.isEmpty() ? QString() : QStringLiteral(": ") + unmet);
+}
+
+QString SingleCopy::RunsElsewhereText(const RunningLock::Standing& standing) const {
+    return QStringLiteral("%1 is running with the data folder \"%2\" on the computer \"%3\", which holds its "
+                          "lock file \"%4\". Quit it there, and start the application again.")
+        .arg(Name(), Native(folder_), standing.host, Native(lock_.Path()));
+}
+
+QString SingleCopy::NamesElsewhereText(const RunningLock::Standing& standing) const {
+    return QStringLiteral(
+               "The data folder \"%1\" is in use by %2 on the computer \"%3\", says its lock file "
+               "\"%4\". A copy there and this one would each save over the other's files.\n\nIf no "
+               "copy runs there (the folder came from that computer, or this one was renamed), start "
+               "anyway: this copy takes the folder over.")
+        .arg(Native(folder_), Name(), standing.host, Native(lock_.Path()));
 }
 
 QString SingleCopy::NoLockFileText(RunningLock::Kind kind) const {
