@@ -566,18 +566,16 @@ std::optional<double> RootNear(double r, const FlowSum::Flows& flows) {
     return std::nullopt;
 }
 
-// The root of the sum nearest to the guess between -100 % and 1e98 %,
-// found by a scan for sign changes (and for dips of the sum toward zero
-// between points of one sign, where two roots may lie closer together than
-// the steps, as on lists of many periods, or the sum touches zero), then
-// narrowed to neighbouring rates of 10 decimals. Nothing when the scan finds
-// no sign change or touch. Bounded: about 900 sums for the scan, 800 for
-// the dips, and for each of the few brackets tried 60 to narrow it, or some
-// 200 to find a sign change or a touch beside a point where the sum
-// vanishes.
-std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
-    std::vector<Bracket> brackets;
+// What the scan of the rates found: its points, in rising rates, where the
+// sum is defined and does not vanish, and a bracket of one rate for each
+// rate where it vanishes.
+struct Scanned {
     std::vector<ScanPoint> points;
+    std::vector<Bracket> brackets;
+};
+
+Scanned ScanRates(const FlowSum::Flows& flows) {
+    Scanned scanned;
     double last = -HUGE_VAL;
     auto visit = [&](double rate) {
         if (rate <= last) {
@@ -589,9 +587,9 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
             return;
         }
         if (sum.Vanishes()) {
-            brackets.push_back({rate, rate});
+            scanned.brackets.push_back({rate, rate});
         } else {
-            points.push_back({rate, sum.Relative(), sum.slope});
+            scanned.points.push_back({rate, sum.Relative(), sum.slope});
         }
     };
     // The least rate first: a root below the lowest rate of 10 decimals is
@@ -602,15 +600,23 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
             visit(std::max(kLowestRate, std::expm1(l) * 100));
         }
     }
-    // Where the sum keeps its sign from one point to the next, two roots
-    // may hide between them, closer together than the steps (as on lists of
-    // many periods): wherever its size has a minimum there, that is, where it
-    // heads toward zero at one point and away at the next, or where a point
-    // lies lower than both its neighbours.
-    struct Dip {
-        size_t from;
-        size_t to;
-    };
+    return scanned;
+}
+
+// Scan points between which the sum keeps its sign but its size has a
+// minimum: points[from] and points[to].
+struct Dip {
+    size_t from;
+    size_t to;
+};
+
+// A bracket for each pair of neighbouring points between which the sum
+// changes sign, added to `brackets`; and the dips. Where the sum keeps its
+// sign from one point to the next, two roots may hide between them, closer
+// together than the steps (as on lists of many periods): wherever its size
+// has a minimum there, that is, where it heads toward zero at one point and
+// away at the next, or where a point lies lower than both its neighbours.
+std::vector<Dip> SignChangesAndDips(const std::vector<ScanPoint>& points, std::vector<Bracket>& brackets) {
     std::vector<Dip> dips;
     auto sameSign = [&](size_t k) { return !SignsDiffer(points[k - 1].value, points[k].value); };
     auto toward = [&](size_t k) { return points[k].value * points[k].slope < 0; };
@@ -630,15 +636,25 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
             dips.push_back({k - 1, k + 1});
         }
     }
-    const double guessLog = std::log1p(guess / 100);
-    auto distance = [guessLog](double low, double high) {
-        const double l = std::log1p(low / 100);
-        const double h = std::log1p(high / 100);
-        return guessLog < l ? l - guessLog : (guessLog > h ? guessLog - h : 0.0);
-    };
+    return dips;
+}
+
+// How far the rates low to high lie from the guess, as ln(1 + rate/100)
+// (`guessLog`): 0 for a guess between them.
+double DistanceFromGuess(double guessLog, double low, double high) {
+    const double l = std::log1p(low / 100);
+    const double h = std::log1p(high / 100);
+    return guessLog < l ? l - guessLog : (guessLog > h ? guessLog - h : 0.0);
+}
+
+// The dips nearest the guess, kDipsLookedInto at most, each taken to the
+// floor of the sum in it: a bracket on each side of a floor below zero,
+// and one of the floor's rate where it touches zero, added to `brackets`.
+void BracketDips(std::vector<Dip> dips, const std::vector<ScanPoint>& points, double guessLog,
+                 const FlowSum::Flows& flows, std::vector<Bracket>& brackets) {
     std::stable_sort(dips.begin(), dips.end(), [&](const Dip& x, const Dip& y) {
-        return distance(points[x.from].rate, points[x.to].rate) <
-               distance(points[y.from].rate, points[y.to].rate);
+        return DistanceFromGuess(guessLog, points[x.from].rate, points[x.to].rate) <
+               DistanceFromGuess(guessLog, points[y.from].rate, points[y.to].rate);
     });
     if (dips.size() > kDipsLookedInto) {
         dips.resize(kDipsLookedInto);
@@ -656,11 +672,16 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
             }
         }
     }
+}
+
+// The root in the bracket nearest the guess whose sign change the precise
+// sum confirms; a bracket it does not confirm gives way to the next, a few
+// at most.
+std::optional<double> RootInNearestBracket(std::vector<Bracket> brackets, double guessLog,
+                                           const FlowSum::Flows& flows) {
     std::stable_sort(brackets.begin(), brackets.end(), [&](const Bracket& x, const Bracket& y) {
-        return distance(x.low, x.high) < distance(y.low, y.high);
+        return DistanceFromGuess(guessLog, x.low, x.high) < DistanceFromGuess(guessLog, y.low, y.high);
     });
-    // A bracket whose sign change the precise sum does not confirm gives
-    // way to the next; a few at most.
     constexpr size_t kBracketsTried = 4;
     for (size_t k = 0; k < brackets.size() && k < kBracketsTried; ++k) {
         const Bracket& b = brackets[k];
@@ -673,6 +694,23 @@ std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
         }
     }
     return std::nullopt;
+}
+
+// The root of the sum nearest to the guess between -100 % and 1e98 %,
+// found by a scan for sign changes (and for dips of the sum toward zero
+// between points of one sign, where two roots may lie closer together than
+// the steps, as on lists of many periods, or the sum touches zero), then
+// narrowed to neighbouring rates of 10 decimals. Nothing when the scan finds
+// no sign change or touch. Bounded: about 900 sums for the scan, 800 for
+// the dips, and for each of the few brackets tried 60 to narrow it, or some
+// 200 to find a sign change or a touch beside a point where the sum
+// vanishes.
+std::optional<double> ScannedRoot(double guess, const FlowSum::Flows& flows) {
+    Scanned scanned = ScanRates(flows);
+    const std::vector<Dip> dips = SignChangesAndDips(scanned.points, scanned.brackets);
+    const double guessLog = std::log1p(guess / 100);
+    BracketDips(dips, scanned.points, guessLog, flows, scanned.brackets);
+    return RootInNearestBracket(std::move(scanned.brackets), guessLog, flows);
 }
 
 // Every amount of flows 0..n is zero: every rate is a root, none is the

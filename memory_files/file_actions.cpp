@@ -84,8 +84,7 @@ class DialogUi final : public MemoryFileUi {
     }
 
     void Message(QWidget* parent, const QString& text) override {
-        NoteBox::Answer(new QMessageBox(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent),
-                        parent);
+        NoteBox::ShowUntilClosed(parent, QMessageBox::Information, QString(), text);
     }
 
   private:

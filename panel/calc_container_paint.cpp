@@ -133,7 +133,7 @@ void CalcContainer::backFrame_Paint(QPainter& painter) {
 
     // The picture whole only when it is not in the form whose bands can be
     // read (another size, another file format).
-    if (frameColumns_.isNull() && PictureCache::Shared().Kept("DspFrm") == nullptr)
+    if (frameColumns_.isNull() && PictureCache::Shared().IfKept("DspFrm") == nullptr)
         frameColumns_ = PictureCache::Shared().Bands(
             "DspFrm", QSize(PanelGeometry::kFramePictureWidth, PanelGeometry::kFramePictureHeight),
             FrameBands());

@@ -158,7 +158,7 @@ QImage KeyFaces::Keyboard(std::string_view name, QSize size) {
     if (keyboard.size() == size)
         return keyboard;
     PictureCache& pictures = PictureCache::Shared();
-    if (const QImage* kept = pictures.Kept(name))
+    if (const QImage* kept = pictures.IfKept(name))
         return *kept;
     if (keyboard.isNull())
         TakeFinishedBatch(); // the worker may be scaling it for the first time
@@ -208,7 +208,7 @@ void KeyFaces::Prepare(QObject* context, const Sizes& sizes, bool deleteDigit) {
             source = held->second;
         else if (!set.shared.isNull())
             source = set.shared;
-        else if (const QImage* kept = pictures.Kept(picture))
+        else if (const QImage* kept = pictures.IfKept(picture))
             source = *kept;
         if (source.isNull() && pictures.Unreadable(picture))
             return;

@@ -164,7 +164,7 @@ bool PictureCache::Unreadable(std::string_view name) const {
            now.modified == failed->second.modified;
 }
 
-const QImage* PictureCache::Kept(std::string_view name) const {
+const QImage* PictureCache::IfKept(std::string_view name) const {
     const auto kept = kept_.find(name);
     return kept != kept_.end() ? kept->second.get() : nullptr;
 }

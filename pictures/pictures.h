@@ -62,7 +62,7 @@ class PictureCache {
     // still to be taken.
     void ReadAhead(std::vector<Ahead> reads);
     // The kept picture, without reading it when it is not kept.
-    const QImage* Kept(std::string_view name) const;
+    const QImage* IfKept(std::string_view name) const;
     // Whether the picture is known not to be readable, its file (or its
     // absence) unchanged since it was last tried: Get would give nothing.
     bool Unreadable(std::string_view name) const;

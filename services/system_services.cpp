@@ -20,7 +20,7 @@ void MessageBoxAlert::ShowStop(const QString& text) {
     QWidget* owner = OnScreen::Owner();
     auto* box = new QMessageBox(QMessageBox::Critical, QString(), text, QMessageBox::NoButton, owner);
     box->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-    NoteBox::Answer(box, owner);
+    NoteBox::ChosenRole(box, owner);
 }
 
 SystemServices::SystemServices(const QString& resourceFolder, QObject* parent)

@@ -24,9 +24,7 @@ void SettingsHost::ShowMessage(const std::string& text) {
     // Never modal inside a key handler: the box waits for the event loop.
     QTimer::singleShot(0, [message = QString::fromStdString(text)] {
         // Over the window it belongs to (the settings window, as a rule).
-        QWidget* owner = OnScreen::Owner();
-        NoteBox::Answer(new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, owner),
-                        owner);
+        NoteBox::ShowUntilClosed(OnScreen::Owner(), QMessageBox::Information, QString(), message);
     });
 }
 

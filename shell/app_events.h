@@ -126,7 +126,14 @@ class AppEvents final : public QObject {
     QStringList SaveFiles();
     // Carries out the quit's step for `way` in the state the quit is in;
     // returns the failed saves of a session save.
-    QStringList Follow(QuitState::Way way);
+    QStringList TakeQuitStep(QuitState::Way way);
+    // The quit's saves (QuitState::Saves::QuitFiles): the files, their
+    // failures told, then the quit's next step.
+    void SaveQuitFiles();
+    // A session's save (QuitState::Saves::SessionFiles): the files, after
+    // which the run goes on as it was and a quit that waited for it comes
+    // from the event loop; returns the failed saves.
+    QStringList SaveSessionFiles();
     // The quit's failed saves, each in a box while the state says so at its
     // turn (they are logged already).
     void TellQuitFailures();

@@ -4,6 +4,7 @@
 #include "app_events.h"
 
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
 #include <utility>
@@ -21,6 +22,40 @@
 
 namespace Shell {
 
+namespace {
+
+QString NoFolder(const QString& title) {
+    return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
+}
+
+// One file's save, `step` of the quit's: the watchdog and the note learn
+// that it is under way, and a failure, an exception included, is logged at
+// once, whatever ends the run from here on, and added to `failures`.
+void SaveOneFile(QuitSignals::Saving step, const QString& title, SavingNote* note, Messages& messages,
+                 const std::function<QString()>& save, QStringList& failures) {
+    QuitSignals::NoteSaving(step);
+    if (note) {
+        note->Saving(step);
+    }
+    QString failure;
+    try {
+        failure = save();
+    } catch (const std::bad_alloc&) {
+        failure = DataFiles::SaveFailure(title, StateFiles::NoMemory());
+    } catch (const std::exception& error) {
+        failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
+    }
+    if (!failure.isEmpty()) {
+        try {
+            messages.Log(failure);
+            failures << failure;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
+} // namespace
+
 QStringList AppEvents::SaveFiles() {
     // The tape, the largest and the likeliest to fail for want of memory,
     // comes last: whatever becomes of it, the settings and the machine
@@ -37,62 +72,44 @@ QStringList AppEvents::SaveFiles() {
         note.emplace(instance_ == this ? window_.get() : nullptr);
     } catch (const std::bad_alloc&) {
     }
+    SavingNote* const shown = note ? &*note : nullptr;
     const SaveProgress::Runner run = note ? note->Runner() : SaveProgress::Runner();
     // What the quit decides while the files are written knows it.
     struct Writing {
         SavingNote*& now;
         SavingNote* const outer;
         ~Writing() { now = outer; }
-    } const writing{writing_, std::exchange(writing_, note ? &*note : nullptr)};
-    const auto step = [this, &failures, &note](QuitSignals::Saving saving, const QString& title,
-                                               const auto& save) {
-        QuitSignals::NoteSaving(saving);
-        if (note) {
-            note->Saving(saving);
-        }
-        QString failure;
-        try {
-            failure = save();
-        } catch (const std::bad_alloc&) {
-            failure = DataFiles::SaveFailure(title, StateFiles::NoMemory());
-        } catch (const std::exception& error) {
-            failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
-        }
-        if (!failure.isEmpty()) {
-            // At once, whatever ends the run from here on.
-            try {
-                messages_.Log(failure);
-                failures << failure;
-            } catch (const std::bad_alloc&) {
-            }
-        }
-    };
-    const auto noFolder = [](const QString& title) {
-        return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
-    };
+    } const writing{writing_, std::exchange(writing_, shown)};
     const QString settings = QStringLiteral("Error Saving 'Settings'");
-    step(QuitSignals::Saving::Settings, settings, [&] {
-        return folder.isEmpty() ? noFolder(settings) : StateFiles::SaveSettings(folder, restored_, run);
-    });
+    SaveOneFile(
+        QuitSignals::Saving::Settings, settings, shown, messages_,
+        [&] {
+            return folder.isEmpty() ? NoFolder(settings) : StateFiles::SaveSettings(folder, restored_, run);
+        },
+        failures);
     const QString memory = QStringLiteral("Error Saving 'Memory'");
-    step(QuitSignals::Saving::Memory, memory, [&] {
-        return folder.isEmpty() ? noFolder(memory) : StateFiles::SaveMemory(folder, restored_, run);
-    });
-    step(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), [this, &run, &note] {
-        // Said from where the tape's work runs, before it waits for another
-        // program's lock.
-        return hosted_->SaveTape(run, [&note] {
-            QuitSignals::NoteSaving(QuitSignals::Saving::TapeWaits);
-            if (note) {
-                note->SavingFromWork(QuitSignals::Saving::TapeWaits);
-            }
-        });
-    });
+    SaveOneFile(
+        QuitSignals::Saving::Memory, memory, shown, messages_,
+        [&] { return folder.isEmpty() ? NoFolder(memory) : StateFiles::SaveMemory(folder, restored_, run); },
+        failures);
+    SaveOneFile(
+        QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), shown, messages_,
+        [this, &run, shown] {
+            // Said from where the tape's work runs, before it waits for
+            // another program's lock.
+            return hosted_->SaveTape(run, [shown] {
+                QuitSignals::NoteSaving(QuitSignals::Saving::TapeWaits);
+                if (shown) {
+                    shown->SavingFromWork(QuitSignals::Saving::TapeWaits);
+                }
+            });
+        },
+        failures);
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
     return failures;
 }
 
-QStringList AppEvents::Follow(QuitState::Way way) {
+QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
     const QuitState::Step step = QuitState::Decide(quit_, way, writing_ != nullptr);
     const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
@@ -112,30 +129,11 @@ QStringList AppEvents::Follow(QuitState::Way way) {
     case QuitState::Saves::Nothing:
         break;
     case QuitState::Saves::QuitFiles:
-        if (writing_ != nullptr) {
-            // The process ends inside a save's wait, which never comes back.
-            writing_->Finish();
-        }
-        untold_ = SaveFiles();
-        TellQuitFailures();
-        Follow(QuitState::Way::AllTold);
+        SaveQuitFiles();
         break;
-    case QuitState::Saves::SessionFiles: {
-        // Saving closes the tape, which switches printing off: where it was
-        // on, it is switched on again for the rest of the session.
-        const bool printing = Global_Variables::bPrint;
-        sessionFailures = SaveFiles();
-        // The run goes on: a quit later saves from the start.
-        QuitSignals::NoteSaving(QuitSignals::Saving::None);
-        Global_Variables::bPrint = printing;
-        Event_EnableMenuItems();
-        // A quit that came meanwhile, from the event loop once this save
-        // has answered the session manager.
-        for (const QuitState::Way waited : std::exchange(waiting_, {})) {
-            QTimer::singleShot(0, this, [this, waited] { Follow(waited); });
-        }
+    case QuitState::Saves::SessionFiles:
+        sessionFailures = SaveSessionFiles();
         break;
-    }
     }
     if (step.endsLoop) {
         if (window_) {
@@ -145,6 +143,33 @@ QStringList AppEvents::Follow(QuitState::Way way) {
         QCoreApplication::exit(0);
     }
     return sessionFailures;
+}
+
+void AppEvents::SaveQuitFiles() {
+    if (writing_ != nullptr) {
+        // The process ends inside a save's wait, which never comes back.
+        writing_->Finish();
+    }
+    untold_ = SaveFiles();
+    TellQuitFailures();
+    TakeQuitStep(QuitState::Way::AllTold);
+}
+
+QStringList AppEvents::SaveSessionFiles() {
+    // Saving closes the tape, which switches printing off: where it was
+    // on, it is switched on again for the rest of the session.
+    const bool printing = Global_Variables::bPrint;
+    QStringList failures = SaveFiles();
+    // The run goes on: a quit later saves from the start.
+    QuitSignals::NoteSaving(QuitSignals::Saving::None);
+    Global_Variables::bPrint = printing;
+    Event_EnableMenuItems();
+    // A quit that came meanwhile, from the event loop once this save has
+    // answered the session manager.
+    for (const QuitState::Way waited : std::exchange(waiting_, {})) {
+        QTimer::singleShot(0, this, [this, waited] { TakeQuitStep(waited); });
+    }
+    return failures;
 }
 
 void AppEvents::TellQuitFailures() {
@@ -161,23 +186,23 @@ void AppEvents::TellQuitFailures() {
 }
 
 void AppEvents::SaveBeforeQuit() {
-    Follow(QuitState::Way::LoopEnds);
+    TakeQuitStep(QuitState::Way::LoopEnds);
 }
 
 QStringList AppEvents::Event_CommitData() {
-    return Follow(QuitState::Way::SessionSave);
+    return TakeQuitStep(QuitState::Way::SessionSave);
 }
 
 void AppEvents::RequestQuit() {
-    Follow(QuitState::Way::PersonQuits);
+    TakeQuitStep(QuitState::Way::PersonQuits);
 }
 
 void AppEvents::RequestQuitFromOutside() {
-    Follow(QuitState::Way::OutsideQuits);
+    TakeQuitStep(QuitState::Way::OutsideQuits);
 }
 
 void AppEvents::SaveAtExit() {
-    Follow(QuitState::Way::ProcessExits);
+    TakeQuitStep(QuitState::Way::ProcessExits);
 }
 
 bool AppEvents::eventFilter(QObject* watched, QEvent* event) {

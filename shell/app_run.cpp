@@ -1,6 +1,5 @@
 #include "app_run.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -35,6 +34,7 @@
 #include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/quit_signals.h"
+#include "shell/signal_note.h"
 #include "shell/single_copy.h"
 #include "toolkit/pool_threads.h"
 #include "toolkit/reader_guard.h"
@@ -110,11 +110,9 @@ class StartWatch final {
     static constexpr std::chrono::seconds kLimit{60};
 
     explicit StartWatch(std::chrono::seconds limit = kLimit) {
-        const int length = std::snprintf(note_, sizeof note_,
-                                         "%s: the start was stuck for %lld s; the application ends, and "
-                                         "the next start takes the data folder over.\n",
-                                         AppInfo::kName, static_cast<long long>(limit.count()));
-        noteLength_ = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof note_ - 1) : 0;
+        note_.Format("%s: the start was stuck for %lld s; the application ends, and the next start takes "
+                     "the data folder over.\n",
+                     AppInfo::kName, static_cast<long long>(limit.count()));
         signal_ = SIGRTMIN + 1;
         struct sigaction action {};
         action.sa_handler = &OnStuck;
@@ -150,27 +148,26 @@ class StartWatch final {
 
   private:
     static void OnStuck(int) {
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, note_, noteLength_);
+        note_.Write();
         _exit(1);
     }
 
-    static inline char note_[200] = {};
-    static inline std::size_t noteLength_ = 0;
+    static inline SignalNote note_;
     int signal_ = 0;
     struct sigaction previous_ {};
     timer_t timer_{};
     bool made_ = false; // the timer and the handler
 };
 
-} // namespace
-
-int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
+// What the process needs before anything else runs. Set before any thread
+// starts.
+void SetUpTheProcess() {
 #if defined(__GLIBC__)
     // The C library gives each thread that allocates an area of its own,
     // each one 64 MiB of address space held from its first use: with the
     // program's dozen threads that is most of its address space (1 GiB,
     // a third of it with two), and under a limit on it (ulimit -v) memory
-    // ran short long before it was used. Set before any thread starts.
+    // ran short long before it was used.
     mallopt(M_ARENA_MAX, 2);
 #endif
     // Under a limit on file size (ulimit -f) a write that passes it must
@@ -178,6 +175,94 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // process in the middle of a save with the tape cut inside a row. The
     // sound library's shared memory passes a small limit at the start.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Before the first window: no screen reader's question reaches the
+// platform's bridge that would end the window or go unanswered, and
+// readers learn of windows and menu items as they change.
+void ReadyForReaders() {
+    ReaderGuard::GuardTheBridge();
+    MainWindow::TellActivationToReaders();
+    ToggleMenuItems::ReadTheirState();
+}
+
+// A second start on the same data folder brings the running copy forward
+// and ends, before it has read or could save anything. Nothing when this
+// copy runs: on the folder, held by `single`, or with no folder at all
+// (`single` stays empty); else the exit code of a start that ends.
+std::optional<int> ClaimTheFolder(std::unique_ptr<SingleCopy>& single, Messages& messages) {
+    QString folderError;
+    const QString folder = DataFiles::EnsureDataFolder(&folderError);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    single = std::make_unique<SingleCopy>(folder);
+    return ClaimFolder(*single, messages);
+}
+
+// Sounds, speech and the error alert, for the whole run. A sound plug-in
+// that is there but cannot be loaded, and speech that cannot be had, are
+// told once, from the event loop (a missing plug-in is told with the
+// start). Returns the speech queue, which `services` owns.
+Gui::SpeechQueue* StartServices(Gui::SystemServices& services, QObject& app, Messages& messages,
+                                Gui::SpeechEngineFactory speech) {
+    QObject::connect(
+        &services.Sounds(), &Gui::SoundCache::backendFailed, &app,
+        [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
+    auto* speechQueue = new Gui::SpeechQueue(new Gui::TextToSpeechOutput(std::move(speech)));
+    QObject::connect(
+        speechQueue, &Gui::SpeechQueue::unavailable, &app,
+        [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
+    services.SetSpeechSink(std::unique_ptr<Gui::SpeechQueue>(speechQueue));
+    Global_Variables::objSystem = &services;
+    return speechQueue;
+}
+
+// The application's start-up (AppEvents::Event_Open), its window shown; the
+// sounds are read once it has been drawn.
+void OpenTheWindow(App& app, AppEvents& events, Gui::SystemServices& services) {
+    app.SetEvents(&events);
+    events.Event_Open();
+    if (MainWindow* window = events.mainWindow()) {
+        services.LoadSoundsOnceDrawn(window->Content());
+    }
+}
+
+// From now on later starts on the folder are answered, and learn of a quit
+// as soon as it begins.
+void AnswerLaterStarts(std::unique_ptr<SingleCopy>& single, AppEvents& events) {
+    // Said before the saves begin: a start made while they run waits for
+    // this copy's end, also while its event loop is busy.
+    QObject::connect(&events, &AppEvents::quitBegun, &events, [&single] {
+        if (single) {
+            single->AnnounceEnding();
+        }
+    });
+    single->Serve([&events] {
+        // A quit under way ends the run: a later start waits for its end,
+        // and sees the box it may be showing meanwhile.
+        if (events.Quitting()) {
+            BringForward(QApplication::activeModalWidget());
+            return SingleCopy::Reply::Ending;
+        }
+        return BringForward(events.mainWindow()) ? SingleCopy::Reply::CameForward
+                                                 : SingleCopy::Reply::NotShown;
+    });
+}
+
+// The window system's plug-in ends the process through exit() when its
+// connection breaks (the X server went away): the state is saved then as a
+// signal's quit saves it, until the event loop has ended.
+void SaveAtExitWhileRunning(AppEvents& events) {
+    guiThread = std::this_thread::get_id();
+    savedAtExit = &events;
+    [[maybe_unused]] static const bool registered = std::atexit(&SaveAtExit) == 0;
+}
+
+} // namespace
+
+int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
+    SetUpTheProcess();
     // Log-out, shut-down and a closed terminal keep the session as Quit
     // does. Caught from the start: one that comes before the state is read
     // waits for the event loop, which quits once the state can be saved;
@@ -185,22 +270,12 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // ends by it (ClaimFolder).
     QuitSignals quitSignals;
     App app(argc, argv);
-    // No screen reader's question reaches the platform's bridge that would
-    // end the window or go unanswered.
-    ReaderGuard::GuardTheBridge();
-    MainWindow::TellActivationToReaders();
-    ToggleMenuItems::ReadTheirState();
+    ReadyForReaders();
     BoxMessages messages;
     app.SetMessages(&messages);
-    // A second start on the same data folder brings the running copy
-    // forward and ends, before it has read or could save anything.
     std::unique_ptr<SingleCopy> single;
-    QString folderError;
-    if (const QString folder = DataFiles::EnsureDataFolder(&folderError); !folder.isEmpty()) {
-        single = std::make_unique<SingleCopy>(folder);
-        if (const std::optional<int> code = ClaimFolder(*single, messages)) {
-            return *code;
-        }
+    if (const std::optional<int> code = ClaimTheFolder(single, messages)) {
+        return *code;
     }
     StartWatch startWatch;
     // No paint of a scaled picture may later wait for a pool thread that
@@ -216,19 +291,8 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         }
         return code;
     };
-    // Sounds, speech and the error alert, for the whole run.
     Gui::SystemServices services(Resources::Folder());
-    // A plug-in that is there but cannot be loaded is told once, from the
-    // event loop (a missing one is told with the start).
-    QObject::connect(
-        &services.Sounds(), &Gui::SoundCache::backendFailed, &app,
-        [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
-    auto* speechQueue = new Gui::SpeechQueue(new Gui::TextToSpeechOutput(std::move(speech)));
-    QObject::connect(
-        speechQueue, &Gui::SpeechQueue::unavailable, &app,
-        [&messages](const QString& text) { messages.Tell(text); }, Qt::QueuedConnection);
-    services.SetSpeechSink(std::unique_ptr<Gui::SpeechQueue>(speechQueue));
-    Global_Variables::objSystem = &services;
+    Gui::SpeechQueue* speechQueue = StartServices(services, app, messages, std::move(speech));
     // The first window, or the menu bar, starts the thread of the session
     // bus that the screen reader's bridge and the platform menus use. Where
     // no thread can be started, Qt waits for that one for ever, holding the
@@ -241,37 +305,12 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     }
     try {
         AppEvents events(std::make_unique<FrontEnd>(), messages);
-        app.SetEvents(&events);
-        events.Event_Open();
-        if (MainWindow* window = events.mainWindow()) {
-            services.LoadSoundsOnceDrawn(window->Content());
-        }
+        OpenTheWindow(app, events, services);
         quitSignals.QuitFromEventLoop(&QuitFromOutside);
         if (single) {
-            // Said before the saves begin: a start made while they run
-            // waits for this copy's end, also while its event loop is busy.
-            QObject::connect(&events, &AppEvents::quitBegun, &events, [&single] {
-                if (single) {
-                    single->AnnounceEnding();
-                }
-            });
-            single->Serve([&events] {
-                // A quit under way ends the run: a later start waits for
-                // its end, and sees the box it may be showing meanwhile.
-                if (events.Quitting()) {
-                    BringForward(QApplication::activeModalWidget());
-                    return SingleCopy::Reply::Ending;
-                }
-                return BringForward(events.mainWindow()) ? SingleCopy::Reply::CameForward
-                                                         : SingleCopy::Reply::NotShown;
-            });
+            AnswerLaterStarts(single, events);
         }
-        // The window system's plug-in ends the process through exit() when
-        // its connection breaks (the X server went away): the state is
-        // saved then as a signal's quit saves it.
-        guiThread = std::this_thread::get_id();
-        savedAtExit = &events;
-        [[maybe_unused]] static const bool registered = std::atexit(&SaveAtExit) == 0;
+        SaveAtExitWhileRunning(events);
         // Every event loop runs it, a box's too.
         QTimer::singleShot(0, &app, [&startWatch] { startWatch.Stop(); });
         const int code = App::exec();

@@ -400,7 +400,7 @@ void MainWindow::CentreOpening() {
 }
 
 void MainWindow::KeepOnScreen() {
-    kept_.reset();
+    placed_.reset();
     if (isMaximized() || isFullScreen() || isMinimized()) {
         return; // placed by the window system
     }
@@ -409,14 +409,14 @@ void MainWindow::KeepOnScreen() {
     if (screen == nullptr) {
         return;
     }
-    kept_ = Kept{margins, OnScreen::KeepWithin(this, OnScreen::Available(screen), margins)};
+    placed_ = Placed{margins, OnScreen::KeepWithin(this, OnScreen::Available(screen), margins)};
 }
 
 void MainWindow::FollowFrame() {
-    if (!kept_) {
+    if (!placed_) {
         return;
     }
-    if (OnScreen::FrameOf(this) != kept_->frame) {
+    if (OnScreen::FrameOf(this) != placed_->frame) {
         // Laid out again only where the frame leaves another room: a layout
         // redraws the whole calculator.
         if (const Layout::Fitted fitted = FitToScreen(); fitted != fitted_) {
@@ -425,8 +425,8 @@ void MainWindow::FollowFrame() {
         // The first placement centres the frame now that it is known.
         CentreOpening();
         KeepOnScreen();
-    } else if (geometry().topLeft() != kept_->at) {
-        kept_.reset(); // moved by the user (or the window manager): left there
+    } else if (geometry().topLeft() != placed_->at) {
+        placed_.reset(); // moved by the user (or the window manager): left there
         opening_.reset();
     }
 }

@@ -151,13 +151,13 @@ class MainWindow final : public QMainWindow {
     // may have been refused, so the layout's size is asked for once more
     // when the resizes have stopped.
     QTimer* resized_ = nullptr;
-    // The last keeping on the screen while it still holds: the frame it
-    // allowed for and where it left the window.
-    struct Kept {
+    // Where KeepOnScreen last placed the window, while that still holds:
+    // the frame it allowed for and where it left the window.
+    struct Placed {
         Layout::Margins frame;
         QPoint at;
     };
-    std::optional<Kept> kept_;
+    std::optional<Placed> placed_;
     // The size of the calculator alone that the window opened at, until it
     // is first shown framed or moved: its frame is centred in the main
     // screen's available area.

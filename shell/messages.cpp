@@ -26,10 +26,7 @@ bool Messages::Ask(const QString& text, const QString&, const QString&) {
 }
 
 void BoxMessages::Show(const QString& text) {
-    QWidget* owner = OnScreen::Owner();
-    NoteBox::Answer(
-        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, owner),
-        owner);
+    NoteBox::ShowUntilClosed(OnScreen::Owner(), QMessageBox::Warning, QApplication::applicationName(), text);
 }
 
 bool BoxMessages::Ask(const QString& text, const QString& go, const QString& stop) {
@@ -40,7 +37,7 @@ bool BoxMessages::Ask(const QString& text, const QString& go, const QString& sto
     QPushButton* stopButton = box->addButton(stop, QMessageBox::RejectRole);
     box->setEscapeButton(stopButton);
     box->setDefaultButton(stopButton);
-    return NoteBox::Answer(box, owner) == QMessageBox::AcceptRole;
+    return NoteBox::ChosenRole(box, owner) == QMessageBox::AcceptRole;
 }
 
 void BoxMessages::Tell(const QString& text) {

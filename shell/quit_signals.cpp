@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
 
 #include "engine/app_info.h"
+#include "signal_note.h"
 #include "toolkit/save_progress.h"
 
 namespace Shell {
@@ -44,15 +44,10 @@ unsigned secondsGone = 0;
 unsigned secondsQuiet = 0;
 unsigned progressSeen = 0;
 
-// The watchdog's note, written as it is: nothing can be formatted in a
-// handler. Its head says which limit ended the quit; its tail how far the
-// saves had come, one for each step.
-struct Note {
-    char text[160] = {};
-    std::size_t length = 0;
-};
-Note quietHead;
-Note endHead;
+// The watchdog's note. Its head says which limit ended the quit; its tail
+// how far the saves had come, one for each step.
+SignalNote quietHead;
+SignalNote endHead;
 constexpr const char* kHowFar[] = {
     "no file had been saved yet",
     "the save of \"Settings.txt\" was under way; \"Memory.txt\" and the paper tape were not saved",
@@ -66,15 +61,6 @@ constexpr const char* kHowFar[] = {
 static_assert(std::size(kHowFar) == static_cast<std::size_t>(QuitSignals::Saving::Done) + 1,
               "one for each step of QuitSignals::Saving, in its order");
 constexpr char kTail[] = ". The application ends without waiting for the rest.\n";
-
-template <typename... Args> void Format(Note& note, const char* format, Args... args) {
-    const int length = std::snprintf(note.text, sizeof note.text, format, args...);
-    note.length = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof note.text - 1) : 0;
-}
-
-void Write(const char* text, std::size_t length) {
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, length);
-}
 
 unsigned Progress() {
     return stepsNoted.load() + SaveProgress::Count();
@@ -135,12 +121,11 @@ void OnWatchdog(int) {
         errno = saved;
         return;
     }
-    const Note& head = secondsQuiet >= quietLimit ? quietHead : endHead;
-    Write(head.text, head.length);
+    (secondsQuiet >= quietLimit ? quietHead : endHead).Write();
     const int step = std::clamp(savingStep.load(), 0, static_cast<int>(std::size(kHowFar)) - 1);
     const char* howFar = kHowFar[step];
-    Write(howFar, std::strlen(howFar));
-    Write(kTail, sizeof kTail - 1);
+    SignalNote::WriteText(howFar, std::strlen(howFar));
+    SignalNote::WriteText(kTail, sizeof kTail - 1);
     const int signal = firstSignal.load();
     EndAsUncaught(signal != 0 ? signal : SIGTERM);
 }
@@ -166,8 +151,8 @@ QuitSignals::QuitSignals(std::chrono::seconds quiet, std::chrono::seconds end) {
     secondsGone = 0;
     secondsQuiet = 0;
     progressSeen = Progress();
-    Format(quietHead, "%s: the quit made no progress for %u s: ", AppInfo::kName, quietLimit);
-    Format(endHead, "%s: the quit was still saving %u s after it began: ", AppInfo::kName, endLimit);
+    quietHead.Format("%s: the quit made no progress for %u s: ", AppInfo::kName, quietLimit);
+    endHead.Format("%s: the quit was still saving %u s after it began: ", AppInfo::kName, endLimit);
 
     struct sigaction watchdog {};
     watchdog.sa_handler = &OnWatchdog;

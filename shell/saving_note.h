@@ -5,10 +5,10 @@
 // (SingleCopy) and signals as they come. Keys, clicks and every other input
 // are shut out from the first wait until the note goes, dropped as a modal
 // note drops them, never kept for later; only the release of a key or
-// button pressed before comes through, so nothing stays held down. Once the
-// saves have taken longer than a moment, a note over the window says what
-// is being saved, until the saves end; a save that ends within the moment
-// shows nothing.
+// button pressed before comes through, so nothing stays held down. Once a
+// save has taken longer than a moment, a note over the window says what is
+// being saved, until the saves end; saves that each end within the moment
+// show nothing.
 //
 // What the event loop runs meanwhile must leave alone what a save's work
 // reads: each save makes its text before its work starts, and the tape

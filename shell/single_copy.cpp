@@ -103,7 +103,8 @@ pid_t WaitsForEnd(pid_t pid, pid_t before) {
 // One later start being read, without waiting for it.
 class SingleCopy::Caller final : public QObject {
   public:
-    Caller(int fd, QObject* parent) : QObject(parent), fd_(fd), ready_(fd, QSocketNotifier::Read, this) {}
+    Caller(UniqueFd fd, QObject* parent)
+        : QObject(parent), fd_(std::move(fd)), ready_(fd_.get(), QSocketNotifier::Read, this) {}
     ~Caller() override { ready_.setEnabled(false); }
     Caller(const Caller&) = delete;
     Caller& operator=(const Caller&) = delete;
@@ -115,7 +116,7 @@ class SingleCopy::Caller final : public QObject {
     const QByteArray& asked() const { return asked_; }
 
   private:
-    Descriptor fd_;
+    UniqueFd fd_;
     QByteArray asked_;
     QSocketNotifier ready_;
 };
@@ -256,8 +257,8 @@ void SingleCopy::AnnounceEnding() {
 
 void SingleCopy::AcceptCallers() {
     for (;;) {
-        Descriptor fd(::accept4(meeting_.Listening(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-        if (!fd.valid()) {
+        UniqueFd fd(::accept4(meeting_.Listening(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!fd) {
             if (errno == EINTR) {
                 continue;
             }
@@ -274,7 +275,7 @@ void SingleCopy::AcceptCallers() {
             callers.size() >= static_cast<qsizetype>(kMostCallers)) {
             delete callers.constFirst();
         }
-        auto* caller = new Caller(fd.release(), callers_);
+        auto* caller = new Caller(std::move(fd), callers_);
         QObject::connect(&caller->ready(), &QSocketNotifier::activated, caller, [this, caller] {
             if (caller->ReadOn()) {
                 caller->ready().setEnabled(false);
@@ -311,16 +312,16 @@ void SingleCopy::AnswerCaller(Caller* caller) {
 
 void SingleCopy::KeepLock() {
     switch (lock_.KeepInPlace()) {
-    case RunningLock::Kept::InPlace:
-    case RunningLock::Kept::None:
-    case RunningLock::Kept::Lost:
+    case RunningLock::Fate::InPlace:
+    case RunningLock::Fate::None:
+    case RunningLock::Fate::Lost:
         break;
-    case RunningLock::Kept::PutBack:
+    case RunningLock::Fate::PutBack:
         // The file watched is gone: its successor is watched.
         lockWatch_->removePath(lock_.Path());
         lockWatch_->addPath(lock_.Path());
         break;
-    case RunningLock::Kept::Replaced:
+    case RunningLock::Fate::Replaced:
         if (!std::exchange(toldReplaced_, true)) {
             const RunningLock::Standing standing = lock_.LookAtStanding();
             std::fprintf(

@@ -109,8 +109,15 @@ class SingleCopy final {
     // The steps of the lock file's verdict, once the meeting place has said
     // what it could (single_copy_lock.cpp).
     Claimed DecideByLock(const MeetingPlace::Look& look);
+    // The verdict on a lock file that stands, judged as found; nothing when
+    // it went meanwhile, or was left behind and is removed now: the lock is
+    // taken again. `alone`: this start holds the meeting place.
+    std::optional<Claimed> DecideByStanding(bool alone, const QString& unmet);
     QString WhyUnmet(const MeetingPlace::Look& look) const;
     QString NoLockFileText(RunningLock::Kind kind) const;
+    QString RunsUnreachedText(const RunningLock::Standing& standing, const QString& unmet) const;
+    QString RunsElsewhereText(const RunningLock::Standing& standing) const;
+    QString NamesElsewhereText(const RunningLock::Standing& standing) const;
     Claimed RunsHere(const QString& unmet);
     Claimed AskAbout(const QString& text);
     Claimed Refuse(const QString& text);

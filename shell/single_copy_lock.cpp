@@ -20,6 +20,7 @@
 #include <sys/file.h>
 
 #include "engine/app_info.h"
+#include "toolkit/system_error.h"
 
 namespace Shell {
 
@@ -143,9 +144,9 @@ RunningLock::~RunningLock() {
 
 RunningLock::Taking RunningLock::Take() {
     error_ = 0;
-    Descriptor made(::open(Encoded(path_).constData(),
-                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
-    if (!made.valid()) {
+    UniqueFd made(::open(Encoded(path_).constData(),
+                         O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    if (!made) {
         if (errno == EEXIST) {
             return Taking::Stands;
         }
@@ -180,8 +181,8 @@ RunningLock::Standing RunningLock::LookAtStanding() const {
         // Never read, locked or removed: it may be anything.
         return standing;
     }
-    const Descriptor file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (!file.valid()) {
+    const UniqueFd file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file) {
         return standing;
     }
     standing.identity = IdentityOf(file.get());
@@ -201,36 +202,36 @@ bool RunningLock::RemoveUnheld(const Standing& standing) {
     if (standing.kind != Kind::File || standing.held) {
         return false;
     }
-    const Descriptor file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const UniqueFd file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     // Locked while it is removed: a copy that took it meanwhile keeps it.
-    if (!file.valid() || IdentityOf(file.get()) != standing.identity ||
-        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || IdentityAt(path_) != standing.identity) {
+    if (!file || IdentityOf(file.get()) != standing.identity || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+        IdentityAt(path_) != standing.identity) {
         return false;
     }
     return ::unlink(Encoded(path_).constData()) == 0;
 }
 
-RunningLock::Kept RunningLock::KeepInPlace() {
+RunningLock::Fate RunningLock::KeepInPlace() {
     if (!identity_.known) {
-        return Kept::None;
+        return Fate::None;
     }
     const FileIdentity now = IdentityAt(path_);
-    if (held_.valid() && now == identity_) {
-        return Kept::InPlace;
+    if (held_ && now == identity_) {
+        return Fate::InPlace;
     }
     if (now.known) {
-        return Kept::Replaced;
+        return Fate::Replaced;
     }
     // Removed, or moved away (what was moved is left where it is): made
     // again, and tried again at the next look while it cannot be.
-    held_.Close();
-    return Take() == Taking::Taken ? Kept::PutBack : Kept::Lost;
+    held_.Reset();
+    return Take() == Taking::Taken ? Fate::PutBack : Fate::Lost;
 }
 
 void RunningLock::Release() {
-    if (held_.valid()) {
+    if (held_) {
         RemoveIfStill(path_, identity_);
-        held_.Close();
+        held_.Reset();
     }
     identity_ = {};
 }
@@ -294,48 +295,13 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
                 return Claimed::First;
             }
             return CannotProve(QStringLiteral("its lock file \"%1\" cannot be written (%2)")
-                                   .arg(Native(lock_.Path()), SystemError(lock_.Error())),
+                                   .arg(Native(lock_.Path()), SystemErrorText(lock_.Error())),
                                unmet);
         case RunningLock::Taking::Stands:
             break;
         }
-        const RunningLock::Standing standing = lock_.LookAtStanding();
-        switch (Judge(standing)) {
-        case Verdict::Gone:
-            continue;
-        case Verdict::NoLockFile:
-            lockIsFile_ = false;
-            return AskAbout(NoLockFileText(standing.kind));
-        case Verdict::LeftBehind:
-            if (lock_.RemoveUnheld(standing)) {
-                continue;
-            }
-            if (alone) {
-                return Claimed::First;
-            }
-            return CannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
-                                              "cannot be removed")
-                                   .arg(Native(lock_.Path())),
-                               unmet);
-        case Verdict::RunsUnreached:
-            return Refuse(
-                QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start "
-                               "cannot reach it%4. Quit it, or end it, and start the application again.")
-                    .arg(Name(), Native(folder_),
-                         standing.read ? QStringLiteral(" (process %1)").arg(standing.pid) : QString(),
-                         unmet.isEmpty() ? QString() : QStringLiteral(": ") + unmet));
-        case Verdict::RunsElsewhere:
-            return Refuse(QStringLiteral("%1 is running with the data folder \"%2\" on the computer \"%3\", "
-                                         "which holds its lock file \"%4\". Quit it there, and start the "
-                                         "application again.")
-                              .arg(Name(), Native(folder_), standing.host, Native(lock_.Path())));
-        case Verdict::NamesElsewhere:
-            return AskAbout(
-                QStringLiteral("The data folder \"%1\" is in use by %2 on the computer \"%3\", says its lock "
-                               "file \"%4\". A copy there and this one would each save over the other's "
-                               "files.\n\nIf no copy runs there (the folder came from that computer, or this "
-                               "one was renamed), start anyway: this copy takes the folder over.")
-                    .arg(Native(folder_), Name(), standing.host, Native(lock_.Path())));
+        if (const std::optional<Claimed> claimed = DecideByStanding(alone, unmet)) {
+            return *claimed;
         }
     }
     if (alone) {
@@ -343,6 +309,58 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
     }
     return CannotProve(QStringLiteral("its lock file \"%1\" keeps coming back").arg(Native(lock_.Path())),
                        unmet);
+}
+
+std::optional<SingleCopy::Claimed> SingleCopy::DecideByStanding(bool alone, const QString& unmet) {
+    const RunningLock::Standing standing = lock_.LookAtStanding();
+    switch (Judge(standing)) {
+    case Verdict::Gone:
+        return std::nullopt;
+    case Verdict::NoLockFile:
+        lockIsFile_ = false;
+        return AskAbout(NoLockFileText(standing.kind));
+    case Verdict::LeftBehind:
+        if (lock_.RemoveUnheld(standing)) {
+            return std::nullopt;
+        }
+        if (alone) {
+            return Claimed::First;
+        }
+        return CannotProve(QStringLiteral("its lock file \"%1\" was left by a copy that has ended and "
+                                          "cannot be removed")
+                               .arg(Native(lock_.Path())),
+                           unmet);
+    case Verdict::RunsUnreached:
+        return Refuse(RunsUnreachedText(standing, unmet));
+    case Verdict::RunsElsewhere:
+        return Refuse(RunsElsewhereText(standing));
+    case Verdict::NamesElsewhere:
+        return AskAbout(NamesElsewhereText(standing));
+    }
+    return std::nullopt;
+}
+
+QString SingleCopy::RunsUnreachedText(const RunningLock::Standing& standing, const QString& unmet) const {
+    return QStringLiteral("%1 is already running with the data folder \"%2\"%3, but this start cannot reach "
+                          "it%4. Quit it, or end it, and start the application again.")
+        .arg(Name(), Native(folder_),
+             standing.read ? QStringLiteral(" (process %1)").arg(standing.pid) : QString(),
+             unmet.isEmpty() ? QString() : QStringLiteral(": ") + unmet);
+}
+
+QString SingleCopy::RunsElsewhereText(const RunningLock::Standing& standing) const {
+    return QStringLiteral("%1 is running with the data folder \"%2\" on the computer \"%3\", which holds its "
+                          "lock file \"%4\". Quit it there, and start the application again.")
+        .arg(Name(), Native(folder_), standing.host, Native(lock_.Path()));
+}
+
+QString SingleCopy::NamesElsewhereText(const RunningLock::Standing& standing) const {
+    return QStringLiteral(
+               "The data folder \"%1\" is in use by %2 on the computer \"%3\", says its lock file "
+               "\"%4\". A copy there and this one would each save over the other's files.\n\nIf no "
+               "copy runs there (the folder came from that computer, or this one was renamed), start "
+               "anyway: this copy takes the folder over.")
+        .arg(Native(folder_), Name(), standing.host, Native(lock_.Path()));
 }
 
 QString SingleCopy::NoLockFileText(RunningLock::Kind kind) const {

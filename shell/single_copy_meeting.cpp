@@ -16,6 +16,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include "toolkit/system_error.h"
+
 namespace Shell {
 
 namespace {
@@ -90,10 +92,6 @@ MeetingPlace::Look Seen(MeetingPlace::Found found, pid_t pid) {
 
 } // namespace
 
-QString SystemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : user_(user) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     folder_ = !runtime.isEmpty()
@@ -102,7 +100,7 @@ MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : user_(user) 
     struct stat status {};
     if (::stat(QFile::encodeName(dataFolder).constData(), &status) != 0) {
         const int error = errno;
-        why_ = QStringLiteral("the data folder cannot be looked at (%1)").arg(SystemError(error));
+        why_ = QStringLiteral("the data folder cannot be looked at (%1)").arg(SystemErrorText(error));
         return;
     }
     const QString name = QStringLiteral("%1-%2")
@@ -135,7 +133,7 @@ bool MeetingPlace::PrivateFolder() {
     if (::stat(parent.constData(), &status) != 0) {
         const int error = errno;
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, cannot be made (%2)")
-                   .arg(shown, SystemError(error));
+                   .arg(shown, SystemErrorText(error));
         return false;
     }
     if (!OnlyOwnerChanges(status, ::geteuid())) {
@@ -147,7 +145,7 @@ bool MeetingPlace::PrivateFolder() {
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         const int error = errno;
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, cannot be made (%2)")
-                   .arg(shown, SystemError(error));
+                   .arg(shown, SystemErrorText(error));
         return false;
     }
     if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
@@ -165,7 +163,7 @@ bool MeetingPlace::PrivateFolder() {
         const int error = errno;
         why_ = QStringLiteral("the folder \"%1\", in which later starts would meet it, is open to other "
                               "users and cannot be closed to them (%2)")
-                   .arg(shown, SystemError(error));
+                   .arg(shown, SystemErrorText(error));
         return false;
     }
     return true;
@@ -173,18 +171,18 @@ bool MeetingPlace::PrivateFolder() {
 
 MeetingPlace::Look MeetingPlace::TakeOrCall() {
     why_.clear();
-    if (held_.valid()) {
+    if (held_) {
         return Seen(Found::Taken, ::getpid());
     }
     if (!PrivateFolder()) {
         return {};
     }
-    Descriptor lock(::open(QFile::encodeName(lockFile_).constData(),
-                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
-    if (!lock.valid()) {
+    UniqueFd lock(::open(QFile::encodeName(lockFile_).constData(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (!lock) {
         const int error = errno;
         why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be opened (%2)")
-                   .arg(QDir::toNativeSeparators(lockFile_), SystemError(error));
+                   .arg(QDir::toNativeSeparators(lockFile_), SystemErrorText(error));
         return {};
     }
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -193,7 +191,7 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     if (errno != EWOULDBLOCK) {
         const int error = errno;
         why_ = QStringLiteral("\"%1\", where later starts would meet it, cannot be locked (%2)")
-                   .arg(QDir::toNativeSeparators(lockFile_), SystemError(error));
+                   .arg(QDir::toNativeSeparators(lockFile_), SystemErrorText(error));
         return {};
     }
     // Held: the copy that holds it says whether it quits without being
@@ -205,22 +203,21 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     return Call(marker.pid);
 }
 
-MeetingPlace::Look MeetingPlace::Take(Descriptor held) {
+MeetingPlace::Look MeetingPlace::Take(UniqueFd held) {
     WriteMarker(held.get(), false);
     sockaddr_un address{};
     socklen_t length = 0;
     MakeAddress(socket_, address, length);
     // A socket left by a copy that ended without letting it go.
     ::unlink(QFile::encodeName(socket_).constData());
-    Descriptor listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!listening.valid() ||
-        ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+    UniqueFd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!listening || ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(listening.get(), kCallQueue) != 0) {
         // The place is let go at once (with `held`): a later start then
         // finds no place either, and waits for no answer that cannot come.
         const int error = errno;
         why_ = QStringLiteral("the socket \"%1\", where later starts would reach it, cannot be made (%2)")
-                   .arg(QDir::toNativeSeparators(socket_), SystemError(error));
+                   .arg(QDir::toNativeSeparators(socket_), SystemErrorText(error));
         return {};
     }
     held_ = std::move(held);
@@ -233,10 +230,10 @@ MeetingPlace::Look MeetingPlace::Call(pid_t holder) {
     sockaddr_un address{};
     socklen_t length = 0;
     MakeAddress(socket_, address, length);
-    Descriptor call(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!call.valid()) {
+    UniqueFd call(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!call) {
         const int error = errno;
-        why_ = QStringLiteral("no socket can be made to reach it (%1)").arg(SystemError(error));
+        why_ = QStringLiteral("no socket can be made to reach it (%1)").arg(SystemErrorText(error));
         look.found = Found::Unavailable;
         return look;
     }
@@ -266,9 +263,8 @@ pid_t MeetingPlace::EndingHolder() const {
     if (lockFile_.isEmpty()) {
         return 0;
     }
-    const Descriptor lock(
-        ::open(QFile::encodeName(lockFile_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!lock.valid()) {
+    const UniqueFd lock(::open(QFile::encodeName(lockFile_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock) {
         return 0;
     }
     const Marker marker = ReadMarker(lock.get());
@@ -276,18 +272,18 @@ pid_t MeetingPlace::EndingHolder() const {
 }
 
 void MeetingPlace::AnnounceEnding() {
-    if (held_.valid()) {
+    if (held_) {
         WriteMarker(held_.get(), true);
     }
 }
 
 void MeetingPlace::Leave() {
-    if (listening_.valid()) {
+    if (listening_) {
         // Still this copy's to remove: no other start can hold the place.
         ::unlink(QFile::encodeName(socket_).constData());
-        listening_.Close();
+        listening_.Reset();
     }
-    held_.Close();
+    held_.Reset();
 }
 
 } // namespace Shell

@@ -6,44 +6,13 @@
 #include <QByteArray>
 #include <QString>
 
-#include <utility>
-
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "toolkit/unique_fd.h"
+
 namespace Shell {
-
-// A file descriptor of its own: closed when it goes.
-class Descriptor {
-  public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Hands the descriptor over; this one owns none from then on.
-    int release() { return std::exchange(fd_, -1); }
-    void Close() {
-        if (fd_ >= 0) {
-            ::close(std::exchange(fd_, -1));
-        }
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // Which file a name stood for when it was looked at: the same device and
 // inode is the same file, whatever its path.
@@ -81,7 +50,7 @@ class MeetingPlace final {
     };
     struct Look {
         Found found = Found::Unavailable;
-        Descriptor call;
+        UniqueFd call;
         pid_t pid = 0; // 0 where unknown
         uid_t uid = 0;
     };
@@ -113,7 +82,7 @@ class MeetingPlace final {
     // The folder the place lies in, made where it is missing; false (with
     // Why()) where no folder only this user can change can be had.
     bool PrivateFolder();
-    Look Take(Descriptor held);
+    Look Take(UniqueFd held);
     Look Call(pid_t holder);
 
     uid_t user_;
@@ -121,8 +90,8 @@ class MeetingPlace final {
     QString lockFile_;
     QString socket_;
     QString why_;
-    Descriptor held_;      // the lock file, locked, while the place is taken
-    Descriptor listening_; // the socket, while the place is taken
+    UniqueFd held_;      // the lock file, locked, while the place is taken
+    UniqueFd listening_; // the socket, while the place is taken
 };
 
 // "Running.lock" in the data folder: the process and computer of the copy
@@ -152,7 +121,7 @@ class RunningLock final {
         bool held = false; // a living process holds it locked
     };
     // What became of this copy's lock, looked at while it runs.
-    enum class Kept {
+    enum class Fate {
         InPlace,  // as it was
         PutBack,  // it had gone, and is made again
         Replaced, // another file stands in its place: left as it is
@@ -171,19 +140,20 @@ class RunningLock final {
     // Removes the lock file `standing` was found, where it is a file that no
     // living process holds and still the one found; whether it is gone.
     bool RemoveUnheld(const Standing& standing);
-    Kept KeepInPlace();
+    // Puts this copy's lock back where it has gone; what became of it.
+    Fate KeepInPlace();
     // Removes the lock file, but only while it is this copy's own: one that
     // replaced it is another copy's.
     void Release();
 
-    bool Holds() const { return held_.valid(); }
+    bool Holds() const { return static_cast<bool>(held_); }
     // Why the last Take gave NotWritten: an errno value.
     int Error() const { return error_; }
     const QString& Path() const { return path_; }
 
   private:
     QString path_;
-    Descriptor held_;
+    UniqueFd held_;
     FileIdentity identity_;
     int error_ = 0;
 };
@@ -191,8 +161,5 @@ class RunningLock final {
 // Whether a lock file was made on this computer: it names this host, or
 // this machine under an older host name.
 bool MadeHere(const RunningLock::Standing& standing);
-
-// The system's text for an errno value.
-QString SystemError(int error);
 
 } // namespace Shell

@@ -218,7 +218,8 @@ class Appender {
         if (error == (making_ ? EEXIST : ENOENT) || MarkOf(path_) != mark_)
             out_.changed = true;
         else
-            out_.error = QStringLiteral("It could not be opened for writing (%1).").arg(SystemError(error));
+            out_.error =
+                QStringLiteral("It could not be opened for writing (%1).").arg(SystemErrorText(error));
         return false;
     }
 
@@ -238,15 +239,15 @@ class Appender {
     bool IsTheMarkedFile() {
         struct stat info {};
         if (fstat(fd_.get(), &info) != 0) {
-            out_.error = QStringLiteral("It could not be asked about (%1).").arg(SystemError(errno));
+            out_.error = QStringLiteral("It could not be asked about (%1).").arg(SystemErrorText(errno));
             return false;
         }
         found_ = MarkFrom(info);
         const int tail = found_.kind == FileMark::Kind::Regular ? ReadTail(fd_.get(), found_) : 0;
         if (tail != 0) {
-            out_.error = tail > 0
-                             ? QStringLiteral("Its last line could not be read (%1).").arg(SystemError(tail))
-                             : QStringLiteral("Its last line could not be read.");
+            out_.error =
+                tail > 0 ? QStringLiteral("Its last line could not be read (%1).").arg(SystemErrorText(tail))
+                         : QStringLiteral("Its last line could not be read.");
             return false;
         }
         if (!making_ && found_ != mark_) {
@@ -380,7 +381,7 @@ class Appender {
             break;
         case Failed::Ask:
         case Failed::No:
-            why = QStringLiteral("It could not be asked about (%1).").arg(SystemError(error_));
+            why = QStringLiteral("It could not be asked about (%1).").arg(SystemErrorText(error_));
             break;
         }
         if (back < 0)
@@ -388,7 +389,7 @@ class Appender {
                                   "left in it, the last of them perhaps in part.");
         else if (back > 0)
             why += QStringLiteral(" They could not be taken out of it again either (%1).")
-                       .arg(SystemError(back));
+                       .arg(SystemErrorText(back));
         out_.error = why;
     }
 
@@ -425,22 +426,23 @@ Replaced ReplaceWhole(const QString& path, const FileMark& mark, const TapeFile:
     Replaced out;
     const std::string text = TapeFile::Serialize(rows);
     FileMark made;
-    const std::optional<QString> failure = GuardedFile::Write(
-        path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
-        [&](int fd) -> std::optional<QString> {
-            WriteStepReached(WriteStep::ReplacementOnDisk);
-            // Asked as late as can be: another program may have made,
-            // replaced or written the file while the new one was written.
-            if (MarkOf(path) != mark) {
-                out.changed = true;
-                return QString();
-            }
-            struct stat info {};
-            if (fstat(fd, &info) != 0)
-                return QStringLiteral("The new file could not be asked about (%1).").arg(SystemError(errno));
-            made = MarkOfWritten(info, text);
-            return std::nullopt;
-        });
+    const std::optional<QString> failure =
+        GuardedFile::Write(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+                           [&](int fd) -> std::optional<QString> {
+                               WriteStepReached(WriteStep::ReplacementOnDisk);
+                               // Asked as late as can be: another program may have made,
+                               // replaced or written the file while the new one was written.
+                               if (MarkOf(path) != mark) {
+                                   out.changed = true;
+                                   return QString();
+                               }
+                               struct stat info {};
+                               if (fstat(fd, &info) != 0)
+                                   return QStringLiteral("The new file could not be asked about (%1).")
+                                       .arg(SystemErrorText(errno));
+                               made = MarkOfWritten(info, text);
+                               return std::nullopt;
+                           });
     if (out.changed)
         return out;
     if (failure)

@@ -113,7 +113,8 @@ class BesideWriter {
         if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
             error = MakeNamed();
         if (error != 0) {
-            out_.error = QStringLiteral("No new file could be made beside it (%1).").arg(SystemError(error));
+            out_.error =
+                QStringLiteral("No new file could be made beside it (%1).").arg(SystemErrorText(error));
             return false;
         }
         if (!temp_.isEmpty()) {
@@ -165,7 +166,7 @@ class BesideWriter {
     bool AskMark() {
         struct stat info {};
         if (fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode))
-            return Fail(QStringLiteral("it could not be asked about (%1).").arg(SystemError(errno)));
+            return Fail(QStringLiteral("it could not be asked about (%1).").arg(SystemErrorText(errno)));
         info.st_size = static_cast<off_t>(text_.size());
         out_.mark = MarkOfWritten(info, text_);
         return true;
@@ -181,7 +182,7 @@ class BesideWriter {
                 continue;
             if (named != 0) {
                 out_.error =
-                    QStringLiteral("No new file could be made beside it (%1).").arg(SystemError(named));
+                    QStringLiteral("No new file could be made beside it (%1).").arg(SystemErrorText(named));
                 return false;
             }
             WriteStepReached(WriteStep::BesideNamed);
@@ -236,7 +237,7 @@ class BesideWriter {
     // A linked file loses its mark, then its temporary name.
     bool Finish() {
         if (!CutMark())
-            return Fail(QStringLiteral("its end could not be put right (%1).").arg(SystemError(errno)));
+            return Fail(QStringLiteral("its end could not be put right (%1).").arg(SystemErrorText(errno)));
         unlink(temp_.constData());
         temp_.clear();
         linked_.clear();

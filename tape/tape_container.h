@@ -177,6 +177,15 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     void Notify(const QString& text);
     void TellFull();
     void TellNoMemory();
+    // The frame's colour on the frame, the buttons and the captions.
+    void ShowFrameColour();
+    // An empty tape that knows nothing of a file yet.
+    void ForgetTheFile();
+    // The file at `path`, as mark_ found it, is no tape (not a regular file,
+    // or too large): told once, from the event loop, and never read.
+    void RefuseUnread(const QString& path);
+    // Starts reading the file at `path` on a thread of its own (TapeLoad).
+    void StartReading(const QString& path);
     // The reading ended: its rows are taken in now, or once the file's
     // writing has ended.
     void LoadEnded(TapeStore::LoadResult loaded);

@@ -71,27 +71,8 @@ TapeFile::FileState::ReadEnd ReadEndOf(TapeStore::LoadStatus status) {
 } // namespace
 
 void TapeContainer::Event_Open() {
-    const QColor frame = ToQColor(Global_Variables::colorFrm);
-    frameFill_ = frame;
-    for (buToolMaster* button : {buClear_, buCopy_, buPrintDsp_, buTrace_})
-        button->frameColor = frame;
-    // The captions stand on the frame's fill: their light design colour
-    // where it reads there, else the colour nearest it that does.
-    const QColor ink = ReadableText::InkOn(kCaptionColor, frame, ReadableText::kTextContrast);
-    for (QLabel* caption : {lblKeystroke_, lblDisplay_}) {
-        QPalette pal = caption->palette();
-        pal.setColor(QPalette::WindowText, ink);
-        caption->setPalette(pal);
-    }
-    update();
-
-    load_.reset(); // an earlier opening's reading is given up
-    model_->SetRows({});
-    model_->setReserved(0);
-    fileBytes_ = 0;
-    fileSize_.reset();
-    refused_ = TapeStore::LoadStatus::Missing;
-    appendable_ = true;
+    ShowFrameColour();
+    ForgetTheFile();
     // No file: nothing to wait for, and a quit right after the start still
     // makes the file. Asked without opening, so nothing but a file system
     // that does not answer can hold it up. What the file is now is what
@@ -107,51 +88,84 @@ void TapeContainer::Event_Open() {
     if (there) {
         const TapeFile::Limits& limits = model_->limits();
         if (mark_.kind != TapeStore::FileMark::Kind::Regular || mark_.bytes < 0 ||
-            static_cast<std::size_t>(mark_.bytes) > limits.bytes) {
-            // Known not to be a tape before it is read: never replaced,
-            // whatever comes after.
-            refused_ = mark_.kind == TapeStore::FileMark::Kind::Regular ? TapeStore::LoadStatus::TooLarge
-                                                                        : TapeStore::LoadStatus::NotRegular;
-            file_.ReadEnded(ReadEndOf(refused_));
-            const QString problem = TapeStore::LoadMessage(refused_, path);
-            QTimer::singleShot(0, this, [this, problem] { Notify(problem); });
-        } else {
-            // Rows printed while the file is read leave room for its rows,
-            // as large as it is.
-            fileBytes_ = static_cast<std::size_t>(mark_.bytes);
-            model_->setReserved(fileBytes_);
-            Reader reader = reader_;
-            if (!reader) {
-                // Only the bytes the file has now: rows a session's save
-                // adds after them meanwhile are the tape's already.
-                // A file that measures nothing (as in /proc) is read as far
-                // as it goes.
-                reader = [length = mark_.bytes > 0 ? mark_.bytes : -1](
-                             const QString& at, const TapeFile::Limits& within, std::stop_token stop) {
-                    return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows,
-                                           std::move(stop), static_cast<qint64>(length));
-                };
-            }
-            try {
-                load_ = std::make_unique<TapeLoad>(
-                    this,
-                    [reader = std::move(reader), path, limits](std::stop_token stop) {
-                        return reader(path, limits, std::move(stop));
-                    },
-                    [this](TapeStore::LoadResult loaded) { LoadEnded(std::move(loaded)); });
-            } catch (const std::bad_alloc&) {
-                // No room to start the reading: as a reading that found none.
-                QTimer::singleShot(0, this, [this] {
-                    LoadEnded({{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt});
-                });
-            }
-        }
+            static_cast<std::size_t>(mark_.bytes) > limits.bytes)
+            RefuseUnread(path);
+        else
+            StartReading(path);
     }
 
     Global_Variables::bPrint = Settings_Vars::bTrace;
     buTrace_->bSelect = Settings_Vars::bTrace;
     if (viewCheck_)
         viewCheck_(true);
+}
+
+void TapeContainer::ShowFrameColour() {
+    const QColor frame = ToQColor(Global_Variables::colorFrm);
+    frameFill_ = frame;
+    for (buToolMaster* button : {buClear_, buCopy_, buPrintDsp_, buTrace_})
+        button->frameColor = frame;
+    // The captions stand on the frame's fill: their light design colour
+    // where it reads there, else the colour nearest it that does.
+    const QColor ink = ReadableText::InkOn(kCaptionColor, frame, ReadableText::kTextContrast);
+    for (QLabel* caption : {lblKeystroke_, lblDisplay_}) {
+        QPalette pal = caption->palette();
+        pal.setColor(QPalette::WindowText, ink);
+        caption->setPalette(pal);
+    }
+    update();
+}
+
+void TapeContainer::ForgetTheFile() {
+    load_.reset(); // an earlier opening's reading is given up
+    model_->SetRows({});
+    model_->setReserved(0);
+    fileBytes_ = 0;
+    fileSize_.reset();
+    refused_ = TapeStore::LoadStatus::Missing;
+    appendable_ = true;
+}
+
+void TapeContainer::RefuseUnread(const QString& path) {
+    // Known not to be a tape before it is read: never replaced, whatever
+    // comes after.
+    refused_ = mark_.kind == TapeStore::FileMark::Kind::Regular ? TapeStore::LoadStatus::TooLarge
+                                                                : TapeStore::LoadStatus::NotRegular;
+    file_.ReadEnded(ReadEndOf(refused_));
+    const QString problem = TapeStore::LoadMessage(refused_, path);
+    QTimer::singleShot(0, this, [this, problem] { Notify(problem); });
+}
+
+void TapeContainer::StartReading(const QString& path) {
+    const TapeFile::Limits& limits = model_->limits();
+    // Rows printed while the file is read leave room for its rows, as
+    // large as it is.
+    fileBytes_ = static_cast<std::size_t>(mark_.bytes);
+    model_->setReserved(fileBytes_);
+    Reader reader = reader_;
+    if (!reader) {
+        // Only the bytes the file has now: rows a session's save adds after
+        // them meanwhile are the tape's already. A file that measures
+        // nothing (as in /proc) is read as far as it goes.
+        reader = [length = mark_.bytes > 0 ? mark_.bytes : -1](
+                     const QString& at, const TapeFile::Limits& within, std::stop_token stop) {
+            return TapeStore::Load(at, static_cast<qint64>(within.bytes), within.rows, std::move(stop),
+                                   static_cast<qint64>(length));
+        };
+    }
+    try {
+        load_ = std::make_unique<TapeLoad>(
+            this,
+            [reader = std::move(reader), path, limits](std::stop_token stop) {
+                return reader(path, limits, std::move(stop));
+            },
+            [this](TapeStore::LoadResult loaded) { LoadEnded(std::move(loaded)); });
+    } catch (const std::bad_alloc&) {
+        // No room to start the reading: as a reading that found none.
+        QTimer::singleShot(0, this, [this] {
+            LoadEnded({{}, TapeStore::LoadStatus::NoMemory, 0, std::nullopt});
+        });
+    }
 }
 
 void TapeContainer::LoadEnded(TapeStore::LoadResult loaded) {

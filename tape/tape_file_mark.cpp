@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "toolkit/unique_fd.h"
+
 namespace TapeStore {
 
 FileMark MarkFrom(const struct stat& info) {
@@ -71,12 +73,8 @@ FileMark MarkOf(const QString& path) {
         return MarkFrom(info); // never opened: a pipe would be waited on
     // Opened only to read its last bytes; not blocking, should a pipe be
     // put in its place meanwhile.
-    const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return MarkFrom(info);
-    const FileMark mark = MarkOfOpen(fd);
-    close(fd);
-    return mark;
+    const UniqueFd fd(open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    return fd ? MarkOfOpen(fd.get()) : MarkFrom(info);
 }
 
 } // namespace TapeStore

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "save_progress.h"
+#include "system_error.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,8 +103,7 @@ SaveTarget FollowLinks(const QString& path) {
 // PutOnDisk, told: nothing when the file is on the disk, else why not.
 std::optional<QString> OnDisk(int fd) {
     if (const int error = PutOnDisk(fd); error != 0)
-        return QStringLiteral("The file could not be written to the disk (%1).")
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        return QStringLiteral("The file could not be written to the disk (%1).").arg(SystemErrorText(error));
     return std::nullopt;
 }
 
@@ -187,8 +186,49 @@ ReadResult::Status PieceReader::FeedAll(const std::function<void(std::string_vie
 
 namespace {
 
-std::optional<QString> WriteHere(const QString& path, const QByteArray& bytes,
-                                 const std::function<std::optional<QString>(int fd)>& beforeReplace) {
+// Writes bytes to the file in pieces, each one told as progress: a large
+// file written to a slow disk is not taken for a save that is stuck.
+// Nothing once all of it is written, else why not.
+std::optional<QString> WriteInPieces(QSaveFile& file, const QByteArray& bytes) {
+    // A write cut short (a full disk, a file-size limit) says nothing; the
+    // write of the rest that fails then tells why.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written =
+            file.write(bytes.constData() + done, std::min<qint64>(bytes.size() - done, kWritePiece));
+        if (written <= 0 || file.error() != QFileDevice::NoError)
+            return file.error() != QFileDevice::NoError
+                       ? file.errorString()
+                       : QStringLiteral("Not all of the file could be written.");
+        done += static_cast<qsizetype>(written);
+        SaveProgress::Note();
+    }
+    return std::nullopt;
+}
+
+// The checks after the new file is written, before it takes the entry's
+// place: nothing when it may, else why not.
+std::optional<QString> MayReplace(QSaveFile& file, const QString& entry,
+                                  const std::function<std::optional<QString>(int fd)>& beforeReplace) {
+    // The data is on disk before the new file takes the old one's place, or
+    // the old one stays: QSaveFile's own sync and close report nothing, so
+    // an I/O error or a disk that fills while the data is put there would
+    // replace a good file with a damaged one.
+    if (auto failure = OnDisk(file.handle()))
+        return failure;
+    SaveProgress::Note();
+    // Asked again as late as can be: the entry may have been replaced while
+    // the file was written. Only the rename is left after the question.
+    if (auto refusal = NotReplaceable(entry))
+        return refusal;
+    if (beforeReplace)
+        return beforeReplace(file.handle());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> Write(const QString& path, const QByteArray& bytes,
+                             const std::function<std::optional<QString>(int fd)>& beforeReplace) {
     const SaveTarget target = FollowLinks(path);
     if (target.refusal)
         return target.refusal;
@@ -199,54 +239,16 @@ std::optional<QString> WriteHere(const QString& path, const QByteArray& bytes,
     // which then loses the tail and still reports success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    // A write cut short (a full disk, a file-size limit) says nothing; the
-    // write of the rest that fails then tells why.
-    // In pieces, each one told as progress: a large file written to a slow
-    // disk is not taken for a save that is stuck.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written =
-            file.write(bytes.constData() + done, std::min<qint64>(bytes.size() - done, kWritePiece));
-        if (written <= 0 || file.error() != QFileDevice::NoError) {
-            const QString error = file.error() != QFileDevice::NoError
-                                      ? file.errorString()
-                                      : QStringLiteral("Not all of the file could be written.");
-            file.cancelWriting();
-            return error;
-        }
-        done += static_cast<qsizetype>(written);
-        SaveProgress::Note();
-    }
-    // The data is on disk before the new file takes the old one's place, or
-    // the old one stays: QSaveFile's own sync and close report nothing, so
-    // an I/O error or a disk that fills while the data is put there would
-    // replace a good file with a damaged one.
-    if (auto failure = OnDisk(file.handle())) {
+    std::optional<QString> failure = WriteInPieces(file, bytes);
+    if (!failure)
+        failure = MayReplace(file, target.path, beforeReplace);
+    if (failure) {
         file.cancelWriting();
         return failure;
-    }
-    SaveProgress::Note();
-    // Asked again as late as can be: the entry may have been replaced while
-    // the file was written. Only the rename is left after the question.
-    if (auto refusal = NotReplaceable(target.path)) {
-        file.cancelWriting();
-        return refusal;
-    }
-    if (beforeReplace) {
-        if (auto refusal = beforeReplace(file.handle())) {
-            file.cancelWriting();
-            return refusal;
-        }
     }
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
-}
-
-} // namespace
-
-std::optional<QString> Write(const QString& path, const QByteArray& bytes,
-                             const std::function<std::optional<QString>(int fd)>& beforeReplace) {
-    return WriteHere(path, bytes, beforeReplace);
 }
 
 } // namespace GuardedFile

@@ -78,7 +78,8 @@ int PutOnDisk(int fd);
 // the link stays. Only a regular file is ever replaced: a pipe, a socket, a
 // device or a folder there, also at the end of links, is left as it is and
 // the save fails. The kind is asked again right before the rename, so the
-// entry can only change unseen between that question and the rename itself.
+// entry can only change unseen between that question and the rename itself
+// (only `beforeReplace` runs between them).
 // `beforeReplace`, when given, is asked last, with the new file's descriptor
 // (its content whole and on the disk): a text it returns fails the save with
 // that text, and the entry is left as it is. All of it, `beforeReplace`

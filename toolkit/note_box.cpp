@@ -164,7 +164,7 @@ void Show(QWidget* owner, const QString& title, const QString& text) {
     box->show();
 }
 
-QMessageBox::ButtonRole Answer(QMessageBox* box, QWidget* owner) {
+QMessageBox::ButtonRole ChosenRole(QMessageBox* box, QWidget* owner) {
     const QPointer<QMessageBox> kept = box;
     Ready(box, owner);
     box->exec();
@@ -173,6 +173,10 @@ QMessageBox::ButtonRole Answer(QMessageBox* box, QWidget* owner) {
     const QMessageBox::ButtonRole role = box->buttonRole(box->clickedButton());
     delete box;
     return role;
+}
+
+void ShowUntilClosed(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    ChosenRole(new QMessageBox(icon, title, text, QMessageBox::Ok, owner), owner);
 }
 
 } // namespace NoteBox

@@ -27,6 +27,10 @@ void Show(QWidget* owner, const QString& title, const QString& text);
 // waits for its answer and deletes it; a box whose owner goes while it is
 // open goes with it. Returns the role of the button that answered it;
 // NoRole when the box went with its owner.
-QMessageBox::ButtonRole Answer(QMessageBox* box, QWidget* owner);
+QMessageBox::ButtonRole ChosenRole(QMessageBox* box, QWidget* owner);
+
+// Shows text in a box of `owner` with `icon` and an OK button, as ChosenRole
+// shows a box, and returns once it is closed.
+void ShowUntilClosed(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text);
 
 } // namespace NoteBox

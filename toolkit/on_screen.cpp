@@ -56,7 +56,7 @@ void MoveTo(QWidget* window, const Geometry::Rect& placed) {
 
 // What becomes of a window placed with a guessed frame once the real one is
 // known.
-enum class Once { Centred, Kept };
+enum class Once { Centred, KeptWithin };
 
 // Keeps a window placed with a guessed frame on the screen once its real
 // frame is known: looks at each move and exposure of the window until it is
@@ -90,7 +90,7 @@ class FrameWatch final : public QObject {
             // above the area. So would a move the toolkit sends before the
             // window shows, where the frame is known as the window is made.
             if (window_->isVisible() && Framed(window_) && FrameOf(window_) != guess_) {
-                Follow();
+                PlaceForFrame();
             }
         } else if (event->type() == QEvent::Expose) {
             // The window manager frames a window before it is first exposed:
@@ -98,14 +98,15 @@ class FrameWatch final : public QObject {
             // or not.
             const QWindow* handle = window_->windowHandle();
             if (handle != nullptr && handle->isExposed()) {
-                Follow();
+                PlaceForFrame();
             }
         }
         return false;
     }
 
   private:
-    void Follow() {
+    // The real frame is known: the window is placed for it, once.
+    void PlaceForFrame() {
         // Once only: a refit resizes the window, which moves it.
         deleteLater();
         window_->removeEventFilter(this);
@@ -241,7 +242,7 @@ void FitToOwner(QWidget* dialog, const QWidget* owner, Refit refit) {
     if (size != FromQt(asked)) {
         dialog->resize(size.width, size.height);
     }
-    new FrameWatch(dialog, area, {}, Once::Kept, std::move(refit));
+    new FrameWatch(dialog, area, {}, Once::KeptWithin, std::move(refit));
 }
 
 void BringBack(QWidget* window, const QScreen* screen) {

@@ -251,7 +251,7 @@ std::optional<QDBusMessage> AnswerTo(const QDBusMessage& message, const Named& n
 }
 
 // The question as the bridge is given it.
-QDBusMessage KeptOf(const QDBusMessage& message, const Named& named) {
+QDBusMessage ForBridge(const QDBusMessage& message, const Named& named) {
     const ReaderQuestions::Places places = ReaderQuestions::PlacesOf(named.Interface(), named.Member());
     const std::optional<ReaderQuestions::Piece> piece = PieceAsked(message, named);
     if (places.range < 0 && places.offset < 0 && places.length < 0 && !(piece && piece->ask))
@@ -339,12 +339,12 @@ QString Guard::introspect(const QString& path) const {
     return bridge_ != nullptr ? bridge_->introspect(path) : QString();
 }
 
-std::optional<QDBusMessage> Guard::Answer(const QDBusMessage& message, const QDBusConnection& connection) {
+std::optional<QDBusMessage> Guard::OwnAnswer(const QDBusMessage& message, const QDBusConnection& connection) {
     return AnswerTo(message, Named(message), connection);
 }
 
-QDBusMessage Guard::Kept(const QDBusMessage& message) {
-    return KeptOf(message, Named(message));
+QDBusMessage Guard::AsGivenToBridge(const QDBusMessage& message) {
+    return ForBridge(message, Named(message));
 }
 
 bool Guard::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -357,7 +357,7 @@ bool Guard::handleMessage(const QDBusMessage& message, const QDBusConnection& co
             return true;
         }
     }
-    return bridge_->handleMessage(KeptOf(message, named), connection);
+    return bridge_->handleMessage(ForBridge(message, named), connection);
 }
 
 void GuardTheBridge() {

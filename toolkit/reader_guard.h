@@ -62,9 +62,10 @@ class Guard final : public QDBusVirtualObject {
 
     // The guard's own answer to a question, sent on `connection`; none for
     // a question the bridge answers.
-    static std::optional<QDBusMessage> Answer(const QDBusMessage& message, const QDBusConnection& connection);
+    static std::optional<QDBusMessage> OwnAnswer(const QDBusMessage& message,
+                                                 const QDBusConnection& connection);
     // The question as the bridge is given it.
-    static QDBusMessage Kept(const QDBusMessage& message);
+    static QDBusMessage AsGivenToBridge(const QDBusMessage& message);
 
   private:
     QPointer<QDBusVirtualObject> bridge_;

@@ -39,17 +39,17 @@ class OneLineText : public QAccessibleTextInterface {
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                          int* endOffset) const override {
         const QString whole = Whole();
-        return Answer(whole, At(whole, KindOf(type), offset), startOffset, endOffset);
+        return PieceText(whole, At(whole, KindOf(type), offset), startOffset, endOffset);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                              int* endOffset) const override {
         const QString whole = Whole();
-        return Answer(whole, Before(whole, KindOf(type), offset), startOffset, endOffset);
+        return PieceText(whole, Before(whole, KindOf(type), offset), startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
                             int* endOffset) const override {
         const QString whole = Whole();
-        return Answer(whole, After(whole, KindOf(type), offset), startOffset, endOffset);
+        return PieceText(whole, After(whole, KindOf(type), offset), startOffset, endOffset);
     }
 
     // One run of the text's own look over the whole text; none off it.
@@ -72,7 +72,7 @@ class OneLineText : public QAccessibleTextInterface {
     virtual QString Whole() const = 0;
 
   private:
-    static QString Answer(const QString& whole, Span piece, int* startOffset, int* endOffset) {
+    static QString PieceText(const QString& whole, Span piece, int* startOffset, int* endOffset) {
         *startOffset = piece.start;
         *endOffset = piece.end;
         return piece.start < 0 ? QString() : whole.mid(piece.start, piece.end - piece.start);

@@ -99,7 +99,7 @@ bool TypeRound(XTyping::TypingWatch& watch, Program& program) {
     watch.Focus(program.window);
     watch.Watch(program.window);
     // Taking the focus may redraw the window (a line edit's cursor).
-    watch.Settle(400ms, 5s);
+    watch.WaitUntilQuiet(400ms, 5s);
     for (const uint32_t keysym : kRoundKeys) {
         const uint8_t key = watch.KeyCode(keysym);
         const uint64_t before = watch.Look();
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         }
         // A window may take its final size after it is first shown.
         watch.Watch(program.window);
-        watch.Settle(400ms, 10s);
+        watch.WaitUntilQuiet(400ms, 10s);
         watch.Unwatch();
         return true;
     };

@@ -618,13 +618,13 @@ class PreparedFacesTest : public KeyFacesTest {
         ASSERT_TRUE(QTest::qWaitFor([&] {
             Gui::PictureCache& shared = Gui::PictureCache::Shared();
             return shared.Reads("KxCxG") == 1 && shared.Reads("KxCxF") == 1 &&
-                   shared.Kept("KxCxN") == nullptr;
+                   shared.IfKept("KxCxN") == nullptr;
         }));
     }
 
     static bool AnyKept() {
         for (const char* name : {"KxCxN", "KxCxG", "KxCxF", "KxDxN", "KxDxG"})
-            if (Gui::PictureCache::Shared().Kept(name) != nullptr)
+            if (Gui::PictureCache::Shared().IfKept(name) != nullptr)
                 return true;
         return false;
     }

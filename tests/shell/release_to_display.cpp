@@ -34,14 +34,14 @@ int main(int argc, char** argv) {
     }
     watch.Focus(window);
     watch.Watch(window);
-    watch.Settle(300ms, 5s);
+    watch.WaitUntilQuiet(300ms, 5s);
     // The key is held until its press has been drawn: no repeat may come
     // in between, however long that takes.
     watch.SetAutoRepeat(key, false);
     int failed = 0;
     for (int i = 0; i < tries && failed == 0; ++i) {
         watch.Press(key);
-        watch.Settle(300ms, 5s);
+        watch.WaitUntilQuiet(300ms, 5s);
         const uint64_t before = watch.Look();
         const XTyping::Clock::time_point released = XTyping::Clock::now();
         watch.Release(key);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -96,6 +98,12 @@ class ShellTest : public ::testing::Test {
     void TearDown() override {
         events.reset();
         Global_Variables::objSystem = &Frontend::NullSystem();
+        // A quit ends the event loop through QCoreApplication::exit, which,
+        // with no application loop running, leaves every event loop a later
+        // test starts to return at once, until the application's own loop
+        // has run: it runs here, and ends at once.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     QAction* Item(const char* name) const {

@@ -56,7 +56,7 @@ class StateFilesTest : public ::testing::Test {
     }
 
     // The copies kept beside the files, by name.
-    QStringList Kept() const {
+    QStringList KeptCopies() const {
         return QDir(folder.path()).entryList({QStringLiteral("* (unreadable *)*")}, QDir::Files, QDir::Name);
     }
 
@@ -87,7 +87,7 @@ TEST_F(StateFilesTest, SavedStateComesBackAtTheNextStart) {
     EXPECT_EQ(Global_Variables::scrScale, 0.5);
     EXPECT_EQ(Calculator::Stk[1], -1.25e-17);
     EXPECT_EQ(Calculator::PrgLst[3], "44|10|5");
-    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_TRUE(KeptCopies().isEmpty());
 }
 
 // 1 ENTER 2 ENTER, quit, start, 5: the 5 replaces X as it does without the
@@ -137,7 +137,7 @@ TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& kept : Kept()) {
+        for (const QString& kept : KeptCopies()) {
             QFile::remove(QDir(folder.path()).filePath(kept));
         }
         Put(MachineStateFile::kFileName, c.bytes);
@@ -146,12 +146,12 @@ TEST_F(StateFilesTest, AHostileMemoryFileIsKeptByteForByteAndNeverReplacedUnseen
         const StateFiles::Restored restored = StateFiles::Restore(folder.path(), kLimit);
         ASSERT_EQ(restored.notes.size(), 1);
         EXPECT_FALSE(restored.keepMemory);
-        ASSERT_EQ(Kept().size(), 1);
-        EXPECT_TRUE(restored.notes[0].contains(Kept()[0]));
-        EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), c.bytes);
+        ASSERT_EQ(KeptCopies().size(), 1);
+        EXPECT_TRUE(restored.notes[0].contains(KeptCopies()[0]));
+        EXPECT_EQ(Get(QDir(folder.path()).filePath(KeptCopies()[0])), c.bytes);
         // Shut-down writes a fresh file; the copy stays.
         EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
-        EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), c.bytes);
+        EXPECT_EQ(Get(QDir(folder.path()).filePath(KeptCopies()[0])), c.bytes);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(StateFilesTest, ANumberNoDoubleHoldsIsPassedOverAndNamedWhileTheRestComes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
-        for (const QString& kept : Kept()) {
+        for (const QString& kept : KeptCopies()) {
             QFile::remove(QDir(folder.path()).filePath(kept));
         }
         Put(MachineStateFile::kFileName, c.text);
@@ -228,7 +228,7 @@ TEST_F(StateFilesTest, ANumberNoDoubleHoldsIsPassedOverAndNamedWhileTheRestComes
             ASSERT_EQ(restored.notes.size(), 1);
             EXPECT_TRUE(restored.notes[0].contains(QString::fromLatin1(c.named)))
                 << restored.notes[0].toStdString();
-            EXPECT_EQ(Kept().size(), 1) << "the file is kept as it was";
+            EXPECT_EQ(KeptCopies().size(), 1) << "the file is kept as it was";
         }
     }
 }
@@ -251,7 +251,7 @@ TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
-        for (const QString& kept : Kept()) {
+        for (const QString& kept : KeptCopies()) {
             QFile::remove(QDir(folder.path()).filePath(kept));
         }
         Put(SettingsFile::kFileName, c.text);
@@ -266,8 +266,8 @@ TEST_F(StateFilesTest, ASettingsMemberThatCannotBeUsedIsNamedAndTheRestComesBack
             EXPECT_TRUE(restored.notes[0].contains(QString::fromLatin1(name)))
                 << restored.notes[0].toStdString();
         }
-        ASSERT_EQ(Kept().size(), 1);
-        EXPECT_EQ(Get(QDir(folder.path()).filePath(Kept()[0])), QByteArray(c.text));
+        ASSERT_EQ(KeptCopies().size(), 1);
+        EXPECT_EQ(Get(QDir(folder.path()).filePath(KeptCopies()[0])), QByteArray(c.text));
 
         EXPECT_TRUE(StateFiles::Save(folder.path(), restored).isEmpty());
         const QByteArray saved = Get(Path(SettingsFile::kFileName));
@@ -299,7 +299,7 @@ TEST_F(StateFilesTest, WhatIsNotARegularFileIsRefusedUnopened) {
     // A pipe would block the start-up if it were opened.
     const StateFiles::Restored restored = StateFiles::Restore(folder.path());
     EXPECT_EQ(restored.notes.size(), 2);
-    EXPECT_TRUE(Kept().isEmpty());
+    EXPECT_TRUE(KeptCopies().isEmpty());
     EXPECT_EQ(Calculator::Stk[1], 0);
 }
 

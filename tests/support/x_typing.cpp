@@ -234,8 +234,8 @@ bool TypingWatch::Drain(Clock::time_point* drawnAt) {
 }
 
 template <typename Drawn>
-bool TypingWatch::Follow(Clock::time_point start, std::optional<Clock::time_point> quietFrom,
-                         Clock::duration quiet, Clock::duration timeout, Drawn drawn) {
+bool TypingWatch::ReadDrawingsUntilQuiet(Clock::time_point start, std::optional<Clock::time_point> quietFrom,
+                                         Clock::duration quiet, Clock::duration timeout, Drawn drawn) {
     std::optional<Clock::time_point> last = quietFrom;
     for (;;) {
         const Clock::time_point now = Clock::now();
@@ -254,14 +254,15 @@ bool TypingWatch::Follow(Clock::time_point start, std::optional<Clock::time_poin
     }
 }
 
-void TypingWatch::Settle(Clock::duration quiet, Clock::duration timeout) {
+void TypingWatch::WaitUntilQuiet(Clock::duration quiet, Clock::duration timeout) {
     const Clock::time_point start = Clock::now();
-    Follow(start, start, quiet, timeout, [](Clock::time_point) {});
+    ReadDrawingsUntilQuiet(start, start, quiet, timeout, [](Clock::time_point) {});
 }
 
 std::optional<Clock::time_point> TypingWatch::LastDrawing(Clock::duration quiet, Clock::duration timeout) {
     std::optional<Clock::time_point> last;
-    Follow(Clock::now(), std::nullopt, quiet, timeout, [&](Clock::time_point at) { last = at; });
+    ReadDrawingsUntilQuiet(Clock::now(), std::nullopt, quiet, timeout,
+                           [&](Clock::time_point at) { last = at; });
     return last;
 }
 
@@ -296,10 +297,11 @@ std::optional<Clock::duration> TypingWatch::TimeToFinalLook(Clock::time_point st
         xcb_get_image_cookie_t image;
     };
     std::vector<Asked> asked;
-    const bool quietened = Follow(start, std::nullopt, quiet, timeout, [&](Clock::time_point at) {
-        asked.push_back(
-            {at, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watched_, 0, 0, width, height, ~0u)});
-    });
+    const bool quietened =
+        ReadDrawingsUntilQuiet(start, std::nullopt, quiet, timeout, [&](Clock::time_point at) {
+            asked.push_back(
+                {at, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, watched_, 0, 0, width, height, ~0u)});
+        });
     std::vector<Drawing> drawings;
     for (const Asked& look : asked) {
         const auto image = Owned(xcb_get_image_reply(c, look.image, nullptr));

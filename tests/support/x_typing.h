@@ -86,7 +86,7 @@ class TypingWatch {
     void Discard();
     // Waits until nothing has been drawn into the watched window for
     // `quiet`, or `timeout` passes.
-    void Settle(Clock::duration quiet, Clock::duration timeout);
+    void WaitUntilQuiet(Clock::duration quiet, Clock::duration timeout);
     // Waits for a drawing into the watched window followed by `quiet`
     // without one; the time of the last drawing, also when `timeout` passed
     // first, and nothing when nothing was drawn.
@@ -120,8 +120,8 @@ class TypingWatch {
     // drawing (or since `quietFrom`, before any drawing, when given) or
     // `timeout` since `start`; false at the timeout.
     template <typename Drawn>
-    bool Follow(Clock::time_point start, std::optional<Clock::time_point> quietFrom, Clock::duration quiet,
-                Clock::duration timeout, Drawn drawn);
+    bool ReadDrawingsUntilQuiet(Clock::time_point start, std::optional<Clock::time_point> quietFrom,
+                                Clock::duration quiet, Clock::duration timeout, Drawn drawn);
     // TimeToLook's time, and the look the window settled on in `final`.
     std::optional<Clock::duration> TimeToFinalLook(Clock::time_point start, Clock::duration quiet,
                                                    Clock::duration timeout, uint64_t* final);

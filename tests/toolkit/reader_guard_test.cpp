@@ -120,7 +120,7 @@ TEST(ReaderGuard, OtherRangesPassAsTheyCame) {
         Question(PathOf(&field), QStringLiteral("org.a11y.atspi.Text"), "GetText", {INT_MAX}),
     };
     for (const QDBusMessage& question : questions) {
-        EXPECT_EQ(ReaderGuard::Guard::Kept(question).arguments(), question.arguments())
+        EXPECT_EQ(ReaderGuard::Guard::AsGivenToBridge(question).arguments(), question.arguments())
             << question.path().toStdString();
     }
     // With its bridge gone, the guard answers nothing.
@@ -339,7 +339,7 @@ TEST(ReaderGuard, QuestionsTheBridgeCannotAnswerAreAnsweredByTheGuard) {
         {"a question that names no interface", PathOf(field), "", "Introspect", none, {}, passed},
     };
     for (const Answered& question : answered) {
-        const std::optional<QDBusMessage> answer = ReaderGuard::Guard::Answer(
+        const std::optional<QDBusMessage> answer = ReaderGuard::Guard::OwnAnswer(
             Question(question.path, QString::fromUtf8(question.interface), question.member, question.asked),
             connection);
         if (!question.error && !question.reply) {
