@@ -18,7 +18,13 @@ fi
 root=$(mktemp -d)
 app_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then
+        # Ended from outside, it saves first: its folders go once it has.
+        for _ in $(seq 1 200); do
+            kill -0 "$app_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
     rm -rf "$root"
 }
 trap cleanup EXIT
