@@ -12,22 +12,8 @@
 set -euo pipefail
 
 app=$(readlink -f "$1")
-launcher=/usr/libexec/at-spi-bus-launcher
-
-missing() {
-    echo "FAIL: $1 is not installed (scripts/dev.sh deps installs it)" >&2
-    exit 1
-}
-if [ "${Q7N_READER_SESSION:-}" != 1 ]; then
-    if ! command -v xvfb-run >/dev/null; then
-        [ -z "${CI:-}" ] || missing xvfb-run
-        echo "xvfb-run is not installed: skipped"
-        exit 77
-    fi
-    command -v dbus-run-session >/dev/null || missing dbus-run-session
-    [ -x "$launcher" ] || missing at-spi-bus-launcher
-    Q7N_READER_SESSION=1 exec dbus-run-session -- bash "$0" "$@" </dev/null
-fi
+# shellcheck source-path=SCRIPTDIR source=on_reader_bus.sh
+. "$(dirname "$0")/on_reader_bus.sh"
 
 python=
 for candidate in python3 /usr/bin/python3; do
@@ -37,29 +23,6 @@ for candidate in python3 /usr/bin/python3; do
     fi
 done
 [ -n "$python" ] || missing python3-pyatspi
-
-# shellcheck source-path=SCRIPTDIR source=under_xvfb.sh
-. "$(dirname "$0")/under_xvfb.sh"
-
-make_xdg_folders "$root"
-export XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime"
-export LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-unset QT_QPA_PLATFORMTHEME
-
-"$launcher" --launch-immediately >"$root/bus.log" 2>&1 &
-bus_pid=$!
-app_pid=
-# A window that hangs on a question ends only when killed.
-end_session() {
-    if [ -n "$app_pid" ]; then
-        kill -9 "$app_pid" 2>/dev/null || true
-        { wait "$app_pid"; } 2>/dev/null || true
-        app_pid=
-    fi
-    kill "$bus_pid" 2>/dev/null || true
-    cleanup
-}
-trap end_session EXIT
 
 start_app
 sleep 1
