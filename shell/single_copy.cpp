@@ -6,6 +6,7 @@
 #include "single_copy.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QThread>
@@ -41,9 +42,14 @@ constexpr std::size_t kMostCallers = 8;
 // or has not answered yet, and while it quits.
 constexpr auto kLookAgain = 50ms;
 constexpr auto kLookAgainWhileEnding = 100ms;
-// How often the running copy looks at its lock file besides when the system
-// tells it of a change, which a folder shared over the network does not.
+// How often the running copy looks at its folder, meeting place and lock
+// file besides when the system tells it of a change, which a folder shared
+// over the network does not.
 constexpr auto kLookAtLock = 10s;
+// How long a data folder that has gone is left missing before it is made
+// again: a folder moved away for a moment (another one put in its place)
+// does not find a new one in its way.
+constexpr auto kFolderGrace = 1s;
 
 bool Sleep(std::chrono::milliseconds span, pid_t) {
     QThread::msleep(static_cast<unsigned long>(span.count()));
@@ -141,7 +147,19 @@ SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience, const 
         case MeetingPlace::Found::Taken:
         case MeetingPlace::Found::Foreign:
         case MeetingPlace::Found::Unavailable:
-            return DecideByLock(look);
+            if (const std::optional<Claimed> claimed = DecideByLock(look)) {
+                return *claimed;
+            }
+            // Its lock file says that the copy on the folder quits, which
+            // this start could not meet: waited for as one met here is.
+            // The place is let go meanwhile, so that other starts here wait
+            // for that copy too, not for this start.
+            meeting_.Leave();
+            ending = WaitsForEnd(quitting_, ending);
+            if (!pause(kLookAgainWhileEnding, ending)) {
+                return Claimed::GivenUp;
+            }
+            continue;
         case MeetingPlace::Found::Ending:
             // However long its saves take, or a box of its quit waits for
             // the user: this start runs once it has ended.
@@ -237,22 +255,66 @@ void SingleCopy::Serve(std::function<Reply()> reply) {
     }
     serving_ = std::make_unique<QObject>();
     callers_ = new QObject(serving_.get());
-    if (meeting_.Listening() >= 0) {
-        auto* ready = new QSocketNotifier(meeting_.Listening(), QSocketNotifier::Read, serving_.get());
-        QObject::connect(ready, &QSocketNotifier::activated, serving_.get(), [this] { AcceptCallers(); });
-    }
-    if (lock_.Holds()) {
-        lockWatch_ = new QFileSystemWatcher(QStringList{lock_.Path()}, serving_.get());
-        QObject::connect(lockWatch_, &QFileSystemWatcher::fileChanged, serving_.get(),
-                         [this] { KeepLock(); });
-        auto* looks = new QTimer(serving_.get());
-        QObject::connect(looks, &QTimer::timeout, serving_.get(), [this] { KeepLock(); });
-        looks->start(kLookAtLock);
-    }
+    ListenForCallers();
+    watch_ = new QFileSystemWatcher(serving_.get());
+    QObject::connect(watch_, &QFileSystemWatcher::directoryChanged, serving_.get(), [this] { Keep(true); });
+    Watch();
+    auto* looks = new QTimer(serving_.get());
+    QObject::connect(looks, &QTimer::timeout, serving_.get(), [this] { Keep(false); });
+    looks->start(kLookAtLock);
 }
 
 void SingleCopy::AnnounceEnding() {
+    if (serving_) {
+        Keep(false);
+    }
     meeting_.AnnounceEnding();
+    lock_.AnnounceEnding();
+}
+
+void SingleCopy::ListenForCallers() {
+    delete std::exchange(ready_, nullptr);
+    if (meeting_.Listening() >= 0) {
+        ready_ = new QSocketNotifier(meeting_.Listening(), QSocketNotifier::Read, serving_.get());
+        QObject::connect(ready_, &QSocketNotifier::activated, serving_.get(), [this] { AcceptCallers(); });
+    }
+}
+
+void SingleCopy::Keep(bool grace) {
+    if (!QFileInfo(folder_).isDir()) {
+        if (grace) {
+            if (!std::exchange(graceDue_, true)) {
+                QTimer::singleShot(kFolderGrace, serving_.get(), [this] {
+                    graceDue_ = false;
+                    Keep(false);
+                });
+            }
+            return;
+        }
+        // Made again as the start makes it: the quit's saves go there.
+        QDir().mkpath(folder_);
+    }
+    // The old socket is closed once a new one listens: its notifier goes
+    // first.
+    if (meeting_.Misplaced()) {
+        delete std::exchange(ready_, nullptr);
+        meeting_.KeepInPlace();
+        ListenForCallers();
+    }
+    KeepLock();
+    Watch();
+}
+
+void SingleCopy::Watch() {
+    const QStringList watched = watch_->files() + watch_->directories();
+    // Folders, which tell of what is made, removed or renamed in them, and of
+    // their own end: the one above the data folder, of one made in its place.
+    // (A file that is removed while this copy holds it open tells nothing.)
+    for (const QString& path : {QFileInfo(folder_).absolutePath(), folder_, meeting_.Folder()}) {
+        if (!watched.contains(path) && QFileInfo::exists(path)) {
+            watch_->addPath(path);
+        }
+    }
 }
 
 void SingleCopy::AcceptCallers() {
@@ -315,11 +377,7 @@ void SingleCopy::KeepLock() {
     case RunningLock::Fate::InPlace:
     case RunningLock::Fate::None:
     case RunningLock::Fate::Lost:
-        break;
     case RunningLock::Fate::PutBack:
-        // The file watched is gone: its successor is watched.
-        lockWatch_->removePath(lock_.Path());
-        lockWatch_->addPath(lock_.Path());
         break;
     case RunningLock::Fate::Replaced:
         if (!std::exchange(toldReplaced_, true)) {
@@ -341,7 +399,8 @@ void SingleCopy::Release() {
     // place: a start that takes the place next finds the folder free.
     serving_.reset();
     callers_ = nullptr;
-    lockWatch_ = nullptr;
+    ready_ = nullptr;
+    watch_ = nullptr;
     lock_.Release();
     meeting_.Leave();
 }

@@ -34,6 +34,7 @@
 #include "single_copy_places.h"
 
 class QFileSystemWatcher;
+class QSocketNotifier;
 class QWidget;
 
 namespace Shell {
@@ -88,12 +89,16 @@ class SingleCopy final {
     const QString& Why() const { return why_; }
 
     // From now on each later start on the folder is answered what `reply`
-    // says, called from the event loop, and the lock file is put back
-    // should it disappear. The folder is let go when this object goes.
+    // says, called from the event loop; the data folder is made again should
+    // it disappear, and the meeting place and the lock file are put back
+    // where later starts look for them. The folder is let go when this
+    // object goes.
     void Serve(std::function<Reply()> reply);
     // The quit has begun: later starts learn it from now on without asking,
-    // also while the event loop that answers them is busy, and wait for
-    // this copy's end.
+    // also while the event loop that answers them is busy, and also where
+    // they cannot meet this copy (by the lock file), and wait for this
+    // copy's end. The data folder is made again first, should it have gone,
+    // for the quit's saves.
     void AnnounceEnding();
 
     // The socket later starts reach this copy at; empty where there is none.
@@ -107,11 +112,13 @@ class SingleCopy final {
                            const Pause& pause);
 
     // The steps of the lock file's verdict, once the meeting place has said
-    // what it could (single_copy_lock.cpp).
-    Claimed DecideByLock(const MeetingPlace::Look& look);
+    // what it could (single_copy_lock.cpp); nothing where the lock names a
+    // copy whose quit has begun (`quitting_`), which this start waits for.
+    std::optional<Claimed> DecideByLock(const MeetingPlace::Look& look);
     // The verdict on a lock file that stands, judged as found; nothing when
-    // it went meanwhile, or was left behind and is removed now: the lock is
-    // taken again. `alone`: this start holds the meeting place.
+    // it went meanwhile, or was left behind and is removed now (the lock is
+    // taken again), or names a copy that quits (`quitting_`). `alone`: this
+    // start holds the meeting place.
     std::optional<Claimed> DecideByStanding(bool alone, const QString& unmet);
     QString WhyUnmet(const MeetingPlace::Look& look) const;
     QString NoLockFileText(RunningLock::Kind kind) const;
@@ -126,8 +133,18 @@ class SingleCopy final {
 
     void AcceptCallers();
     void AnswerCaller(Caller* caller);
-    // Puts the lock file back where it has gone.
+    // Keeps the data folder, the meeting place and the lock file where later
+    // starts look for them: the folder made again where it has gone (at
+    // once, or after a moment, `grace`, in which a folder moved away may be
+    // put back), the place and the lock put back, and the place moved to
+    // the folder's name as it is now.
+    void Keep(bool grace);
+    // The lock file's part of Keep.
     void KeepLock();
+    // Later starts are accepted at the meeting place's socket as it is now.
+    void ListenForCallers();
+    // Watches what Keep keeps, where it is not watched yet.
+    void Watch();
     // Lets the folder go: its lock, then the meeting place.
     void Release();
 
@@ -139,11 +156,14 @@ class SingleCopy final {
     // whose only children are the callers being read, oldest first.
     std::unique_ptr<QObject> serving_;
     QObject* callers_ = nullptr;
-    QFileSystemWatcher* lockWatch_ = nullptr; // a child of `serving_`
+    QSocketNotifier* ready_ = nullptr;    // the listening socket's, a child of `serving_`
+    QFileSystemWatcher* watch_ = nullptr; // a child of `serving_`
+    bool graceDue_ = false;               // a look after a moment is due
     std::function<Reply()> reply_;
     QString why_;
     bool lockIsFile_ = true;    // as found by the last claim
     bool toldReplaced_ = false; // the lock was found replaced, and it was said
+    pid_t quitting_ = 0;        // the copy that quits, as its lock file says
 };
 
 // Claims `single`'s folder: tells the user what keeps this start from

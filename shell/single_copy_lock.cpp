@@ -15,11 +15,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "engine/app_info.h"
+#include "single_copy_steps.h"
 #include "toolkit/system_error.h"
 
 namespace Shell {
@@ -38,13 +42,28 @@ QString Name() {
     return QString::fromUtf8(AppInfo::kName);
 }
 
-QByteArray LockText() {
+// The line that says the copy's quit has begun, after the five of Qt's
+// lock files.
+constexpr char kEnding[] = "ending\n";
+constexpr int kEndingLine = 5;
+
+QByteArray LockText(bool ending) {
     const QString program = QCoreApplication::instance() != nullptr
                                 ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
                                 : QString();
     return QByteArray::number(static_cast<qint64>(::getpid())) + '\n' + program.toUtf8() + '\n' +
            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
-           QSysInfo::bootUniqueId() + '\n';
+           QSysInfo::bootUniqueId() + '\n' + (ending ? QByteArray(kEnding) : QByteArray());
+}
+
+// How long after it was made a lock file that says nothing yet may still
+// be being written by its copy. Only a lock made in place shows so (where
+// the file system has no hard links), or one of an earlier version.
+constexpr time_t kBeingWritten = 5;
+
+// Why a link cannot be made where the file system has none.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EMLINK;
 }
 
 bool WriteAll(int fd, const QByteArray& text) {
@@ -144,6 +163,58 @@ RunningLock::~RunningLock() {
 
 RunningLock::Taking RunningLock::Take() {
     error_ = 0;
+    // Made whole beside its place, under a name no other start uses, then
+    // linked into it: a start that finds the lock finds it held and saying
+    // whose it is. The link is the claim: it fails where a lock stands.
+    QByteArray aside = Encoded(path_ + QStringLiteral(".XXXXXX"));
+    UniqueFd made(::mkostemp(aside.data(), O_CLOEXEC));
+    if (!made) {
+        error_ = errno;
+        return Taking::NotWritten;
+    }
+    ClaimStepReached(ClaimStep::LockMadeAside);
+    // The flock and the open file's POSIX lock go with the file into its
+    // place: they belong to the file, not to its name.
+    LockWhole(made.get());
+    if (::fchmod(made.get(), 0644) != 0 || !WriteAll(made.get(), LockText(ending_))) {
+        error_ = errno;
+        ::unlink(aside.constData());
+        return Taking::NotWritten;
+    }
+    // On a folder shared with other computers, the text reaches them before
+    // the name does.
+    ::fdatasync(made.get());
+    ClaimStepReached(ClaimStep::LockReadyAside);
+    int linked = ::link(aside.constData(), Encoded(path_).constData());
+    const int error = errno;
+    struct stat status {};
+    // A link made whose answer was lost on the way (a network file system
+    // sends the call again, and is told the name stands) has made a second
+    // name for this file all the same.
+    if (linked != 0 && error == EEXIST && ::fstat(made.get(), &status) == 0 && status.st_nlink >= 2) {
+        linked = 0;
+    }
+    if (linked == 0) {
+        ClaimStepReached(ClaimStep::LockPlaced);
+    }
+    ::unlink(aside.constData());
+    if (linked != 0) {
+        if (error == EEXIST) {
+            return Taking::Stands;
+        }
+        if (NoHardLinks(error)) {
+            return TakeInPlace();
+        }
+        error_ = error;
+        return Taking::NotWritten;
+    }
+    ClaimStepReached(ClaimStep::LockTaken);
+    identity_ = IdentityOf(made.get());
+    held_ = std::move(made);
+    return Taking::Taken;
+}
+
+RunningLock::Taking RunningLock::TakeInPlace() {
     UniqueFd made(::open(Encoded(path_).constData(),
                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
     if (!made) {
@@ -154,15 +225,14 @@ RunningLock::Taking RunningLock::Take() {
         return Taking::NotWritten;
     }
     const FileIdentity identity = IdentityOf(made.get());
-    // Locked before it says anything: a start that reads it meanwhile finds
-    // it held. Where the file system keeps no locks, the text alone tells.
+    // A start that reads it before it is written takes it for one being
+    // written (Standing::fresh).
     LockWhole(made.get());
-    if (!WriteAll(made.get(), LockText())) {
+    if (!WriteAll(made.get(), LockText(ending_))) {
         error_ = errno;
         RemoveIfStill(path_, identity);
         return Taking::NotWritten;
     }
-    // On a folder shared with other computers, the text reaches them now.
     ::fdatasync(made.get());
     held_ = std::move(made);
     identity_ = identity;
@@ -185,7 +255,12 @@ RunningLock::Standing RunningLock::LookAtStanding() const {
     if (!file) {
         return standing;
     }
-    standing.identity = IdentityOf(file.get());
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) == 0) {
+        standing.identity = FileIdentity::Of(opened);
+        const time_t now = ::time(nullptr);
+        standing.fresh = opened.st_mtime > now - kBeingWritten && opened.st_mtime < now + kBeingWritten;
+    }
     char text[4096];
     const ssize_t n = ::pread(file.get(), text, sizeof text, 0);
     const QList<QByteArray> lines = QByteArray(text, std::max<ssize_t>(n, 0)).split('\n');
@@ -194,21 +269,34 @@ RunningLock::Standing RunningLock::LookAtStanding() const {
     standing.read = number && standing.pid > 0;
     standing.host = QString::fromUtf8(lines.value(2).trimmed());
     standing.machine = lines.value(3).trimmed();
+    standing.ending = lines.value(kEndingLine).trimmed() == "ending";
+    ClaimStepReached(ClaimStep::StandingRead);
     standing.held = HeldByAnother(file.get());
     return standing;
 }
 
-bool RunningLock::RemoveUnheld(const Standing& standing) {
+RunningLock::Removal RunningLock::RemoveUnheld(const Standing& standing) {
     if (standing.kind != Kind::File || standing.held) {
-        return false;
+        return Removal::CannotRemove;
     }
     const UniqueFd file(::open(Encoded(path_).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    // Locked while it is removed: a copy that took it meanwhile keeps it.
-    if (!file || IdentityOf(file.get()) != standing.identity || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
-        IdentityAt(path_) != standing.identity) {
-        return false;
+    if (!file || IdentityOf(file.get()) != standing.identity) {
+        return Removal::Changed;
     }
-    return ::unlink(Encoded(path_).constData()) == 0;
+    // Locked while it is removed: a copy that took it meanwhile keeps it.
+    // One that another start has locked is being removed by that start, or
+    // was taken by it: looked at again.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? Removal::Changed : Removal::CannotRemove;
+    }
+    if (IdentityAt(path_) != standing.identity) {
+        return Removal::Changed;
+    }
+    ClaimStepReached(ClaimStep::LeftLockLocked);
+    if (::unlink(Encoded(path_).constData()) == 0) {
+        return Removal::Removed;
+    }
+    return errno == ENOENT ? Removal::Changed : Removal::CannotRemove;
 }
 
 RunningLock::Fate RunningLock::KeepInPlace() {
@@ -228,6 +316,20 @@ RunningLock::Fate RunningLock::KeepInPlace() {
     return Take() == Taking::Taken ? Fate::PutBack : Fate::Lost;
 }
 
+void RunningLock::AnnounceEnding() {
+    if (std::exchange(ending_, true) || !held_) {
+        return;
+    }
+    // After the text as written. One that cannot be written leaves it as
+    // it was: a start that cannot meet this copy is then refused, as before.
+    struct stat status {};
+    if (::fstat(held_.get(), &status) == 0 &&
+        ::pwrite(held_.get(), kEnding, sizeof kEnding - 1, status.st_size) ==
+            static_cast<ssize_t>(sizeof kEnding - 1)) {
+        ::fdatasync(held_.get());
+    }
+}
+
 void RunningLock::Release() {
     if (held_) {
         RemoveIfStill(path_, identity_);
@@ -244,6 +346,7 @@ enum class Verdict {
     NoLockFile,     // a folder, or another kind of file: it cannot be judged
     LeftBehind,     // made here, and no living process holds it: its copy has ended
     RunsUnreached,  // made here and held: a copy this start did not meet runs
+    Ending,         // held, and its copy's quit has begun: this start waits for its end
     RunsElsewhere,  // made on another computer, and held there
     NamesElsewhere, // made on another computer; whether its copy runs cannot be told
 };
@@ -255,9 +358,16 @@ Verdict Judge(const RunningLock::Standing& standing) {
     if (standing.kind == RunningLock::Kind::Folder || standing.kind == RunningLock::Kind::Other) {
         return Verdict::NoLockFile;
     }
-    // An unread lock is one whose copy has not finished writing it yet,
-    // or never will: taken for one of this computer.
-    if (!standing.read || MadeHere(standing)) {
+    if (standing.held && standing.read && standing.ending) {
+        return Verdict::Ending;
+    }
+    // An unread lock is one whose copy has not finished writing it yet, or
+    // never will: taken for one of this computer, and for held while it
+    // may still be being written.
+    if (!standing.read) {
+        return standing.held || standing.fresh ? Verdict::RunsUnreached : Verdict::LeftBehind;
+    }
+    if (MadeHere(standing)) {
         return standing.held ? Verdict::RunsUnreached : Verdict::LeftBehind;
     }
     return standing.held ? Verdict::RunsElsewhere : Verdict::NamesElsewhere;
@@ -282,10 +392,11 @@ QString SingleCopy::WhyUnmet(const MeetingPlace::Look& look) const {
     }
 }
 
-SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
+std::optional<SingleCopy::Claimed> SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
     const bool alone = look.found == MeetingPlace::Found::Taken;
     const QString unmet = WhyUnmet(look);
     lockIsFile_ = true;
+    quitting_ = 0;
     for (int attempt = 0; attempt < kTakeOvers; ++attempt) {
         switch (lock_.Take()) {
         case RunningLock::Taking::Taken:
@@ -302,6 +413,9 @@ SingleCopy::Claimed SingleCopy::DecideByLock(const MeetingPlace::Look& look) {
         }
         if (const std::optional<Claimed> claimed = DecideByStanding(alone, unmet)) {
             return *claimed;
+        }
+        if (quitting_ != 0) {
+            return std::nullopt;
         }
     }
     if (alone) {
@@ -320,8 +434,12 @@ std::optional<SingleCopy::Claimed> SingleCopy::DecideByStanding(bool alone, cons
         lockIsFile_ = false;
         return AskAbout(NoLockFileText(standing.kind));
     case Verdict::LeftBehind:
-        if (lock_.RemoveUnheld(standing)) {
+        switch (lock_.RemoveUnheld(standing)) {
+        case RunningLock::Removal::Removed:
+        case RunningLock::Removal::Changed:
             return std::nullopt;
+        case RunningLock::Removal::CannotRemove:
+            break;
         }
         if (alone) {
             return Claimed::First;
@@ -330,6 +448,10 @@ std::optional<SingleCopy::Claimed> SingleCopy::DecideByStanding(bool alone, cons
                                           "cannot be removed")
                                .arg(Native(lock_.Path())),
                            unmet);
+    case Verdict::Ending:
+        // Waited for as a copy met here that quits is, however long.
+        quitting_ = static_cast<pid_t>(standing.pid);
+        return std::nullopt;
     case Verdict::RunsUnreached:
         return Refuse(RunsUnreachedText(standing, unmet));
     case Verdict::RunsElsewhere:

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include "single_copy_steps.h"
 #include "toolkit/system_error.h"
 
 namespace Shell {
@@ -83,6 +84,24 @@ void WriteMarker(int fd, bool ending) {
     [[maybe_unused]] const ssize_t written = ::pwrite(fd, text, static_cast<size_t>(length), 0);
 }
 
+FileIdentity IdentityAt(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? FileIdentity::Of(status)
+                                                                      : FileIdentity{};
+}
+
+FileIdentity IdentityOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
+}
+
+// Removes the file at `path` only while it is still `identity`.
+void RemoveIfStill(const QString& path, const FileIdentity& identity) {
+    if (identity.known && IdentityAt(path) == identity) {
+        ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
 MeetingPlace::Look Seen(MeetingPlace::Found found, pid_t pid) {
     MeetingPlace::Look look;
     look.found = found;
@@ -92,30 +111,33 @@ MeetingPlace::Look Seen(MeetingPlace::Found found, pid_t pid) {
 
 } // namespace
 
-MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : user_(user) {
+MeetingPlace::MeetingPlace(const QString& dataFolder, uid_t user) : dataFolder_(dataFolder), user_(user) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     folder_ = !runtime.isEmpty()
                   ? QDir(runtime).filePath(QStringLiteral("orvane-q7n-classic"))
                   : QDir(QDir::tempPath()).filePath(QStringLiteral("orvane-q7n-classic-%1").arg(::geteuid()));
+}
+
+std::optional<MeetingPlace::Names> MeetingPlace::NamesNow() {
     struct stat status {};
-    if (::stat(QFile::encodeName(dataFolder).constData(), &status) != 0) {
+    if (::stat(QFile::encodeName(dataFolder_).constData(), &status) != 0) {
         const int error = errno;
         why_ = QStringLiteral("the data folder cannot be looked at (%1)").arg(SystemErrorText(error));
-        return;
+        return std::nullopt;
     }
     const QString name = QStringLiteral("%1-%2")
                              .arg(static_cast<qulonglong>(status.st_dev), 0, 16)
                              .arg(static_cast<qulonglong>(status.st_ino), 0, 16);
-    lockFile_ = QDir(folder_).filePath(name + QStringLiteral(".lock"));
-    socket_ = QDir(folder_).filePath(name + QStringLiteral(".socket"));
+    Names names{QDir(folder_).filePath(name + QStringLiteral(".lock")),
+                QDir(folder_).filePath(name + QStringLiteral(".socket"))};
     sockaddr_un address{};
     socklen_t length = 0;
-    if (!MakeAddress(socket_, address, length)) {
+    if (!MakeAddress(names.socket, address, length)) {
         why_ = QStringLiteral("the path of the socket later starts would reach it at, \"%1\", is too long")
-                   .arg(QDir::toNativeSeparators(socket_));
-        socket_.clear();
-        lockFile_.clear();
+                   .arg(QDir::toNativeSeparators(names.socket));
+        return std::nullopt;
     }
+    return names;
 }
 
 MeetingPlace::~MeetingPlace() {
@@ -123,9 +145,6 @@ MeetingPlace::~MeetingPlace() {
 }
 
 bool MeetingPlace::PrivateFolder() {
-    if (lockFile_.isEmpty()) {
-        return false; // Why() was said when the names were made
-    }
     const QString shown = QDir::toNativeSeparators(folder_);
     const QByteArray path = QFile::encodeName(folder_);
     const QByteArray parent = QFile::encodeName(QFileInfo(folder_).absolutePath());
@@ -174,9 +193,12 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     if (held_) {
         return Seen(Found::Taken, ::getpid());
     }
-    if (!PrivateFolder()) {
+    const std::optional<Names> names = NamesNow();
+    if (!names || !PrivateFolder()) {
         return {};
     }
+    lockFile_ = names->lockFile;
+    socket_ = names->socket;
     UniqueFd lock(::open(QFile::encodeName(lockFile_).constData(),
                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
     if (!lock) {
@@ -185,8 +207,16 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
                    .arg(QDir::toNativeSeparators(lockFile_), SystemErrorText(error));
         return {};
     }
+    ClaimStepReached(ClaimStep::PlaceOpened);
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
-        return Take(std::move(lock));
+        ClaimStepReached(ClaimStep::PlaceLocked);
+        if (!Listen(*names, lock)) {
+            // The place is let go at once (with the lock): a later start then
+            // finds no place either, and waits for no answer that cannot come.
+            return {};
+        }
+        ClaimStepReached(ClaimStep::PlaceListening);
+        return Seen(Found::Taken, ::getpid());
     }
     if (errno != EWOULDBLOCK) {
         const int error = errno;
@@ -203,26 +233,65 @@ MeetingPlace::Look MeetingPlace::TakeOrCall() {
     return Call(marker.pid);
 }
 
-MeetingPlace::Look MeetingPlace::Take(UniqueFd held) {
-    WriteMarker(held.get(), false);
+bool MeetingPlace::Listen(const Names& names, UniqueFd& held) {
+    WriteMarker(held.get(), ending_);
     sockaddr_un address{};
     socklen_t length = 0;
-    MakeAddress(socket_, address, length);
+    MakeAddress(names.socket, address, length);
     // A socket left by a copy that ended without letting it go.
-    ::unlink(QFile::encodeName(socket_).constData());
+    ::unlink(QFile::encodeName(names.socket).constData());
     UniqueFd listening(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!listening || ::bind(listening.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(listening.get(), kCallQueue) != 0) {
-        // The place is let go at once (with `held`): a later start then
-        // finds no place either, and waits for no answer that cannot come.
         const int error = errno;
         why_ = QStringLiteral("the socket \"%1\", where later starts would reach it, cannot be made (%2)")
-                   .arg(QDir::toNativeSeparators(socket_), SystemErrorText(error));
-        return {};
+                   .arg(QDir::toNativeSeparators(names.socket), SystemErrorText(error));
+        return false;
     }
-    held_ = std::move(held);
+    // The socket of the place before, where it still stands: this copy's,
+    // for it held that place too.
+    if (listening_) {
+        RemoveIfStill(socket_, listensAt_);
+    }
+    lockFile_ = names.lockFile;
+    socket_ = names.socket;
+    listensAt_ = IdentityAt(socket_);
+    if (&held != &held_) {
+        held_ = std::move(held);
+    }
     listening_ = std::move(listening);
-    return Seen(Found::Taken, ::getpid());
+    return true;
+}
+
+bool MeetingPlace::Misplaced() {
+    if (!held_) {
+        return false;
+    }
+    const std::optional<Names> names = NamesNow();
+    return names && (names->lockFile != lockFile_ || IdentityAt(lockFile_) != IdentityOf(held_.get()) ||
+                     IdentityAt(socket_) != listensAt_);
+}
+
+bool MeetingPlace::KeepInPlace() {
+    if (!Misplaced()) {
+        return false;
+    }
+    const std::optional<Names> names = NamesNow();
+    if (!names || !PrivateFolder()) {
+        return false;
+    }
+    if (names->lockFile == lockFile_ && IdentityAt(lockFile_) == IdentityOf(held_.get())) {
+        // Only the socket has gone: made again, under the lock held.
+        return Listen(*names, held_);
+    }
+    // Another lock file, or the one held has gone: this copy takes the
+    // place named now, unless another start holds it meanwhile.
+    UniqueFd lock(::open(QFile::encodeName(names->lockFile).constData(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        return false;
+    }
+    return Listen(*names, lock);
 }
 
 MeetingPlace::Look MeetingPlace::Call(pid_t holder) {
@@ -272,6 +341,7 @@ pid_t MeetingPlace::EndingHolder() const {
 }
 
 void MeetingPlace::AnnounceEnding() {
+    ending_ = true;
     if (held_) {
         WriteMarker(held_.get(), true);
     }
@@ -279,8 +349,9 @@ void MeetingPlace::AnnounceEnding() {
 
 void MeetingPlace::Leave() {
     if (listening_) {
-        // Still this copy's to remove: no other start can hold the place.
-        ::unlink(QFile::encodeName(socket_).constData());
+        // Still this copy's to remove where it stands: no other start can
+        // hold the place.
+        RemoveIfStill(socket_, listensAt_);
         listening_.Reset();
     }
     held_.Reset();

@@ -33,6 +33,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "shell/messages.h"
 #include "shell/single_copy.h"
 #include "shell/single_copy_places.h"
+#include "shell/single_copy_steps.h"
 #include "support/child_app.h"
 #include "support/file_size_limit.h"
 #include "support/rule_name.h"
@@ -99,8 +101,10 @@ bool Holds(const QString& folder) {
 // as a copy answers from it.
 class ClaimBeside {
   public:
-    ClaimBeside(Shell::SingleCopy& later, std::chrono::milliseconds patience)
-        : result_(std::async(std::launch::async, [&later, patience] { return later.Claim(patience); })) {}
+    ClaimBeside(Shell::SingleCopy& later, std::chrono::milliseconds patience,
+                const Shell::SingleCopy::Pause& pause = {})
+        : result_(std::async(std::launch::async,
+                             [&later, patience, pause] { return later.Claim(patience, pause); })) {}
     bool Done() { return result_.wait_for(0s) == std::future_status::ready; }
     // Waits for its end, the event loop running.
     Claimed Result() {
@@ -412,10 +416,12 @@ TEST_F(SingleCopyTest, SilentCallersDoNotHoldUpTheAnswer) {
 // A start while the running copy quits (its saves under way, or a box of
 // its quit waiting for the user) waits for it to end, however long, and
 // then runs: told so by the copy's event loop, or, while that loop is busy,
-// by the meeting place.
+// by the meeting place, or, where the start cannot meet the copy (another
+// runtime folder), by the lock file.
 struct EndingCase {
     const char* rule;
-    bool answers; // the quitting copy answers from its event loop
+    bool answers;     // the quitting copy answers from its event loop
+    bool elsewhere{}; // the start has a runtime folder of its own
 };
 
 void PrintTo(const EndingCase& c, std::ostream* os) {
@@ -435,16 +441,28 @@ TEST_P(AStartDuringTheQuit, RunsOnceTheQuittingCopyHasEnded) {
         quitting->AnnounceEnding();
     }
 
+    QTemporaryDir elsewhere;
+    if (GetParam().elsewhere) {
+        ASSERT_TRUE(elsewhere.isValid());
+        runtime.Set(elsewhere.path());
+    }
     Shell::SingleCopy later(folder);
     constexpr auto kPatience = 200ms;
-    ClaimBeside claim(later, kPatience);
-    if (GetParam().answers) {
+    std::atomic<pid_t> waitedFor{0};
+    ClaimBeside claim(later, kPatience, [&waitedFor](std::chrono::milliseconds span, pid_t ending) {
+        waitedFor = ending;
+        std::this_thread::sleep_for(span);
+        return true;
+    });
+    const bool asks = GetParam().answers && !GetParam().elsewhere;
+    if (asks) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 30000));
     }
     // Still waiting once its patience is spent, and asking nothing more.
     QTest::qWait(static_cast<int>(5 * kPatience.count()));
     EXPECT_FALSE(claim.Done());
-    EXPECT_EQ(asked, GetParam().answers ? 1 : 0);
+    EXPECT_EQ(asked, asks ? 1 : 0);
+    EXPECT_EQ(waitedFor, ::getpid()) << "the note names the copy that quits";
 
     quitting.reset();
     EXPECT_EQ(claim.Result(), Claimed::First);
@@ -453,7 +471,8 @@ TEST_P(AStartDuringTheQuit, RunsOnceTheQuittingCopyHasEnded) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AStartDuringTheQuit,
                          testing::Values(EndingCase{"the copy answers that it is ending", true},
-                                         EndingCase{"the copy's event loop is busy with its saves", false}),
+                                         EndingCase{"the copy's event loop is busy with its saves", false},
+                                         EndingCase{"from another runtime folder", false, true}),
                          NamedByRule{});
 
 // Two starts wait for the quitting copy: once it has ended, one of them
@@ -780,6 +799,165 @@ TEST_F(SingleCopyTest, ASignalThatCameBeforeEndsAStartThatWouldOnlyAsk) {
     ASSERT_TRUE(Ended(start)) << "the start waits in its box";
     EXPECT_EQ(start.exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(held.isLocked());
+}
+
+// Two starts on one folder at one time, one of them held between two system
+// calls of its claim while the other claims the folder: from the same
+// runtime folder, or from another one (another computer sharing the home, a
+// sandbox), on a fresh folder or one whose lock was left behind. However
+// they meet, one copy runs.
+TEST_F(SingleCopyTest, OfTwoStartsHeldAtAnyStepOneRuns) {
+    using Step = Shell::ClaimStep;
+    const std::vector<std::pair<Step, const char*>> steps{
+        {Step::PlaceOpened, "place opened"},
+        {Step::PlaceLocked, "place locked"},
+        {Step::PlaceListening, "place listening"},
+        {Step::LockMadeAside, "lock made aside"},
+        {Step::LockReadyAside, "lock ready aside"},
+        {Step::LockPlaced, "lock placed"},
+        {Step::LockTaken, "lock taken"},
+        {Step::StandingRead, "standing lock read"},
+        {Step::LeftLockLocked, "lock left behind locked for removal"},
+    };
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    std::set<Step> reached;
+    for (const bool leftBehind : {false, true}) {
+        for (const bool sameRuntime : {true, false}) {
+            for (const auto& [step, name] : steps) {
+                SCOPED_TRACE(testing::Message()
+                             << name << (sameRuntime ? ", same" : ", another") << " runtime folder"
+                             << (leftBehind ? ", a lock left behind" : ""));
+                QFile::remove(LockPath(folder));
+                if (leftBehind) {
+                    // This computer's, and held by no one.
+                    WriteLock(LockPath(folder), QSysInfo::machineHostName().toUtf8(),
+                              QSysInfo::machineUniqueId());
+                }
+                runtime.Set(environment.value("XDG_RUNTIME_DIR"));
+                QProcess held;
+                held.setProcessEnvironment(environment);
+                held.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                held.start(QStringLiteral(Q7N_CLAIM_STEPS_APP),
+                           {folder, QString::number(static_cast<int>(step))});
+                ASSERT_TRUE(held.waitForStarted());
+                const auto readLine = [&held] {
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] { return held.canReadLine() || held.state() == QProcess::NotRunning; }, 30000));
+                    return held.readLine().trimmed();
+                };
+                QByteArray said = readLine();
+                if (said != "held") {
+                    // Not reached on this way: it claimed without it.
+                    held.closeWriteChannel();
+                    ASSERT_TRUE(Ended(held));
+                    continue;
+                }
+                reached.insert(step);
+                if (!sameRuntime) {
+                    runtime.Set(elsewhere.path());
+                }
+                Shell::SingleCopy other(folder);
+                const Claimed otherClaimed = ClaimBeside(other, 200ms).Result();
+                int asked = 0;
+                if (otherClaimed == Claimed::First) {
+                    other.Serve([&asked] {
+                        ++asked;
+                        return Reply::CameForward;
+                    });
+                }
+                held.write("\n");
+                said = readLine();
+                EXPECT_EQ((said == "First" ? 1 : 0) + (otherClaimed == Claimed::First ? 1 : 0), 1)
+                    << "held start: " << said.constData()
+                    << ", other start: " << static_cast<int>(otherClaimed);
+                held.closeWriteChannel();
+                ASSERT_TRUE(Ended(held));
+            }
+        }
+    }
+    EXPECT_EQ(reached.size(), steps.size()) << "a step no claim reached";
+}
+
+// What later starts look for may be removed, renamed or replaced under the
+// running copy (a session's cleaner empties the runtime folder, the user
+// moves the data folder away and makes a new one): the copy puts its
+// meeting place and lock back where a later start looks for them now, on
+// the folder as it is now, so that the start brings it forward, neither
+// running a second copy nor being refused.
+struct MovedCase {
+    const char* rule;
+    std::function<void(const QString& folder, const QString& meetingFolder)> change;
+};
+
+void PrintTo(const MovedCase& c, std::ostream* os) {
+    *os << c.rule;
+}
+
+class WhatLaterStartsLookFor : public SingleCopyTest, public testing::WithParamInterface<MovedCase> {};
+
+TEST_P(WhatLaterStartsLookFor, IsPutBackWhereItHasGone) {
+    Shell::SingleCopy running(folder);
+    int cameForward = 0;
+    ASSERT_NO_FATAL_FAILURE(Runs(running, cameForward));
+    GetParam().change(folder, QFileInfo(running.Address()).absolutePath());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFileInfo::exists(running.Address()) &&
+                   LockOwner(LockPath(folder)) == QCoreApplication::applicationPid();
+        },
+        30000))
+        << "not put back";
+
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(ClaimBeside(later, 30s).Result(), Claimed::Forwarded);
+    EXPECT_EQ(cameForward, 1);
+    // From another runtime folder the start learns by the lock that the copy
+    // runs.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    runtime.Set(elsewhere.path());
+    Shell::SingleCopy unmet(folder);
+    EXPECT_EQ(unmet.Claim(0ms), Claimed::Refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhatLaterStartsLookFor,
+                         testing::Values(MovedCase{"the meeting folder removed",
+                                                   [](const QString&, const QString& meetingFolder) {
+                                                       ASSERT_TRUE(QDir(meetingFolder).removeRecursively());
+                                                   }},
+                                         MovedCase{"the data folder renamed and made again",
+                                                   [](const QString& folder, const QString&) {
+                                                       ASSERT_TRUE(QDir().rename(folder, folder + " (old)"));
+                                                       ASSERT_TRUE(QDir().mkpath(folder));
+                                                   }},
+                                         MovedCase{"the data folder removed",
+                                                   [](const QString& folder, const QString&) {
+                                                       ASSERT_TRUE(QDir(folder).removeRecursively());
+                                                   }}),
+                         NamedByRule{});
+
+// The quit saves into the data folder: one that has gone is made again as
+// the quit begins.
+TEST_F(SingleCopyTest, AQuitMakesTheDataFolderAgainWhereItHasGone) {
+    Shell::SingleCopy running(folder);
+    int asked = 0;
+    ASSERT_NO_FATAL_FAILURE(Runs(running, asked));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    running.AnnounceEnding();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+// Where no meeting place can be had, a refused start says why.
+TEST_F(SingleCopyTest, ARuntimeFolderTooDeepForASocketIsGivenAsTheReason) {
+    const QString deep = home.filePath(QString(110, QLatin1Char('r')));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    runtime.Set(deep);
+    Shell::SingleCopy first(folder);
+    ASSERT_EQ(first.Claim(0ms), Claimed::First);
+    Shell::SingleCopy later(folder);
+    EXPECT_EQ(later.Claim(0ms), Claimed::Refused);
+    EXPECT_TRUE(later.Why().contains(QStringLiteral("is too long"))) << later.Why().toStdString();
 }
 
 } // namespace
