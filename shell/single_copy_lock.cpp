@@ -20,6 +20,7 @@
 #include <sys/file.h>
 
 #include "engine/app_info.h"
+#include "toolkit/file_calls.h"
 #include "toolkit/system_error.h"
 
 namespace Shell {
@@ -47,31 +48,6 @@ QByteArray LockText() {
            QSysInfo::bootUniqueId() + '\n';
 }
 
-bool WriteAll(int fd, const QByteArray& text) {
-    for (qsizetype done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.constData() + done, static_cast<size_t>(text.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
-// A POSIX lock of `type` on the whole file.
-struct flock WholeFile(short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    return lock;
-}
-
 // Locks the file of `fd` as a copy holds its own. The POSIX lock is one of
 // the open file's own where the system has those: closing another
 // descriptor of the file (a start in this process judging it) does not drop
@@ -80,7 +56,7 @@ bool LockWhole(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return false;
     }
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = FileCalls::WholeFile(F_WRLCK);
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 || ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
@@ -93,9 +69,9 @@ bool HeldByAnother(int fd) {
         return errno == EWOULDBLOCK;
     }
     ::flock(fd, LOCK_UN);
-    struct flock probe = WholeFile(F_WRLCK);
+    struct flock probe = FileCalls::WholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
-        probe = WholeFile(F_WRLCK);
+        probe = FileCalls::WholeFile(F_WRLCK);
         if (::fcntl(fd, F_GETLK, &probe) != 0) {
             return false;
         }
@@ -157,8 +133,11 @@ RunningLock::Taking RunningLock::Take() {
     // Locked before it says anything: a start that reads it meanwhile finds
     // it held. Where the file system keeps no locks, the text alone tells.
     LockWhole(made.get());
-    if (!WriteAll(made.get(), LockText())) {
-        error_ = errno;
+    const QByteArray text = LockText();
+    if (const int written = FileCalls::WriteAll(
+            made.get(), std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        written != 0) {
+        error_ = written < 0 ? ENOSPC : written;
         RemoveIfStill(path_, identity);
         return Taking::NotWritten;
     }
