@@ -8,7 +8,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -36,6 +35,7 @@
 #include "shell/quit_signals.h"
 #include "shell/signal_note.h"
 #include "shell/single_copy.h"
+#include "toolkit/background_job.h"
 #include "toolkit/pool_threads.h"
 #include "toolkit/reader_guard.h"
 #include "toolkit/resources.h"
@@ -85,17 +85,6 @@ void SaveAtExit() {
             std::fprintf(stderr, "%s: %s\n", AppInfo::kName, error.what());
         } catch (...) {
         }
-    }
-}
-
-// Whether a thread can be started now. The C library keeps the stack of a
-// thread that has ended for the next one, which then needs no new room.
-bool ThreadCanStart() {
-    try {
-        std::thread([] {}).join();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
     }
 }
 
@@ -297,7 +286,7 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
     // bus that the screen reader's bridge and the platform menus use. Where
     // no thread can be started, Qt waits for that one for ever, holding the
     // folder; there is no window to tell it in, either.
-    if (!ThreadCanStart()) {
+    if (!Gui::ThreadCanStart()) {
         messages.Log(
             QStringLiteral("The application cannot start: the computer is short of memory (no thread "
                            "can be started). Close other programs, and start it again."));

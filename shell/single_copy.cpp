@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 
 #include "engine/app_info.h"
+#include "toolkit/file_calls.h"
 
 namespace Shell {
 
@@ -53,22 +54,6 @@ constexpr auto kFolderGrace = 1s;
 
 bool Sleep(std::chrono::milliseconds span, pid_t) {
     QThread::msleep(static_cast<unsigned long>(span.count()));
-    return true;
-}
-
-bool WriteAll(int fd, const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t n = ::send(fd, text, left, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        text += n;
-        left -= static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -211,7 +196,7 @@ SingleCopy::Claimed SingleCopy::Claim(std::chrono::milliseconds patience, const 
 
 SingleCopy::Heard SingleCopy::AskToComeForward(const MeetingPlace::Look& look, const QDeadlineTimer& deadline,
                                                const Pause& pause) {
-    if (!WriteAll(look.call.get(), kComeForward)) {
+    if (FileCalls::SendAll(look.call.get(), kComeForward) != 0) {
         return Heard::Nothing;
     }
     QByteArray answer;
@@ -362,10 +347,10 @@ void SingleCopy::AnswerCaller(Caller* caller) {
     }
     switch (reply_()) {
     case Reply::CameForward:
-        WriteAll(caller->fd(), kCameForward);
+        FileCalls::SendAll(caller->fd(), kCameForward);
         break;
     case Reply::Ending:
-        WriteAll(caller->fd(), kEnding);
+        FileCalls::SendAll(caller->fd(), kEnding);
         break;
     case Reply::NotShown:
         break; // asked again

@@ -24,6 +24,7 @@
 
 #include "engine/app_info.h"
 #include "single_copy_steps.h"
+#include "toolkit/file_calls.h"
 #include "toolkit/system_error.h"
 
 namespace Shell {
@@ -66,29 +67,15 @@ bool NoHardLinks(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EMLINK;
 }
 
+// Writes all of `text`; false with errno set where it could not (a write
+// that took nothing, as a full disk may answer, is ENOSPC).
 bool WriteAll(int fd, const QByteArray& text) {
-    for (qsizetype done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.constData() + done, static_cast<size_t>(text.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            if (n == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        done += n;
+    const int written =
+        FileCalls::WriteAll(fd, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (written != 0) {
+        errno = written < 0 ? ENOSPC : written;
     }
-    return true;
-}
-
-// A POSIX lock of `type` on the whole file.
-struct flock WholeFile(short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    return lock;
+    return written == 0;
 }
 
 // Locks the file of `fd` as a copy holds its own. The POSIX lock is one of
@@ -99,7 +86,7 @@ bool LockWhole(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return false;
     }
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = FileCalls::WholeFile(F_WRLCK);
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 || ::fcntl(fd, F_SETLK, &lock) == 0;
 }
 
@@ -112,9 +99,9 @@ bool HeldByAnother(int fd) {
         return errno == EWOULDBLOCK;
     }
     ::flock(fd, LOCK_UN);
-    struct flock probe = WholeFile(F_WRLCK);
+    struct flock probe = FileCalls::WholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) {
-        probe = WholeFile(F_WRLCK);
+        probe = FileCalls::WholeFile(F_WRLCK);
         if (::fcntl(fd, F_GETLK, &probe) != 0) {
             return false;
         }

@@ -12,20 +12,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "toolkit/file_calls.h"
 #include "toolkit/unique_fd.h"
 
 namespace Shell {
-
-// Which file a name stood for when it was looked at: the same device and
-// inode is the same file, whatever its path.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool known = false;
-
-    static FileIdentity Of(const struct stat& status) { return {status.st_dev, status.st_ino, true}; }
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // Where later starts on a data folder meet the copy running on it, on this
 // computer. It lies in a folder that only this user can make anything in:

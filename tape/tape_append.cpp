@@ -15,6 +15,7 @@
 
 #include "tape_write_steps.h"
 #include "tape_write_texts.h"
+#include "toolkit/file_calls.h"
 #include "toolkit/guarded_file.h"
 #include "toolkit/save_progress.h"
 #include "toolkit/unique_fd.h"
@@ -22,10 +23,6 @@
 namespace TapeStore {
 
 namespace {
-
-// The most a write takes at a time: each piece is told as progress, so a
-// large file written to a slow disk is not taken for a save that is stuck.
-constexpr std::size_t kWritePiece = std::size_t{1} << 20;
 
 // Whether the file's first `bytes` bytes are byte-order marks and nothing
 // else: the next start skips them, so no line has begun.
@@ -66,30 +63,22 @@ struct Appended {
 // bytes taken out again before anything is said about it.
 Appended AppendAll(int fd, std::string_view text) {
     Appended out;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = write(fd, text.data() + done, std::min(text.size() - done, kWritePiece));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            out.error = written < 0 ? errno : -1;
-            return out;
-        }
+    out.error = FileCalls::WriteAll(fd, text, [fd, &out](std::size_t written) {
         // An appending write leaves the offset at the end of what it wrote.
         const off_t end = lseek(fd, 0, SEEK_CUR);
         if (end < 0) {
-            out.error = errno;
             out.oneRun = false; // written, but where is not known
-            return out;
+            return errno;
         }
-        const std::int64_t start = static_cast<std::int64_t>(end) - written;
+        const std::int64_t start = static_cast<std::int64_t>(end) - static_cast<std::int64_t>(written);
         if (out.start < 0)
             out.start = start;
         else if (start != out.end)
             out.oneRun = false;
         out.end = static_cast<std::int64_t>(end);
-        done += static_cast<std::size_t>(written);
         SaveProgress::Note();
-    }
+        return 0;
+    });
     return out;
 }
 
@@ -338,8 +327,7 @@ class Appender {
         struct stat there {};
         if (static_cast<std::int64_t>(written_.st_size) < ours_.end)
             return Found::Cut;
-        if (stat(name_.constData(), &there) != 0 || there.st_dev != written_.st_dev ||
-            there.st_ino != written_.st_ino)
+        if (stat(name_.constData(), &there) != 0 || FileIdentity::Of(there) != FileIdentity::Of(written_))
             return Found::Moved;
         return Found::TheFile;
     }

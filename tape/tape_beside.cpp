@@ -23,6 +23,7 @@
 #include "tape_file_lock.h"
 #include "tape_write_steps.h"
 #include "tape_write_texts.h"
+#include "toolkit/file_calls.h"
 #include "toolkit/guarded_file.h"
 #include "toolkit/save_progress.h"
 #include "toolkit/unique_fd.h"
@@ -31,8 +32,6 @@ namespace TapeStore {
 
 namespace {
 
-// The most a write takes at a time, each piece told as progress.
-constexpr std::size_t kWritePiece = std::size_t{1} << 20;
 // The most names tried for the new file: "(2)" to "(100)" after the first.
 constexpr int kMostNames = 100;
 constexpr std::size_t kHexDigits = 8;
@@ -50,22 +49,14 @@ std::string UnfinishedMark(std::string_view hex) {
     return mark;
 }
 
-// Writes all of text at `at` of a file no one else writes: 0, or the error
-// number (-1: a write that took nothing, as on a full disk).
+// Writes all of text at `at` of a file no one else writes, each piece told
+// as progress: 0, or the error number (-1: a write that took nothing, as on
+// a full disk).
 int WriteAt(int fd, std::string_view text, std::int64_t at) {
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = pwrite(fd, text.data() + done, std::min(text.size() - done, kWritePiece),
-                                       static_cast<off_t>(at + static_cast<std::int64_t>(done)));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return errno;
-        if (written == 0)
-            return -1;
-        done += static_cast<std::size_t>(written);
+    return FileCalls::WriteAllAt(fd, text, at, [](std::size_t) {
         SaveProgress::Note();
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // One save beside, as SaveBeside says, step by step. Each step returns
@@ -337,15 +328,11 @@ bool EndsWithMark(int fd, std::int64_t size, std::string_view hex) {
            std::string_view(end, kMarkBytes) == UnfinishedMark(hex);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes the name, provided it still names the file looked at.
 bool RemoveName(int folder, const std::string& name, const struct stat& looked) {
     struct stat now {};
-    return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, looked) &&
-           unlinkat(folder, name.c_str(), 0) == 0;
+    return fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           FileIdentity::Of(now) == FileIdentity::Of(looked) && unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 // Whether one of the saves' own names (not a temporary one) names the file.
@@ -354,7 +341,8 @@ bool NamedAsASave(int folder, const struct stat& file, const std::string& stampe
     return std::any_of(saves.begin(), saves.end(), [&](const SaveName& save) {
         struct stat own {};
         return !save.temporary && save.stamped == stamped &&
-               fstatat(folder, save.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(own, file);
+               fstatat(folder, save.name.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+               FileIdentity::Of(own) == FileIdentity::Of(file);
     });
 }
 
@@ -368,7 +356,7 @@ bool ClearTemporary(int folder, const SaveName& temporary, const std::vector<Sav
     const UniqueFd fd(
         openat(folder, temporary.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0 || !SameFile(info, seen))
+    if (!fd || fstat(fd.get(), &info) != 0 || FileIdentity::Of(info) != FileIdentity::Of(seen))
         return false;
     // A save under way (of a copy on another computer that shares the
     // folder) holds it locked.

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include "toolkit/file_calls.h"
 #include "toolkit/save_progress.h"
 
 namespace TapeStore {
@@ -14,16 +15,6 @@ namespace TapeStore {
 namespace {
 
 constexpr std::chrono::milliseconds kAskEvery{50};
-
-struct flock WholeFile(short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0; // to the end, however far the file grows
-    lock.l_pid = 0; // asked of an open file description's lock
-    return lock;
-}
 
 QString ProgramName(pid_t pid) {
     if (pid <= 0)
@@ -37,7 +28,7 @@ QString ProgramName(pid_t pid) {
 enum class Attempt { Taken, Refused, NoLocks };
 
 Attempt TryLock(int fd) {
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = FileCalls::WholeFile(F_WRLCK);
     if (fcntl(fd, F_OFD_SETLK, &lock) == 0)
         return Attempt::Taken;
     return errno == EAGAIN || errno == EACCES ? Attempt::Refused : Attempt::NoLocks;
@@ -46,7 +37,7 @@ Attempt TryLock(int fd) {
 // The lock in the way of ours; nothing once there is none (let go of since).
 // One that cannot be asked about is told as a writer's.
 std::optional<LockHolder> HolderOf(int fd) {
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = FileCalls::WholeFile(F_WRLCK);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return LockHolder{};
     if (lock.l_type == F_UNLCK)

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 #include <stop_token>
-#include <thread>
 
 #include "tape_store.h"
+#include "toolkit/background_job.h"
 
 namespace Gui {
 
@@ -21,10 +21,12 @@ class TapeLoad {
     using Reader = std::function<TapeStore::LoadResult(std::stop_token)>;
     using Done = std::function<void(TapeStore::LoadResult)>;
 
-    // Starts `read` on a new thread. `done` is called with its result on
-    // `receiver`'s thread, from its event loop, while this object lives;
-    // `receiver` must outlive this object. A reading that throws hands back
-    // no rows: NoMemory when it ran out of memory, Partial otherwise.
+    // Starts `read` on a new thread (here, where none can be had). `done`
+    // is called with its result on `receiver`'s thread, from its event
+    // loop, while this object lives; `receiver` must outlive this object.
+    // A reading that throws hands back no rows: NoMemory when it ran out of
+    // memory, Partial otherwise. Short of memory before the reading starts,
+    // throws std::bad_alloc with nothing started.
     TapeLoad(QObject* receiver, Reader read, Done done);
     // Asks the reading to stop and waits for its thread, which ends within
     // one piece of the file; `done` is not called after.
@@ -33,9 +35,8 @@ class TapeLoad {
     TapeLoad& operator=(const TapeLoad&) = delete;
 
   private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-    std::jthread thread_;
+    struct Reading;
+    BackgroundJob<Reading> job_;
 };
 
 } // namespace Gui

@@ -13,9 +13,31 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace Gui {
+
+// Whether `thread`, just started, runs or has run: one the system could not
+// make (the system's limit on threads, or memory) never does.
+inline bool ThreadStarted(const QThread& thread) {
+    return thread.isRunning() || thread.isFinished();
+}
+
+// Whether a thread can be started now: one is, and waited for. The C
+// library keeps the stack of a thread that has ended for the next one,
+// which then needs no new room.
+inline bool ThreadCanStart() {
+    try {
+        const std::unique_ptr<QThread> thread(QThread::create([] {}));
+        thread->start();
+        const bool started = ThreadStarted(*thread);
+        thread->wait();
+        return started;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 // `Task` has a `void Run()`. One run at a time: Start is called only while
 // no task is held (none started yet, or the last one taken). A start that
@@ -70,7 +92,7 @@ template <typename Task> class BackgroundJob {
         thread_->start();
         // A thread that started is running or finished from here on; one
         // that could not be made is neither, and never runs.
-        if (thread_->isRunning() || thread_->isFinished())
+        if (ThreadStarted(*thread_))
             return;
         thread_.reset();
         run();

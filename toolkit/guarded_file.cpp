@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "file_calls.h"
 #include "save_progress.h"
 #include "system_error.h"
 
@@ -23,8 +24,6 @@ namespace {
 constexpr qint64 kChunk = qint64{1} << 20;
 // The size of the pieces a PieceReader hands over.
 constexpr qint64 kPiece = qint64{1} << 16;
-// The size of the pieces a save writes at a time.
-constexpr qint64 kWritePiece = qint64{1} << 20;
 // The most links a save follows to its file, as many as the system does.
 constexpr int kMostLinks = 40;
 
@@ -194,7 +193,8 @@ std::optional<QString> WriteInPieces(QSaveFile& file, const QByteArray& bytes) {
     // write of the rest that fails then tells why.
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 written =
-            file.write(bytes.constData() + done, std::min<qint64>(bytes.size() - done, kWritePiece));
+            file.write(bytes.constData() + done,
+                       std::min(bytes.size() - done, static_cast<qsizetype>(FileCalls::kWritePiece)));
         if (written <= 0 || file.error() != QFileDevice::NoError)
             return file.error() != QFileDevice::NoError
                        ? file.errorString()

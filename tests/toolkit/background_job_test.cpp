@@ -163,13 +163,15 @@ namespace {
 
 // Starts a job with no room left for a thread's stack (8 MiB): the address
 // space as large as it is now and 2 MiB more. Ends the process with 0 when
-// the run happened at the start, on this thread, and its end was told.
+// the run happened at the start, on this thread, and its end was told, and
+// the question whether a thread can be started says no.
 [[noreturn]] void StartWithNoRoomForAThread() {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const auto room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (2u << 20);
     const rlimit limit{room, room};
     setrlimit(RLIMIT_AS, &limit);
+    const bool refused = !Gui::ThreadCanStart();
     QObject context;
     bool told = false;
     Gui::BackgroundJob<Counting> job;
@@ -178,17 +180,21 @@ namespace {
     const bool ran =
         task != nullptr && task->counted == std::vector<int>{1, 2} && task->ranOn == QThread::currentThread();
     QCoreApplication::processEvents();
-    std::_Exit(ran && told ? 0 : 1);
+    std::_Exit(refused && ran && told ? 0 : 1);
 }
 
 } // namespace
 
 // No thread to be had: the run happens at the start, its end is told from
-// the event loop, and waiting for it returns.
+// the event loop, and waiting for it returns; a start of the application
+// that asks first is told so.
 TEST(BackgroundJobDeathTest, WithNoThreadToBeHadTheRunHappensAtTheStart) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' own mappings need the room the limit takes away";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWithNoRoomForAThread(), testing::ExitedWithCode(0), "");
+    // Asked after: the death test's own process runs this test again up to
+    // the line above, and a thread ended here leaves its stack for the next.
+    EXPECT_TRUE(Gui::ThreadCanStart()) << "with room for one, a thread can be started";
 }
