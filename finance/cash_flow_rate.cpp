@@ -159,20 +159,91 @@ std::optional<FlowSum::Scaled<long double>> ShownSum(double r, const FlowSum::Fl
     return at;
 }
 
-// r, when a root lies within its rounding: the sum vanishes at r or at a
-// rate one unit away, or changes sign between them. Nothing otherwise.
+// The rate halfway between lo and hi, neighbouring rates of 10 decimals:
+// from the decimal lo stands for, not from the double, whose error beside
+// a unit grows with the rate; where doubles are coarser than the decimals,
+// halfway between the two doubles.
+long double HalfwayBetween(double lo, double hi) {
+    if (hi - lo > 1e-10 * 1.5) {
+        return (static_cast<long double>(lo) + hi) / 2;
+    }
+    const long double units = std::round(static_cast<long double>(lo) * 1e10L);
+    return (units + 0.5L) / 1e10L;
+}
+
+// The rate of 10 decimals that a root between low and high rounds to, where
+// no such rate lies strictly between them and the sums there (sLow,
+// sHigh) differ in sign or one vanishes. The two may round to one rate;
+// else to neighbours, and the sign of the sum at the point halfway between
+// those tells which half holds the root. Where that sum is 0, the neighbour
+// whose sum is nearer zero beside its terms. Next to the least rate only
+// the upper neighbour lies above -100 %.
+double RoundedRoot(double low, double high, const FlowSum::Scaled<long double>& sLow,
+                   const FlowSum::Scaled<long double>& sHigh, const FlowSum::Flows& flows) {
+    const double lo = Global_Methods::roundTo(low, 10);
+    const double hi = Global_Methods::roundTo(high, 10);
+    if (lo == hi || !(lo / 100 > -1)) {
+        return hi;
+    }
+    // Within its rounding error the sum halfway still has the sign most
+    // likely; only where it is 0 the neighbours' sums decide.
+    const auto sMid = flows.Precisely(HalfwayBetween(lo, hi));
+    if (sMid.value != 0) {
+        if (!sLow.Vanishes()) {
+            return SignsDiffer(sMid.value, sLow.value) ? lo : hi;
+        }
+        if (!sHigh.Vanishes()) {
+            return SignsDiffer(sMid.value, sHigh.value) ? hi : lo;
+        }
+    }
+    const auto atLo = flows.Precisely(lo);
+    const auto atHi = flows.Precisely(hi);
+    return std::fabs(atLo.Relative()) <= std::fabs(atHi.Relative()) ? lo : hi;
+}
+
+// r, a rate where the sum vanishes, or a neighbour one unit away where the
+// root lies nearer that: the signs the sum has halfway to each neighbour,
+// within its rounding error still the likeliest, differ where the root
+// lies within half a unit of r; else the root lies beyond the halfway
+// point on whose side the sum has the other sign at the neighbour. Where
+// neither neighbour shows one (a touch of zero), r.
+double NearestVanishing(double r, const FlowSum::Flows& flows) {
+    const double below = StepBelow(r);
+    const double above = r + RoundingUnit(r);
+    const auto halfBelow = flows.Precisely(HalfwayBetween(below, r));
+    const auto halfAbove = flows.Precisely(HalfwayBetween(r, above));
+    if (halfBelow.Undefined() || halfAbove.Undefined() || !(halfBelow.value * halfAbove.value > 0)) {
+        return r;
+    }
+    const auto atAbove = flows.Precisely(above);
+    if (SignsDiffer(atAbove.value, halfAbove.value)) {
+        return above;
+    }
+    const auto atBelow = flows.Precisely(below);
+    if (Global_Methods::roundTo(below, 10) / 100 > -1 && SignsDiffer(atBelow.value, halfBelow.value)) {
+        return below;
+    }
+    return r;
+}
+
+// The root within one unit of r, a rate a display shows, rounded to 10
+// decimals: where the sum vanishes at r, r or the neighbour the root lies
+// nearer; else the rounding of the root between r and a neighbour one unit
+// away where the sum vanishes or has the other sign. Nothing where neither
+// does.
 std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
     const auto at = ShownSum(r, flows);
     if (!at) {
         return std::nullopt;
     }
     if (at->Vanishes()) {
-        return r;
+        return NearestVanishing(r, flows);
     }
     for (const double side : {StepBelow(r), r + RoundingUnit(r)}) {
         const auto beside = flows.Precisely(side);
         if (!beside.Undefined() && (beside.Vanishes() || SignsDiffer(beside.value, at->value))) {
-            return r;
+            return side < r ? RoundedRoot(side, r, beside, *at, flows)
+                            : RoundedRoot(r, side, *at, beside, flows);
         }
     }
     return std::nullopt;
@@ -180,9 +251,9 @@ std::optional<double> RootWithin(double r, const FlowSum::Flows& flows) {
 
 // Halves [low, high], whose sums differ in sign, at rates of 10 decimals
 // (in ln(1 + rate) while the bracket spans more than a factor, so that one
-// over orders of magnitude takes few steps) down to two neighbouring ones,
-// and takes the one whose sum is nearer to zero beside its terms. Nothing
-// unless that is a root within its rounding.
+// over orders of magnitude takes few steps) until none lies between them,
+// and takes the rate the root between them rounds to. Nothing unless that
+// is a root within its rounding.
 std::optional<double> Narrow(double low, double high, const FlowSum::Flows& flows) {
     auto sLow = flows.Precisely(low);
     auto sHigh = flows.Precisely(high);
@@ -217,11 +288,7 @@ std::optional<double> Narrow(double low, double high, const FlowSum::Flows& flow
             sLow = sMid;
         }
     }
-    // Next to the least rate, only the upper neighbour has 10 decimals
-    // above -100 %.
-    const double lowRounded = Global_Methods::roundTo(low, 10);
-    const bool lowNearer = std::fabs(sLow.Relative()) <= std::fabs(sHigh.Relative()) && lowRounded / 100 > -1;
-    return RootWithin(lowNearer ? lowRounded : Global_Methods::roundTo(high, 10), flows);
+    return RootWithin(RoundedRoot(low, high, sLow, sHigh, flows), flows);
 }
 
 // A root between -100 % and the rate a, for a search whose secant step
@@ -418,22 +485,20 @@ std::optional<double> TurnNear(double r, const FlowSum::Flows& flows) {
     return std::nullopt;
 }
 
-// Each amount is known to half a unit of its last binary digit, so a sum
-// within that of zero, beside its terms, is a root of flows that differ
-// from the stored ones by no more than their rounding.
-constexpr long double kAmountRounding = std::numeric_limits<double>::epsilon() / 2;
-
 // A root where the sum touches zero near r without crossing it (a double
 // root, which no sign change shows): its turn, to 10 decimals, when the
 // precise sum there is zero within its own rounding and that of the
-// amounts. Nothing for a near miss that stays clear of zero.
-std::optional<double> TouchNear(double r, const FlowSum::Flows& flows) {
+// amounts that are not whole (a list keyed as a touch, -5, 21.3, -22.6845,
+// may cross zero twice or miss it as held). Nothing for a near miss that
+// stays clear of zero. With `dipOnly`, only a turn whose sum has a sign of
+// its own, which only that rounding of the amounts can explain.
+std::optional<double> TouchNear(double r, const FlowSum::Flows& flows, bool dipOnly = false) {
     const auto turn = TurnNear(r, flows);
     if (!turn) {
         return std::nullopt;
     }
     const auto at = flows.Precisely(*turn);
-    if (at.Undefined() || std::fabs(at.value) > at.error + at.size * kAmountRounding) {
+    if (at.Undefined() || std::fabs(at.value) > at.error + at.entry || (dipOnly && at.Vanishes())) {
         return std::nullopt;
     }
     const double rounded = Global_Methods::roundTo(*turn, 10);
@@ -443,15 +508,66 @@ std::optional<double> TouchNear(double r, const FlowSum::Flows& flows) {
     return rounded;
 }
 
+// The stretch around r, a rate where the sum vanishes, over which it goes
+// on vanishing: its ends are the first rates either side, at distances
+// doubling from one rounding step up to 1 % of 100 + |r|, where it no
+// longer does, with their sums' signs (0 for an end not found).
+struct Band {
+    double low;
+    double high;
+    std::array<long double, 2> signs;
+};
+
+Band VanishingBand(double r, const FlowSum::Flows& flows) {
+    const double reach = (100 + std::fabs(r)) / 100;
+    Band band{r, r, {0, 0}};
+    for (size_t side = 0; side < band.signs.size(); ++side) {
+        for (double d = RoundingUnit(r); d <= reach; d *= 2) {
+            const double x = side == 0 ? r - d : r + d;
+            const auto sum = flows.Precisely(x);
+            if (sum.Undefined()) {
+                break;
+            }
+            (side == 0 ? band.low : band.high) = x;
+            if (!sum.Vanishes()) {
+                band.signs[side] = sum.value > 0 ? 1 : -1;
+                break;
+            }
+        }
+    }
+    return band;
+}
+
+// At 0 % the sum is the plain total of the flows, which long double holds
+// exactly for whole amounts: a total of 0 makes 0 % a root, of any order.
+bool TotalIsZero(double target) {
+    long double total = -target;
+    const auto last = static_cast<size_t>(Calculator::Fin->N);
+    for (size_t j = 0; j <= last && j < Calculator::kRegisters; ++j) {
+        total += static_cast<long double>(Calculator::StoReg[j]) *
+                 static_cast<long double>(CashFlowChecks::Occurrences(Calculator::Nj[j]));
+    }
+    return total == 0;
+}
+
 // A rate found where the precise sum vanishes may lie on the floor of a
 // touch of zero, as far as about 1e-8 of 1 + rate from the touch itself:
-// the touch is taken in its place. Any other rate stands.
-double AtTouch(double r, const FlowSum::Flows& flows) {
+// the touch is taken in its place. A root of higher order is as flat: 0 %
+// is taken where the stretch holds it and the total is 0; where the sum
+// has the other sign on the far side (a root of odd order), and at any
+// other rate, the rate found stands.
+double AtTouch(double r, double target, const FlowSum::Flows& flows) {
     const auto at = flows.Precisely(r);
     if (at.Undefined() || !at.Vanishes()) {
         return r;
     }
-    const auto touch = TouchNear(r, flows);
+    const Band band = VanishingBand(r, flows);
+    if (band.low <= 0 && band.high >= 0 && TotalIsZero(target)) {
+        return 0;
+    }
+    // Where the sum crosses zero, only a dip that the rounding of amounts
+    // not whole may have dug below a touch stands for a touch.
+    const auto touch = TouchNear(r, flows, SignsDiffer(band.signs[0], band.signs[1]));
     return touch ? *touch : r;
 }
 
@@ -522,7 +638,8 @@ std::optional<DipFloor> FloorOfDip(const ScanPoint& p, const ScanPoint& q, doubl
 }
 
 // Where a sign change was seen: two rates between which the sum changes
-// sign, or one where it vanishes (low == high).
+// sign, or one where it vanishes (low == high); a low of -100 % stands for
+// the rates below the least one.
 struct Bracket {
     double low;
     double high;
@@ -593,8 +710,12 @@ Scanned ScanRates(const FlowSum::Flows& flows) {
         }
     };
     // The least rate first: a root below the lowest rate of 10 decimals is
-    // found as that rate.
+    // found as that rate, also one below the least rate, where the sum
+    // has the other sign toward -100 % (a bracket from -100 %).
     visit(LeastRate());
+    if (!scanned.points.empty() && SignsDiffer<double>(flows.SignTowardLeast(), scanned.points[0].value)) {
+        scanned.brackets.push_back({-100, LeastRate()});
+    }
     for (const ScanStretch& stretch : kScan) {
         for (double l = stretch.from; l < stretch.to; l += stretch.step) {
             visit(std::max(kLowestRate, std::expm1(l) * 100));
@@ -685,6 +806,9 @@ std::optional<double> RootInNearestBracket(std::vector<Bracket> brackets, double
     constexpr size_t kBracketsTried = 4;
     for (size_t k = 0; k < brackets.size() && k < kBracketsTried; ++k) {
         const Bracket& b = brackets[k];
+        if (b.low == -100) {
+            return kLowestRate;
+        }
         auto root = b.low == b.high ? RootNear(b.low, flows) : Narrow(b.low, b.high, flows);
         if (!root && b.low == b.high) {
             root = TouchNear(b.low, flows);
@@ -756,7 +880,7 @@ RateSearch cfloRateSearch(double target, double guess) {
             rate = ScannedRoot(guess, flows);
         }
         if (rate) {
-            rate = AtTouch(*rate, flows);
+            rate = AtTouch(*rate, target, flows);
             // A root at 0 narrowed from below rounds to -0.
             return {*rate == 0 ? 0.0 : *rate, true};
         }

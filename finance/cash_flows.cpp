@@ -39,7 +39,10 @@ double cfloNPV(double rate) {
         Global_Methods::RaiseErrorMessage(kRateTooLow);
         return 0;
     }
-    const double base = 1 + rate / 100;
+    // Near -100 %, 1 + rate / 100 would keep only the digits of rate / 100
+    // that its rounding left; 100 + rate is exact there, as in the sums the
+    // rate search judges by.
+    const double base = rate < -50 ? (100 + rate) / 100 : 1 + rate / 100;
     const auto last = static_cast<int64_t>(n);
     // A flow repeated c times from period k is worth amount / base^k times
     // the sum of base^-m for m < c; those sums are shared by every flow with

@@ -22,9 +22,13 @@ struct RateSearch {
 // rounding (one unit of its tenth decimal) the sum changes sign, or
 // vanishes beside the size of its terms, is found, or one where the sum
 // touches zero without crossing it (a double root): the turn of the sum,
-// where it is zero within the rounding of the sum and of the amounts. A
-// root below -99.9999999999 %, the lowest rate of 10 decimals, is found as
-// that rate, which it lies within one unit of. Where the search ends on
+// where it is zero within the rounding of the sum and of the amounts; where
+// the sum crosses zero the rate is a root's, never the turn between two
+// close roots. The rate is the root rounded to 10 decimals: of the two
+// rates around it, the one whose half the sign of the sum halfway between
+// them puts it in. A root below -99.9999999999 %, the lowest rate of 10
+// decimals, even one nearer -100 % than the least double above it, is
+// found as that rate. Where the search ends on
 // another rate, the nearest sign change within 1 % of 100 + |rate| of it
 // (a point near 0 %) is narrowed to one; where there is none, or the search
 // ends on nothing, a scan of the rates from -100 % to 1e98 % for sign

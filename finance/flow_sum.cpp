@@ -53,7 +53,8 @@ template <typename Real> Repeat<Real> RepeatOf(int64_t count, Real L, Real short
 
 Flows::Flows(double target) {
     if (target != 0) {
-        runs_.push_back({target, std::log(std::fabs(static_cast<long double>(target))), 0, 1});
+        runs_.push_back({target, std::log(std::fabs(static_cast<long double>(target))),
+                         std::trunc(target) == target, 0, 1});
     }
     const auto last = static_cast<std::size_t>(Calculator::Fin->N);
     int64_t period = 0;
@@ -61,23 +62,23 @@ Flows::Flows(double target) {
         const int64_t count = CashFlowChecks::Occurrences(Calculator::Nj[j]);
         if (Calculator::StoReg[j] != 0) {
             const double amount = -Calculator::StoReg[j];
-            runs_.push_back({amount, std::log(std::fabs(static_cast<long double>(amount))), period, count});
+            runs_.push_back({amount, std::log(std::fabs(static_cast<long double>(amount))),
+                             std::trunc(amount) == amount, period, count});
         }
         period += count;
     }
 }
 
-template <typename Real> Scaled<Real> Flows::Sum(double rate) const {
+template <typename Real> Scaled<Real> Flows::Sum(Real rate) const {
     using std::fabs, std::log, std::log1p, std::exp;
     constexpr Real eps = std::numeric_limits<Real>::epsilon();
     if (!(rate / 100 > -1) || runs_.empty()) {
         const Real nan = std::numeric_limits<Real>::quiet_NaN();
-        return {nan, nan, nan, nan};
+        return {nan, nan, nan, nan, nan};
     }
     // Near -100 %, 1 + rate / 100 would keep only the digits of rate / 100
     // that its rounding left; 100 + rate is exact there.
-    const Real L =
-        rate < -50 ? log((100 + static_cast<Real>(rate)) / 100) : log1p(static_cast<Real>(rate) / 100);
+    const Real L = rate < -50 ? log((100 + rate) / 100) : log1p(rate / 100);
     const Real shortStep = std::expm1(-L);
     const Real logShortStep = L == 0 ? 0 : log(fabs(shortStep));
     // Each run's term as a logarithm, and the per-term part of its rounding
@@ -104,7 +105,7 @@ template <typename Real> Scaled<Real> Flows::Sum(double rate) const {
         delays[k] = static_cast<Real>(run.period) + repeat.delay;
         top = std::max(top, logs[k]);
     }
-    Scaled<Real> sum{0, 0, 0, 0};
+    Scaled<Real> sum{0, 0, 0, 0, 0};
     // The sums' falls as ln(1 + rate) grows, for the slope of value / size.
     Real valueFall = 0;
     Real sizeFall = 0;
@@ -114,10 +115,14 @@ template <typename Real> Scaled<Real> Flows::Sum(double rate) const {
         sum.value += signedWeight;
         sum.size += weight;
         sum.error += weight * slack[k];
+        if (!runs_[k].whole) {
+            sum.entry += weight;
+        }
         valueFall += signedWeight * delays[k];
         sizeFall += weight * delays[k];
     }
     sum.error = 2 * eps * (sum.error + static_cast<Real>(runs_.size() + 1) * sum.size);
+    sum.entry *= static_cast<Real>(std::numeric_limits<double>::epsilon() / 2);
     sum.slope = (sum.value * sizeFall - valueFall * sum.size) / (sum.size * sum.size);
     return sum;
 }
@@ -126,8 +131,15 @@ Scaled<double> Flows::At(double rate) const {
     return Sum<double>(rate);
 }
 
-Scaled<long double> Flows::Precisely(double rate) const {
+Scaled<long double> Flows::Precisely(long double rate) const {
     return Sum<long double>(rate);
+}
+
+int Flows::SignTowardLeast() const {
+    if (runs_.empty()) {
+        return 0;
+    }
+    return runs_.back().amount > 0 ? 1 : -1;
 }
 
 } // namespace FlowSum

@@ -19,6 +19,9 @@ template <typename Real> struct Scaled {
     Real size;  // the sum of the terms' sizes, times the same factor
     Real error; // bound on the rounding error of value
     Real slope; // of Relative() against ln(1 + rate)
+    // Bound on what the rounding of amounts that are not whole numbers
+    // (21.3 is held to half a unit of its last binary digit) moves value by.
+    Real entry;
 
     bool Undefined() const { return std::isnan(value); }
     bool Vanishes() const { return std::fabs(value) <= error; }
@@ -34,20 +37,25 @@ class Flows {
     explicit Flows(double target);
 
     // At `rate` percent: in double for a scan of many rates, in long double
-    // where a root is decided. NaN at or below -100 %, where no sum exists.
+    // where a root is decided (also between two neighbouring doubles). NaN
+    // at or below -100 %, where no sum exists.
     Scaled<double> At(double rate) const;
-    Scaled<long double> Precisely(double rate) const;
+    Scaled<long double> Precisely(long double rate) const;
+    // The sign the sum takes on toward -100 %, where the term of the latest
+    // period outgrows every other: 1 or -1 (0 for no flows).
+    int SignTowardLeast() const;
 
   private:
     struct Run {
         double amount; // as it enters target - NPV: the target, or -CFj
         long double logAmount;
+        bool whole; // held exactly as keyed
         int64_t period;
         int64_t count;
     };
     std::vector<Run> runs_;
 
-    template <typename Real> Scaled<Real> Sum(double rate) const;
+    template <typename Real> Scaled<Real> Sum(Real rate) const;
 };
 
 } // namespace FlowSum

@@ -63,6 +63,9 @@ TEST_F(CashFlowsTest, NpvDiscountsEveryOccurrenceIntoXAndPv) {
         {"mixed flows and counts", kProject, 8, 15369.47445346367},
         {"a count of 0 counts once", {{-1000, 1}, {10, 0}}, 1, -990.0990099009901},
         {"a negative count from a file counts once", {{-1000, 1}, {10, -5}}, 1, -990.0990099009901},
+        // 1 + rate / 100 would keep only a few digits of the rate there.
+        {"a rate a hair above -100 %", kLoan, -99.99999999, 5.0000094175472961e+32},
+        {"the lowest rate of 10 decimals", kLoan, -99.9999999999, 4.9997323149279627e+38},
         {"a count beyond 99 from a file counts 99 times", {{-1000, 1}, {10, 1000000}}, 1, -373.4083244524105},
         {"a huge count from a file counts 99 times", {{-1000, 1}, {10, INT64_MAX}}, 1, -373.4083244524105},
     };
@@ -119,6 +122,67 @@ TEST_F(CashFlowsTest, IrrFindsTheRootToTenDecimals) {
         EXPECT_EQ(Calculator::Fin->xI, Stk[1]) << c.rule;
         EXPECT_EQ(Stk[2], c.guess) << c.rule << ": lifted";
     }
+}
+
+// The rate stored is the root rounded to 10 decimals, not a neighbour a
+// unit away within whose rounding the root also lies: the rounding of a
+// root from a bracket is told by the sign of the sum halfway between two
+// neighbouring rates. Roots from 50-digit sums.
+TEST_F(CashFlowsTest, IrrStoresTheRootRoundedToTenDecimals) {
+    struct Case {
+        const char* rule;
+        Flows flows;
+        bool seeded;
+        double guess;
+        double rounded;
+    };
+    const Case cases[] = {
+        {"two roots: from 0 the lower", kTwoRoots, false, 0, 10},
+        {"two roots: from a guess of 15 the upper", kTwoRoots, true, 15, 20},
+        {"a root at 1000 %", {{-1, 1}, {11, 1}}, false, 0, 1000},
+        {"a root at 90.7316 %", {{-1000000, 1}, {1907316, 1}}, false, 0, 90.7316},
+        {"a root at -37.5 %", {{-8, 1}, {5, 1}}, false, 0, -37.5},
+        {"a root 0.0014 units above halfway: 10972.32637141165014",
+         {{-6537, 1}, {723392.12, 1}, {44937.57, 1}, {1, 1}},
+         false,
+         0,
+         10972.3263714117},
+        {"a triple root at 0 %", {{-1, 1}, {3, 1}, {-3, 1}, {1, 1}}, false, 0, 0},
+        {"a fourfold root at 0 %", {{-1, 1}, {4, 1}, {-6, 1}, {4, 1}, {-1, 1}}, false, 0, 0},
+        {"a triple root at 0 %, seeded", {{-1, 1}, {3, 1}, {-3, 1}, {1, 1}}, true, 5, 0},
+        {"a double root at -15.58441558441558 %, seeded",
+         {{-11478544, 1}, {-6447364, 1}, {35423960, 1}, {-18404100, 1}},
+         true,
+         45.31,
+         -15.5844155844},
+        // Roots nearer -100 % than any double: 1 + rate = 1e-18 and 1e-198.
+        {"a root below the least rate", {{1e9, 1}, {-1e-9, 1}}, false, 0, -99.9999999999},
+        {"a root far below the least rate", {{-9.99e99, 1}, {1e-99, 1}}, false, 0, -99.9999999999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        SetUp();
+        Enter(c.flows);
+        SetStack(c.guess, 2, 3, 4);
+        PressKey(c.seeded ? Calculator::Key454331 : Calculator::Key4215);
+        ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+        EXPECT_EQ(Stk[1], c.rounded);
+        EXPECT_EQ(std::signbit(Stk[1]), c.rounded < 0) << "0, not -0";
+        EXPECT_EQ(Calculator::Fin->xI, c.rounded);
+    }
+}
+
+// Two roots 4.7e-6 % apart, 62.431007761584693 % and 62.431012480925272 %,
+// with the turn of the sum between them: from a guess above them, the upper
+// root is stored, not the turn. Between the two the sum changes by about
+// 5e-21 of its terms per unit of the rate, below what a long double tells
+// apart, so the root is stored to some 40 units.
+TEST_F(CashFlowsTest, IrrKeepsTwoCloseRootsApart) {
+    Enter({{-2192013953222400, 1}, {7121020812435996, 1}, {-5783373018292292, 1}});
+    SetStack(71.39, 2, 3, 4);
+    PressKey(Calculator::Key454331);
+    ASSERT_FALSE(Global_Variables::bError) << Global_Variables::errMsg;
+    EXPECT_NEAR(Stk[1], 62.431012480925272, 5e-9);
 }
 
 // Where the sum touches zero without crossing it (a double root), no sign
