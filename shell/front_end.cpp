@@ -240,9 +240,19 @@ void FrontEnd::OpenDisplayMenu() {
     calc->Display_MouseDown(display->mapToGlobal(QPoint(display->width() / 8, display->height())));
 }
 
-QString FrontEnd::SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) {
+void FrontEnd::StandStill() {
+    if (panels_->calc != nullptr) {
+        panels_->calc->StandStill();
+    }
+    // Its edits would change the registers behind the quit's back.
+    if (panels_->mem != nullptr) {
+        panels_->mem->setEnabled(false);
+    }
+}
+
+SaveProgress::Halves FrontEnd::TapeSave(std::function<void()> waits) {
     // A tape never made never read its file: there is nothing to write.
-    return panels_->tape != nullptr ? panels_->tape->Event_Close(run, waits) : QString();
+    return panels_->tape != nullptr ? panels_->tape->BeginClose(std::move(waits)) : SaveProgress::Halves{};
 }
 
 QWidget* FrontEnd::CalcPanel() {
