@@ -32,10 +32,10 @@ inline unsigned Count() {
 // Runs a save's work on its file (writes, syncs, a file read through, the
 // checks between them) to its end, and returns once it has ended; an
 // exception the work throws comes out of the runner. A runner may run it on
-// another thread (the quit's, Shell::SavingNote, does, while the window
-// goes on answering): the work then touches only what it was given, and the
-// caller keeps everything else the work reads from changing until it has
-// ended.
+// another thread and wait for it: the work then touches only what it was
+// given, and the caller keeps everything else the work reads from changing
+// until it has ended. (The quit, which must not wait, takes the save in its
+// Halves instead.)
 using Runner = std::function<void(const std::function<void()>& work)>;
 
 // A save whose text has been made: `work` writes it (and may run on another
