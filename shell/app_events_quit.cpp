@@ -242,6 +242,8 @@ void AppEvents::LeaveSaves() {
                       .arg(untouched.join(QStringLiteral(", "))));
     left_ = true;
     quit_ = QuitState::State::Saved;
+    // Never waited for: the process ends without it (LeftWaiting).
+    abandoned_ = std::move(writing_);
     EndRun();
 }
 

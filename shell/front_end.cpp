@@ -248,6 +248,11 @@ void FrontEnd::StandStill() {
     if (panels_->mem != nullptr) {
         panels_->mem->setEnabled(false);
     }
+    // The keyboard no longer reaches the calculator, and the focus may go
+    // to the saving note's offer without being called back.
+    if (panels_->capture != nullptr) {
+        panels_->capture->setEnabled(false);
+    }
 }
 
 SaveProgress::Halves FrontEnd::TapeSave(std::function<void()> waits) {
