@@ -188,6 +188,8 @@ void CalcContainer::Event_Open() {
 void CalcContainer::kbdDown(int index) {
     if (index < 0 || index >= static_cast<int>(keys_.size()))
         return;
+    if (still_)
+        return;
     PanelAccessible::KeyPressed(index);
     Guarded("key press", [&] {
         if (input_) {
@@ -203,17 +205,22 @@ void CalcContainer::kbdUp(int index) {
     if (index < 0 || index >= static_cast<int>(keys_.size()))
         return;
     Guarded("key release", [&] {
-        if (input_) {
+        if (input_ && !still_) {
             input_->kbdUp(index);
             return;
         }
         Key(index)->down = false;
         Key(index)->update();
-        Global_Variables::objCalc->UpdateDisplay();
+        if (!still_)
+            Global_Variables::objCalc->UpdateDisplay();
     });
 }
 
 void CalcContainer::RSTimer_Action() {
+    if (still_) {
+        RSTimer_->stop();
+        return;
+    }
     Guarded("run timer", [this] {
         if (input_)
             input_->RSTimer_Action();
@@ -223,6 +230,10 @@ void CalcContainer::RSTimer_Action() {
 }
 
 void CalcContainer::PSETimer_Action() {
+    if (still_) {
+        PSETimer_->stop();
+        return;
+    }
     Guarded("pause timer", [this] {
         if (input_)
             input_->PSETimer_Action();
@@ -234,6 +245,18 @@ void CalcContainer::PSETimer_Action() {
 void CalcContainer::YieldToEvents() {
     if (input_)
         input_->YieldToEvents();
+}
+
+void CalcContainer::StandStill() {
+    if (still_)
+        return;
+    Guarded("stand still", [this] {
+        if (input_)
+            input_->StandStill();
+    });
+    still_ = true;
+    RSTimer_->stop();
+    PSETimer_->stop();
 }
 
 void CalcContainer::SetInput(std::unique_ptr<PanelInput> input) {

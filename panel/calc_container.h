@@ -35,6 +35,8 @@ class PanelInput {
     virtual void PSETimer_Action() = 0;
     // After every line of a fast-mode burst (see ::CalcContainer).
     virtual void YieldToEvents() {}
+    // From now on the machine stands still (StandStill below).
+    virtual void StandStill() {}
 };
 
 // The display's context menu: pops up "Copy", "Paste", a separator and
@@ -112,6 +114,13 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     void StartPauseTimer() override;
     void StopPauseTimer() override;
     void YieldToEvents() override;
+
+    // From now on the machine stands still, for good (the quit's saves): a
+    // program running is stopped as a key stops it, and no key, release,
+    // tick or display-menu item reaches the calculator any more; a key let
+    // go is only drawn up.
+    void StandStill();
+    bool StandsStill() const { return still_; }
 
     // Seams: the input's handlers and the display's menu.
     void SetInput(std::unique_ptr<PanelInput> input);
@@ -191,6 +200,7 @@ class CalcContainer : public QWidget, public ::CalcContainer {
     bool litFacesPrepared_ = false;
     KeyFaces faces_;
     std::unique_ptr<PanelInput> input_;
+    bool still_ = false;
     std::unique_ptr<DisplayMenu> menu_;
 };
 

@@ -50,6 +50,8 @@ void CalcContainer::Display_MouseDown(const QPoint& globalPos) {
 }
 
 void CalcContainer::DisplayMenuChosen(const QString& item) {
+    if (still_ && item != QLatin1String("Copy"))
+        return;
     if (item == QLatin1String("Copy")) {
         // Copying changes nothing: a number being typed stays open and the
         // lift stays as the last key left it.

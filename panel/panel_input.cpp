@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "engine/calculator.h"
+#include "engine/global_methods.h"
 #include "engine/global_variables.h"
 #include "engine/key_dispatcher.h"
 #include "engine/keyboard.h"
@@ -140,8 +141,34 @@ void FrontPanelInput::AfterBurst() {
     QTimer::singleShot(0, this, &FrontPanelInput::Continue);
 }
 
+void FrontPanelInput::StandStill() {
+    still_ = true;
+    const Depth depth(depth_);
+    if (Calculator::bPrgRun || panel_.RunTimerActive()) {
+        // As a key pressed during the run: the run flag cleared (a pause
+        // ended and the run stopped at once), then, where no pause was
+        // ended, the tick that stops the run, now rather than at the
+        // timer's next turn.
+        const bool paused = Calculator::bPause;
+        if (Calculator::bPrgRun) {
+            KeyDispatch::State state = KeyDispatch::Current();
+            state.prgRun = true;
+            KeyDispatch::Carry(KeyDispatch::Decide(KeyDispatch::CodeOfIndex(0), state));
+        }
+        if (!paused)
+            Calculator::RunTick();
+    }
+    // An error waiting for the release of a key to be reported, which no
+    // release will reach any more, is reported now, as that release would
+    // have reported it.
+    if (Global_Variables::bError && !Global_Variables::objSystem->AlertOpen())
+        Global_Methods::ShowErrorMessage();
+}
+
 void FrontPanelInput::Continue() {
     continuationQueued_ = false;
+    if (still_)
+        return;
     Guarded("fast run", [this] {
         const Depth depth(depth_);
         burstCut_ = false;

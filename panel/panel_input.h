@@ -25,6 +25,10 @@ class FrontPanelInput final : public QObject, public PanelInput {
     void RSTimer_Action() override;
     void PSETimer_Action() override;
     void YieldToEvents() override;
+    // A program running stops as a key press stops it, its last tick at
+    // once, and an error waiting for a key's release is reported; a
+    // fast-mode burst waiting to go on does not go on.
+    void StandStill() override;
 
     // Whether one of the handlers above is running (an alert or a dialog
     // must never be shown from inside one).
@@ -48,6 +52,7 @@ class FrontPanelInput final : public QObject, public PanelInput {
     int linesSinceCheck_ = 0;
     bool burstCut_ = false;
     bool continuationQueued_ = false;
+    bool still_ = false;
     int depth_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/global_methods.h"
 #include "toolkit/guarded.h"
+#include "toolkit/modal_hold.h"
 #include "toolkit/note_box.h"
 #include "toolkit/on_screen.h"
 
@@ -43,15 +44,15 @@ void SystemServices::Speak(const std::string& text) {
 
 void SystemServices::ShowStopAlert(const std::string& text) {
     ++alertsOpen_;
+    const auto show = [this, message = QString::fromStdString(text)] {
+        if (alert_)
+            Guarded("alert", [&] { alert_->ShowStop(message); });
+        if (--alertsOpen_ == 0)
+            Global_Methods::AlertClosed();
+    };
+    // Held back while a quit saves: the error waits for the saves' end.
     QMetaObject::invokeMethod(
-        this,
-        [this, message = QString::fromStdString(text)] {
-            if (alert_)
-                Guarded("alert", [&] { alert_->ShowStop(message); });
-            if (--alertsOpen_ == 0)
-                Global_Methods::AlertClosed();
-        },
-        Qt::QueuedConnection);
+        this, [show] { ModalHold::Open(show); }, Qt::QueuedConnection);
 }
 
 void SystemServices::LoadSoundsOnceDrawn(QWidget* window) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +33,8 @@
 #include "messages.h"
 #include "pictures/pictures.h"
 #include "quit_key.h"
+#include "quit_saves.h"
+#include "toolkit/modal_hold.h"
 #include "toolkit/resources.h"
 #include "undo.h"
 #include "when_drawn.h"
@@ -77,6 +80,9 @@ constexpr std::array<Binding, 15> kBindings{{
 static_assert(std::ranges::all_of(kBindings,
                                   [](const Binding& b) { return MenuTable::IndexOf(b.name) >= 0; }));
 
+// The items whose handler opens a window (a modal one among them).
+constexpr std::array<std::string_view, 3> kOpeners{"mFileSettings", "mFileSave", "mFileLoad"};
+
 bool ClipboardHoldsText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data != nullptr && data->hasText();
@@ -91,12 +97,25 @@ AppEvents::AppEvents(std::unique_ptr<Hosted> hosted, Messages& messages)
     actions_ = FindEntries(bar_);
     for (const Binding& binding : kBindings) {
         QAction* action = actions_[static_cast<size_t>(MenuTable::IndexOf(binding.name))];
-        connect(action, &QAction::triggered, this, [this, handler = binding.handler] {
+        const auto handle = [this, handler = binding.handler] {
+            // Once a quit has begun the machine stands still: an item
+            // triggered anyway (a reader's action) does nothing.
+            if (Quitting())
+                return;
             (this->*handler)();
             Event_EnableMenuItems();
-        });
+        };
+        // An item that opens a window does so from the event loop: the one
+        // who triggered it (a screen reader's action, answered through the
+        // session bus) has its answer at once, not once a dialog closes.
+        const bool opensAWindow = std::ranges::find(kOpeners, binding.name) != kOpeners.end();
+        connect(action, &QAction::triggered, this,
+                opensAWindow ? std::function<void()>([this, handle] { QTimer::singleShot(0, this, handle); })
+                             : std::function<void()>(handle));
     }
     connect(actions_[At("mEditUndo")], &QAction::triggered, this, [this] {
+        if (Quitting())
+            return;
         mEditUndo_Action();
         Event_EnableMenuItems();
     });
@@ -125,6 +144,14 @@ AppEvents::~AppEvents() {
         instance_ = nullptr;
     }
     Gui::SetPictureProblemReport(nullptr);
+    // What a quit held back and never opened goes with it.
+    ModalHold::Release(false);
+    // Windows that outlive this run (the settings window) are as they were.
+    for (const QPointer<QWidget>& window : stilled_) {
+        if (window) {
+            window->setEnabled(true);
+        }
+    }
     delete about_;
     // The panels die with the window; the engine must not reach them after.
     Global_Variables::objCalc = &Frontend::NullCalc();
@@ -212,6 +239,14 @@ void AppEvents::Event_EnableMenuItems() {
     inputs.winMem = Global_Variables::bWinMem;
     inputs.scale = Global_Variables::scrScale;
     ApplyMenuState(actions_, MenuState::Decide(inputs));
+    if (Quitting()) {
+        // Only File > Quit, which brings the saving note's offer forward.
+        for (QAction* action : actions_) {
+            if (action != nullptr && action != actions_[At("mFileQuit")] &&
+                action != actions_[At("MenuFile")])
+                action->setEnabled(false);
+        }
+    }
 }
 
 QIcon WindowIcon() {

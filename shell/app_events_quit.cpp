@@ -1,24 +1,31 @@
-// The one quit path: the saves in their order, the window answering while
-// they wait on the disk, each failure logged and told in its box, and the
-// end of the event loop, whichever way the quit came.
+// The one quit path: the machine standing still from its first step, the
+// saves in their order as steps on the event loop while the window goes on
+// answering, each failure logged and told once the saves have ended, and
+// the end of the event loop, whichever way the quit came.
 #include "app_events.h"
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <new>
-#include <optional>
 #include <utility>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "data_files.h"
 #include "engine/global_variables.h"
 #include "hosted.h"
 #include "main_window.h"
 #include "messages.h"
+#include "quit_saves.h"
 #include "quit_signals.h"
 #include "saving_note.h"
+#include "toolkit/background_job.h"
+#include "toolkit/hand_off.h"
+#include "toolkit/modal_hold.h"
 
 namespace Shell {
 
@@ -28,85 +35,236 @@ QString NoFolder(const QString& title) {
     return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
 }
 
-// One file's save, `step` of the quit's: the watchdog and the note learn
-// that it is under way, and a failure, an exception included, is logged at
-// once, whatever ends the run from here on, and added to `failures`.
-void SaveOneFile(QuitSignals::Saving step, const QString& title, SavingNote* note, Messages& messages,
-                 const std::function<QString()>& save, QStringList& failures) {
-    QuitSignals::NoteSaving(step);
-    if (note) {
-        note->Saving(step);
-    }
-    QString failure;
+// The failed save that `error` ended, in words.
+QString FailureOf(const QString& title, const std::exception_ptr& error) {
     try {
-        failure = save();
+        std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        failure = DataFiles::SaveFailure(title, StateFiles::NoMemory());
-    } catch (const std::exception& error) {
-        failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
+        return DataFiles::SaveFailure(title, StateFiles::NoMemory());
+    } catch (const std::exception& caught) {
+        return DataFiles::SaveFailure(title, QString::fromUtf8(caught.what()));
+    } catch (...) {
+        return DataFiles::SaveFailure(title, QStringLiteral("The save failed."));
     }
-    if (!failure.isEmpty()) {
-        try {
-            messages.Log(failure);
-            failures << failure;
-        } catch (const std::bad_alloc&) {
-        }
+}
+
+QString FileName(QuitSignals::Saving step) {
+    switch (step) {
+    case QuitSignals::Saving::Settings:
+        return QStringLiteral("Settings.txt");
+    case QuitSignals::Saving::Memory:
+        return QStringLiteral("Memory.txt");
+    default:
+        return QStringLiteral("the paper tape's file");
     }
 }
 
 } // namespace
 
-QStringList AppEvents::SaveFiles() {
+std::vector<AppEvents::SaveFile> AppEvents::FilesToSave(Writing* writing) {
     // The tape, the largest and the likeliest to fail for want of memory,
     // comes last: whatever becomes of it, the settings and the machine
     // state are saved first. A save that fails in any way, an exception
     // included, costs no other file its save and never stops the quit.
     const QString folder = QString::fromStdString(Global_Variables::AppFolder);
-    QStringList failures;
-    // Each file's work runs on a thread of its own while the window keeps
-    // answering, and says what it saves once it waits on the disk; unless
-    // the quit may touch no window any more (or there is no room for the
-    // note): then here.
-    std::optional<SavingNote> note;
-    try {
-        note.emplace(instance_ == this ? window_.get() : nullptr);
-    } catch (const std::bad_alloc&) {
+    const auto file = [&](QuitSignals::Saving step, const QString& title,
+                          const std::function<SaveProgress::Halves()>& make) {
+        SaveFile made{step, title, {}, {}};
+        try {
+            made.halves = make();
+        } catch (...) {
+            made.failure = FailureOf(title, std::current_exception());
+        }
+        return made;
+    };
+    const auto stateFile = [&](QuitSignals::Saving step, const QString& title,
+                               SaveProgress::Halves (*make)(const QString&, const StateFiles::Restored&)) {
+        if (folder.isEmpty())
+            return SaveFile{step, title, {}, NoFolder(title)};
+        return file(step, title, [&] { return make(folder, restored_); });
+    };
+    std::vector<SaveFile> files;
+    files.reserve(3);
+    files.push_back(stateFile(QuitSignals::Saving::Settings, QStringLiteral("Error Saving 'Settings'"),
+                              &StateFiles::SettingsSave));
+    files.push_back(stateFile(QuitSignals::Saving::Memory, QStringLiteral("Error Saving 'Memory'"),
+                              &StateFiles::MemorySave));
+    files.push_back(file(QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), [&] {
+        // Said from where the tape's work runs, before it waits for another
+        // program's lock.
+        return hosted_->TapeSave([writing] {
+            QuitSignals::NoteSaving(QuitSignals::Saving::TapeWaits);
+            if (writing)
+                Gui::PostTo(&writing->context,
+                            [writing] { writing->note->Saving(QuitSignals::Saving::TapeWaits); });
+        });
+    }));
+    return files;
+}
+
+QString AppEvents::FileEnded(SaveFile& file, const std::exception_ptr& failed) {
+    QString failure = file.failure;
+    if (failure.isEmpty()) {
+        try {
+            // Also after a work that failed: the tape stands still until
+            // its last half has run.
+            failure = file.halves.finish ? file.halves.finish() : QString();
+        } catch (...) {
+            failure = FailureOf(file.title, std::current_exception());
+        }
+        if (failed)
+            failure = FailureOf(file.title, failed);
     }
-    SavingNote* const shown = note ? &*note : nullptr;
-    const SaveProgress::Runner run = note ? note->Runner() : SaveProgress::Runner();
-    // What the quit decides while the files are written knows it.
-    struct Writing {
-        SavingNote*& now;
-        SavingNote* const outer;
-        ~Writing() { now = outer; }
-    } const writing{writing_, std::exchange(writing_, shown)};
-    const QString settings = QStringLiteral("Error Saving 'Settings'");
-    SaveOneFile(
-        QuitSignals::Saving::Settings, settings, shown, messages_,
-        [&] {
-            return folder.isEmpty() ? NoFolder(settings) : StateFiles::SaveSettings(folder, restored_, run);
-        },
-        failures);
-    const QString memory = QStringLiteral("Error Saving 'Memory'");
-    SaveOneFile(
-        QuitSignals::Saving::Memory, memory, shown, messages_,
-        [&] { return folder.isEmpty() ? NoFolder(memory) : StateFiles::SaveMemory(folder, restored_, run); },
-        failures);
-    SaveOneFile(
-        QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), shown, messages_,
-        [this, &run, shown] {
-            // Said from where the tape's work runs, before it waits for
-            // another program's lock.
-            return hosted_->SaveTape(run, [shown] {
-                QuitSignals::NoteSaving(QuitSignals::Saving::TapeWaits);
-                if (shown) {
-                    shown->SavingFromWork(QuitSignals::Saving::TapeWaits);
-                }
-            });
-        },
-        failures);
+    if (!failure.isEmpty()) {
+        // Logged at once, whatever ends the run from here on.
+        try {
+            messages_.Log(failure);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return failure;
+}
+
+QStringList AppEvents::SaveFilesHere() {
+    QStringList failures;
+    std::vector<SaveFile> files = FilesToSave(nullptr);
+    for (SaveFile& file : files) {
+        QuitSignals::NoteSaving(file.step);
+        QuitWork here{file.halves.work, nullptr};
+        if (file.failure.isEmpty() && here.work)
+            here.Run();
+        const QString failure = FileEnded(file, here.failed);
+        if (!failure.isEmpty())
+            failures << failure;
+    }
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
     return failures;
+}
+
+void AppEvents::BeginSaves(bool session) {
+    try {
+        auto writing = std::make_unique<Writing>();
+        writing->session = session;
+        writing->note = std::make_unique<SavingNote>(window_.get(), [this] { LeaveSaves(); });
+        writing->files = FilesToSave(writing.get());
+        writing_ = std::move(writing);
+    } catch (const std::bad_alloc&) {
+        // No room to save with the window answering: the saves run here.
+        SavesEnded(session, SaveFilesHere());
+        return;
+    }
+    SaveNext();
+}
+
+void AppEvents::SaveNext() {
+    if (!writing_)
+        return; // the saves were taken over where they stood (SaveHere)
+    Writing& writing = *writing_;
+    if (writing.next == writing.files.size()) {
+        QuitSignals::NoteSaving(QuitSignals::Saving::Done);
+        const bool session = writing.session;
+        const QStringList failures = std::move(writing.failures);
+        writing_.reset();
+        SavesEnded(session, failures);
+        return;
+    }
+    const SaveFile& file = writing.files[writing.next];
+    QuitSignals::NoteSaving(file.step);
+    writing.note->Saving(file.step);
+    if (file.failure.isEmpty() && file.halves.work) {
+        try {
+            auto task = std::make_shared<QuitWork>();
+            task->work = file.halves.work;
+            writing.job.Start(task, &writing.context,
+                              [this] { Gui::PostTo(this, [this] { FileWritten(); }); });
+            return;
+        } catch (const std::bad_alloc&) {
+        }
+        // No room for a thread: the work runs here, the window as it is
+        // meanwhile.
+        QuitWork here{file.halves.work, nullptr};
+        here.Run();
+        FileDone(here.failed);
+        return;
+    }
+    FileDone(nullptr);
+}
+
+void AppEvents::FileWritten() {
+    if (!writing_)
+        return;
+    // Ordered after everything the work wrote.
+    const std::shared_ptr<QuitWork> task = writing_->job.Take();
+    FileDone(task ? task->failed : nullptr);
+}
+
+void AppEvents::FileDone(const std::exception_ptr& failed) {
+    Writing& writing = *writing_;
+    const QString failure = FileEnded(writing.files[writing.next++], failed);
+    if (!failure.isEmpty())
+        writing.failures << failure;
+    // The next save from the event loop: what waits there has its turn.
+    Gui::PostTo(this, [this] { SaveNext(); });
+}
+
+void AppEvents::SavesEnded(bool session, const QStringList& failures) {
+    if (session) {
+        SessionSaved();
+        return;
+    }
+    untold_ = failures;
+    TellQuitFailures();
+    TakeQuitStep(QuitState::Way::AllTold);
+    EndRun();
+}
+
+void AppEvents::SaveHere() {
+    if (writing_) {
+        // The work under way is waited for, never cut; the saves it belongs
+        // to go no further, and each file is saved again here.
+        writing_->job.Wait();
+        abandoned_ = std::move(writing_);
+    }
+    untold_ = SaveFilesHere();
+    TellQuitFailures();
+    TakeQuitStep(QuitState::Way::AllTold);
+}
+
+void AppEvents::LeaveSaves() {
+    if (!writing_)
+        return;
+    const Writing& writing = *writing_;
+    QStringList untouched;
+    for (std::size_t file = writing.next; file < writing.files.size(); ++file)
+        untouched << FileName(writing.files[file].step);
+    messages_.Log(QStringLiteral("The quit stopped waiting for its saves, as asked: %1 not saved; a file "
+                                 "being saved keeps what it held before.")
+                      .arg(untouched.join(QStringLiteral(", "))));
+    left_ = true;
+    quit_ = QuitState::State::Saved;
+    // Never waited for: the process ends without it (LeftWaiting).
+    abandoned_ = std::move(writing_);
+    EndRun();
+}
+
+void AppEvents::StandStill() {
+    // Whatever the window showed at this step is what the quit saves.
+    hosted_->StandStill();
+    ModalHold::Hold();
+    Event_EnableMenuItems();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != window_.get() && window->isWindow() && !window->isHidden() && window->isEnabled()) {
+            window->setEnabled(false);
+            stilled_.emplace_back(window);
+        }
+    }
+}
+
+void AppEvents::EndRun() {
+    if (window_) {
+        window_->AllowClose();
+    }
+    emit runEnds();
 }
 
 QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
@@ -114,65 +272,63 @@ QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
     const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
     if (begins) {
+        if (!step.leavesWindows) {
+            StandStill();
+        }
         emit quitBegun();
     }
     if (step.waits) {
         waiting_.push_back(way);
         return {};
     }
+    if (step.offers && writing_) {
+        writing_->note->Offer();
+    }
     if (step.leavesWindows && instance_ == this) {
         // The tape's check mark finds no menu bar from here on.
         instance_ = nullptr;
     }
-    QStringList sessionFailures;
+    // Where no event loop will run again (the process ends, or the loop has
+    // ended), the saves run here.
+    const bool here = step.leavesWindows || way == QuitState::Way::LoopEnds;
     switch (step.saves) {
     case QuitState::Saves::Nothing:
         break;
     case QuitState::Saves::QuitFiles:
-        SaveQuitFiles();
+        if (!here) {
+            // The run ends once the saves have ended and been told.
+            BeginSaves(false);
+            return {};
+        }
+        SaveHere();
         break;
     case QuitState::Saves::SessionFiles:
-        sessionFailures = SaveSessionFiles();
-        break;
+        BeginSaves(true);
+        return {};
     }
     if (step.endsLoop) {
-        if (window_) {
-            window_->AllowClose();
-        }
-        // exit(), not quit(): quit() would first ask every window to close.
-        QCoreApplication::exit(0);
+        EndRun();
     }
-    return sessionFailures;
+    return {};
 }
 
-void AppEvents::SaveQuitFiles() {
-    if (writing_ != nullptr) {
-        // The process ends inside a save's wait, which never comes back.
-        writing_->Finish();
-    }
-    untold_ = SaveFiles();
-    TellQuitFailures();
-    TakeQuitStep(QuitState::Way::AllTold);
-}
-
-QStringList AppEvents::SaveSessionFiles() {
+void AppEvents::SessionSaved() {
     // Saving closes the tape, which switches printing off: where it was
     // on, it is switched on again for the rest of the session.
-    const bool printing = Global_Variables::bPrint;
-    QStringList failures = SaveFiles();
+    Global_Variables::bPrint = printingAtSession_;
     // The run goes on: a quit later saves from the start.
     QuitSignals::NoteSaving(QuitSignals::Saving::None);
-    Global_Variables::bPrint = printing;
     Event_EnableMenuItems();
-    // A quit that came meanwhile, from the event loop once this save has
-    // answered the session manager.
+    // A quit that came meanwhile, from the event loop.
     for (const QuitState::Way waited : std::exchange(waiting_, {})) {
         QTimer::singleShot(0, this, [this, waited] { TakeQuitStep(waited); });
     }
-    return failures;
 }
 
 void AppEvents::TellQuitFailures() {
+    // What was held back while the saves ran (an error of the calculator's
+    // found as the quit began) opens now, where a person may be there.
+    ModalHold::Release(QuitState::ShowsBoxes(quit_));
     // Each was logged as it failed; a box shows it where a person may be
     // there. The process may end while the box is open (the display went
     // away), or a quit from outside close it: the log holds it all the same.
@@ -189,8 +345,9 @@ void AppEvents::SaveBeforeQuit() {
     TakeQuitStep(QuitState::Way::LoopEnds);
 }
 
-QStringList AppEvents::Event_CommitData() {
-    return TakeQuitStep(QuitState::Way::SessionSave);
+void AppEvents::Event_CommitData() {
+    printingAtSession_ = Global_Variables::bPrint;
+    TakeQuitStep(QuitState::Way::SessionSave);
 }
 
 void AppEvents::RequestQuit() {

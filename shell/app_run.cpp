@@ -300,10 +300,16 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
             AnswerLaterStarts(single, events);
         }
         SaveAtExitWhileRunning(events);
+        // exit(), not quit(): quit() would first ask every window to close.
+        QObject::connect(&events, &AppEvents::runEnds, &app, [] { QCoreApplication::exit(0); });
         // Every event loop runs it, a box's too.
         QTimer::singleShot(0, &app, [&startWatch] { startWatch.Stop(); });
         const int code = App::exec();
         savedAtExit = nullptr;
+        if (events.LeftWaiting()) {
+            // The save the person stopped waiting for may never end.
+            EndAtOnce(1);
+        }
         // The state is saved: a start from now on may take the folder.
         single.reset();
         // The state is saved by now, whichever way the event loop ended.

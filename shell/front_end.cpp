@@ -240,9 +240,24 @@ void FrontEnd::OpenDisplayMenu() {
     calc->Display_MouseDown(display->mapToGlobal(QPoint(display->width() / 8, display->height())));
 }
 
-QString FrontEnd::SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) {
+void FrontEnd::StandStill() {
+    if (panels_->calc != nullptr) {
+        panels_->calc->StandStill();
+    }
+    // Its edits would change the registers behind the quit's back.
+    if (panels_->mem != nullptr) {
+        panels_->mem->setEnabled(false);
+    }
+    // The keyboard no longer reaches the calculator, and the focus may go
+    // to the saving note's offer without being called back.
+    if (panels_->capture != nullptr) {
+        panels_->capture->setEnabled(false);
+    }
+}
+
+SaveProgress::Halves FrontEnd::TapeSave(std::function<void()> waits) {
     // A tape never made never read its file: there is nothing to write.
-    return panels_->tape != nullptr ? panels_->tape->Event_Close(run, waits) : QString();
+    return panels_->tape != nullptr ? panels_->tape->BeginClose(std::move(waits)) : SaveProgress::Halves{};
 }
 
 QWidget* FrontEnd::CalcPanel() {

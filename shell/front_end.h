@@ -30,7 +30,8 @@ class FrontEnd : public Hosted {
     void ShowSettingsWindow() override;
     void ShowSaveDialog() override;
     void MemoryLoad() override;
-    QString SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) override;
+    void StandStill() override;
+    SaveProgress::Halves TapeSave(std::function<void()> waits) override;
 
   private:
     // Embed and open the panel once it is made and the window has said

@@ -56,12 +56,15 @@ class Hosted {
     virtual void ShowSaveDialog() = 0;
     virtual void MemoryLoad() = 0;
 
-    // Shut-down, after "Settings.txt" and "Memory.txt": the tape writes its
-    // file through `run`, standing still until it has ended. Returns the
-    // message of a failed save, or an empty text. `waits`, when given, is
-    // called where the work runs before the save waits for another program
-    // to let go of the file.
-    virtual QString SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) = 0;
+    // The quit's first step: from now on nothing reaches the calculator
+    // from the panels (a program running is stopped as a key stops it).
+    virtual void StandStill() {}
+    // Shut-down, after "Settings.txt" and "Memory.txt": the tape's save of
+    // its file in its halves; the tape stands still from this call until the
+    // last half has run, which returns the message of a failed save, or an
+    // empty text. `waits`, when given, is called where the work runs before
+    // the save waits for another program to let go of the file.
+    virtual SaveProgress::Halves TapeSave(std::function<void()> waits) = 0;
 };
 
 } // namespace Shell

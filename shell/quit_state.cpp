@@ -5,28 +5,28 @@ namespace QuitState {
 namespace {
 
 // While files are being written, a way that would write them again or end
-// the loop under the save's feet waits for them, or is already taken care
-// of by the save under way.
+// the run under the saves' feet waits for them, or is already taken care
+// of by the saves under way, which end the run once told.
 Step WhileWriting(State state, Way way) {
     const bool running = state == State::Running;
     switch (way) {
     case Way::PersonQuits:
-    case Way::LoopEnds:
-        // A session's save: the quit runs once it is done. A quit's save:
-        // that quit ends the loop once its failures are told, and its boxes
-        // must not be ended before they show.
-        return {.next = state, .waits = running};
+        // A session's save: the quit runs once it is done. A quit's: the
+        // person asks again, and may stop waiting.
+        return {.next = state, .waits = running, .offers = !running};
     case Way::OutsideQuits:
-        // From here on the quit's failures are only logged; the loop a box
-        // of it may be waiting in (a session's save came during the box)
-        // ends once the save is done.
+        // From here on the quit's failures are only logged.
         if (running)
             return {.next = state, .waits = true};
-        return {.next = state == State::Attended ? State::Unattended : state, .endsLoop = true};
+        return {.next = state == State::Attended ? State::Unattended : state};
+    case Way::LoopEnds:
     case Way::ProcessExits:
-        // The save below never comes back: the one under way is waited
-        // for, and the files are saved again, as no window is touched.
-        return {.next = State::Unattended, .saves = Saves::QuitFiles, .leavesWindows = true};
+        // No event loop will end the saves under way: the work that runs is
+        // waited for, and the files are saved here.
+        return {.next = way == Way::ProcessExits || state == State::Unattended ? State::Unattended
+                                                                               : State::Attended,
+                .saves = Saves::QuitFiles,
+                .leavesWindows = way == Way::ProcessExits};
     case Way::SessionSave:
         // The files are being written as it asks.
         return {.next = state};
@@ -44,8 +44,8 @@ Step Decide(State state, Way way, bool writing) {
     const bool running = state == State::Running;
     switch (way) {
     case Way::PersonQuits:
-        // A quit under way is not saved again; ending the loop again ends
-        // the open box's loop.
+        // A quit under way is not saved again; ending the run again ends the
+        // open box's loop.
         return {.next = running ? State::Attended : state,
                 .saves = running ? Saves::QuitFiles : Saves::Nothing,
                 .endsLoop = true};
@@ -68,9 +68,10 @@ Step Decide(State state, Way way, bool writing) {
         return {.next = State::Saved};
     case Way::SessionSave:
         // The session may yet go on (a log-out can be cancelled), and the
-        // quit that ends it saves again. Asked for during a quit, the files
-        // are written as they stand and the quit goes on as it was.
-        return {.next = state, .saves = Saves::SessionFiles};
+        // quit that ends it saves again. Asked during a quit, nothing: the
+        // machine has stood still since the quit's first step, whose saves
+        // write the files as they stand.
+        return {.next = state, .saves = running ? Saves::SessionFiles : Saves::Nothing};
     case Way::AllTold:
         return {.next = running ? State::Running : State::Saved};
     }

@@ -1,91 +1,20 @@
 #include "saving_note.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFont>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
-#include <QSet>
+#include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <new>
-#include <optional>
+#include <utility>
+
+#include "toolkit/save_progress.h"
 
 namespace Shell {
 
 namespace {
-
-// Whether `event` comes of a person's input and acts: a key, a click, the
-// wheel, a touch, a shortcut, typed text, a drop. The pointer coming into
-// a widget or leaving it only changes how it looks.
-bool IsInput(const QEvent& event) {
-    switch (event.type()) {
-    case QEvent::Enter:
-    case QEvent::Leave:
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::HoverMove:
-        return false;
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return event.isInputEvent();
-    }
-}
-
-// While it lives, input events of the application are dropped before any
-// window or filter sees them (the quit's own key among them): it is
-// installed last, so it is asked first. The release of a key or button
-// pressed before it came ends that press as it would have (the window
-// would take the key for held down otherwise); the release of one whose
-// press it dropped is dropped with it.
-class InputShutOut final : public QObject {
-  public:
-    InputShutOut() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputShutOut() override {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeEventFilter(this);
-    }
-    InputShutOut(const InputShutOut&) = delete;
-    InputShutOut& operator=(const InputShutOut&) = delete;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            keysDropped_.insert(KeyOf(*static_cast<const QKeyEvent*>(event)));
-            return true;
-        case QEvent::KeyRelease:
-            return keysDropped_.remove(KeyOf(*static_cast<const QKeyEvent*>(event)));
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            buttonsDropped_ |= static_cast<const QMouseEvent*>(event)->button();
-            return true;
-        case QEvent::MouseButtonRelease: {
-            const Qt::MouseButton button = static_cast<const QMouseEvent*>(event)->button();
-            const bool dropped = buttonsDropped_.testFlag(button);
-            buttonsDropped_.setFlag(button, false);
-            return dropped;
-        }
-        default:
-            return IsInput(*event) || QObject::eventFilter(watched, event);
-        }
-    }
-
-  private:
-    static quint64 KeyOf(const QKeyEvent& key) {
-        return (quint64{static_cast<quint32>(key.key())} << 32) | key.nativeScanCode();
-    }
-
-    QSet<quint64> keysDropped_;
-    Qt::MouseButtons buttonsDropped_;
-};
 
 QString TextFor(QuitSignals::Saving step) {
     switch (step) {
@@ -106,31 +35,35 @@ QString TextFor(QuitSignals::Saving step) {
 
 } // namespace
 
-void SavingNote::Work::Run() {
-    try {
-        (*work)();
-    } catch (...) {
-        failed = std::current_exception();
-    }
-    ended.store(true, std::memory_order_release);
-}
-
-SavingNote::SavingNote(QWidget* window, std::chrono::milliseconds moment) : window_(window), moment_(moment) {
+SavingNote::SavingNote(QWidget* window, std::function<void()> leave, std::chrono::milliseconds moment,
+                       std::chrono::milliseconds stuck)
+    : window_(window), leave_(std::move(leave)), moment_(moment), stuck_(stuck) {
     due_.setSingleShot(true);
-    QObject::connect(&due_, &QTimer::timeout, &context_, [this] {
-        // Nothing crosses the event loop: a note there is no room for is
-        // not shown, and the save goes on.
+    // Nothing crosses the event loop: a note there is no room for is not
+    // shown, and the saves go on.
+    QObject::connect(&due_, &QTimer::timeout, [this] {
         try {
             Show();
         } catch (const std::bad_alloc&) {
         }
     });
+    QObject::connect(&watch_, &QTimer::timeout, [this] {
+        try {
+            Watch();
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    if (window_) {
+        due_.start(moment_);
+        progress_ = SaveProgress::Count();
+        lastProgress_ = std::chrono::steady_clock::now();
+        watch_.start(std::min<std::chrono::milliseconds>(stuck_, std::chrono::seconds(1)));
+    }
 }
 
 SavingNote::~SavingNote() {
-    job_.Wait();
+    delete offer_.data();
     delete note_.data();
-    shutOut_.reset();
 }
 
 void SavingNote::Saving(QuitSignals::Saving step) {
@@ -143,68 +76,46 @@ void SavingNote::Saving(QuitSignals::Saving step) {
     }
 }
 
-void SavingNote::SavingFromWork(QuitSignals::Saving step) {
-    // Gone with the note, unhandled, if no wait handles it first.
-    QMetaObject::invokeMethod(
-        &context_, [this, step] { Saving(step); }, Qt::QueuedConnection);
+QString SavingNote::OfferText() {
+    return QStringLiteral("Stop Waiting and Quit");
 }
 
-SaveProgress::Runner SavingNote::Runner() {
-    return [this](const std::function<void()>& work) { Run(work); };
+void SavingNote::Watch() {
+    const unsigned progress = SaveProgress::Count();
+    const auto now = std::chrono::steady_clock::now();
+    if (progress != progress_) {
+        progress_ = progress;
+        lastProgress_ = now;
+    } else if (now - lastProgress_ >= stuck_ && !offer_) {
+        Offer();
+    }
 }
 
-void SavingNote::Run(const std::function<void()>& work) {
-    if (!window_) {
-        work();
+void SavingNote::Offer() {
+    if (!window_)
         return;
+    Show();
+    if (!offer_) {
+        offer_ = new QPushButton(OfferText(), window_);
+        offer_->setObjectName(QStringLiteral("stopWaiting"));
+        offer_->setAccessibleName(OfferText());
+        offer_->setAccessibleDescription(
+            QStringLiteral("The save is making no progress. The files saved so far are kept, the file being "
+                           "saved keeps what it held, what was not saved is told on the standard error, and "
+                           "the application ends."));
+        // Return and Enter press it as Space does.
+        offer_->setAutoDefault(true);
+        offer_->adjustSize();
+        QObject::connect(offer_, &QPushButton::clicked, [this] {
+            if (leave_)
+                leave_();
+        });
     }
-    std::shared_ptr<Work> task;
-    bool started = false;
-    try {
-        task = std::make_shared<Work>();
-        task->work = &work;
-        // Until the saves have ended: a key pressed while one save waits
-        // may be let go while the next one does.
-        if (!shutOut_)
-            shutOut_ = std::make_unique<InputShutOut>();
-        // The end only has to wake the wait below.
-        job_.Start(task, &context_, [] {});
-        started = true;
-    } catch (const std::bad_alloc&) {
-    }
-    if (!started) {
-        job_.Take();
-        // No room to wait with the window: the work runs here (unless it
-        // ran already, as it does where no thread can be had), the window
-        // as it is meanwhile.
-        if (task == nullptr || !task->ended.load(std::memory_order_acquire)) {
-            work();
-            return;
-        }
-    } else {
-        if (!note_)
-            due_.start(moment_);
-        if (!blind_) {
-            try {
-                while (!task->ended.load(std::memory_order_acquire))
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            } catch (...) {
-                // Nothing leaves before the work has ended: memory ran
-                // short on this thread. The rest is waited for without the
-                // event loop, as are the later runs.
-                blind_ = true;
-            }
-        }
-        due_.stop();
-        // Ordered after everything the work wrote.
-        job_.Take();
-    }
-    if (task->failed)
-        std::rethrow_exception(task->failed);
-}
-
-void SavingNote::Finish() {
-    job_.Wait();
+    offer_->move((window_->width() - offer_->width()) / 2, note_->geometry().bottom() + 8);
+    offer_->show();
+    offer_->raise();
+    offer_->activateWindow();
+    offer_->setFocus(Qt::OtherFocusReason);
 }
 
 void SavingNote::Show() {

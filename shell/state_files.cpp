@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -113,26 +115,42 @@ Restored Restore(const QString& folder, qint64 maxFileBytes) {
 
 namespace {
 
-// Writes the text `make` builds here to `name` in `folder`, through `run`:
-// the failure told under `title`, or an empty text.
+// The save of the text `make` builds here to `name` in `folder`, the
+// failure told under `title`.
 template <typename Make>
-QString SaveOne(const QString& folder, const char* name, const QString& title,
-                const SaveProgress::Runner& run, Make make) {
-    QString why;
-    try {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
-        const QByteArray text = make();
+SaveProgress::Halves SaveOne(const QString& folder, const char* name, const QString& title, Make make) {
+    struct Outcome {
         bool saved = false;
-        SaveProgress::Run(run, [&path, &text, &why, &saved] { saved = DataFiles::Save(path, text, &why); });
-        if (saved) {
-            return {};
+        QString why;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto work = [outcome, path = QDir(folder).filePath(QString::fromLatin1(name)), text = make()] {
+        try {
+            outcome->saved = DataFiles::Save(path, text, &outcome->why);
+        } catch (const std::bad_alloc&) {
+            // Nothing was put in the file's place: the save had not
+            // committed.
+            outcome->saved = false;
+            outcome->why = NoMemory() + QStringLiteral(" The file was left as it was.");
         }
-    } catch (const std::bad_alloc&) {
-        // Nothing was put in the file's place: the save had not committed.
-        why = NoMemory() + QStringLiteral(" The file was left as it was.");
-    }
-    return DataFiles::SaveFailure(title, why);
+    };
+    return {std::move(work), [outcome, title] {
+                return outcome->saved ? QString() : DataFiles::SaveFailure(title, outcome->why);
+            }};
 }
+
+// Both halves here: memory running short while the text is made is a failed
+// save too.
+QString SaveHere(const QString& title, const std::function<SaveProgress::Halves()>& make) {
+    try {
+        return SaveProgress::Run({}, make());
+    } catch (const std::bad_alloc&) {
+        return DataFiles::SaveFailure(title, NoMemory() + QStringLiteral(" The file was left as it was."));
+    }
+}
+
+const QString kSettingsTitle = QStringLiteral("Error Saving 'Settings'");
+const QString kMemoryTitle = QStringLiteral("Error Saving 'Memory'");
 
 } // namespace
 
@@ -140,20 +158,27 @@ QString NoMemory() {
     return QStringLiteral("The computer ran short of memory.");
 }
 
-QString SaveSettings(const QString& folder, const Restored& restored, const SaveProgress::Runner& run) {
+SaveProgress::Halves SettingsSave(const QString& folder, const Restored& restored) {
     if (restored.keepSettings) {
         return {};
     }
-    return SaveOne(folder, SettingsFile::kFileName, QStringLiteral("Error Saving 'Settings'"), run,
-                   [] { return SettingsFile::Write(); });
+    return SaveOne(folder, SettingsFile::kFileName, kSettingsTitle, [] { return SettingsFile::Write(); });
 }
 
-QString SaveMemory(const QString& folder, const Restored& restored, const SaveProgress::Runner& run) {
+SaveProgress::Halves MemorySave(const QString& folder, const Restored& restored) {
     if (restored.keepMemory) {
         return {};
     }
-    return SaveOne(folder, MachineStateFile::kFileName, QStringLiteral("Error Saving 'Memory'"), run,
+    return SaveOne(folder, MachineStateFile::kFileName, kMemoryTitle,
                    [] { return MachineStateFile::Write(); });
+}
+
+QString SaveSettings(const QString& folder, const Restored& restored) {
+    return SaveHere(kSettingsTitle, [&] { return SettingsSave(folder, restored); });
+}
+
+QString SaveMemory(const QString& folder, const Restored& restored) {
+    return SaveHere(kMemoryTitle, [&] { return MemorySave(folder, restored); });
 }
 
 QStringList Save(const QString& folder, const Restored& restored) {

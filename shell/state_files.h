@@ -34,12 +34,15 @@ Restored Restore(const QString& folder, qint64 maxFileBytes = DataFiles::kMaxFil
 QStringList Save(const QString& folder, const Restored& restored);
 // Each of the two saves alone: the message of a failed save, or an empty
 // text. Memory running short while the text is made or written is a
-// failed save, told in words, and leaves the file as it was. The text is
-// made here, from the settings or the machine state as they stand; the
-// file is written through `run` (here when none is given), which is given
-// the text and nothing else.
-QString SaveSettings(const QString& folder, const Restored& restored, const SaveProgress::Runner& run = {});
-QString SaveMemory(const QString& folder, const Restored& restored, const SaveProgress::Runner& run = {});
+// failed save, told in words, and leaves the file as it was.
+QString SaveSettings(const QString& folder, const Restored& restored);
+QString SaveMemory(const QString& folder, const Restored& restored);
+// The same saves in their halves: the text is made here, from the settings
+// or the machine state as they stand now; the work, given the text and
+// nothing else, writes the file wherever it runs. Memory running short while
+// the text is made throws std::bad_alloc from here, nothing touched.
+SaveProgress::Halves SettingsSave(const QString& folder, const Restored& restored);
+SaveProgress::Halves MemorySave(const QString& folder, const Restored& restored);
 
 // The reason a save gives when memory ran short.
 QString NoMemory();

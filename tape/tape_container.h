@@ -120,6 +120,9 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // come back from `run` (the process ends from inside its wait, once its
     // work has ended) writes nothing: it returns what that work wrote.
     QString Event_Close(const SaveProgress::Runner& run = {}, const std::function<void()>& waits = {});
+    // The same close in its halves, for a caller that runs the work where it
+    // likes: the tape stands still from this call until `finish` has run.
+    SaveProgress::Halves BeginClose(std::function<void()> waits = {});
 
     // The folder that holds "PaperData.txt"; until it is set,
     // Global_Variables::AppFolder.
@@ -210,6 +213,8 @@ class TapeContainer : public QWidget, public ::TapeContainer {
     // the one read or written, then replaces it, adds the rows printed
     // since, or writes beside it, where it refused them.
     Written WriteFile(const std::function<void()>& waits = {});
+    // The close's last half, on this thread: what the work wrote, told.
+    QString EndClose(const Written& written);
     QString ShownPath() const;
     // Why the file may not take what the tape would write to it, if it is
     // known before anything is written.

@@ -363,34 +363,47 @@ TapeContainer::Written TapeContainer::WriteBeside(const TapeFile::FileState::Dec
                            .arg(what, QDir::toNativeSeparators(made.path))};
 }
 
-QString TapeContainer::Event_Close(const SaveProgress::Runner& run, const std::function<void()>& waits) {
-    // Still writing: the close before never came back from its run (the
-    // process ends from inside its wait, which waited for the work first).
-    // What that work wrote is told here, and not written again.
-    std::optional<Written> ended = writing_ ? std::exchange(closeWritten_, std::nullopt) : std::nullopt;
-    if (!ended) {
-        closeWritten_.reset();
-        writing_ = true;
+SaveProgress::Halves TapeContainer::BeginClose(std::function<void()> waits) {
+    const auto finish = [this] {
+        const std::optional<Written> ended = std::exchange(closeWritten_, std::nullopt);
+        return EndClose(ended ? *ended : Written{});
+    };
+    // Still writing: a close begun before never finished (the process ends
+    // while its work runs, or once it has run). What that work wrote is
+    // told, and not written again.
+    if (writing_ && closeWritten_)
+        return {{}, finish};
+    closeWritten_.reset();
+    writing_ = true;
+    auto work = [this, waits = std::move(waits)] {
         try {
-            SaveProgress::Run(run, [this, &waits] {
-                try {
-                    closeWritten_ = WriteFile(waits);
-                } catch (const std::bad_alloc&) {
-                    // The texts are made before any file is touched: the
-                    // files are as they were.
-                    closeWritten_ = Written{
-                        true, QStringLiteral("There was not enough memory to save the paper tape; its file "
-                                             "was left as it was.")};
-                }
-            });
+            closeWritten_ = WriteFile(waits);
+        } catch (const std::bad_alloc&) {
+            // The texts are made before any file is touched: the files are
+            // as they were.
+            closeWritten_ =
+                Written{true, QStringLiteral("There was not enough memory to save the paper tape; "
+                                             "its file was left as it was.")};
+        }
+    };
+    return {std::move(work), finish};
+}
+
+QString TapeContainer::Event_Close(const SaveProgress::Runner& run, const std::function<void()>& waits) {
+    const SaveProgress::Halves close = BeginClose(waits);
+    if (close.work) {
+        try {
+            SaveProgress::Run(run, close.work);
         } catch (...) {
             closeWritten_.reset();
             TakeWhatWaited();
             throw;
         }
-        ended = std::exchange(closeWritten_, std::nullopt);
     }
-    const Written written = ended ? std::move(*ended) : Written{};
+    return close.finish();
+}
+
+QString TapeContainer::EndClose(const Written& written) {
     if (written.failed) {
         TakeWhatWaited();
         return written.text.isEmpty() ? kSaveErrorText

@@ -111,7 +111,7 @@ class PlainParts final : public Shell::Hosted {
     void ShowSettingsWindow() override {}
     void ShowSaveDialog() override {}
     void MemoryLoad() override {}
-    QString SaveTape(const SaveProgress::Runner&, const std::function<void()>&) override { return {}; }
+    SaveProgress::Halves TapeSave(std::function<void()>) override { return {}; }
 
   private:
     // The main window deletes them once it has embedded them.

@@ -2,6 +2,7 @@
 // window's panels and menu marks in step with the reset flags.
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "engine/arithmetic_keys.h"
 #include "engine/calculator.h"
@@ -59,7 +60,10 @@ TEST_F(ShellTest, OpeningTheSettingsWindowLeavesTheStackLiftAsItWas) {
         }
         const bool liftBefore = Calculator::bLift;
         if (c.throughMenu) {
+            // Opened from the event loop, once the trigger has returned.
+            const qsizetype opened = calls.size();
             Item("mFileSettings")->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() > opened; }));
         } else {
             Calculator::PressSequence("43|41");
         }

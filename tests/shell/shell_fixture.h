@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -47,17 +48,28 @@ class RecordingHosted final : public Shell::FrontEnd {
     void ShowSaveDialog() override { *calls << "save dialog"; }
     void MemoryLoad() override { *calls << "load"; }
     bool tapeRunsShort = false; // the tape's save runs out of memory
-    // Runs as the tape's save begins, given the runner the save is given.
-    std::function<void(const SaveProgress::Runner&)> whileTapeSaves;
-    QString SaveTape(const SaveProgress::Runner& run, const std::function<void()>& waits) override {
+    // Runs as the tape's save begins, at the quit's first step.
+    std::function<void()> asTapeBegins;
+    // Runs as the tape's work, on the thread the work runs on.
+    std::function<void()> whileTapeWorks;
+    SaveProgress::Halves TapeSave(std::function<void()> waits) override {
         *calls << "tape";
-        if (whileTapeSaves) {
-            whileTapeSaves(run);
+        if (asTapeBegins) {
+            asTapeBegins();
         }
-        if (tapeRunsShort) {
-            throw std::bad_alloc();
-        }
-        return realTape ? FrontEnd::SaveTape(run, waits) : tapeError;
+        SaveProgress::Halves real = realTape ? FrontEnd::TapeSave(std::move(waits)) : SaveProgress::Halves{};
+        return {[this, work = real.work] {
+                    if (whileTapeWorks) {
+                        whileTapeWorks();
+                    }
+                    if (tapeRunsShort) {
+                        throw std::bad_alloc();
+                    }
+                    if (work) {
+                        work();
+                    }
+                },
+                [this, finish = real.finish] { return finish ? finish() : tapeError; }};
     }
 };
 
@@ -92,20 +104,26 @@ class ShellTest : public ::testing::Test {
         auto recording = std::make_unique<RecordingHosted>(&calls);
         hosted = recording.get();
         events = std::make_unique<Shell::AppEvents>(std::move(recording), messages);
+        ended = false;
+        QObject::connect(events.get(), &Shell::AppEvents::runEnds, [this] { ended = true; });
         events->Event_Open();
+    }
+
+    // The quit has ended the run (its saves done, every failure told).
+    [[nodiscard]] bool Ends() {
+        return QTest::qWaitFor([this] { return ended; }, 20000);
+    }
+    // The saves under way, a session's too, have ended.
+    [[nodiscard]] bool SavesEnd() {
+        return QTest::qWaitFor([this] { return !events->Saving(); }, 20000);
     }
 
     void TearDown() override {
         events.reset();
         Global_Variables::objSystem = &Frontend::NullSystem();
-        // A quit ends the event loop through QCoreApplication::exit, which,
-        // with no application loop running, leaves every event loop a later
-        // test starts to return at once, until the application's own loop
-        // has run: it runs here, and ends at once.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
     }
 
+    bool ended = false; // the run's end was asked for
     QAction* Item(const char* name) const {
         return Shell::FindEntry(events->menuBar(), QString::fromLatin1(name));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
@@ -27,8 +30,12 @@
 #include "engine/calculator.h"
 #include "engine/clear_keys.h"
 #include "engine/entry.h"
+#include "engine/global_variables.h"
+#include "engine/key_dispatcher.h"
 #include "engine/settings_vars.h"
 #include "memory_files/wfiledata.h"
+#include "panel/calc_container.h"
+#include "services/system_services.h"
 #include "settings/key_equiv_container.h"
 #include "settings/settings_window.h"
 #include "shell/main_window.h"
@@ -109,7 +116,7 @@ TEST_F(ShellTest, AHiddenTapeIsReadOnceTheWindowIsDrawnAndPrintsAsTheStartSaid) 
     Put("Settings.txt", R"({"TRACE":true,"WTape":false})");
     Put("PaperData.txt", rows);
     Start();
-    EXPECT_EQ(hosted->FrontEnd::SaveTape({}, {}), QString());
+    EXPECT_EQ(SaveProgress::Run({}, hosted->FrontEnd::TapeSave({})), QString());
     QFile file(QDir(Folder()).filePath("PaperData.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), rows) << "a quit before the tape is read leaves its file";
@@ -157,59 +164,6 @@ QString SettingsInTheWay(const QString& folder) {
         .arg(QDir::toNativeSeparators(QDir(folder).filePath("Settings.txt")));
 }
 
-} // namespace
-
-TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
-    Start();
-    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
-    hosted->tapeError = "Error Saving Paper Tape content";
-    Calculator::Stk[1] = 77;
-    events->SaveBeforeQuit();
-    EXPECT_EQ(messages.shown, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
-    EXPECT_EQ(messages.logged, messages.shown) << "every failure is on the standard error too";
-    EXPECT_EQ(calls.last(), "tape");
-    EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
-}
-
-// Memory running short while the tape is saved: the settings and the
-// machine state, saved first, are there, the quit ends all the same, and
-// the box says what happened in words.
-TEST_F(ShellTest, MemoryRunningShortInTheTapesSaveCostsNoOtherFileAndEndsTheQuit) {
-    Start();
-    hosted->tapeRunsShort = true;
-    Calculator::Stk[1] = 77;
-    events->SaveBeforeQuit();
-    EXPECT_EQ(messages.shown,
-              QStringList{"Error Saving Paper Tape content\n\nThe computer ran short of memory."});
-    EXPECT_EQ(calls.last(), "tape");
-    QFile memory(QDir(Folder()).filePath("Memory.txt"));
-    ASSERT_TRUE(memory.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(memory.readAll().contains(R"("Stk-X":77.0,)"));
-    EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Settings.txt")).isFile());
-    // The quit is over: a second one saves nothing again.
-    events->RequestQuit();
-    EXPECT_EQ(messages.shown.size(), 1);
-}
-
-// A quit whose save waits on the disk says in the window what it saves
-// while it waits; the note goes once the saves have ended.
-TEST_F(ShellTest, AQuitThatWaitsOnTheDiskSaysWhatItSaves) {
-    Start();
-    QString said;
-    hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
-        run([] { std::this_thread::sleep_for(Shell::SavingNote::kMoment + std::chrono::milliseconds(300)); });
-        if (const auto* note = events->mainWindow()->findChild<QLabel*>("savingNote");
-            note && note->isVisible())
-            said = note->text();
-    };
-    events->RequestQuit();
-    EXPECT_EQ(said, QStringLiteral("Saving the paper tape…"));
-    EXPECT_EQ(events->mainWindow()->findChild<QLabel*>("savingNote"), nullptr);
-    EXPECT_EQ(calls.last(), "tape");
-}
-
-namespace {
-
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -224,54 +178,122 @@ void WaitFor(const std::atomic<bool>& go) {
 
 } // namespace
 
+TEST_F(ShellTest, QuitSavesSettingsThenMemoryThenTapeAndGoesOnAfterAFailure) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    hosted->tapeError = "Error Saving Paper Tape content";
+    Calculator::Stk[1] = 77;
+    events->RequestQuit();
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(messages.shown, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
+    EXPECT_EQ(messages.logged, messages.shown) << "every failure is on the standard error too";
+    EXPECT_EQ(calls.last(), "tape");
+    EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Memory.txt")).isFile());
+}
+
+// Memory running short while the tape is saved: the settings and the
+// machine state, saved first, are there, the quit ends all the same, and
+// the box says what happened in words.
+TEST_F(ShellTest, MemoryRunningShortInTheTapesSaveCostsNoOtherFileAndEndsTheQuit) {
+    Start();
+    hosted->tapeRunsShort = true;
+    Calculator::Stk[1] = 77;
+    events->RequestQuit();
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(messages.shown,
+              QStringList{"Error Saving Paper Tape content\n\nThe computer ran short of memory."});
+    EXPECT_EQ(calls.last(), "tape");
+    QFile memory(QDir(Folder()).filePath("Memory.txt"));
+    ASSERT_TRUE(memory.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(memory.readAll().contains(R"("Stk-X":77.0,)"));
+    EXPECT_TRUE(QFileInfo(QDir(Folder()).filePath("Settings.txt")).isFile());
+    // The quit is over: a second one saves nothing again.
+    events->RequestQuit();
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(calls.count("tape"), 1);
+}
+
+// The event loop ends without a quit of the program's own: the files are
+// saved there and then, a failure shown and logged.
+TEST_F(ShellTest, TheLoopsEndSavesInPlace) {
+    Start();
+    ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
+    Calculator::Stk[1] = 78;
+    events->SaveBeforeQuit();
+    EXPECT_FALSE(events->Saving());
+    EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
+    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":78.0)"));
+    EXPECT_EQ(calls.count("tape"), 1);
+}
+
+// A quit whose save waits on the disk says in the window what it saves
+// while it waits; the note goes once the saves have ended.
+TEST_F(ShellTest, AQuitThatWaitsOnTheDiskSaysWhatItSaves) {
+    Start();
+    std::atomic<bool> seen{false};
+    hosted->whileTapeWorks = [&] { WaitFor(seen); };
+    events->RequestQuit();
+    const auto note = [this] { return events->mainWindow()->findChild<QLabel*>("savingNote"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note() != nullptr && note()->isVisible(); }));
+    EXPECT_EQ(note()->text(), QStringLiteral("Saving the paper tape…"));
+    seen = true;
+    ASSERT_TRUE(Ends());
+    EXPECT_EQ(note(), nullptr);
+    EXPECT_EQ(calls.last(), "tape");
+}
+
 // While the quit's files are written its event loop runs: nothing that
 // comes then writes them a second time or ends the quit before its boxes.
-// A second Ctrl+Q is shut out, the close button and the session manager's
-// save find the quit under way (as a later start does), and a quit from
-// outside leaves the rest unattended: no box, the failure logged.
+// A second Ctrl+Q and the close button bring the note's offer to stop
+// waiting, the session manager's save finds the quit under way (as a later
+// start does), and a quit from outside leaves the rest unattended: no box,
+// the failure logged.
 TEST_F(ShellTest, WhatComesWhileTheQuitWritesFindsItUnderWay) {
     const struct {
         const char* how;
         std::function<void(Shell::AppEvents&, RecordingHosted&)> come;
-        bool boxes; // the failure is shown in a box too
+        bool boxes;  // the failure is shown in a box too
+        bool offers; // the note offers to stop waiting
     } cases[] = {
         {"Ctrl+Q again",
          [](Shell::AppEvents&, RecordingHosted& front) {
              QTest::keyClick(front.KeyCapture(), Qt::Key_Q, Qt::ControlModifier);
          },
-         true},
-        {"the close button", [](Shell::AppEvents& app, RecordingHosted&) { app.mainWindow()->close(); },
+         true, true},
+        {"the close button", [](Shell::AppEvents& app, RecordingHosted&) { app.mainWindow()->close(); }, true,
          true},
         {"the session manager's save",
-         [](Shell::AppEvents& app, RecordingHosted&) { EXPECT_TRUE(app.Event_CommitData().isEmpty()); },
-         true},
-        {"a signal", [](Shell::AppEvents& app, RecordingHosted&) { app.RequestQuitFromOutside(); }, false},
+         [](Shell::AppEvents& app, RecordingHosted&) { app.Event_CommitData(); }, true, false},
+        {"a signal", [](Shell::AppEvents& app, RecordingHosted&) { app.RequestQuitFromOutside(); }, false,
+         false},
         {"the session manager's quit",
          [](Shell::AppEvents&, RecordingHosted&) {
              QEvent quit(QEvent::Quit);
              QCoreApplication::sendEvent(qApp, &quit);
          },
-         false},
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         SetUp();
         Start();
         ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
-        bool quitting = false;
-        hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
-            std::atomic<bool> came{false};
-            QTimer::singleShot(0, events.get(), [&] {
-                c.come(*events, *hosted);
-                quitting = events->Quitting();
-            });
-            // What the way queued has run by then.
-            QTimer::singleShot(100, events.get(), [&] { came = true; });
-            run([&] { WaitFor(came); });
-        };
+        std::atomic<bool> came{false};
+        hosted->whileTapeWorks = [&] { WaitFor(came); };
         events->RequestQuit();
+        ASSERT_TRUE(events->Saving());
+        c.come(*events, *hosted);
+        const bool offered = QTest::qWaitFor(
+            [&] {
+                const auto* offer = events->mainWindow()->findChild<QPushButton*>("stopWaiting");
+                return offer != nullptr && offer->isVisible();
+            },
+            c.offers ? 5000 : 300);
+        EXPECT_EQ(offered, c.offers);
+        EXPECT_TRUE(events->Quitting());
+        came = true;
+        ASSERT_TRUE(Ends());
         EXPECT_EQ(calls.count("tape"), 1) << "saved once";
-        EXPECT_TRUE(quitting);
         EXPECT_EQ(messages.logged, QStringList{SettingsInTheWay(Folder())});
         EXPECT_EQ(messages.shown, c.boxes ? QStringList{SettingsInTheWay(Folder())} : QStringList{});
         events.reset();
@@ -285,62 +307,57 @@ TEST_F(ShellTest, WhatComesWhileTheQuitWritesFindsItUnderWay) {
 // waits for it, then runs: the files are never written by both at once.
 TEST_F(ShellTest, AQuitDuringTheSessionsSaveRunsOnceItIsDone) {
     Start();
-    hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
-        if (calls.count("tape") > 1)
-            return;
-        std::atomic<bool> came{false};
-        QTimer::singleShot(0, events.get(), [&] {
-            events->RequestQuit();
-            came = true;
-        });
-        run([&] { WaitFor(came); });
-    };
-    EXPECT_TRUE(events->Event_CommitData().isEmpty());
-    EXPECT_EQ(calls.count("tape"), 1) << "no quit in the middle of the session's save";
-    EXPECT_FALSE(events->Quitting());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calls.count("tape") == 2; })) << "the quit ran after it";
+    std::atomic<bool> came{false};
+    hosted->whileTapeWorks = [&] { WaitFor(came); };
+    events->Event_CommitData();
+    ASSERT_TRUE(events->Saving());
+    events->RequestQuit();
+    EXPECT_FALSE(events->Quitting()) << "no quit in the middle of the session's save";
+    hosted->whileTapeWorks = nullptr;
+    came = true;
+    ASSERT_TRUE(Ends()) << "the quit ran after it";
+    EXPECT_EQ(calls.count("tape"), 2);
     EXPECT_TRUE(events->Quitting());
 }
 
 // The process ends through exit() while the quit's files are written (the
-// window system went away): the save under way is waited for, never cut,
-// and the files are saved again as the state then stands, no window
-// touched.
+// window system went away): the work under way is waited for, never cut,
+// and the files are saved again, no window touched.
 TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayThenSaves) {
     Start();
-    std::atomic<bool> ended{false};
-    bool endedBeforeSavedAgain = false;
-    hosted->whileTapeSaves = [&](const SaveProgress::Runner& run) {
-        if (calls.count("tape") > 1) {
-            endedBeforeSavedAgain = ended;
-            EXPECT_EQ(Shell::AppEvents::Instance(), nullptr);
+    std::atomic<bool> go{false};
+    std::atomic<bool> workEnded{false};
+    std::atomic<int> works{0};
+    hosted->whileTapeWorks = [&] {
+        if (works++ > 0)
             return;
-        }
-        QTimer::singleShot(0, events.get(), [&] {
-            Calculator::Stk[1] = 8;
-            events->SaveAtExit();
-        });
-        run([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            ended = true;
-        });
+        WaitFor(go);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        workEnded = true;
     };
+    bool endedBeforeSavedAgain = false;
     Calculator::Stk[1] = 7;
     events->RequestQuit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return works > 0; })) << "the tape's work runs";
+    hosted->asTapeBegins = [&] {
+        endedBeforeSavedAgain = workEnded;
+        EXPECT_EQ(Shell::AppEvents::Instance(), nullptr);
+    };
+    go = true;
+    events->SaveAtExit();
     EXPECT_EQ(calls.count("tape"), 2);
     EXPECT_TRUE(endedBeforeSavedAgain);
-    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":8.0)"));
+    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":7.0)"));
 }
 
-// A session manager asks for the data and the session may yet go on: the
-// three files are saved, the tape prints on, and the quit saves again.
 TEST_F(ShellTest, TheSessionManagersRequestSavesTheFilesAndTheRunGoesOn) {
     Put("Settings.txt", R"({"TRACE":true,"WTape":true})");
     Start();
     hosted->realTape = true;
     ASSERT_TRUE(Global_Variables::bPrint);
     Calculator::Stk[1] = 31;
-    EXPECT_TRUE(events->Event_CommitData().isEmpty());
+    events->Event_CommitData();
+    ASSERT_TRUE(SavesEnd());
     const QDir folder(Folder());
     EXPECT_TRUE(ReadAll(folder.filePath("Memory.txt")).contains(R"("Stk-X":31.0)"));
     EXPECT_TRUE(ReadAll(folder.filePath("Settings.txt")).contains(R"("TRACE":true)"));
@@ -348,9 +365,12 @@ TEST_F(ShellTest, TheSessionManagersRequestSavesTheFilesAndTheRunGoesOn) {
     EXPECT_TRUE(Global_Variables::bPrint) << "the tape prints on";
     EXPECT_TRUE(Item("mViewTape")->isChecked());
     EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(events->Quitting());
+    EXPECT_FALSE(ended);
 
     Calculator::Stk[1] = 32;
-    events->SaveBeforeQuit();
+    events->RequestQuit();
+    ASSERT_TRUE(Ends());
     EXPECT_TRUE(ReadAll(folder.filePath("Memory.txt")).contains(R"("Stk-X":32.0)"));
 }
 
@@ -378,6 +398,7 @@ TEST_F(ShellTest, AQuitFromOutsideTellsAFailedSaveWithoutABox) {
         ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
         Calculator::Stk[1] = 42;
         c.quit(*events);
+        ASSERT_TRUE(SavesEnd());
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(messages.logged, QStringList{SettingsInTheWay(Folder())});
         EXPECT_TRUE(ReadAll(memory).contains(R"("Stk-X":42.0)"));
@@ -397,6 +418,7 @@ TEST_F(ShellTest, AQuitFromOutsideWhileAQuitsBoxWaitsTellsTheRestWithoutABox) {
     hosted->tapeError = "Error Saving Paper Tape content";
     messages.whileShown = [this] { events->RequestQuitFromOutside(); };
     events->RequestQuit();
+    ASSERT_TRUE(Ends());
     EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
     EXPECT_EQ(messages.logged, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.count("tape"), 1) << "saved once";
@@ -411,6 +433,7 @@ TEST_F(ShellTest, TheDisplayLostWhileAQuitsBoxIsOpenLeavesNoFailureUntold) {
     hosted->tapeError = "Error Saving Paper Tape content";
     messages.whileShown = [this] { events->SaveAtExit(); };
     events->RequestQuit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.isEmpty(); }));
     EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
     EXPECT_EQ(messages.logged, (QStringList{SettingsInTheWay(Folder()), "Error Saving Paper Tape content"}));
     EXPECT_EQ(calls.count("tape"), 1) << "saved once";
@@ -423,9 +446,13 @@ TEST_F(ShellTest, AQuitIsUnderWayFromItsSavesToItsEnd) {
     ASSERT_TRUE(QDir(Folder()).mkdir("Settings.txt"));
     events->Event_CommitData();
     EXPECT_FALSE(events->Quitting());
+    ASSERT_TRUE(SavesEnd());
+    EXPECT_FALSE(events->Quitting());
     bool whileTheBoxWaits = false;
     messages.whileShown = [this, &whileTheBoxWaits] { whileTheBoxWaits = events->Quitting(); };
     events->RequestQuit();
+    EXPECT_TRUE(events->Quitting());
+    ASSERT_TRUE(Ends());
     EXPECT_EQ(messages.shown, QStringList{SettingsInTheWay(Folder())});
     EXPECT_TRUE(whileTheBoxWaits);
     EXPECT_TRUE(events->Quitting());
@@ -479,7 +506,8 @@ TEST_F(ShellTest, RowsPrintedWhileTheTapeIsReadAreKeptByEveryWayOfQuitting) {
          }},
         {"the session saved, then a quit",
          [this, path, own, printed] {
-             EXPECT_TRUE(events->Event_CommitData().isEmpty());
+             events->Event_CommitData();
+             EXPECT_TRUE(SavesEnd());
              EXPECT_EQ(ReadAll(path), own + printed) << "saved with the session";
              events->RequestQuit();
          }},
@@ -727,13 +755,18 @@ TEST_F(ShellTest, ResetAndTheFileCommands) {
     Item("mEditReset")->trigger();
     EXPECT_EQ(Calculator::Stk[1], 0);
     EXPECT_EQ(Calculator::PrgLst[1], "");
+    // The items that open a window open it from the event loop: the one who
+    // triggered them (a screen reader's action) has its answer at once.
     Item("mFileSettings")->trigger();
     Item("mFileSave")->trigger();
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 2; }));
     // The load itself ends number entry once a file is loaded; a cancel
     // (all this load does) leaves a number being typed open.
     Calculator::Key0_9(1);
     Calculator::Key0_9(2);
     Item("mFileLoad")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls.size() == 3; }));
     EXPECT_EQ(calls, (QStringList{"settings", "save dialog", "load"}));
     EXPECT_TRUE(Calculator::bEdit);
     Calculator::Key0_9(3);
@@ -877,4 +910,150 @@ TEST_F(ShellTest, IncreaseSizeAlsoAnswersTheZoomInKey) {
     }
     EXPECT_EQ(Item("mFileQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_TRUE(Item("mViewFull")->shortcut().isEmpty());
+}
+
+namespace {
+
+// An error alert that records whether it opened while the quit's saves ran.
+class SeenAlert final : public Gui::AlertDialog {
+  public:
+    explicit SeenAlert(const Shell::AppEvents* const& events) : events_(events) {}
+    void ShowStop(const QString&) override {
+        ++shown;
+        duringSaves += events_ != nullptr && events_->Saving();
+    }
+    int shown = 0;
+    int duringSaves = 0;
+
+  private:
+    const Shell::AppEvents* const& events_;
+};
+
+int KeyIndexOf(int64_t code) {
+    for (int index = 0; index < KeyDispatch::kKeyCount; ++index) {
+        if (KeyDispatch::CodeOfIndex(index) == code)
+            return index;
+    }
+    return -1;
+}
+
+double SavedX(const QString& folder) {
+    return QJsonDocument::fromJson(ReadAll(QDir(folder).filePath("Memory.txt")))
+        .object()
+        .value("Stk-X")
+        .toDouble(-1);
+}
+
+} // namespace
+
+// Every way in while a slow quit saves: from the quit's first step the
+// machine stands still, so the saved files are what the window showed then;
+// no modal window opens while the saves run (an error found as the quit
+// began opens after them); and the quit ends.
+TEST_F(ShellTest, NothingReachesTheMachineWhileTheQuitSaves) {
+    struct Case {
+        const char* way;
+        const char* settings;
+        std::function<void()> before; // then the quit
+        std::function<void()> during; // while the tape's work waits
+        int alertsAfter = 0;          // error alerts shown once the saves have ended
+    };
+    const auto type = [this](const char* keys) { QTest::keyClicks(hosted->KeyCapture(), keys); };
+    const auto item = [this](const char* name) { return [this, name] { Item(name)->trigger(); }; };
+    const auto press = [this](int64_t code) {
+        return [this, code] {
+            QAccessibleInterface* key = QAccessible::queryAccessibleInterface(
+                static_cast<Gui::CalcContainer*>(hosted->CalcPanel())->Key(KeyIndexOf(code)));
+            ASSERT_NE(key, nullptr);
+            ASSERT_NE(key->actionInterface(), nullptr);
+            key->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+    };
+    const Case cases[] = {
+        {"a running program", R"({"TRACE":true,"WTape":true})",
+         [this, type] {
+             type("fR1+gD001fR");
+             type("R");
+             QTest::qWait(300);
+             ASSERT_TRUE(Calculator::bPrgRun);
+         },
+         [] { QTest::qWait(300); }},
+        {"a pending error, ON set to quit", R"({"ONKEY":true,"TRACE":true,"WTape":true})",
+         [this, type] {
+             type("fR/fR");
+             Calculator::Stk[1] = 0;
+             type("R");
+             ASSERT_TRUE(QTest::qWaitFor([] { return Global_Variables::bError; }));
+         },
+         [] { QTest::qWait(100); }, 1},
+        {"a reader's action on the key 7", nullptr, {}, press(7)},
+        {"a reader's action on Open...", nullptr, {}, item("mFileLoad")},
+        {"a reader's action on Settings...", nullptr, {}, item("mFileSettings")},
+        {"a reader's action on Reset Calculator", nullptr, {}, item("mEditReset")},
+        {"the run timer",
+         nullptr,
+         {},
+         [] {
+             Calculator::bPrgRun = true;
+             Global_Variables::objCalc->StartRunTimer();
+             QTest::qWait(300);
+             Calculator::bPrgRun = false;
+         }},
+        {"a key released after the quit began", nullptr,
+         [this] { static_cast<Gui::CalcContainer*>(hosted->CalcPanel())->kbdDown(KeyIndexOf(7)); },
+         [this] { static_cast<Gui::CalcContainer*>(hosted->CalcPanel())->kbdUp(KeyIndexOf(7)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        SetUp();
+        if (c.settings != nullptr)
+            Put("Settings.txt", c.settings);
+        const Shell::AppEvents* watched = nullptr;
+        Gui::SystemServices services{QString()};
+        auto alert = std::make_unique<SeenAlert>(watched);
+        SeenAlert& seen = *alert;
+        services.SetAlertDialog(std::move(alert));
+        Global_Variables::objSystem = &services;
+        Start();
+        watched = events.get();
+        hosted->realTape = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hosted->TapePanelMade(); }));
+        Calculator::Stk[1] = 12;
+        Calculator::EndOfEditing();
+        if (c.before)
+            c.before();
+        std::atomic<bool> go{false};
+        hosted->whileTapeWorks = [&] { WaitFor(go); };
+        Shell::QuitApplication();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events->Quitting(); }));
+        const double shownX = Calculator::Stk[1];
+        const auto* tape = dynamic_cast<Gui::TapeContainer*>(hosted->TapePanel());
+        ASSERT_NE(tape, nullptr);
+        const int rows = tape->findChild<QAbstractItemView*>()->model()->rowCount();
+        bool modal = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout,
+                         [&] { modal = modal || QApplication::activeModalWidget() != nullptr; });
+        watch.start(10);
+        c.during();
+        EXPECT_EQ(Calculator::Stk[1], shownX);
+        go = true;
+        ASSERT_TRUE(Ends());
+        watch.stop();
+        EXPECT_FALSE(modal);
+        EXPECT_EQ(SavedX(Folder()), shownX);
+        EXPECT_EQ(Calculator::Stk[1], shownX);
+        EXPECT_FALSE(Calculator::bPrgRun);
+        EXPECT_EQ(tape->findChild<QAbstractItemView*>()->model()->rowCount(), rows);
+        EXPECT_EQ(ReadAll(QDir(Folder()).filePath("PaperData.txt")).count('\n'), rows);
+        EXPECT_EQ(seen.duringSaves, 0);
+        EXPECT_EQ(seen.shown, c.alertsAfter);
+        EXPECT_FALSE(calls.contains("settings"));
+        EXPECT_FALSE(calls.contains("load"));
+        events.reset();
+        watched = nullptr;
+        Global_Variables::objSystem = &sys;
+        Global_Variables::bError = false;
+        calls.clear();
+    }
 }
