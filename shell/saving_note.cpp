@@ -13,6 +13,8 @@
 #include <new>
 #include <optional>
 
+#include "toolkit/reader_notice.h"
+
 namespace Shell {
 
 namespace {
@@ -213,6 +215,7 @@ void SavingNote::Show() {
     if (!note_) {
         note_ = new QLabel(window_);
         note_->setObjectName(QStringLiteral("savingNote"));
+        ReaderNotice::Make(note_);
         note_->setAlignment(Qt::AlignCenter);
         note_->setMargin(14);
         note_->setFrameShape(QFrame::Box);
@@ -239,6 +242,7 @@ void SavingNote::Show() {
     const QString text = TextFor(step_);
     note_->setText(text);
     note_->setAccessibleName(text);
+    ReaderNotice::Tell(note_);
     note_->move((window_->width() - note_->width()) / 2, (window_->height() - note_->height()) / 2);
     note_->show();
     note_->raise();
