@@ -173,7 +173,7 @@ time.sleep(14)' "$tape" &
                 sleep 0.1
             done
             if kill -0 "$second_pid" 2>/dev/null; then
-                echo "FAIL: Escape did not give the second start up" >&2
+                echo "FAIL: Escape did not give the second start up"
                 steps_failed=1
                 kill "$second_pid"
             fi
