@@ -28,10 +28,19 @@ done
 
 # Each case: a name, what Orca must say (";"-separated, in this order, each
 # a part of one utterance; one beginning with "!" is instead an extended
-# regular expression that no utterance of the case may match) and the keys
-# typed (xdotool names; "hold:KEY" holds KEY down for half a second). The
-# cases run in this order in one session.
+# regular expression that no utterance of the case may match, one beginning
+# with "=1:" a part that exactly one utterance of the case has) and the keys
+# typed (xdotool names; "hold:KEY" holds KEY down for half a second; "run:X"
+# runs the step X below). The cases run in this order in one session;
+# Q7N_ORCA_ONLY=regex runs only those whose name matches.
 cases() {
+    if [ -n "${Q7N_ORCA_ONLY:-}" ]; then
+        all_cases | grep -E -- "^[^|]*(${Q7N_ORCA_ONLY})"
+    else
+        all_cases
+    fi
+}
+all_cases() {
     cat <<'EOF'
 12 ENTER 3 +|12.00;15.00|1 2 Return 3 plus
 g 7|BEGIN|g 7
@@ -69,6 +78,7 @@ Return in the field chosen is its character, told|PV key: Return. The ENTER key 
 Alt+C is told|PV key: no character.|alt+c
 Defaults tell what they did|Every setting and key is back to its default|Tab shift+Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
 Escape in a key field closes the window|Calculator read only text|shift+Tab shift+Tab Escape
+a slow quit, a start meanwhile and the tape's lock are told once each; Escape gives the start up|=1:Saving the settings…;=1:Another copy of;=1:Cancel;=1:Saving the calculator's memory…;=1:Another program holds its file: waiting for it.|run:slow_again ctrl+t F6 Tab Tab space Escape 1 2 Return 3 plus run:hold_tape ctrl+q run:second_start run:wait Escape run:second_gone run:quit_ended
 EOF
 }
 
@@ -106,11 +116,86 @@ fi
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 sleep 3
 
+# The steps a case may run among its keys, for the quit: the application
+# started again with each save slow to reach the disk (every fsync waits), a
+# program holding a lock on the paper tape's file for a while, a second start
+# of the application, a pause, and the waits for the second start and the
+# quitting copy to end.
+slow_sync=$root/slow_sync.so
+cc -shared -fPIC -o "$slow_sync" -x c - -ldl <<'EOF' || { echo "no C compiler for the slow disk: skipped"; exit 77; }
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <unistd.h>
+static int slow(const char* name, int fd) {
+    usleep(2500 * 1000);
+    int (*real)(int) = (int (*)(int))dlsym(RTLD_NEXT, name);
+    return real(fd);
+}
+int fsync(int fd) { return slow("fsync", fd); }
+int fdatasync(int fd) { return slow("fdatasync", fd); }
+EOF
+second_pid=
+steps_failed=0
+step() {
+    case $1 in
+        slow_again)
+            kill "$app_pid" 2>/dev/null
+            wait "$app_pid" 2>/dev/null
+            # With the default settings: the tape hidden and not printing.
+            find "$XDG_DATA_HOME" -name Settings.txt -delete
+            LD_PRELOAD=$slow_sync QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >>"$root/app.log" 2>&1 &
+            app_pid=$!
+            window=
+            for _ in $(seq 1 100); do
+                window=$(xdotool search --pid "$app_pid" --onlyvisible --name . 2>/dev/null | head -1)
+                [ -n "$window" ] && break
+                sleep 0.1
+            done
+            xdotool windowactivate --sync "$window" >/dev/null 2>&1
+            sleep 3
+            ;;
+        hold_tape)
+            tape=$(find "$XDG_DATA_HOME" -name PaperData.txt | head -1)
+            /usr/bin/python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "rb")
+fcntl.lockf(f, fcntl.LOCK_SH)
+time.sleep(14)' "$tape" &
+            ;;
+        second_start)
+            sleep 2
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$root/second.log" 2>&1 &
+            second_pid=$!
+            ;;
+        wait) sleep 3 ;;
+        second_gone)
+            for _ in $(seq 1 50); do
+                kill -0 "$second_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            if kill -0 "$second_pid" 2>/dev/null; then
+                echo "FAIL: Escape did not give the second start up"
+                steps_failed=1
+                kill "$second_pid"
+            fi
+            ;;
+        quit_ended)
+            for _ in $(seq 1 400); do
+                kill -0 "$app_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+            ;;
+    esac
+}
+
 # Each case ends with Pause, which the calculator ignores and Orca logs as a
 # key: the log is cut there into what each case made Orca say.
 while IFS='|' read -r _ _ keys; do
     for key in $keys; do
         case $key in
+            run:*)
+                step "${key#run:}"
+                continue
+                ;;
             hold:*)
                 xdotool keydown --clearmodifiers "${key#hold:}"
                 sleep 0.5
@@ -139,8 +224,11 @@ kill "${pids[@]}" 2>/dev/null
 
 awk 'BEGIN { n = 0 } /event_string=\(Pause\)/ && pressed { n++ } /type=ATSPI_KEY_PRESSED_EVENT/ { pressed = 1; next }
      /type=ATSPI_KEY_RELEASED_EVENT/ { pressed = 0 }
-     /SPEECH OUTPUT: / { line = $0; sub(/.*SPEECH OUTPUT: \047/, "", line); sub(/\047 ?[[{].*$/, "", line);
-                         print n "\t" line }' "$log" >"$root/spoken"
+     /SPEECH OUTPUT: / { line = $0; sub(/.*SPEECH OUTPUT: \047/, "", line);
+                         # A text of several lines goes on in the lines below.
+                         while (line !~ /\047 ?[[{]/ && (getline more) > 0) {
+                             sub(/^ +/, "", more); line = line " " more }
+                         sub(/\047 ?[[{].*$/, "", line); print n "\t" line }' "$log" >"$root/spoken"
 
 failed=0
 i=0
@@ -152,6 +240,14 @@ while IFS='|' read -r name expected keys; do
     ok=1
     IFS=';' read -ra wants <<<"$expected"
     for want in "${wants[@]}"; do
+        if [ "${want#=1:}" != "$want" ]; then
+            count=$(grep -cF -- "${want#=1:}" <<<"$said")
+            if [ "$count" != 1 ]; then
+                echo "   FAIL: Orca said \"${want#=1:}\" $count times, not once"
+                ok=0
+            fi
+            continue
+        fi
         if [ "${want#!}" != "$want" ]; then
             if grep -qE -- "${want#!}" <<<"$said"; then
                 echo "   FAIL: Orca said what matches \"${want#!}\""
@@ -170,4 +266,5 @@ while IFS='|' read -r name expected keys; do
     if [ $ok = 1 ]; then echo "   ok"; else failed=1; fi
     i=$((i + 1))
 done < <(cases)
+[ "$steps_failed" = 0 ] || failed=1
 exit $failed

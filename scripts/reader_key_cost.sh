@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The instructions a typed key costs the calculator, with and without a
-# screen reader: runs the application under callgrind in a private X server
-# and D-Bus session, collecting only inside the key's press and release and
-# inside what the panel tells a reader once the key is handled, types
-# "1 2 ENTER 3 +" four times (20 keys, each changing the display) and prints
-# the instructions per key.
+# The instructions a typed key costs the calculator's window, with and
+# without a screen reader: runs the application under callgrind in a private
+# X server and D-Bus session, types "1 2 ENTER 3 +" four times (20 keys, each
+# changing the display) and prints the instructions per key. It counts the
+# whole window from the first key to a moment after the last: the key's
+# press and release, what the panel tells a reader, and every question the
+# reader asks meanwhile with its answer (the guard's checks and the bridge's
+# work), with the event loop around them.
 #
 #   scripts/reader_key_cost.sh [application] [display number] [reader: 0|1]
 #
@@ -22,7 +24,7 @@ rounds=4
 # shellcheck source-path=SCRIPTDIR source=reader_session.sh
 . "$here/reader_session.sh"
 
-for tool in valgrind callgrind_annotate Xvfb openbox xdotool dbus-run-session; do
+for tool in valgrind callgrind_control Xvfb openbox xdotool dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
 if [ "$reader" = 1 ]; then
@@ -35,8 +37,10 @@ if [ "${Q7N_COST_INNER:-}" != 1 ]; then
     DISPLAY=":$display" Q7N_COST_INNER=1 Q7N_COST_ROOT="$root" \
         dbus-run-session -- bash "$0" "$app" "$display" "$reader" 2>/dev/null
     end_x "$root"
-    if [ -s "$root/callgrind.out" ]; then
-        total=$(awk '/^totals:/ { print $2 }' "$root/callgrind.out")
+    # The part dumped once the keys are typed.
+    profile=$(ls "$root"/callgrind.out.*1 2>/dev/null | head -1)
+    if [ -n "$profile" ] && [ -s "$profile" ]; then
+        total=$(awk '/^(totals|summary):/ { print $2; exit }' "$profile")
         count=$((rounds * $(wc -w <<<"$keys")))
         echo "reader $reader: $total instructions for $count keys, $((total / count)) per key"
     else
@@ -57,9 +61,7 @@ if [ "$reader" = 1 ]; then
     pids+=("$orca_pid")
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 fi
-valgrind --tool=callgrind --callgrind-out-file="$root/callgrind.out" --collect-atstart=no \
-    --toggle-collect='Gui::CalcContainer::kbdDown(int)' --toggle-collect='Gui::CalcContainer::kbdUp(int)' \
-    --toggle-collect='QtPrivate::QFunctorSlotObject<Gui::PanelAccessible::PanelChanged()::*' \
+valgrind --tool=callgrind --callgrind-out-file="$root/callgrind.out" --instr-atstart=no \
     "$app" >"$root/app.log" 2>&1 &
 app_pid=$!
 window=
@@ -70,6 +72,7 @@ for _ in $(seq 1 600); do
 done
 xdotool windowactivate --sync "$window" >/dev/null 2>&1
 sleep 5
+callgrind_control --instr=on "$app_pid" >/dev/null
 for _ in $(seq 1 "$rounds"); do
     for key in $keys; do
         xdotool key --clearmodifiers "$key"
@@ -77,6 +80,8 @@ for _ in $(seq 1 "$rounds"); do
     done
 done
 sleep 3
+callgrind_control --dump "$app_pid" >/dev/null
+callgrind_control --instr=off "$app_pid" >/dev/null
 xdotool key ctrl+q
 for _ in $(seq 1 300); do
     kill -0 "$app_pid" 2>/dev/null || break

@@ -12,6 +12,8 @@
 
 #include "toolkit/save_progress.h"
 
+#include "toolkit/reader_notice.h"
+
 namespace Shell {
 
 namespace {
@@ -124,6 +126,7 @@ void SavingNote::Show() {
     if (!note_) {
         note_ = new QLabel(window_);
         note_->setObjectName(QStringLiteral("savingNote"));
+        ReaderNotice::Make(note_);
         note_->setAlignment(Qt::AlignCenter);
         note_->setMargin(14);
         note_->setFrameShape(QFrame::Box);
@@ -150,6 +153,7 @@ void SavingNote::Show() {
     const QString text = TextFor(step_);
     note_->setText(text);
     note_->setAccessibleName(text);
+    ReaderNotice::Tell(note_);
     note_->move((window_->width() - note_->width()) / 2, (window_->height() - note_->height()) / 2);
     note_->show();
     note_->raise();

@@ -22,9 +22,11 @@ namespace Shell {
 namespace {
 
 // What a start shows while it waits for a copy that quits, once the wait has
-// lasted a moment: a quick quit shows nothing. It takes the keyboard from no
-// one (a box of the quitting copy may be waiting for an answer), and closing
-// it gives the start up.
+// lasted a moment: a quick quit shows nothing. It takes the focus, so that a
+// screen reader says it and Escape or Return (its Cancel) gives the start
+// up; closing it does too. It stands at the foot of the screen, clear of the
+// quitting copy's note in the middle of its window and of its display at
+// the top, which a box in the middle of the screen would hide.
 class WaitingNote final {
   public:
     static constexpr qint64 kMomentMs = 500;
@@ -47,10 +49,13 @@ class WaitingNote final {
                                QMessageBox::Cancel);
         box_->setObjectName(QStringLiteral("waitingNote"));
         box_->setWindowModality(Qt::NonModal);
-        box_->setAttribute(Qt::WA_ShowWithoutActivating);
         QObject::connect(box_, &QMessageBox::finished, box_, [this] { givenUp_ = true; });
         OnScreen::FitToOwner(box_, nullptr);
+        box_->adjustSize();
+        OnScreen::AtFoot(box_, OnScreen::ScreenOf(nullptr));
         box_->show();
+        box_->raise();
+        box_->activateWindow();
     }
     bool GivenUp() const { return givenUp_; }
 

@@ -208,6 +208,14 @@ void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& fra
     new FrameWatch(window, area, frame, Once::Centred, std::move(refit));
 }
 
+void AtFoot(QWidget* window, const QScreen* screen) {
+    if (window == nullptr || screen == nullptr) {
+        return;
+    }
+    const Geometry::Rect placed = Geometry::AtFootOf(Available(screen), {}, FromQt(window->size()));
+    window->move(placed.left, placed.top);
+}
+
 QWidget* Owner() {
     QWidget* window = QApplication::activeWindow();
     // A context menu closes (and may be deleted) right after its action.

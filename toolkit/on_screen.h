@@ -47,6 +47,12 @@ using Refit = std::function<void(const Geometry::Margins& frame)>;
 // again with that frame, after `refit`.
 void Centre(QWidget* window, const QScreen* screen, const Geometry::Margins& frame, Refit refit = {});
 
+// Moves `window`, sized and not yet shown, to the foot of the available
+// area of `screen` (Geometry::AtFootOf), with the frame of none: once the
+// window manager has framed it, a watch such as FitToOwner's keeps the frame
+// on the area.
+void AtFoot(QWidget* window, const QScreen* screen);
+
 // The window a box or a dialog of the program belongs to, and opens over:
 // the active window of the program (for a context menu, the window it
 // opened from), else the calculator's main window; null before there is one.

@@ -58,6 +58,8 @@ const QString kBridgePath = QStringLiteral("/org/a11y/atspi/accessible");
 const QString kBridgeConnection = QStringLiteral("a11y");
 constexpr std::string_view kTextInterface = "org.a11y.atspi.Text";
 constexpr std::string_view kTableInterface = "org.a11y.atspi.Table";
+constexpr std::string_view kValueInterface = "org.a11y.atspi.Value";
+constexpr std::string_view kProperties = "org.freedesktop.DBus.Properties";
 const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
 
 // A question's interface and member, as the rules name them, without a
@@ -65,9 +67,9 @@ const QString kNullPath = QStringLiteral("/org/a11y/atspi/null");
 // at most 255 characters.
 class Named {
   public:
-    explicit Named(const QDBusMessage& message)
-        : interface_(Narrow(message.interface(), interfaceName_)),
-          member_(Narrow(message.member(), memberName_)) {}
+    explicit Named(const QDBusMessage& message) : Named(message.interface(), message.member()) {}
+    Named(const QString& interface, const QString& member)
+        : interface_(Narrow(interface, interfaceName_)), member_(Narrow(member, memberName_)) {}
     Named(const Named&) = delete;
     Named& operator=(const Named&) = delete;
 
@@ -166,6 +168,83 @@ void RegisterAnswerTypes() {
     Q_UNUSED(registered);
 }
 
+// What the object at a path lists among the interfaces the bridge serves.
+ReaderQuestions::Lists ListsOf(const QString& path, QAccessibleInterface& object) {
+    return {path == kBridgePath + QLatin1String("/root"), object.textInterface() != nullptr,
+            object.editableTextInterface() != nullptr, object.valueInterface() != nullptr,
+            object.tableInterface() != nullptr};
+}
+
+// A question about a property (Get, Set, GetAll), answered here with an
+// error when it names an interface the object does not list, a name that is
+// no property of that interface, a property that cannot be set or a value
+// of another type; none when the bridge answers it.
+std::optional<QDBusMessage> PropertyAnswer(const QDBusMessage& message, const Named& named) {
+    const QList<QVariant> arguments = message.arguments();
+    const QString interface = arguments.value(0).toString();
+    QAccessibleInterface* object = ObjectAt(message.path());
+    // An object that is gone is the bridge's to refuse, as any question of it.
+    if (object == nullptr)
+        return std::nullopt;
+    const QString name = arguments.value(1).toString();
+    const Named asked(interface, name);
+    if (!ReaderQuestions::Listed(asked.Interface(), ListsOf(message.path(), *object))) {
+        return message.createErrorReply(QDBusError::UnknownInterface,
+                                        QStringLiteral("This object has no interface \"%1\"").arg(interface));
+    }
+    if (named.Member() == "GetAll")
+        return std::nullopt;
+    const ReaderQuestions::Property* property =
+        ReaderQuestions::FindProperty(asked.Interface(), asked.Member());
+    if (property == nullptr) {
+        return message.createErrorReply(
+            QDBusError::UnknownProperty,
+            QStringLiteral("No property \"%1\" in interface \"%2\"").arg(name, interface));
+    }
+    if (named.Member() == "Get")
+        return std::nullopt;
+    if (property->access == ReaderQuestions::Access::Read) {
+        return message.createErrorReply(QDBusError::PropertyReadOnly,
+                                        QStringLiteral("The property \"%1\" cannot be set").arg(name));
+    }
+    const QVariant value = arguments.value(2).value<QDBusVariant>().variant();
+    const QLatin1StringView type(property->type.data(), static_cast<qsizetype>(property->type.size()));
+    if (const QLatin1StringView given(QDBusMetaType::typeToSignature(value.metaType())); given != type) {
+        return message.createErrorReply(
+            QDBusError::InvalidArgs,
+            QStringLiteral("The property \"%1\" takes a value of type %2, not %3").arg(name, type, given));
+    }
+    return std::nullopt;
+}
+
+// A question for the box of a range longer than the bridge measures, refused.
+std::optional<QDBusMessage> RangeTooLong(const QDBusMessage& message) {
+    const std::vector<int> integers = Integers(message);
+    QAccessibleTextInterface* text = integers.size() >= 2 ? TextAt(message.path()) : nullptr;
+    if (text == nullptr)
+        return std::nullopt;
+    const TextPieces::Span kept = TextPieces::Range(text->characterCount(), integers[0], integers[1]);
+    if (kept.end - kept.start <= ReaderQuestions::kLongestMeasuredRange)
+        return std::nullopt;
+    return message.createErrorReply(
+        QDBusError::LimitsExceeded,
+        QStringLiteral("The box of a range of more than %1 characters is not measured: "
+                       "ask for its parts")
+            .arg(ReaderQuestions::kLongestMeasuredRange));
+}
+
+// Whether the bridge, having made the change a question asks, sends no
+// answer to it.
+bool UnansweredByBridge(const QDBusMessage& message, const Named& named) {
+    if (named.Interface() != kProperties || named.Member() != "Set")
+        return false;
+    const QList<QVariant> arguments = message.arguments();
+    const Named asked(arguments.value(0).toString(), arguments.value(1).toString());
+    const ReaderQuestions::Property* property =
+        ReaderQuestions::FindProperty(asked.Interface(), asked.Member());
+    return property != nullptr && property->access == ReaderQuestions::Access::WriteUnanswered;
+}
+
 // The bridge's answer to a question about nothing of that kind.
 QDBusMessage NothingThere(const QDBusMessage& message, const QDBusConnection& connection,
                           ReaderQuestions::Nothing nothing) {
@@ -210,6 +289,14 @@ std::optional<QDBusMessage> AnswerTo(const QDBusMessage& message, const Named& n
             QDBusError::InvalidArgs,
             QStringLiteral("%1 takes arguments (%2), not (%3)").arg(message.member(), signature, given));
     }
+    if (named.Interface() == kProperties) {
+        if (std::optional<QDBusMessage> answer = PropertyAnswer(message, named))
+            return answer;
+    }
+    if (named.Interface() == kTextInterface && named.Member() == "GetRangeExtents") {
+        if (std::optional<QDBusMessage> answer = RangeTooLong(message))
+            return answer;
+    }
     switch (question->own) {
     case ReaderQuestions::Own::None:
         break;
@@ -252,6 +339,15 @@ std::optional<QDBusMessage> AnswerTo(const QDBusMessage& message, const Named& n
 
 // The question as the bridge is given it.
 QDBusMessage ForBridge(const QDBusMessage& message, const Named& named) {
+    // The bridge sets a value as it sets the property, from the arguments
+    // of Set(interface, name, value).
+    if (named.Interface() == kValueInterface && named.Member() == "SetCurrentValue" &&
+        message.arguments().size() == 1) {
+        QDBusMessage asProperty = message;
+        asProperty.setArguments({message.interface(), QStringLiteral("CurrentValue"),
+                                 QVariant::fromValue(QDBusVariant(message.arguments().at(0)))});
+        return asProperty;
+    }
     const ReaderQuestions::Places places = ReaderQuestions::PlacesOf(named.Interface(), named.Member());
     const std::optional<ReaderQuestions::Piece> piece = PieceAsked(message, named);
     if (places.range < 0 && places.offset < 0 && places.length < 0 && !(piece && piece->ask))
@@ -357,7 +453,11 @@ bool Guard::handleMessage(const QDBusMessage& message, const QDBusConnection& co
             return true;
         }
     }
-    return bridge_->handleMessage(ForBridge(message, named), connection);
+    if (!bridge_->handleMessage(ForBridge(message, named), connection))
+        return false;
+    if (UnansweredByBridge(message, named))
+        connection.send(message.createReply());
+    return true;
 }
 
 void GuardTheBridge() {

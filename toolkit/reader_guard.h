@@ -4,6 +4,9 @@
 // The bridge reads arguments a question lacks and objects that do not exist
 // (a child, a row, a column or a cell past the end) as if they were there,
 // ends the window on any question for all of an interface's properties,
+// answers a property by the method named after it (any name, a method's
+// too, which then reads arguments never sent), leaves the registry's Set of
+// the application's id unanswered,
 // sends no answer for the ranges of a text within a box, and answers the
 // box of a range by asking every offset of it in turn, up to and including
 // its end: a range that ends at the largest offset never ends. Every window
@@ -50,7 +53,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, TextRange& range)
 // an error; one whose index names nothing that exists gets the bridge's
 // answer for nothing; one the bridge cannot answer gets its answer; and the
 // ends of every range (the box of a range, its text, a selection made) are
-// kept to the text asked about (TextPieces::Range). A question about an
+// kept to the text asked about (TextPieces::Range), a range too long to
+// measure refused; a property is asked and set only by its own name, of an
+// interface the object lists, with a value of its type. A question about an
 // object that is gone passes as it came.
 class Guard final : public QDBusVirtualObject {
     Q_OBJECT

@@ -120,6 +120,44 @@ const auto& Questions() {
     return kQuestions;
 }
 
+// Every property the bridge serves: those each interface defines, less
+// those the bridge leaves unanswered (an Accessible's Locale and
+// AccessibleId, an Application's AtspiVersion, a Value's Text).
+const auto& Properties() {
+    using enum Access;
+    // clang-format off
+    static constexpr std::array kServedProperties{
+        Property{kAccessible, "Name", "s"},
+        Property{kAccessible, "Description", "s"},
+        Property{kAccessible, "Parent", "(so)"},
+        Property{kAccessible, "ChildCount", "i"},
+
+        Property{kApplication, "ToolkitName", "s"},
+        Property{kApplication, "Version", "s"},
+        // Set by the registry, which gets no answer from the bridge.
+        Property{kApplication, "Id", "i", WriteUnanswered},
+
+        Property{kAction, "NActions", "i"},
+
+        Property{kText, "CharacterCount", "i"},
+        Property{kText, "CaretOffset", "i"},
+
+        Property{kValue, "MinimumValue", "d"},
+        Property{kValue, "MaximumValue", "d"},
+        Property{kValue, "MinimumIncrement", "d"},
+        Property{kValue, "CurrentValue", "d", Write},
+
+        Property{kTable, "NRows", "i"},
+        Property{kTable, "NColumns", "i"},
+        Property{kTable, "Caption", "(so)"},
+        Property{kTable, "Summary", "(so)"},
+        Property{kTable, "NSelectedRows", "i"},
+        Property{kTable, "NSelectedColumns", "i"},
+    };
+    // clang-format on
+    return kServedProperties;
+}
+
 struct TextPlaces {
     std::string_view interface;
     std::string_view member;
@@ -174,6 +212,31 @@ const Question* Find(std::string_view interface, std::string_view member) {
         return question.member == member && question.interface == interface;
     });
     return found != questions.end() ? &*found : nullptr;
+}
+
+const Property* FindProperty(std::string_view interface, std::string_view name) {
+    const auto& properties = Properties();
+    const auto found = std::find_if(properties.begin(), properties.end(), [&](const Property& property) {
+        return property.name == name && property.interface == interface;
+    });
+    return found != properties.end() ? &*found : nullptr;
+}
+
+bool Listed(std::string_view interface, const Lists& lists) {
+    if (interface == kAccessible)
+        return true;
+    // The application's root is no widget: it has no place nor actions.
+    if (interface == kApplication || interface == kComponent || interface == kAction)
+        return lists.application == (interface == kApplication);
+    if (interface == kText)
+        return lists.text;
+    if (interface == kEditableText)
+        return lists.editableText;
+    if (interface == kValue)
+        return lists.value;
+    if (interface == kTable)
+        return lists.table;
+    return false;
 }
 
 Places PlacesOf(std::string_view interface, std::string_view member) {

@@ -53,6 +53,39 @@ struct Question {
 // does not serve.
 const Question* Find(std::string_view interface, std::string_view member);
 
+// A property of an interface, as a reader asks for it with the properties'
+// Get and changes it with Set. The bridge answers Get(interface, name) and
+// Set(interface, name, value) by its method "Get"/"Set" + name, reading the
+// arguments that method takes: a name that is no property of the interface
+// (a method's, another interface's) reads arguments that are not there.
+enum class Access {
+    Read,
+    Write,           // and the bridge answers the change
+    WriteUnanswered, // the bridge makes the change and sends no answer
+};
+struct Property {
+    std::string_view interface;
+    std::string_view name;
+    std::string_view type; // its value's D-Bus signature
+    Access access = Access::Read;
+};
+
+// The property of that name of the interface that the bridge serves; none
+// for any other name, or a property it does not answer.
+const Property* FindProperty(std::string_view interface, std::string_view name);
+
+// The interfaces an object lists, as far as the bridge serves them.
+struct Lists {
+    bool application = false; // the application's own root
+    bool text = false;
+    bool editableText = false;
+    bool value = false;
+    bool table = false;
+};
+// Whether an object that lists `lists` has this interface: every object has
+// Accessible, every one but the application's root Component and Action.
+bool Listed(std::string_view interface, const Lists& lists);
+
 // Whether questions of this interface are the bridge's to serve (AT-SPI's
 // and the properties' interfaces): a member of one that Find does not know
 // is refused; any other interface is left to the bridge.
@@ -71,6 +104,11 @@ struct Places {
     int length = -1;
 };
 Places PlacesOf(std::string_view interface, std::string_view member);
+
+// The longest range whose box (GetRangeExtents) is measured: the bridge
+// measures a range character by character, each costing as much as the text
+// before it, so a longer range is refused rather than the window frozen.
+constexpr int kLongestMeasuredRange = 1000;
 
 // The piece of a text asked for at an offset (GetTextAtOffset) by a kind
 // of boundary: the toolkit's own search for the word or sentence there

@@ -37,6 +37,13 @@ Rect CentredWithin(const Rect& available, const Margins& frame, Size size) {
     return KeptWithin(available, frame, window);
 }
 
+Rect AtFootOf(const Rect& available, const Margins& frame, Size size) {
+    const Rect centred = CentredWithin(available, frame, size);
+    const Rect window{centred.left, available.top + available.height - frame.bottom - size.height, size.width,
+                      size.height};
+    return KeptWithin(available, frame, window);
+}
+
 Size SizeWithin(const Rect& available, const Margins& frame, Size wanted, Size least) {
     const int roomWidth = available.width - frame.left - frame.right;
     const int roomHeight = available.height - frame.top - frame.bottom;

@@ -46,6 +46,12 @@ Rect KeptWithin(const Rect& available, const Margins& frame, const Rect& window)
 // bottom, to a pixel; then kept within the area with its frame.
 Rect CentredWithin(const Rect& available, const Margins& frame, Size size);
 
+// A window of `size` at the foot of the available area, centred across:
+// the bottom of its frame on the area's bottom edge, then kept within the
+// area with its frame. Where a window must stand clear of another window's
+// middle and top, which it cannot see (another program's).
+Rect AtFootOf(const Rect& available, const Margins& frame, Size size);
+
 // The size a dialog opens at in the available area beside a frame like
 // `frame`: the size it asks for where that room holds it; else, along each
 // side the room is too short for, the room's length, but never less than

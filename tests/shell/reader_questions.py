@@ -3,8 +3,9 @@
 window of the running application: each method of each interface the
 platform's bridge says an object has (its own introspection), with
 arguments at the ends of their ranges, huge, negative, missing, one too
-many and of the wrong type, drawn from a fixed seed; keys are typed into
-the calculator meanwhile. Fails when the application ends or a question is
+many and of the wrong type, drawn from a fixed seed; and its properties'
+Get, Set and GetAll with every name known and random ones, of every
+interface; keys are typed into the calculator meanwhile. Fails when the application ends or a question is
 left unanswered for 5 s; an error is an answer.
 
     reader_questions.py --pid PID --window XID [--seed N]
@@ -47,6 +48,17 @@ SAMPLED = 4
 # arguments the bridge introspects must not get.
 REFUSALS = ("Error.InvalidArgs", "Error.UnknownMethod")
 
+# Every interface of AT-SPI, whether an object lists it or not: a property
+# question may name any.
+INTERFACES = [ATSPI + name for name in (
+    "Accessible", "Application", "Component", "Action", "Text", "EditableText", "Value", "Table", "TableCell",
+    "Selection", "Hypertext", "Hyperlink", "Image", "Document", "Collection")]
+# Property questions of every name known asked of the first object of a
+# kind; of the others, this many at random, and of those past the sampled
+# ones (the rows of long lists) fewer.
+PROPERTY_SAMPLE = 12
+PROPERTY_GLIMPSE = 2
+
 # Keys typed meanwhile: digits, the point, ENTER, +, -, x and CLX, which
 # open no window and raise no alert.
 TYPED_KEYS = list("0123456789") + ["period", "Return", "plus", "minus", "asterisk", "BackSpace"]
@@ -71,6 +83,9 @@ class Questions:
         self.interfaces = {}
         self.kinds = {}
         self.sampled = 0
+        # Every name met: methods, properties, and methods' names without
+        # their Get or Set, as the bridge turns a property's name into one.
+        self.names = set()
 
     # Running: neither gone nor ended and not yet waited for.
     def alive(self):
@@ -204,6 +219,10 @@ class Questions:
             # Served though the introspection leaves it out.
             methods.setdefault(ATSPI + "Accessible", {})["GetInterfaces"] = ([], [])
             self.interfaces[key] = (methods, properties)
+            for interface in methods:
+                for member in methods[interface]:
+                    self.names |= {member, member[3:] if member[:3] in ("Get", "Set") else member}
+            self.names |= {p[0] for interface in properties for p in properties[interface]}
         return self.interfaces[key]
 
     # The counts an object's indexes run to: children, actions, characters,
@@ -272,6 +291,41 @@ class Questions:
         lists.append(([wrong] + types[1:], [self.value(wrong, counts, names)] + full[1:]))
         return lists
 
+    # Get, Set and GetAll of properties by every name known and random ones:
+    # the bridge answers Get(interface, X) by its method "GetX" of that
+    # interface, reading arguments that were never sent, so a name that is
+    # no property of the interface must get an error. The first object of a
+    # kind is asked every name of each interface it lists, both ways, each
+    # name once of another interface, and all of every interface's; the
+    # others, a sample of these.
+    def property_questions(self, path, listed, methods, properties, first, sample):
+        names = sorted(self.names) + ["", "x", "Get", "X" * 300, "Name\u00e9"]
+        names += ["".join(self.random.choice("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
+                          for _ in range(self.random.randint(1, 24))) for _ in range(4)]
+        others = [i for i in INTERFACES if i not in listed] + ["org.freedesktop.DBus.Properties", "x", ""]
+        questions = [(path, PROPERTIES, "GetAll", "s", (interface,)) for interface in listed + others]
+        for name in names:
+            for interface in listed:
+                questions.append((path, PROPERTIES, "Get", "ss", (interface, name)))
+                questions.append((path, PROPERTIES, "Set", "ssv", (interface, name, self.value("v", set(), []))))
+            other = self.random.choice(others)
+            questions.append(self.random.choice([
+                (path, PROPERTIES, "Get", "ss", (other, name)),
+                (path, PROPERTIES, "Set", "ssv", (other, name, self.value("v", set(), [])))]))
+        if not first:
+            questions = self.random.sample(questions, min(len(questions), sample))
+        errors, _ = self.ask_all(questions)
+        for question, error in zip(questions, errors):
+            _, _, member, _, arguments = question
+            if member != "Get" or error is not None:
+                continue
+            interface, name = arguments
+            own = {p[0] for p in properties.get(interface, [])}
+            # Answered by a method's route: what it read was never sent.
+            if name not in own and ("Get" + name) in methods.get(interface, {}):
+                raise Failed("%s answered, though %s is no property of %s" % (self.described(question), name,
+                                                                               interface))
+
     # Every method of every interface of the object. The first objects of
     # each kind (role and interfaces) are asked each method with every kind
     # of arguments, the next each method once with arguments of one kind, and
@@ -281,11 +335,14 @@ class Questions:
         served = sorted(set(methods) | set(properties))
         kind = role, tuple(served)
         self.kinds[kind] = self.kinds.get(kind, 0) + 1
+        whole = self.kinds[kind] <= WHOLE_OF_A_KIND
+        self.property_questions(path, [i for i in interfaces if i.startswith(ATSPI)], methods, properties,
+                                self.kinds[kind] == 1,
+                                PROPERTY_SAMPLE if self.kinds[kind] <= SAMPLED_OF_A_KIND else PROPERTY_GLIMPSE)
         if self.kinds[kind] > SAMPLED_OF_A_KIND:
             return
         counts = self.counts_of(path, methods)
         names = [i for i in served] + [p[0] for i in properties for p in properties[i]]
-        whole = self.kinds[kind] <= WHOLE_OF_A_KIND
         sampled = self.kinds[kind] > EACH_METHOD_OF_A_KIND
         self.objects += 1
         questions = []
@@ -345,8 +402,23 @@ class Questions:
                 (display, "Text", "GetText", "i", (0,), "InvalidArgs"),
                 (display, "Text", "GetRangeExtents", "i", (0,), "InvalidArgs"),
                 (filler, "Accessible", "GetChildAtIndex", "", (), "InvalidArgs"),
-                (display, "Text", "GetBoundedRanges", "iiiiuuu", (0, 0, 5000, 5000, 0, 0, 0), ([],))):
-            question = (path, ATSPI + interface, member, signature, arguments)
+                (display, "Text", "GetBoundedRanges", "iiiiuuu", (0, 0, 5000, 5000, 0, 0, 0), ([],)),
+                # Properties by the names of methods, another interface's,
+                # and the one the registry sets.
+                (display, PROPERTIES, "Get", "ss", (ATSPI + "Text", "BoundedRanges"), "UnknownProperty"),
+                (tape, PROPERTIES, "Get", "ss", (ATSPI + "Table", "RowColumnExtentsAtIndex"), "UnknownProperty"),
+                (tape, PROPERTIES, "Get", "ss", (ATSPI + "Table", "RowExtentAt"), "UnknownProperty"),
+                (tape, PROPERTIES, "Get", "ss", (ATSPI + "Table", "NColumns"), (2,)),
+                (display, PROPERTIES, "Get", "ss", (ATSPI + "Text", "Name"), "UnknownProperty"),
+                (filler, PROPERTIES, "Get", "ss", (ATSPI + "Text", "CharacterCount"), "UnknownInterface"),
+                (filler, PROPERTIES, "Set", "ssv", (ATSPI + "EditableText", "TextContents", GLib.Variant("s", "x")),
+                 "UnknownInterface"),
+                (display, PROPERTIES, "Set", "ssv", (ATSPI + "Text", "CaretOffset", GLib.Variant("i", 1)),
+                 "PropertyReadOnly"),
+                (self.root, PROPERTIES, "Set", "ssv", (ATSPI + "Application", "Id", GLib.Variant("i", 7)), ()),
+                (self.root, PROPERTIES, "Get", "ss", (ATSPI + "Application", "Id"), (7,))):
+            interface = interface if interface == PROPERTIES else ATSPI + interface
+            question = (path, interface, member, signature, arguments)
             errors, answers = self.ask_all([question])
             got = answers[0] if errors[0] is None else errors[0]
             # An error is known by its name.

@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -152,6 +153,8 @@ TEST(ReaderGuard, QuestionsTheBridgeCannotAnswerAreAnsweredByTheGuard) {
     auto* empty = new QTableWidget(0, 2, &frame);
     auto* table = new QTableWidget(2, 2, &frame);
     auto* field = new QLineEdit(QStringLiteral("12.50"), &frame);
+    auto* longField = new QLineEdit(QString(5000, QLatin1Char('x')), &frame);
+    longField->setMaxLength(5000);
     Q_UNUSED(label);
     const QString noObject = QStringLiteral("/org/a11y/atspi/null");
     // Not connected: the null reference names no connection.
@@ -313,6 +316,20 @@ TEST(ReaderGuard, QuestionsTheBridgeCannotAnswerAreAnsweredByTheGuard) {
          {QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")},
          {},
          passed},
+        {"the box of a long text",
+         PathOf(longField),
+         "org.a11y.atspi.Text",
+         "GetRangeExtents",
+         {0, INT_MAX, 0u},
+         E::LimitsExceeded,
+         passed},
+        {"the box of the longest range measured",
+         PathOf(longField),
+         "org.a11y.atspi.Text",
+         "GetRangeExtents",
+         {4000, 5000, 0u},
+         {},
+         passed},
         {"a member no interface has", PathOf(field), "org.a11y.atspi.Accessible", "GetEverything", none,
          E::UnknownMethod, passed},
         {"an interface no object has",
@@ -356,6 +373,145 @@ TEST(ReaderGuard, QuestionsTheBridgeCannotAnswerAreAnsweredByTheGuard) {
             EXPECT_EQ(answer->arguments(), *question.reply) << question.rule;
         }
     }
+}
+
+// A property question reaches the bridge only for a property the object's
+// interface has: the bridge answers Get(interface, X) by its method "GetX",
+// reading arguments that were never sent.
+TEST(ReaderGuard, PropertiesAreAnsweredOnlyByTheirOwnNames) {
+    QWidget frame;
+    auto* field = new QLineEdit(QStringLiteral("12.50"), &frame);
+    auto* slider = new QSlider(&frame);
+    auto* table = new QTableWidget(2, 2, &frame);
+    auto* label = new QLabel(QStringLiteral("12.50"), &frame);
+    const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
+    const QDBusConnection connection(QStringLiteral("none"));
+    const auto text = [](const char* name) { return QString::fromUtf8(name); };
+    const auto value = [](const QVariant& held) { return QVariant::fromValue(QDBusVariant(held)); };
+    using E = QDBusError::ErrorType;
+    const std::optional<QDBusError::ErrorType> passed{};
+    struct Asked {
+        const char* rule;
+        QString path;
+        const char* member;
+        QList<QVariant> asked;
+        std::optional<QDBusError::ErrorType> error;
+    };
+    const Asked asked[] = {
+        {"a name", PathOf(field), "Get", {text("org.a11y.atspi.Accessible"), text("Name")}, passed},
+        {"a text's length",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Text"), text("CharacterCount")},
+         passed},
+        {"a table's rows", PathOf(table), "Get", {text("org.a11y.atspi.Table"), text("NRows")}, passed},
+        {"a value", PathOf(slider), "Get", {text("org.a11y.atspi.Value"), text("CurrentValue")}, passed},
+        {"the toolkit", root, "Get", {text("org.a11y.atspi.Application"), text("ToolkitName")}, passed},
+        {"a method's name",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Text"), text("BoundedRanges")},
+         E::UnknownProperty},
+        {"a table method's name",
+         PathOf(table),
+         "Get",
+         {text("org.a11y.atspi.Table"), text("RowColumnExtentsAtIndex")},
+         E::UnknownProperty},
+        {"a range's box by name",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Text"), text("RangeExtents")},
+         E::UnknownProperty},
+        {"another interface's property",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Text"), text("Name")},
+         E::UnknownProperty},
+        {"a property the bridge leaves unanswered",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Accessible"), text("Locale")},
+         E::UnknownProperty},
+        {"no name", PathOf(field), "Get", {text("org.a11y.atspi.Accessible"), QString()}, E::UnknownProperty},
+        {"a name longer than any",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Accessible"), QString(300, 'N')},
+         E::UnknownProperty},
+        {"an interface the object does not list",
+         PathOf(label),
+         "Get",
+         {text("org.a11y.atspi.Table"), text("NRows")},
+         E::UnknownInterface},
+        {"the application's own of a widget",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Application"), text("Id")},
+         E::UnknownInterface},
+        {"an interface of none",
+         PathOf(field),
+         "Get",
+         {text("org.a11y.atspi.Everything"), text("Name")},
+         E::UnknownInterface},
+        {"all of an interface not listed",
+         PathOf(label),
+         "GetAll",
+         {text("org.a11y.atspi.Text")},
+         E::UnknownInterface},
+        {"the registry's id",
+         root,
+         "Set",
+         {text("org.a11y.atspi.Application"), text("Id"), value(7)},
+         passed},
+        {"a value set",
+         PathOf(slider),
+         "Set",
+         {text("org.a11y.atspi.Value"), text("CurrentValue"), value(5.0)},
+         passed},
+        {"a value of another type",
+         PathOf(slider),
+         "Set",
+         {text("org.a11y.atspi.Value"), text("CurrentValue"), value(text("5"))},
+         E::InvalidArgs},
+        {"a property read only",
+         PathOf(field),
+         "Set",
+         {text("org.a11y.atspi.Text"), text("CaretOffset"), value(1)},
+         E::PropertyReadOnly},
+        {"text set where none is editable",
+         PathOf(label),
+         "Set",
+         {text("org.a11y.atspi.EditableText"), text("TextContents"), value(text("x"))},
+         E::UnknownInterface},
+        {"text set by a method's name",
+         PathOf(field),
+         "Set",
+         {text("org.a11y.atspi.EditableText"), text("TextContents"), value(text("x"))},
+         E::UnknownProperty},
+    };
+    for (const Asked& question : asked) {
+        const std::optional<QDBusMessage> answer = ReaderGuard::Guard::OwnAnswer(
+            Question(question.path, QStringLiteral("org.freedesktop.DBus.Properties"), question.member,
+                     question.asked),
+            connection);
+        if (!question.error) {
+            EXPECT_FALSE(answer.has_value()) << question.rule;
+            continue;
+        }
+        ASSERT_TRUE(answer.has_value()) << question.rule;
+        EXPECT_EQ(answer->errorName(), QDBusError::errorString(*question.error)) << question.rule;
+    }
+}
+
+// A value set by the Value's own method reaches the bridge as it sets the
+// property, the only way it reads one.
+TEST(ReaderGuard, AValueSetReachesTheBridgeAsThePropertySet) {
+    QSlider slider;
+    const QDBusMessage given = ReaderGuard::Guard::AsGivenToBridge(
+        Question(PathOf(&slider), QStringLiteral("org.a11y.atspi.Value"), "SetCurrentValue", {2.5}));
+    ASSERT_EQ(given.arguments().size(), 3);
+    EXPECT_EQ(given.arguments().at(1).toString(), QStringLiteral("CurrentValue"));
+    EXPECT_EQ(given.arguments().at(2).value<QDBusVariant>().variant().toDouble(), 2.5);
 }
 
 QStringList& Logged() {

@@ -57,6 +57,76 @@ TEST(ReaderQuestions, EachQuestionIsKnownWithTheArgumentsItTakes) {
     EXPECT_FALSE(ReaderQuestions::Served("org.freedesktop.DBus.Peer"));
 }
 
+TEST(ReaderQuestions, APropertyIsKnownOnlyByItsOwnInterfaceAndName) {
+    using ReaderQuestions::Access;
+    struct Named {
+        const char* rule;
+        const char* interface;
+        const char* name;
+        const char* type; // nullptr: no property the bridge serves
+        Access access = Access::Read;
+    };
+    const Named named[] = {
+        {"a name", kAccessible, "Name", "s"},
+        {"a parent", kAccessible, "Parent", "(so)"},
+        {"a text's length", kText, "CharacterCount", "i"},
+        {"a table's caption", kTable, "Caption", "(so)"},
+        {"a value, set", "org.a11y.atspi.Value", "CurrentValue", "d", Access::Write},
+        {"the registry's id, set without an answer", "org.a11y.atspi.Application", "Id", "i",
+         Access::WriteUnanswered},
+        {"a method's name", kText, "BoundedRanges", nullptr},
+        {"a method's whole name", kText, "GetBoundedRanges", nullptr},
+        {"a table method's name", kTable, "RowColumnExtentsAtIndex", nullptr},
+        {"another interface's property", kText, "Name", nullptr},
+        {"a property the bridge leaves unanswered", kAccessible, "Locale", nullptr},
+        {"an editable text's, which has none", "org.a11y.atspi.EditableText", "TextContents", nullptr},
+        {"no name", kAccessible, "", nullptr},
+        {"the interface's name alone", "Accessible", "Name", nullptr},
+    };
+    for (const Named& property : named) {
+        const ReaderQuestions::Property* found =
+            ReaderQuestions::FindProperty(property.interface, property.name);
+        if (property.type == nullptr) {
+            EXPECT_EQ(found, nullptr) << property.rule;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << property.rule;
+        EXPECT_EQ(found->type, property.type) << property.rule;
+        EXPECT_EQ(found->access, property.access) << property.rule;
+    }
+}
+
+TEST(ReaderQuestions, AnObjectHasTheInterfacesItLists) {
+    const ReaderQuestions::Lists root{.application = true};
+    const ReaderQuestions::Lists field{.text = true, .editableText = true};
+    const ReaderQuestions::Lists table{.table = true};
+    struct Has {
+        const char* interface;
+        bool root;
+        bool field;
+        bool table;
+    };
+    const Has has[] = {
+        {kAccessible, true, true, true},
+        {"org.a11y.atspi.Application", true, false, false},
+        {"org.a11y.atspi.Component", false, true, true},
+        {"org.a11y.atspi.Action", false, true, true},
+        {kText, false, true, false},
+        {"org.a11y.atspi.EditableText", false, true, false},
+        {"org.a11y.atspi.Value", false, false, false},
+        {kTable, false, false, true},
+        {"org.a11y.atspi.Selection", false, false, false},
+        {"", false, false, false},
+    };
+    for (const Has& interface : has) {
+        EXPECT_EQ(ReaderQuestions::Listed(interface.interface, root), interface.root) << interface.interface;
+        EXPECT_EQ(ReaderQuestions::Listed(interface.interface, field), interface.field)
+            << interface.interface;
+        EXPECT_EQ(ReaderQuestions::Listed(interface.interface, table), interface.table)
+            << interface.interface;
+    }
+}
+
 struct Reach {
     const char* rule;
     const char* interface;

@@ -80,6 +80,30 @@ TEST(ScreenFit, AWindowIsCentredAndKeptWithItsFrameOnTheScreen) {
     }
 }
 
+// A box of 400 x 150 at the foot of the area, centred across: its frame's
+// bottom on the area's bottom.
+TEST(ScreenFit, AWindowAtTheFootStandsOnTheAreasBottomWithItsFrame) {
+    const Geometry::Margins framed{1, 23, 1, 1};
+    const struct {
+        const char* rule;
+        Rect area;
+        Geometry::Margins frame;
+        Rect window;
+    } cases[] = {
+        {"no frame", {0, 0, 1600, 1000}, {}, {600, 850, 400, 150}},
+        {"framed: the bottom border on the bottom", {0, 0, 1600, 1000}, framed, {600, 849, 400, 150}},
+        {"an area with a panel along the bottom", {0, 0, 1600, 960}, framed, {600, 809, 400, 150}},
+        {"an area right of another", {1600, 30, 1280, 900}, framed, {2040, 779, 400, 150}},
+        {"an area lower than the framed box: its title bar at the area's top",
+         {0, 0, 800, 120},
+         framed,
+         {200, 23, 400, 150}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Geometry::AtFootOf(c.area, c.frame, {400, 150}), c.window) << c.rule;
+    }
+}
+
 // The open and save dialogs ask for 624 x 412 and can show no less than
 // their layout's least size; the available area is the monitor's, less the
 // panels, and the frame is a title bar of 10 and borders of 1 and 3
