@@ -10,9 +10,8 @@
 #include <new>
 #include <utility>
 
-#include "toolkit/save_progress.h"
-
 #include "toolkit/reader_notice.h"
+#include "toolkit/save_progress.h"
 
 namespace Shell {
 
