@@ -155,6 +155,9 @@ class AppEvents final : public QObject {
     SavingNote* writing_ = nullptr;
     // Ways that wait for the files being written.
     std::vector<QuitState::Way> waiting_;
+    // The files the save under way has written (bits of
+    // QuitSignals::Saving): exit() inside its wait saves only the others.
+    unsigned filesWritten_ = 0;
 };
 
 // The icon of every window of the program: the pictures drawn for the

@@ -13,12 +13,14 @@
 #include <QTimer>
 
 #include "data_files.h"
+#include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "hosted.h"
 #include "main_window.h"
 #include "messages.h"
 #include "quit_signals.h"
 #include "saving_note.h"
+#include "toolkit/last_words.h"
 
 namespace Shell {
 
@@ -28,28 +30,52 @@ QString NoFolder(const QString& title) {
     return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
 }
 
+// What is said of a file's failed save where memory is too short to say
+// more, for each step that saves one.
+constexpr const char* kShortOfMemory[] = {
+    "",
+    ": Error Saving 'Settings': the computer ran short of memory; the file was left as it was.\n",
+    ": Error Saving 'Memory': the computer ran short of memory; the file was left as it was.\n",
+    ": Error Saving Paper Tape content: the computer ran short of memory; the file was left as it was.\n",
+};
+
 // One file's save, `step` of the quit's: the watchdog and the note learn
 // that it is under way, and a failure, an exception included, is logged at
-// once, whatever ends the run from here on, and added to `failures`.
+// once, whatever ends the run from here on, and added to `failures`. Never
+// throws: where memory is too short even to tell the failure in words, a
+// fixed line tells it.
+template <typename Save>
 void SaveOneFile(QuitSignals::Saving step, const QString& title, SavingNote* note, Messages& messages,
-                 const std::function<QString()>& save, QStringList& failures) {
+                 const Save& save, QStringList& failures) noexcept {
     QuitSignals::NoteSaving(step);
     if (note) {
-        note->Saving(step);
-    }
-    QString failure;
-    try {
-        failure = save();
-    } catch (const std::bad_alloc&) {
-        failure = DataFiles::SaveFailure(title, StateFiles::NoMemory());
-    } catch (const std::exception& error) {
-        failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
-    }
-    if (!failure.isEmpty()) {
         try {
-            messages.Log(failure);
-            failures << failure;
+            note->Saving(step);
+        } catch (...) {
+        }
+    }
+    bool logged = false;
+    try {
+        QString failure;
+        try {
+            failure = save();
         } catch (const std::bad_alloc&) {
+            LastWords::NoteShortMemory();
+            failure = DataFiles::SaveFailure(title, StateFiles::NoMemory());
+        } catch (const std::exception& error) {
+            failure = DataFiles::SaveFailure(title, QString::fromUtf8(error.what()));
+        }
+        if (failure.isEmpty()) {
+            return;
+        }
+        messages.Log(failure);
+        logged = true;
+        failures << failure;
+    } catch (...) {
+        LastWords::NoteShortMemory();
+        if (!logged) {
+            LastWords::Say(AppInfo::kName);
+            LastWords::Say(kShortOfMemory[static_cast<int>(step)]);
         }
     }
 }
@@ -61,7 +87,25 @@ QStringList AppEvents::SaveFiles() {
     // comes last: whatever becomes of it, the settings and the machine
     // state are saved first. A save that fails in any way, an exception
     // included, costs no other file its save and never stops the quit.
-    const QString folder = QString::fromStdString(Global_Variables::AppFolder);
+    // exit() inside a save's wait comes back here: what that save has
+    // written already is not written again.
+    const bool again = writing_ != nullptr;
+    if (!again) {
+        filesWritten_ = 0;
+    }
+    const auto written = [this](QuitSignals::Saving step) {
+        return (filesWritten_ & (1U << static_cast<unsigned>(step))) != 0;
+    };
+    const auto wrote = [this](QuitSignals::Saving step) {
+        filesWritten_ |= 1U << static_cast<unsigned>(step);
+    };
+    QString folder;
+    try {
+        folder = QString::fromStdString(Global_Variables::AppFolder);
+    } catch (const std::bad_alloc&) {
+        // Told as a save with no folder, each file's in its turn.
+        LastWords::NoteShortMemory();
+    }
     QStringList failures;
     // Each file's work runs on a thread of its own while the window keeps
     // answering, and says what it saves once it waits on the disk; unless
@@ -81,17 +125,28 @@ QStringList AppEvents::SaveFiles() {
         ~Writing() { now = outer; }
     } const writing{writing_, std::exchange(writing_, shown)};
     const QString settings = QStringLiteral("Error Saving 'Settings'");
-    SaveOneFile(
-        QuitSignals::Saving::Settings, settings, shown, messages_,
-        [&] {
-            return folder.isEmpty() ? NoFolder(settings) : StateFiles::SaveSettings(folder, restored_, run);
-        },
-        failures);
+    if (!written(QuitSignals::Saving::Settings)) {
+        SaveOneFile(
+            QuitSignals::Saving::Settings, settings, shown, messages_,
+            [&] {
+                return folder.isEmpty() ? NoFolder(settings)
+                                        : StateFiles::SaveSettings(folder, restored_, run);
+            },
+            failures);
+        wrote(QuitSignals::Saving::Settings);
+    }
     const QString memory = QStringLiteral("Error Saving 'Memory'");
-    SaveOneFile(
-        QuitSignals::Saving::Memory, memory, shown, messages_,
-        [&] { return folder.isEmpty() ? NoFolder(memory) : StateFiles::SaveMemory(folder, restored_, run); },
-        failures);
+    if (!written(QuitSignals::Saving::Memory)) {
+        SaveOneFile(
+            QuitSignals::Saving::Memory, memory, shown, messages_,
+            [&] {
+                return folder.isEmpty() ? NoFolder(memory) : StateFiles::SaveMemory(folder, restored_, run);
+            },
+            failures);
+        wrote(QuitSignals::Saving::Memory);
+    }
+    // A tape's save that exit() came back from is not written again: its
+    // close returns what that save wrote.
     SaveOneFile(
         QuitSignals::Saving::Tape, QStringLiteral("Error Saving Paper Tape content"), shown, messages_,
         [this, &run, shown] {
@@ -114,7 +169,13 @@ QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
     const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
     if (begins) {
-        emit quitBegun();
+        // A later start learns of it as a courtesy: no failure here may
+        // cost the saves.
+        try {
+            emit quitBegun();
+        } catch (const std::bad_alloc&) {
+            LastWords::NoteShortMemory();
+        }
     }
     if (step.waits) {
         waiting_.push_back(way);
@@ -176,11 +237,16 @@ void AppEvents::TellQuitFailures() {
     // Each was logged as it failed; a box shows it where a person may be
     // there. The process may end while the box is open (the display went
     // away), or a quit from outside close it: the log holds it all the same.
-    while (!untold_.isEmpty() && QuitState::ShowsBoxes(quit_)) {
-        messages_.Show(untold_.constFirst());
-        if (!untold_.isEmpty()) {
-            untold_.removeFirst();
+    // A box there is no memory for is not shown: the quit goes on to its end.
+    try {
+        while (!untold_.isEmpty() && QuitState::ShowsBoxes(quit_)) {
+            messages_.Show(untold_.constFirst());
+            if (!untold_.isEmpty()) {
+                untold_.removeFirst();
+            }
         }
+    } catch (const std::bad_alloc&) {
+        LastWords::NoteShortMemory();
     }
     untold_.clear();
 }

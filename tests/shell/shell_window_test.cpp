@@ -304,9 +304,10 @@ TEST_F(ShellTest, AQuitDuringTheSessionsSaveRunsOnceItIsDone) {
 
 // The process ends through exit() while the quit's files are written (the
 // window system went away): the save under way is waited for, never cut,
-// and the files are saved again as the state then stands, no window
-// touched.
-TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayThenSaves) {
+// the tape's close is asked again for what it wrote, no window touched,
+// and the files written before are not written again: they hold the state
+// as the quit found it.
+TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayAndWritesNothingTwice) {
     Start();
     std::atomic<bool> ended{false};
     bool endedBeforeSavedAgain = false;
@@ -329,7 +330,7 @@ TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayThenSaves) {
     events->RequestQuit();
     EXPECT_EQ(calls.count("tape"), 2);
     EXPECT_TRUE(endedBeforeSavedAgain);
-    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":8.0)"));
+    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":7.0)"));
 }
 
 // A session manager asks for the data and the session may yet go on: the
