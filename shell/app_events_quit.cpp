@@ -89,8 +89,7 @@ QStringList AppEvents::SaveFiles() {
     // included, costs no other file its save and never stops the quit.
     // exit() inside a save's wait comes back here: what that save has
     // written already is not written again.
-    const bool again = writing_ != nullptr;
-    if (!again) {
+    if (writing_ == nullptr) {
         filesWritten_ = 0;
     }
     const auto written = [this](QuitSignals::Saving step) {
@@ -99,13 +98,8 @@ QStringList AppEvents::SaveFiles() {
     const auto wrote = [this](QuitSignals::Saving step) {
         filesWritten_ |= 1U << static_cast<unsigned>(step);
     };
-    QString folder;
-    try {
-        folder = QString::fromStdString(Global_Variables::AppFolder);
-    } catch (const std::bad_alloc&) {
-        // Told as a save with no folder, each file's in its turn.
-        LastWords::NoteShortMemory();
-    }
+    // Made inside each save, where memory running short is told as such.
+    const auto folder = [] { return QString::fromStdString(Global_Variables::AppFolder); };
     QStringList failures;
     // Each file's work runs on a thread of its own while the window keeps
     // answering, and says what it saves once it waits on the disk; unless
@@ -129,8 +123,8 @@ QStringList AppEvents::SaveFiles() {
         SaveOneFile(
             QuitSignals::Saving::Settings, settings, shown, messages_,
             [&] {
-                return folder.isEmpty() ? NoFolder(settings)
-                                        : StateFiles::SaveSettings(folder, restored_, run);
+                const QString at = folder();
+                return at.isEmpty() ? NoFolder(settings) : StateFiles::SaveSettings(at, restored_, run);
             },
             failures);
         wrote(QuitSignals::Saving::Settings);
@@ -140,7 +134,8 @@ QStringList AppEvents::SaveFiles() {
         SaveOneFile(
             QuitSignals::Saving::Memory, memory, shown, messages_,
             [&] {
-                return folder.isEmpty() ? NoFolder(memory) : StateFiles::SaveMemory(folder, restored_, run);
+                const QString at = folder();
+                return at.isEmpty() ? NoFolder(memory) : StateFiles::SaveMemory(at, restored_, run);
             },
             failures);
         wrote(QuitSignals::Saving::Memory);
