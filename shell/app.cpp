@@ -12,6 +12,7 @@
 
 #include "app_events.h"
 #include "messages.h"
+#include "toolkit/last_words.h"
 
 namespace Shell {
 
@@ -39,30 +40,55 @@ App::~App() = default;
 
 bool App::notify(QObject* receiver, QEvent* event) {
     const QEvent::Type type = event->type();
-    // The platform matches a shortcut right after this event: the items'
-    // enabled states must be current by then.
-    if (type == QEvent::ShortcutOverride && events_ != nullptr) {
-        events_->Event_EnableMenuItems();
-    }
     bool handled = false;
     try {
+        // The platform matches a shortcut right after this event: the items'
+        // enabled states must be current by then.
+        if (type == QEvent::ShortcutOverride && events_ != nullptr) {
+            events_->Event_EnableMenuItems();
+        }
         handled = QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc&) {
-        // Its own text ("std::bad_alloc") tells the user nothing.
-        Event_UnhandledException(
-            QStringLiteral("Out of memory"),
-            QStringLiteral("The computer ran short of memory, and what was being done was "
-                           "not finished. Closing other programs may help."));
-    } catch (const std::exception& error) {
-        Event_UnhandledException(TypeName(typeid(error)), QString::fromUtf8(error.what()));
     } catch (...) {
-        Event_UnhandledException(QStringLiteral("Unknown error"),
-                                 QStringLiteral("An unexpected error occurred."));
+        TellCaught();
     }
     if ((type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease) && events_ != nullptr) {
-        events_->Event_EnableMenuItems();
+        try {
+            events_->Event_EnableMenuItems();
+        } catch (...) {
+            TellCaught();
+        }
     }
     return handled;
+}
+
+void App::TellCaught() noexcept {
+    bool shortOfMemory = false;
+    try {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            shortOfMemory = true;
+            LastWords::NoteShortMemory();
+            // Its own text ("std::bad_alloc") tells the user nothing.
+            Event_UnhandledException(
+                QStringLiteral("Out of memory"),
+                QStringLiteral("The computer ran short of memory, and what was being done was "
+                               "not finished. Closing other programs may help."));
+        } catch (const std::exception& error) {
+            Event_UnhandledException(TypeName(typeid(error)), QString::fromUtf8(error.what()));
+        } catch (...) {
+            Event_UnhandledException(QStringLiteral("Unknown error"),
+                                     QStringLiteral("An unexpected error occurred."));
+        }
+    } catch (...) {
+        // No room even to tell it in a box: a fixed line tells it.
+        LastWords::NoteShortMemory();
+        LastWords::Say(AppInfo::kName);
+        LastWords::Say(shortOfMemory ? ": the computer ran short of memory, and what was being done was not "
+                                       "finished.\n"
+                                     : ": an error was not handled, and what was being done was not finished "
+                                       "(the computer ran short of memory to say more).\n");
+    }
 }
 
 bool App::Event_UnhandledException(const QString& reason, const QString& message) {

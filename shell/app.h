@@ -40,6 +40,11 @@ class App final : public QApplication {
     bool Event_UnhandledException(const QString& reason, const QString& message);
 
   private:
+    // Tells the error being handled (called from a catch block) as
+    // Event_UnhandledException does; never throws: where there is no
+    // memory even for that, a fixed line on the standard error tells it.
+    void TellCaught() noexcept;
+
     Messages* messages_ = nullptr;
     AppEvents* events_ = nullptr;
 };

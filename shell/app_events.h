@@ -141,7 +141,7 @@ class AppEvents final : public QObject {
     std::vector<SaveFile> FilesToSave(Writing* writing);
     // The last half of `file`'s save, once its work has ended (`failed`
     // when it threw): the failure, logged, or an empty text.
-    QString FileEnded(SaveFile& file, const std::exception_ptr& failed);
+    QString FileEnded(SaveFile& file, const std::exception_ptr& failed) noexcept;
     // Carries out the quit's step for `way` in the state the quit is in.
     QStringList TakeQuitStep(QuitState::Way way);
     // The saves as steps on the event loop: each file's work on a thread of
@@ -153,8 +153,10 @@ class AppEvents final : public QObject {
     void FileDone(const std::exception_ptr& failed);
     void SavesEnded(bool session, const QStringList& failures);
     // The saves here, with no event loop: the work of a save under way is
-    // waited for first, then every file is saved again.
+    // waited for first, then the files not yet written are saved.
     void SaveHere();
+    // `file`'s save whole, here: its failure, logged, or an empty text.
+    QString SaveFileHere(SaveFile& file) noexcept;
     QStringList SaveFilesHere();
     // A session's save has ended: the run goes on as it was, and a quit that
     // waited for it comes from the event loop.

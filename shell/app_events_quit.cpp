@@ -4,8 +4,10 @@
 // the end of the event loop, whichever way the quit came.
 #include "app_events.h"
 
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include "data_files.h"
+#include "engine/app_info.h"
 #include "engine/global_variables.h"
 #include "hosted.h"
 #include "main_window.h"
@@ -25,15 +28,17 @@
 #include "saving_note.h"
 #include "toolkit/background_job.h"
 #include "toolkit/hand_off.h"
+#include "toolkit/last_words.h"
 #include "toolkit/modal_hold.h"
 
 namespace Shell {
 
 namespace {
 
-QString NoFolder(const QString& title) {
-    return DataFiles::SaveFailure(title, QStringLiteral("There is no data folder to save it in."));
-}
+// There is no data folder to save a file in.
+struct NoFolderError : std::exception {
+    const char* what() const noexcept override { return "There is no data folder to save it in."; }
+};
 
 // The failed save that `error` ended, in words.
 QString FailureOf(const QString& title, const std::exception_ptr& error) {
@@ -45,6 +50,24 @@ QString FailureOf(const QString& title, const std::exception_ptr& error) {
         return DataFiles::SaveFailure(title, QString::fromUtf8(caught.what()));
     } catch (...) {
         return DataFiles::SaveFailure(title, QStringLiteral("The save failed."));
+    }
+}
+
+// What is said of a file's failed save where memory is too short to say
+// more, for each step that saves one.
+constexpr const char* kShortOfMemory[] = {
+    "",
+    ": Error Saving 'Settings': the computer ran short of memory; the file was left as it was.\n",
+    ": Error Saving 'Memory': the computer ran short of memory; the file was left as it was.\n",
+    ": Error Saving Paper Tape content: the computer ran short of memory; the file was left as it was.\n",
+};
+
+void SayShortOfMemory(QuitSignals::Saving step) noexcept {
+    LastWords::NoteShortMemory();
+    const auto index = static_cast<std::size_t>(step);
+    if (index > 0 && index < std::size(kShortOfMemory)) {
+        LastWords::Say(AppInfo::kName);
+        LastWords::Say(kShortOfMemory[index]);
     }
 }
 
@@ -66,22 +89,33 @@ std::vector<AppEvents::SaveFile> AppEvents::FilesToSave(Writing* writing) {
     // comes last: whatever becomes of it, the settings and the machine
     // state are saved first. A save that fails in any way, an exception
     // included, costs no other file its save and never stops the quit.
-    const QString folder = QString::fromStdString(Global_Variables::AppFolder);
-    const auto file = [&](QuitSignals::Saving step, const QString& title,
-                          const std::function<SaveProgress::Halves()>& make) {
+    // Each file's text, the data folder's name in it, is made on its own,
+    // where memory running short is told as that file's failure; where even
+    // the words for it cannot be made, a fixed line says it and the file is
+    // left as it was.
+    const auto file = [](QuitSignals::Saving step, const QString& title,
+                         const std::function<SaveProgress::Halves()>& make) {
         SaveFile made{step, title, {}, {}};
         try {
             made.halves = make();
         } catch (...) {
-            made.failure = FailureOf(title, std::current_exception());
+            made.halves = {};
+            try {
+                made.failure = FailureOf(title, std::current_exception());
+            } catch (...) {
+                SayShortOfMemory(step);
+            }
         }
         return made;
     };
     const auto stateFile = [&](QuitSignals::Saving step, const QString& title,
                                SaveProgress::Halves (*make)(const QString&, const StateFiles::Restored&)) {
-        if (folder.isEmpty())
-            return SaveFile{step, title, {}, NoFolder(title)};
-        return file(step, title, [&] { return make(folder, restored_); });
+        return file(step, title, [&] {
+            const QString folder = QString::fromStdString(Global_Variables::AppFolder);
+            if (folder.isEmpty())
+                throw NoFolderError();
+            return make(folder, restored_);
+        });
     };
     std::vector<SaveFile> files;
     files.reserve(3);
@@ -102,40 +136,69 @@ std::vector<AppEvents::SaveFile> AppEvents::FilesToSave(Writing* writing) {
     return files;
 }
 
-QString AppEvents::FileEnded(SaveFile& file, const std::exception_ptr& failed) {
-    QString failure = file.failure;
-    if (failure.isEmpty()) {
-        try {
-            // Also after a work that failed: the tape stands still until
-            // its last half has run.
-            failure = file.halves.finish ? file.halves.finish() : QString();
-        } catch (...) {
-            failure = FailureOf(file.title, std::current_exception());
+QString AppEvents::FileEnded(SaveFile& file, const std::exception_ptr& failed) noexcept {
+    bool logged = false;
+    try {
+        QString failure = file.failure;
+        if (failure.isEmpty()) {
+            try {
+                // Also after a work that failed: the tape stands still until
+                // its last half has run.
+                failure = file.halves.finish ? file.halves.finish() : QString();
+            } catch (...) {
+                failure = FailureOf(file.title, std::current_exception());
+            }
+            if (failed)
+                failure = FailureOf(file.title, failed);
         }
-        if (failed)
-            failure = FailureOf(file.title, failed);
-    }
-    if (!failure.isEmpty()) {
-        // Logged at once, whatever ends the run from here on.
-        try {
+        if (!failure.isEmpty()) {
+            // Logged at once, whatever ends the run from here on.
             messages_.Log(failure);
-        } catch (const std::bad_alloc&) {
+            logged = true;
         }
+        return failure;
+    } catch (...) {
+        if (!logged)
+            SayShortOfMemory(file.step);
     }
-    return failure;
+    return {};
+}
+
+QString AppEvents::SaveFileHere(SaveFile& file) noexcept {
+    QuitSignals::NoteSaving(file.step);
+    QuitWork here{nullptr, nullptr};
+    if (file.failure.isEmpty() && file.halves.work) {
+        try {
+            here.work = file.halves.work;
+        } catch (...) {
+            here.failed = std::current_exception();
+        }
+        if (here.work)
+            here.Run();
+    }
+    return FileEnded(file, here.failed);
 }
 
 QStringList AppEvents::SaveFilesHere() {
     QStringList failures;
-    std::vector<SaveFile> files = FilesToSave(nullptr);
+    std::vector<SaveFile> files;
+    try {
+        files = FilesToSave(nullptr);
+    } catch (...) {
+        // Not even the list of the files could be made: each is left as it
+        // was, and said so.
+        for (const QuitSignals::Saving step :
+             {QuitSignals::Saving::Settings, QuitSignals::Saving::Memory, QuitSignals::Saving::Tape})
+            SayShortOfMemory(step);
+    }
     for (SaveFile& file : files) {
-        QuitSignals::NoteSaving(file.step);
-        QuitWork here{file.halves.work, nullptr};
-        if (file.failure.isEmpty() && here.work)
-            here.Run();
-        const QString failure = FileEnded(file, here.failed);
-        if (!failure.isEmpty())
-            failures << failure;
+        const QString failure = SaveFileHere(file);
+        if (!failure.isEmpty()) {
+            try {
+                failures << failure;
+            } catch (const std::bad_alloc&) {
+            }
+        }
     }
     QuitSignals::NoteSaving(QuitSignals::Saving::Done);
     return failures;
@@ -219,13 +282,29 @@ void AppEvents::SavesEnded(bool session, const QStringList& failures) {
 }
 
 void AppEvents::SaveHere() {
-    if (writing_) {
-        // The work under way is waited for, never cut; the saves it belongs
-        // to go no further, and each file is saved again here.
-        writing_->job.Wait();
+    if (!writing_) {
+        untold_ = SaveFilesHere();
+    } else {
+        // The work under way is waited for, never cut, and the saves go on
+        // here from where they stood: each file's text was made at the
+        // quit's first step, so a file written already is not written again.
         abandoned_ = std::move(writing_);
+        Writing& writing = *abandoned_;
+        QStringList failures = std::move(writing.failures);
+        const std::shared_ptr<QuitWork> underWay = writing.job.Take();
+        if (underWay && writing.next < writing.files.size()) {
+            const QString failure = FileEnded(writing.files[writing.next++], underWay->failed);
+            if (!failure.isEmpty())
+                failures << failure;
+        }
+        for (; writing.next < writing.files.size(); ++writing.next) {
+            const QString failure = SaveFileHere(writing.files[writing.next]);
+            if (!failure.isEmpty())
+                failures << failure;
+        }
+        QuitSignals::NoteSaving(QuitSignals::Saving::Done);
+        untold_ = std::move(failures);
     }
-    untold_ = SaveFilesHere();
     TellQuitFailures();
     TakeQuitStep(QuitState::Way::AllTold);
 }
@@ -275,7 +354,13 @@ QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
         if (!step.leavesWindows) {
             StandStill();
         }
-        emit quitBegun();
+        // A later start learns of it as a courtesy: no failure here may
+        // cost the saves.
+        try {
+            emit quitBegun();
+        } catch (const std::bad_alloc&) {
+            LastWords::NoteShortMemory();
+        }
     }
     if (step.waits) {
         waiting_.push_back(way);
@@ -332,11 +417,16 @@ void AppEvents::TellQuitFailures() {
     // Each was logged as it failed; a box shows it where a person may be
     // there. The process may end while the box is open (the display went
     // away), or a quit from outside close it: the log holds it all the same.
-    while (!untold_.isEmpty() && QuitState::ShowsBoxes(quit_)) {
-        messages_.Show(untold_.constFirst());
-        if (!untold_.isEmpty()) {
-            untold_.removeFirst();
+    // A box there is no memory for is not shown: the quit goes on to its end.
+    try {
+        while (!untold_.isEmpty() && QuitState::ShowsBoxes(quit_)) {
+            messages_.Show(untold_.constFirst());
+            if (!untold_.isEmpty()) {
+                untold_.removeFirst();
+            }
         }
+    } catch (const std::bad_alloc&) {
+        LastWords::NoteShortMemory();
     }
     untold_.clear();
 }

@@ -36,6 +36,7 @@
 #include "shell/signal_note.h"
 #include "shell/single_copy.h"
 #include "toolkit/background_job.h"
+#include "toolkit/last_words.h"
 #include "toolkit/pool_threads.h"
 #include "toolkit/reader_guard.h"
 #include "toolkit/resources.h"
@@ -81,9 +82,10 @@ void SaveAtExit() {
     if (AppEvents* events = savedAtExit.exchange(nullptr)) {
         try {
             events->SaveAtExit();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "%s: %s\n", AppInfo::kName, error.what());
         } catch (...) {
+            LastWords::Say(AppInfo::kName);
+            LastWords::Say(": an error ended the saves at the application's end; the files not saved by "
+                           "then keep their previous contents.\n");
         }
     }
 }
@@ -164,6 +166,7 @@ void SetUpTheProcess() {
     // process in the middle of a save with the tape cut inside a row. The
     // sound library's shared memory passes a small limit at the start.
     std::signal(SIGXFSZ, SIG_IGN);
+    LastWords::SayWhenTerminated(AppInfo::kName);
 }
 
 // Before the first window: no screen reader's question reaches the
@@ -304,11 +307,27 @@ int RunApplication(int& argc, char** argv, Gui::SpeechEngineFactory speech) {
         QObject::connect(&events, &AppEvents::runEnds, &app, [] { QCoreApplication::exit(0); });
         // Every event loop runs it, a box's too.
         QTimer::singleShot(0, &app, [&startWatch] { startWatch.Stop(); });
-        const int code = App::exec();
+        int code = 0;
+        try {
+            code = App::exec();
+        } catch (...) {
+            // An error escaped the event loop (thrown where no handler of
+            // ours runs, memory short): the state is saved as at an exit(),
+            // touching no window, and the run ends.
+            LastWords::Say(AppInfo::kName);
+            LastWords::Say(": an error ended the event loop; the application saves its files and ends.\n");
+            SaveAtExit();
+            code = 1;
+        }
         savedAtExit = nullptr;
         if (events.LeftWaiting()) {
             // The save the person stopped waiting for may never end.
             EndAtOnce(1);
+        }
+        // Memory ran short: taking the process apart would need more; the
+        // state is saved, so it ends at once.
+        if (LastWords::MemoryRanShort()) {
+            EndAtOnce(code);
         }
         // The state is saved: a start from now on may take the folder.
         single.reset();

@@ -1,6 +1,5 @@
 #include "tape_beside.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +42,19 @@ constexpr std::string_view kMarkHead = "\n[unfinished save ";
 constexpr std::string_view kMarkTail = "]\n";
 constexpr std::size_t kMarkBytes = kMarkHead.size() + kHexDigits + kMarkTail.size();
 
+// The local time, as the new file's name gives it: "2026-12-14 11.30.05".
+// Through the C library alone: a save at the process's end (exit() from
+// inside the event loop, the window system gone) runs while the toolkit's
+// own time zone and calendar data may be destroyed already.
+QString LocalStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "0000-00-00 00.00.00";
+    if (localtime_r(&now, &local) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    return QString::fromLatin1(stamp);
+}
+
 std::string UnfinishedMark(std::string_view hex) {
     std::string mark(kMarkHead);
     mark += hex;
@@ -73,7 +86,7 @@ class BesideWriter {
         folder_ = info.absoluteDir();
         base_ = info.completeBaseName();
         suffix_ = info.suffix();
-        stamp_ = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+        stamp_ = LocalStamp();
     }
 
     Beside Run() {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -398,6 +400,74 @@ TEST(Quit, ExitWhileTheQuitWaitsOnTheDiskSavesTheFilesFirst) {
     EXPECT_TRUE(ReadFile(data.filePath("Settings.txt")).startsWith('{'));
     EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains(R"("Stk-X":42.0)"));
     EXPECT_TRUE(QFile::exists(data.filePath("PaperData.txt")));
+}
+
+// exit() from the event loop while the tape's save waits for another
+// program's lock on its file: the saves already done are not done again,
+// and the rows go to a new file beside it named with the date, though the
+// toolkit's own data may be gone by then.
+TEST(Quit, ExitWhileTheTapeWaitsForALockSavesEachFileOnceAndDatesTheRowsBeside) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir data(ChildApp::DataFolder(home));
+    ASSERT_TRUE(data.mkpath("."));
+    const QByteArray oldTape = "5\t 5.00\n";
+    {
+        QFile settings(data.filePath("Settings.txt"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(R"({"TRACE":true,"WTape":true})");
+        QFile tape(data.filePath("PaperData.txt"));
+        ASSERT_TRUE(tape.open(QIODevice::WriteOnly));
+        tape.write(oldTape);
+    }
+    FolderWrites writes(data.path());
+    ASSERT_TRUE(writes.Watching());
+
+    QProcess app;
+    app.setProcessEnvironment(ChildApp::FreshEnvironment(home));
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(Q7N_QUIT_SIGNALS_APP), QStringList());
+    ASSERT_TRUE(app.waitForStarted(10000));
+    ASSERT_EQ(ReadLine(app), "ready");
+    const auto pid = static_cast<pid_t>(app.processId());
+    ASSERT_GT(pid, 0);
+    // Another program reads the tape's file, and holds it for longer than
+    // the save waits.
+    const int locked =
+        open(QFile::encodeName(data.filePath("PaperData.txt")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(locked, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(locked, F_SETLK, &lock), 0);
+    kill(pid, SIGTERM);
+    ASSERT_EQ(ReadLine(app), "saving");
+    app.write("\n");
+    app.waitForBytesWritten(5000);
+    // "Memory.txt" is saved: the tape's save comes next, and waits.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return writes.Counts().count(QStringLiteral("Memory.txt")) > 0; }, 10000));
+    QTest::qWait(500);
+    kill(pid, SIGUSR1);
+    ASSERT_TRUE(Finished(app));
+    close(locked);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 3);
+
+    const std::map<QString, int> counts = writes.Counts();
+    for (const char* name : {"Settings.txt", "Memory.txt"}) {
+        const auto found = counts.find(QString::fromLatin1(name));
+        EXPECT_EQ(found == counts.end() ? 0 : found->second, 1) << name << " written once";
+    }
+    EXPECT_TRUE(ReadFile(data.filePath("Memory.txt")).contains(R"("Stk-X":42.0)"));
+    EXPECT_EQ(ReadFile(data.filePath("PaperData.txt")), oldTape);
+    const QStringList beside = data.entryList({QStringLiteral("PaperData *.txt")}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1) << beside.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^PaperData \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\.txt$)"))
+                    .match(beside.first())
+                    .hasMatch())
+        << beside.first().toStdString();
+    EXPECT_TRUE(ReadFile(data.filePath(beside.first())).contains("42.00"));
 }
 
 // Under a limit on file size (ulimit -f) that Memory.txt passes and

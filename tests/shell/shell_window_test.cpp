@@ -22,6 +22,8 @@
 
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <stop_token>
@@ -322,8 +324,10 @@ TEST_F(ShellTest, AQuitDuringTheSessionsSaveRunsOnceItIsDone) {
 
 // The process ends through exit() while the quit's files are written (the
 // window system went away): the work under way is waited for, never cut,
-// and the files are saved again, no window touched.
-TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayThenSaves) {
+// and the saves go on from where they stood, no window touched: a file
+// written already is not written again, and each holds the state the quit
+// found at its first step.
+TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayAndWritesNothingTwice) {
     Start();
     std::atomic<bool> go{false};
     std::atomic<bool> workEnded{false};
@@ -335,19 +339,23 @@ TEST_F(ShellTest, ExitWhileTheQuitWritesWaitsForTheSaveUnderWayThenSaves) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         workEnded = true;
     };
-    bool endedBeforeSavedAgain = false;
     Calculator::Stk[1] = 7;
     events->RequestQuit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return works > 0; })) << "the tape's work runs";
-    hosted->asTapeBegins = [&] {
-        endedBeforeSavedAgain = workEnded;
-        EXPECT_EQ(Shell::AppEvents::Instance(), nullptr);
-    };
+    const QByteArray memory = QFile::encodeName(QDir(Folder()).filePath("Memory.txt"));
+    struct stat before {};
+    ASSERT_EQ(::stat(memory.constData(), &before), 0) << "Memory.txt is written before the tape";
+    Calculator::Stk[1] = 8;
     go = true;
     events->SaveAtExit();
-    EXPECT_EQ(calls.count("tape"), 2);
-    EXPECT_TRUE(endedBeforeSavedAgain);
-    EXPECT_TRUE(ReadAll(QDir(Folder()).filePath("Memory.txt")).contains(R"("Stk-X":7.0)"));
+    EXPECT_TRUE(workEnded) << "the work under way is waited for";
+    EXPECT_EQ(works, 1);
+    EXPECT_EQ(calls.count("tape"), 1);
+    EXPECT_EQ(Shell::AppEvents::Instance(), nullptr);
+    struct stat after {};
+    ASSERT_EQ(::stat(memory.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "Memory.txt is not written again";
+    EXPECT_TRUE(ReadAll(QString::fromLocal8Bit(memory)).contains(R"("Stk-X":7.0)"));
 }
 
 TEST_F(ShellTest, TheSessionManagersRequestSavesTheFilesAndTheRunGoesOn) {
