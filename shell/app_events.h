@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,9 @@ class AppEvents final : public QObject {
     // The saves here, with no event loop: the work of a save under way is
     // waited for first, then the files not yet written are saved.
     void SaveHere();
+    // Runs the quit's next `step` from the event loop, or at once where
+    // memory is too short to queue it.
+    void StepLater(const std::function<void()>& step);
     // `file`'s save whole, here: its failure, logged, or an empty text.
     QString SaveFileHere(SaveFile& file) noexcept;
     QStringList SaveFilesHere();

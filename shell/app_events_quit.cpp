@@ -238,8 +238,7 @@ void AppEvents::SaveNext() {
         try {
             auto task = std::make_shared<QuitWork>();
             task->work = file.halves.work;
-            writing.job.Start(task, &writing.context,
-                              [this] { Gui::PostTo(this, [this] { FileWritten(); }); });
+            writing.job.Start(task, &writing.context, [this] { StepLater([this] { FileWritten(); }); });
             return;
         } catch (const std::bad_alloc&) {
         }
@@ -251,6 +250,16 @@ void AppEvents::SaveNext() {
         return;
     }
     FileDone(nullptr);
+}
+
+void AppEvents::StepLater(const std::function<void()>& step) {
+    try {
+        Gui::PostTo(this, step);
+    } catch (const std::bad_alloc&) {
+        // No room to queue it: it runs now, so the saves go on.
+        LastWords::NoteShortMemory();
+        step();
+    }
 }
 
 void AppEvents::FileWritten() {
@@ -267,7 +276,7 @@ void AppEvents::FileDone(const std::exception_ptr& failed) {
     if (!failure.isEmpty())
         writing.failures << failure;
     // The next save from the event loop: what waits there has its turn.
-    Gui::PostTo(this, [this] { SaveNext(); });
+    StepLater([this] { SaveNext(); });
 }
 
 void AppEvents::SavesEnded(bool session, const QStringList& failures) {
@@ -351,8 +360,15 @@ QStringList AppEvents::TakeQuitStep(QuitState::Way way) {
     const bool begins = quit_ == QuitState::State::Running && step.next != QuitState::State::Running;
     quit_ = step.next;
     if (begins) {
+        // Standing still costs the saves nothing where it fails (memory
+        // short): the quit is under way from here, and only its saves can
+        // end it.
         if (!step.leavesWindows) {
-            StandStill();
+            try {
+                StandStill();
+            } catch (...) {
+                LastWords::NoteShortMemory();
+            }
         }
         // A later start learns of it as a courtesy: no failure here may
         // cost the saves.
