@@ -116,23 +116,6 @@ RunningLock::Kind KindOf(const struct stat& status) {
     return S_ISDIR(status.st_mode) ? RunningLock::Kind::Folder : RunningLock::Kind::Other;
 }
 
-FileIdentity IdentityAt(const QString& path) {
-    struct stat status {};
-    return ::lstat(Encoded(path).constData(), &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
-}
-
-FileIdentity IdentityOf(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
-}
-
-// Removes the file at `path` only while it is still `identity`.
-void RemoveIfStill(const QString& path, const FileIdentity& identity) {
-    if (identity.known && IdentityAt(path) == identity) {
-        ::unlink(Encoded(path).constData());
-    }
-}
-
 } // namespace
 
 bool MadeHere(const RunningLock::Standing& standing) {

@@ -17,6 +17,7 @@
 #include <sys/un.h>
 
 #include "single_copy_steps.h"
+#include "toolkit/file_calls.h"
 #include "toolkit/system_error.h"
 
 namespace Shell {
@@ -81,25 +82,8 @@ void WriteMarker(int fd, bool ending) {
     if (!ending) {
         [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
     }
-    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text, static_cast<size_t>(length), 0);
-}
-
-FileIdentity IdentityAt(const QString& path) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? FileIdentity::Of(status)
-                                                                      : FileIdentity{};
-}
-
-FileIdentity IdentityOf(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
-}
-
-// Removes the file at `path` only while it is still `identity`.
-void RemoveIfStill(const QString& path, const FileIdentity& identity) {
-    if (identity.known && IdentityAt(path) == identity) {
-        ::unlink(QFile::encodeName(path).constData());
-    }
+    [[maybe_unused]] const int written =
+        FileCalls::WriteAllAt(fd, std::string_view(text, static_cast<std::size_t>(length)), 0);
 }
 
 MeetingPlace::Look Seen(MeetingPlace::Found found, pid_t pid) {

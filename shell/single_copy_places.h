@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,15 @@
 #include "toolkit/unique_fd.h"
 
 namespace Shell {
+
+// The file calls on a path as the single copy names it.
+inline FileIdentity IdentityAt(const QString& path) {
+    return FileCalls::IdentityAt(QFile::encodeName(path).constData());
+}
+using FileCalls::IdentityOf;
+inline void RemoveIfStill(const QString& path, const FileIdentity& identity) {
+    FileCalls::RemoveIfStill(QFile::encodeName(path).constData(), identity);
+}
 
 // Where later starts on a data folder meet the copy running on it, on this
 // computer. It lies in a folder that only this user can make anything in:

@@ -45,6 +45,22 @@ int WriteInPieces(Way way, int fd, std::string_view bytes, std::int64_t at, cons
 
 } // namespace
 
+FileIdentity IdentityOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
+}
+
+FileIdentity IdentityAt(const char* path) {
+    struct stat status {};
+    return ::lstat(path, &status) == 0 ? FileIdentity::Of(status) : FileIdentity{};
+}
+
+void RemoveIfStill(const char* path, const FileIdentity& identity) {
+    if (identity.known && IdentityAt(path) == identity) {
+        ::unlink(path);
+    }
+}
+
 struct flock WholeFile(short type) {
     struct flock lock {};
     lock.l_type = type;

@@ -26,6 +26,15 @@ struct FileIdentity {
 
 namespace FileCalls {
 
+// Which file `fd` is open on; not known where it cannot be looked at.
+FileIdentity IdentityOf(int fd);
+// Which file `path` names, a symbolic link itself (not followed); not known
+// where there is none.
+FileIdentity IdentityAt(const char* path);
+// Removes the file at `path` only while it is still `identity`: a file put
+// there since by another is left alone.
+void RemoveIfStill(const char* path, const FileIdentity& identity);
+
 // A POSIX lock of `type` on the whole of the file, however far it grows,
 // as fcntl takes it: a record lock (F_SETLK) or an open file description's
 // (F_OFD_SETLK, which wants l_pid 0, as here).
