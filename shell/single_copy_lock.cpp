@@ -292,11 +292,13 @@ void RunningLock::AnnounceEnding() {
     }
     // After the text as written. One that cannot be written leaves it as
     // it was: a start that cannot meet this copy is then refused, as before.
+    // Not synced: this runs at the quit's first step on the window's thread,
+    // and a disk that has gone away would hold the quit there, before its
+    // note and its offer to stop waiting could show.
     struct stat status {};
-    if (::fstat(held_.get(), &status) == 0 &&
-        ::pwrite(held_.get(), kEnding, sizeof kEnding - 1, status.st_size) ==
-            static_cast<ssize_t>(sizeof kEnding - 1)) {
-        ::fdatasync(held_.get());
+    if (::fstat(held_.get(), &status) == 0) {
+        [[maybe_unused]] const ssize_t written =
+            ::pwrite(held_.get(), kEnding, sizeof kEnding - 1, status.st_size);
     }
 }
 
